@@ -1,0 +1,18 @@
+#include "core/platform/platform.h"
+
+#include <cassert>
+
+namespace {
+Platform* currentPlatform = nullptr;
+}
+
+Platform& Platform::current()
+{
+    assert(currentPlatform && "Platform::setCurrent was not called");
+    return *currentPlatform;
+}
+
+void Platform::setCurrent(Platform* platform)
+{
+    currentPlatform = platform;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/platform/key_event.h"
+
+#include <QObject>
+
+class KeyboardHub;
+class QKeyEvent;
+
+namespace KeyAdapter {
+// USB HID usage (page 7 in the upper 16 bits) of a physical key, or 0 when unknown.
+quint32 hidUsageFromX11Keycode(quint32 keycode);          // X11 and Wayland: evdev code + 8
+quint32 hidUsageFromWindowsScanCode(quint32 scanCode);    // set-1 scan code, 0x100 for E0-prefixed keys
+quint32 hidUsageFromNativeScanCode(quint32 nativeScanCode);
+
+// The character the physical key types without Shift on the US layout, or 0.
+char16_t usCharacterOfHidUsage(quint32 hidUsage);
+
+KeyEvent fromQKeyEvent(const QKeyEvent& event);
+}
+
+// Feeds every key event of the application to the keyboard hub. Text that a handled key would
+// type is kept from the focused widget, while the widget still applies its own cursor
+// movement and deletion keys.
+class QtKeyEventFilter final : public QObject {
+    Q_OBJECT
+public:
+    explicit QtKeyEventFilter(KeyboardHub& hub, QObject* parent = nullptr);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static bool passesOnWhenHandled(int qtKey);
+
+    KeyboardHub& hub_;
+    const QEvent* lastEvent_ = nullptr;
+    quint64 lastTimestamp_ = 0;
+    bool lastPassedOn_ = true;
+};

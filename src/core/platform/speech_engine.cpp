@@ -1,0 +1,62 @@
+#include "core/platform/speech_engine.h"
+
+#include <algorithm>
+
+SpeechEngine::SpeechEngine(SpeechEngineFactory& factory)
+    : factory_(factory)
+{
+}
+
+SpeechEngine::~SpeechEngine()
+{
+    factory_.forget(this);
+}
+
+bool SpeechEngine::setLanguage(const QString& language)
+{
+    if (!factory_.service().isLanguageAvailable(language))
+        return false;
+    factory_.settings().language = language;
+    return true;
+}
+
+void SpeechEngine::setSpeechRate(double rate) { factory_.settings().rate = rate; }
+void SpeechEngine::setPitch(double pitch) { factory_.settings().pitch = pitch; }
+void SpeechEngine::setVolume(double volume) { factory_.settings().volume = volume; }
+void SpeechEngine::awaitSpeakCompletion(bool await) { factory_.settings().awaitCompletion = await; }
+
+void SpeechEngine::speak(const QString& text)
+{
+    factory_.service().speak(text, factory_.settings());
+}
+
+void SpeechEngine::stop()
+{
+    factory_.service().stop();
+}
+
+SpeechEngineFactory::SpeechEngineFactory(std::unique_ptr<SpeechService> service)
+    : service_(std::move(service))
+{
+    connect(service_.get(), &SpeechService::utteranceEnded, this, &SpeechEngineFactory::onUtteranceEnded);
+}
+
+SpeechEngineFactory::~SpeechEngineFactory() = default;
+
+std::unique_ptr<SpeechEngine> SpeechEngineFactory::create()
+{
+    std::unique_ptr<SpeechEngine> engine(new SpeechEngine(*this));
+    engines_.push_back(engine.get());
+    return engine;
+}
+
+void SpeechEngineFactory::forget(SpeechEngine* engine)
+{
+    engines_.erase(std::remove(engines_.begin(), engines_.end(), engine), engines_.end());
+}
+
+void SpeechEngineFactory::onUtteranceEnded()
+{
+    if (!engines_.empty())
+        emit engines_.back()->completed();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// What the next utterance is spoken with: whatever was set last through any engine handle.
+struct SpeechSettings {
+    QString language;    // a locale name such as "hi-IN"
+    double rate = 0.5;   // 0.5 is the normal speed, 0 the slowest, 1 the fastest
+    double pitch = 1.0;  // 1.0 is the normal pitch (0.5 to 2.0)
+    double volume = 1.0; // 0 to 1
+    bool awaitCompletion = false;
+};
+
+// The one text-to-speech service of the platform. Speaking replaces the utterance in progress.
+class SpeechService : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual bool isLanguageAvailable(const QString& language) = 0;
+    virtual void speak(const QString& text, const SpeechSettings& settings) = 0;
+    virtual void stop() = 0;
+
+signals:
+    // The utterance ended, failed, or timed out (not when it was stopped or replaced).
+    void utteranceEnded();
+};
+
+class SpeechEngineFactory;
+
+// A handle on the shared speech service. Settings and stop act on the shared service;
+// the end of an utterance is reported to the handle created last that still exists,
+// which is why callers that follow an utterance create a fresh handle for it.
+class SpeechEngine : public QObject {
+    Q_OBJECT
+public:
+    ~SpeechEngine() override;
+
+    // Returns false, and keeps the previous language, when the language is not available.
+    bool setLanguage(const QString& language);
+    void setSpeechRate(double rate);
+    void setPitch(double pitch);
+    void setVolume(double volume);
+    void awaitSpeakCompletion(bool await);
+    void speak(const QString& text);
+    void stop();
+
+signals:
+    void completed();
+
+private:
+    friend class SpeechEngineFactory;
+    explicit SpeechEngine(SpeechEngineFactory& factory);
+    SpeechEngineFactory& factory_;
+};
+
+class SpeechEngineFactory : public QObject {
+    Q_OBJECT
+public:
+    explicit SpeechEngineFactory(std::unique_ptr<SpeechService> service);
+    ~SpeechEngineFactory() override;
+
+    std::unique_ptr<SpeechEngine> create();
+    SpeechService& service() { return *service_; }
+    SpeechSettings& settings() { return settings_; }
+
+private:
+    friend class SpeechEngine;
+    void forget(SpeechEngine* engine);
+    void onUtteranceEnded();
+
+    std::unique_ptr<SpeechService> service_;
+    SpeechSettings settings_;
+    std::vector<SpeechEngine*> engines_; // in order of creation; engines remove themselves
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class WindowManager {
+public:
+    virtual ~WindowManager() = default;
+    virtual QRect bounds() const = 0;
+    virtual void setMinimumSize(const QSize& size) = 0;
+    virtual void setSize(const QSize& size) = 0;
+};
+
+// Keeps the screen awake for the whole run.
+class WakeLock {
+public:
+    virtual ~WakeLock() = default;
+    virtual void enable() = 0;
+};
+
+class DeviceId {
+public:
+    virtual ~DeviceId() = default;
+    virtual QString deviceId() const = 0;
+};
+
+// Push messaging; the desktop obtains no token.
+class PushToken {
+public:
+    virtual ~PushToken() = default;
+    virtual std::optional<QString> token() const = 0;
+};
+
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // Calls onPicked with the chosen file's path, or nothing when the learner cancelled;
+    // dropped when context is destroyed first.
+    virtual void pickFile(const QStringList& extensions, const QObject* context,
+        std::function<void(std::optional<QString>)> onPicked) = 0;
+};
+
+class UrlLauncher {
+public:
+    virtual ~UrlLauncher() = default;
+    virtual bool open(const QUrl& url) = 0;
+};

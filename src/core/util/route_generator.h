@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+// Builds the screen of a named route. Names are compared exactly (case and blanks count);
+// every other name, and every name whose screen is not part of the program yet, opens the
+// error page.
+class RouteGenerator {
+public:
+    static std::unique_ptr<QWidget> generateRoute(const QString& routeName);
+    static std::unique_ptr<QWidget> errorRoute();
+
+    // The screen type a route name stands for ("CharacterPractice"), or an empty text.
+    static QString screenNameOf(const QString& routeName);
+    // Every known route name, in table order.
+    static QStringList routeNames();
+};
+
+// The page of an unknown route: a title bar and a centred text, both "Error route".
+class ErrorRouteScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorRouteScreen(QWidget* parent = nullptr);
+};

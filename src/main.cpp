@@ -1,0 +1,86 @@
+#include "core/platform/content_folders.h"
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/platform/qt_audio_player.h"
+#include "core/platform/qt_key_adapter.h"
+#include "core/platform/qt_navigator.h"
+#include "core/platform/qt_scheduler.h"
+#include "core/platform/qt_speech_service.h"
+#include "core/platform/qt_system_services.h"
+#include "core/util/route_generator.h"
+#include "my_app.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+
+namespace {
+
+// Builds the platform bundle; the window-bound parts are added once the window exists.
+std::unique_ptr<Platform> makePlatform(const QString& dataRoot)
+{
+    auto p = std::make_unique<Platform>();
+    p->folders = dataRoot.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(dataRoot);
+    p->scheduler = std::make_unique<QtScheduler>();
+    p->audio = std::make_unique<QtAudioPlayerFactory>();
+    p->speech = std::make_unique<SpeechEngineFactory>(std::make_unique<QtSpeechService>());
+    p->keyboard = std::make_unique<KeyboardHub>();
+    p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
+    auto secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
+    secrets->preload({QStringLiteral("access_token")});
+    p->secrets = std::move(secrets);
+    p->wakeLock = std::make_unique<SystemWakeLock>();
+    p->deviceId = std::make_unique<SystemDeviceId>(*p->preferences);
+    p->pushToken = std::make_unique<NoPushToken>();
+    p->filePicker = std::make_unique<QtFilePicker>();
+    p->urlLauncher = std::make_unique<DesktopUrlLauncher>();
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Qt 6.4's FFmpeg media backend crashes without a sound device.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "gstreamer");
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Korumbela"));
+    QApplication::setApplicationName(QStringLiteral("Korumbela"));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    const QCommandLineOption dataRoot(QStringLiteral("data-root"),
+        QStringLiteral("Keep the content, database and preferences under <folder>."), QStringLiteral("folder"));
+    options.addOption(dataRoot);
+    options.process(app);
+
+    auto platform = makePlatform(options.value(dataRoot));
+    Platform::setCurrent(platform.get());
+    platform->wakeLock->enable();
+
+    QtKeyEventFilter keyFilter(*platform->keyboard);
+    app.installEventFilter(&keyFilter);
+
+    MyApp root;
+    platform->window = std::make_unique<QtWindowManager>(root);
+    platform->navigator = std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableSize();
+        root.resize(available.width() * 4 / 5, available.height() * 4 / 5);
+    }
+    root.show();
+    // The size the window opened at is its size and its minimum size from now on.
+    const QSize size = platform->window->bounds().size();
+    platform->window->setMinimumSize(size);
+    platform->window->setSize(size);
+
+    // The first screen until the start-up screen is part of the program.
+    platform->navigator->replaceAll(QString());
+
+    const int result = app.exec();
+    Platform::setCurrent(nullptr);
+    return result;
+}

@@ -1,0 +1,319 @@
+#include "support/fakes.h"
+
+#include <algorithm>
+
+// ---- audio
+
+class FakeAudioPlayer final : public AudioPlayer {
+public:
+    explicit FakeAudioPlayer(FakeAudioPlayerFactory& factory)
+        : factory_(factory)
+    {
+    }
+
+    void playBytes(const QByteArray&, const QString& sourceName) override { start(sourceName); }
+    void playAsset(const QString& asset) override { start(QStringLiteral("asset ") + asset); }
+    void stop() override
+    {
+        if (state_ == PlayerState::Disposed)
+            return;
+        if (state_ == PlayerState::Playing)
+            factory_.transcript_.add(QStringLiteral("stop audio"));
+        ++generation_;
+        setState(PlayerState::Stopped);
+    }
+    void release() override
+    {
+        if (state_ == PlayerState::Disposed)
+            return;
+        ++generation_;
+        setState(PlayerState::Disposed);
+    }
+    PlayerState state() const override { return state_; }
+    void markCompleted() override
+    {
+        if (state_ == PlayerState::Disposed)
+            return;
+        ++generation_;
+        setState(PlayerState::Completed);
+    }
+
+    void completeIfPlaying()
+    {
+        if (state_ == PlayerState::Playing)
+            markCompleted();
+    }
+
+private:
+    void start(const QString& source)
+    {
+        if (state_ == PlayerState::Disposed)
+            return;
+        factory_.transcript_.add(QStringLiteral("play ") + source);
+        const quint64 generation = ++generation_;
+        setState(PlayerState::Playing);
+        if (factory_.playDurationMs >= 0)
+            factory_.scheduler_.singleShot(int(factory_.playDurationMs), this, [this, generation] {
+                if (generation == generation_ && state_ == PlayerState::Playing)
+                    setState(PlayerState::Completed);
+            });
+    }
+    void setState(PlayerState state)
+    {
+        state_ = state;
+        emit stateChanged(state);
+    }
+
+    FakeAudioPlayerFactory& factory_;
+    PlayerState state_ = PlayerState::Stopped;
+    quint64 generation_ = 0;
+};
+
+FakeAudioPlayerFactory::FakeAudioPlayerFactory(Transcript& transcript, FakeScheduler& scheduler)
+    : transcript_(transcript)
+    , scheduler_(scheduler)
+{
+}
+
+std::unique_ptr<AudioPlayer> FakeAudioPlayerFactory::create()
+{
+    auto player = std::make_unique<FakeAudioPlayer>(*this);
+    players_.emplace_back(player.get());
+    return player;
+}
+
+void FakeAudioPlayerFactory::completeAll()
+{
+    players_.erase(std::remove_if(players_.begin(), players_.end(), [](const auto& p) { return !p; }), players_.end());
+    const auto players = players_;
+    for (const auto& p : players)
+        if (p)
+            static_cast<FakeAudioPlayer*>(p.data())->completeIfPlaying();
+}
+
+int FakeAudioPlayerFactory::livePlayers() const
+{
+    return int(std::count_if(players_.begin(), players_.end(),
+        [](const auto& p) { return p && p->state() != PlayerState::Disposed; }));
+}
+
+// ---- speech
+
+FakeSpeechService::FakeSpeechService(Transcript& transcript, FakeScheduler& scheduler)
+    : transcript_(transcript)
+    , scheduler_(scheduler)
+{
+}
+
+bool FakeSpeechService::isLanguageAvailable(const QString& language)
+{
+    return availableLanguages.contains(language);
+}
+
+void FakeSpeechService::speak(const QString& text, const SpeechSettings& settings)
+{
+    transcript_.add(QStringLiteral("say %1 %2 \"%3\"").arg(settings.language, QString::number(settings.rate), text));
+    speaking_ = true;
+    const quint64 generation = ++generation_;
+    if (speechDurationMs >= 0)
+        scheduler_.singleShot(int(speechDurationMs), this, [this, generation] {
+            if (generation == generation_)
+                finishUtterance();
+        });
+}
+
+void FakeSpeechService::stop()
+{
+    if (speaking_)
+        transcript_.add(QStringLiteral("stop speech"));
+    speaking_ = false;
+    ++generation_;
+}
+
+void FakeSpeechService::finishUtterance()
+{
+    if (!speaking_)
+        return;
+    speaking_ = false;
+    ++generation_;
+    emit utteranceEnded();
+}
+
+// ---- navigator
+
+FakeNavigator::FakeNavigator(Transcript& transcript)
+    : transcript_(transcript)
+{
+}
+
+void FakeNavigator::push(const QString& routeName, const QObject* context, ResultHandler onResult)
+{
+    transcript_.add(QStringLiteral("push ") + routeName);
+    screens_.push_back({routeName, context, context != nullptr, std::move(onResult)});
+}
+
+void FakeNavigator::replace(const QString& routeName)
+{
+    transcript_.add(QStringLiteral("replace ") + routeName);
+    Entry entry {routeName, {}, false, {}};
+    if (!screens_.empty()) {
+        entry.context = screens_.back().context;
+        entry.hasContext = screens_.back().hasContext;
+        entry.onResult = std::move(screens_.back().onResult);
+        screens_.pop_back();
+    }
+    screens_.push_back(std::move(entry));
+}
+
+void FakeNavigator::replaceAll(const QString& routeName)
+{
+    transcript_.add(QStringLiteral("replaceAll ") + routeName);
+    dialogs_.clear();
+    screens_.clear();
+    screens_.push_back({routeName, {}, false, {}});
+}
+
+void FakeNavigator::pushScreen(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)
+{
+    push(name, context, std::move(onResult));
+}
+
+void FakeNavigator::replaceScreen(const QString& name, ScreenFactory)
+{
+    replace(name);
+}
+
+void FakeNavigator::pop(const QVariant& result)
+{
+    if (!dialogs_.empty()) {
+        closeDialog(result);
+        return;
+    }
+    transcript_.add(result.isValid() ? QStringLiteral("pop ") + result.toString() : QStringLiteral("pop"));
+    if (screens_.empty())
+        return;
+    Entry top = std::move(screens_.back());
+    screens_.pop_back();
+    deliver(top, result);
+}
+
+void FakeNavigator::popUntil(const QString& routeName)
+{
+    transcript_.add(QStringLiteral("popUntil ") + routeName);
+    const bool known = std::any_of(screens_.begin(), screens_.end(), [&](const Entry& e) { return e.name == routeName; });
+    if (!known)
+        return;
+    dialogs_.clear();
+    while (!screens_.empty() && screens_.back().name != routeName)
+        screens_.pop_back();
+}
+
+void FakeNavigator::showDialog(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)
+{
+    transcript_.add(QStringLiteral("dialog ") + name);
+    dialogs_.push_back({name, context, context != nullptr, std::move(onResult)});
+}
+
+void FakeNavigator::closeDialog(const QVariant& result)
+{
+    if (dialogs_.empty())
+        return;
+    Entry top = std::move(dialogs_.back());
+    dialogs_.pop_back();
+    transcript_.add(QStringLiteral("close dialog ") + top.name);
+    deliver(top, result);
+}
+
+QStringList FakeNavigator::routeStack() const
+{
+    QStringList names;
+    for (const auto& e : screens_)
+        names << e.name;
+    return names;
+}
+
+QStringList FakeNavigator::dialogStack() const
+{
+    QStringList names;
+    for (const auto& e : dialogs_)
+        names << e.name;
+    return names;
+}
+
+void FakeNavigator::deliver(Entry& entry, const QVariant& result)
+{
+    if (entry.onResult && (!entry.hasContext || entry.context))
+        entry.onResult(result);
+}
+
+// ---- stores and services
+
+std::optional<QVariant> FakePreferences::value(const QString& key) const
+{
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QString> FakeSecretStore::read(const QString& key) const
+{
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void FakeFilePicker::pickFile(const QStringList& extensions, const QObject*,
+    std::function<void(std::optional<QString>)> onPicked)
+{
+    transcript_.add(QStringLiteral("pick file ") + extensions.join(u','));
+    onPicked(nextPick);
+}
+
+bool FakeUrlLauncher::open(const QUrl& url)
+{
+    transcript_.add(QStringLiteral("open url ") + url.toString());
+    return true;
+}
+
+// ---- the bundle
+
+namespace {
+template <typename T, typename Base>
+T& keep(std::unique_ptr<Base>& slot, std::unique_ptr<T> object)
+{
+    T& ref = *object;
+    slot = std::move(object);
+    return ref;
+}
+}
+
+FakePlatform::FakePlatform()
+    : scheduler(keep(platform.scheduler, std::make_unique<FakeScheduler>()))
+    , audio(keep(platform.audio, std::make_unique<FakeAudioPlayerFactory>(transcript, scheduler)))
+    , speech(*[this] {
+        auto service = std::make_unique<FakeSpeechService>(transcript, scheduler);
+        FakeSpeechService* raw = service.get();
+        platform.speech = std::make_unique<SpeechEngineFactory>(std::move(service));
+        return raw;
+    }())
+    , navigator(keep(platform.navigator, std::make_unique<FakeNavigator>(transcript)))
+    , preferences(keep(platform.preferences, std::make_unique<FakePreferences>()))
+    , secrets(keep(platform.secrets, std::make_unique<FakeSecretStore>()))
+    , window(keep(platform.window, std::make_unique<FakeWindowManager>()))
+    , filePicker(keep(platform.filePicker, std::make_unique<FakeFilePicker>(transcript)))
+{
+    platform.keyboard = std::make_unique<KeyboardHub>();
+    platform.folders = std::make_unique<ContentFolders>(dir.path());
+    platform.wakeLock = std::make_unique<FakeWakeLock>();
+    platform.deviceId = std::make_unique<FakeDeviceId>();
+    platform.pushToken = std::make_unique<FakePushToken>();
+    platform.urlLauncher = std::make_unique<FakeUrlLauncher>(transcript);
+    Platform::setCurrent(&platform);
+}
+
+FakePlatform::~FakePlatform()
+{
+    Platform::setCurrent(nullptr);
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "core/platform/audio_player.h"
+#include "core/platform/navigator.h"
+#include "core/platform/platform.h"
+#include "core/platform/preferences.h"
+#include "core/platform/secret_store.h"
+#include "core/platform/speech_engine.h"
+#include "core/platform/system_services.h"
+#include "support/fake_scheduler.h"
+#include "support/transcript.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// Plays nothing; writes "play <source>" and ends each sound after playDurationMs of fake time
+// (never by itself when it is negative; completeAll() ends it then).
+class FakeAudioPlayerFactory final : public AudioPlayerFactory {
+public:
+    FakeAudioPlayerFactory(Transcript& transcript, FakeScheduler& scheduler);
+    std::unique_ptr<AudioPlayer> create() override;
+
+    void completeAll();
+    int livePlayers() const;
+
+    qint64 playDurationMs = 1000;
+
+private:
+    friend class FakeAudioPlayer;
+    Transcript& transcript_;
+    FakeScheduler& scheduler_;
+    std::vector<QPointer<AudioPlayer>> players_;
+};
+
+// Writes `say <language> <rate> "<text>"`; each utterance ends after speechDurationMs of fake time
+// (never by itself when negative; finishUtterance() ends it then).
+class FakeSpeechService final : public SpeechService {
+    Q_OBJECT
+public:
+    FakeSpeechService(Transcript& transcript, FakeScheduler& scheduler);
+
+    bool isLanguageAvailable(const QString& language) override;
+    void speak(const QString& text, const SpeechSettings& settings) override;
+    void stop() override;
+
+    void finishUtterance();
+    bool isSpeaking() const { return speaking_; }
+
+    qint64 speechDurationMs = 1000;
+    QStringList availableLanguages {QStringLiteral("hi-IN"), QStringLiteral("mr-IN"), QStringLiteral("en-US"),
+        QStringLiteral("de-DE"), QStringLiteral("en-IN")};
+
+private:
+    Transcript& transcript_;
+    FakeScheduler& scheduler_;
+    bool speaking_ = false;
+    quint64 generation_ = 0;
+};
+
+// Keeps the names of the screens and dialogs and writes what was done to them.
+class FakeNavigator final : public Navigator {
+    Q_OBJECT
+public:
+    explicit FakeNavigator(Transcript& transcript);
+
+    void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
+    void replace(const QString& routeName) override;
+    void replaceAll(const QString& routeName) override;
+    void pushScreen(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
+    void replaceScreen(const QString& name, ScreenFactory factory) override;
+    void pop(const QVariant& result) override;
+    void popUntil(const QString& routeName) override;
+    void showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
+    void closeDialog(const QVariant& result) override;
+    bool hasDialog() const override { return !dialogs_.empty(); }
+    QStringList routeStack() const override;
+    QStringList dialogStack() const;
+
+private:
+    struct Entry {
+        QString name;
+        QPointer<const QObject> context;
+        bool hasContext = false;
+        ResultHandler onResult;
+    };
+    static void deliver(Entry& entry, const QVariant& result);
+
+    Transcript& transcript_;
+    std::vector<Entry> screens_;
+    std::vector<Entry> dialogs_;
+};
+
+class FakePreferences final : public Preferences {
+public:
+    std::optional<QVariant> value(const QString& key) const override;
+    void setValue(const QString& key, const QVariant& value) override { values_.insert(key, value); }
+    void remove(const QString& key) override { values_.remove(key); }
+    QStringList keys() const override { return values_.keys(); }
+
+private:
+    QHash<QString, QVariant> values_;
+};
+
+class FakeSecretStore final : public SecretStore {
+public:
+    std::optional<QString> read(const QString& key) const override;
+    void write(const QString& key, const QString& value) override { values_.insert(key, value); }
+    void remove(const QString& key) override { values_.remove(key); }
+
+private:
+    QHash<QString, QString> values_;
+};
+
+class FakeWindowManager final : public WindowManager {
+public:
+    QRect bounds() const override { return rect; }
+    void setMinimumSize(const QSize& size) override { minimumSize = size; }
+    void setSize(const QSize& size) override { rect.setSize(size); }
+
+    QRect rect {0, 0, 1280, 720};
+    QSize minimumSize;
+};
+
+class FakeWakeLock final : public WakeLock {
+public:
+    void enable() override { enabled = true; }
+    bool enabled = false;
+};
+
+class FakeDeviceId final : public DeviceId {
+public:
+    QString deviceId() const override { return QStringLiteral("test-device"); }
+};
+
+class FakePushToken final : public PushToken {
+public:
+    std::optional<QString> token() const override { return std::nullopt; }
+};
+
+// Answers every pick with `nextPick` (nothing: the learner cancelled).
+class FakeFilePicker final : public FilePicker {
+public:
+    explicit FakeFilePicker(Transcript& transcript)
+        : transcript_(transcript)
+    {
+    }
+    void pickFile(const QStringList& extensions, const QObject* context,
+        std::function<void(std::optional<QString>)> onPicked) override;
+    std::optional<QString> nextPick;
+
+private:
+    Transcript& transcript_;
+};
+
+class FakeUrlLauncher final : public UrlLauncher {
+public:
+    explicit FakeUrlLauncher(Transcript& transcript)
+        : transcript_(transcript)
+    {
+    }
+    bool open(const QUrl& url) override;
+
+private:
+    Transcript& transcript_;
+};
+
+// A whole platform of fakes around one transcript and one fake clock, in force while it lives.
+// Its folders are under a fresh temporary folder.
+class FakePlatform {
+public:
+    FakePlatform();
+    ~FakePlatform();
+
+    Transcript transcript;
+    QTemporaryDir dir;
+    Platform platform;
+
+    FakeScheduler& scheduler;
+    FakeAudioPlayerFactory& audio;
+    FakeSpeechService& speech;
+    FakeNavigator& navigator;
+    FakePreferences& preferences;
+    FakeSecretStore& secrets;
+    FakeWindowManager& window;
+    FakeFilePicker& filePicker;
+};
