@@ -72,10 +72,7 @@ int main(int argc, char* argv[])
         root.resize(available.width() * 4 / 5, available.height() * 4 / 5);
     }
     root.show();
-    // The size the window opened at is its size and its minimum size from now on.
-    const QSize size = platform->window->bounds().size();
-    platform->window->setMinimumSize(size);
-    platform->window->setSize(size);
+    keepOpeningSizeAsMinimum(*platform->window);
 
     // The first screen until the start-up screen is part of the program.
     platform->navigator->replaceAll(QString());

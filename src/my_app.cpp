@@ -1,6 +1,15 @@
 #include "my_app.h"
 
+#include "core/platform/system_services.h"
+
 #include <QVBoxLayout>
+
+void keepOpeningSizeAsMinimum(WindowManager& window)
+{
+    const QSize size = window.bounds().size();
+    window.setMinimumSize(size);
+    window.setSize(size);
+}
 
 MyApp::MyApp(QWidget* parent)
     : QWidget(parent)

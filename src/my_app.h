@@ -14,6 +14,11 @@ struct AppTheme {
     bool isLight() const { return foreground.rgba() == 0xFF000000; }
 };
 
+class WindowManager;
+
+// The size the window opened at becomes its size and its minimum size.
+void keepOpeningSizeAsMinimum(WindowManager& window);
+
 // The root view: the application's one window, holding the navigator's screens.
 class MyApp final : public QWidget {
     Q_OBJECT

@@ -89,6 +89,11 @@ quint64 idOfUsCharacter(char16_t c)
     return c == u'\'' ? 34 : quint64(c);
 }
 
+bool isLatin(int qtKey)
+{
+    return qtKey < 0x250 || QChar::script(char32_t(qtKey)) == QChar::Script_Latin;
+}
+
 quint64 specialKeyId(int qtKey, quint32 hid)
 {
     switch (qtKey) {
@@ -177,6 +182,12 @@ KeyEvent fromQKeyEvent(const QKeyEvent& event)
     const int qtKey = event.key();
     if (const quint64 special = specialKeyId(qtKey, key.physicalKey)) {
         key.logicalKey = special;
+        // Qt reports a modifier key's own event with its flag flipped; what counts is whether it
+        // is held once the event is handled.
+        if (qtKey == Qt::Key_Shift)
+            key.shift = !key.isUp();
+        else if (qtKey == Qt::Key_Control)
+            key.control = !key.isUp();
         key.label = qtKey == Qt::Key_Space ? QStringLiteral(" ") : QString();
         return key;
     }
@@ -190,11 +201,15 @@ KeyEvent fromQKeyEvent(const QKeyEvent& event)
         key.logicalKey = quint64(qtKey - Qt::Key_A + 'a');
     } else if (qtKey > 0x20 && qtKey < 0x7F) {
         const char16_t c = char16_t(qtKey);
-        // A shifted symbol belongs to the key that types it on the board in use; the physical
-        // key tells which when it is known, the US layout otherwise.
-        const char16_t us = key.shift && key.physicalKey ? usCharacterOfHidUsage(key.physicalKey) : 0;
-        key.logicalKey = idOfUsCharacter(us ? us : unshiftedUs(c));
-    } else if (const char16_t us = usCharacterOfHidUsage(key.physicalKey)) {
+        if (!key.shift) {
+            key.logicalKey = idOfUsCharacter(c);
+        } else {
+            // A shifted symbol belongs to the key that types it: the physical key tells which
+            // when it is known, the US layout otherwise.
+            const char16_t us = key.physicalKey ? usCharacterOfHidUsage(key.physicalKey) : 0;
+            key.logicalKey = idOfUsCharacter(us ? us : unshiftedUs(c));
+        }
+    } else if (const char16_t us = isLatin(qtKey) ? 0 : usCharacterOfHidUsage(key.physicalKey)) {
         // A non-Latin layout (InScript): the key is named by its US counterpart.
         key.logicalKey = idOfUsCharacter(us);
     } else if (qtKey > 0 && qtKey < 0x110000) {

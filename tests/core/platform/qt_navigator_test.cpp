@@ -1,0 +1,82 @@
+#include "core/platform/qt_navigator.h"
+#include "core/util/route_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace {
+
+std::unique_ptr<QWidget> labelled(const QString& name)
+{
+    auto w = std::make_unique<QLabel>(name);
+    w->setObjectName(name);
+    return w;
+}
+
+TEST(QtNavigator, PushesPopsAndDeliversResultsToLiveContexts)
+{
+    QStackedWidget host;
+    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("Lesson list screen"));
+    QVariant received;
+    QObject context;
+    navigator.push(QStringLiteral("games"), &context, [&](const QVariant& r) { received = r; });
+    EXPECT_EQ(host.currentWidget()->objectName(), QStringLiteral("games"));
+    navigator.pop(QStringLiteral("exitfromgtlist"));
+    EXPECT_EQ(received.toString(), QStringLiteral("exitfromgtlist"));
+    EXPECT_EQ(host.currentWidget()->objectName(), QStringLiteral("Lesson list screen"));
+
+    {
+        QObject gone;
+        navigator.push(QStringLiteral("tests"), &gone, [&](const QVariant&) { received = QStringLiteral("late"); });
+    }
+    navigator.pop(QStringLiteral("x"));
+    EXPECT_EQ(received.toString(), QStringLiteral("exitfromgtlist")) << "a dead context hears nothing";
+
+    navigator.pop();
+    EXPECT_EQ(navigator.routeStack(), QStringList {QStringLiteral("Lesson list screen")}) << "the first screen stays";
+}
+
+TEST(QtNavigator, ReplacesPopsUntilAndShowsDialogsAboveScreens)
+{
+    QStackedWidget host;
+    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("a"));
+    navigator.push(QStringLiteral("b"));
+    navigator.push(QStringLiteral("c"));
+    navigator.replace(QStringLiteral("d"));
+    EXPECT_EQ(navigator.routeStack(), (QStringList {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
+    navigator.popUntil(QStringLiteral("nowhere"));
+    EXPECT_EQ(navigator.routeStack().size(), 3) << "an unknown name pops nothing";
+    navigator.popUntil(QStringLiteral("a"));
+    EXPECT_EQ(navigator.routeStack(), QStringList {QStringLiteral("a")});
+    EXPECT_EQ(host.count(), 1);
+
+    QVariant result;
+    navigator.showDialog(QStringLiteral("confirm"), [] { return labelled(QStringLiteral("confirm")); }, nullptr,
+        [&](const QVariant& r) { result = r; });
+    EXPECT_TRUE(navigator.hasDialog());
+    navigator.closeDialog(true);
+    EXPECT_FALSE(navigator.hasDialog());
+    EXPECT_TRUE(result.toBool());
+
+    navigator.replaceAll(QStringLiteral("login"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(navigator.routeStack(), QStringList {QStringLiteral("login")});
+    EXPECT_EQ(host.count(), 1);
+}
+
+TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
+{
+    QStackedWidget host;
+    QtNavigator navigator(host, &RouteGenerator::generateRoute);
+    navigator.replaceAll(QStringLiteral("lessontypename.help"));
+    EXPECT_NE(qobject_cast<ErrorRouteScreen*>(navigator.currentScreen()), nullptr);
+}
+
+} // namespace
