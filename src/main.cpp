@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QNetworkAccessManager>
 #include <QScreen>
 
 namespace {
@@ -34,6 +35,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot)
     p->pushToken = std::make_unique<NoPushToken>();
     p->filePicker = std::make_unique<QtFilePicker>();
     p->urlLauncher = std::make_unique<DesktopUrlLauncher>();
+    p->http = std::make_unique<QNetworkAccessManager>();
     return p;
 }
 

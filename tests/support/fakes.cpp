@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <QNetworkAccessManager>
+
 #include <algorithm>
 
 // ---- audio
@@ -310,6 +312,7 @@ FakePlatform::FakePlatform()
     platform.deviceId = std::make_unique<FakeDeviceId>();
     platform.pushToken = std::make_unique<FakePushToken>();
     platform.urlLauncher = std::make_unique<FakeUrlLauncher>(transcript);
+    platform.http = std::make_unique<QNetworkAccessManager>();
     Platform::setCurrent(&platform);
 }
 

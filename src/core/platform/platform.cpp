@@ -1,10 +1,15 @@
 #include "core/platform/platform.h"
 
+#include <QNetworkAccessManager>
+
 #include <cassert>
 
 namespace {
 Platform* currentPlatform = nullptr;
 }
+
+Platform::Platform() = default;
+Platform::~Platform() = default;
 
 Platform& Platform::current()
 {

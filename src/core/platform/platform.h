@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 // Everything the program reaches of the platform, made once at start-up (tests make one of fakes).
 // Controllers take it by reference; shared helpers reach the current one.
 struct Platform {
@@ -27,9 +29,16 @@ struct Platform {
     std::unique_ptr<PushToken> pushToken;
     std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<UrlLauncher> urlLauncher;
+    // The one long-lived HTTP client of the program.
+    std::unique_ptr<QNetworkAccessManager> http;
     // These two need the main window and are set once it exists.
     std::unique_ptr<WindowManager> window;
     std::unique_ptr<Navigator> navigator;
+
+    Platform();
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     static Platform& current();
     // The platform in force until the next call; the caller keeps it alive.
