@@ -1,0 +1,260 @@
+#include "home/data/datasource/local_sf_storage.h"
+
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/platform/preferences.h"
+#include "core/platform/secret_store.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <cmath>
+
+const QString LocalSfStorage::currentCourseLanguageKey = QStringLiteral("current_course_language_client_release_2");
+const QString LocalSfStorage::userIdKey = QStringLiteral("user_id_client_release_2");
+const QString LocalSfStorage::userObjectKey = QStringLiteral("user_object");
+const QString LocalSfStorage::accessTokenKey = QStringLiteral("access_token");
+const QString LocalSfStorage::fcmTokenKey = QStringLiteral("fcm_token");
+const QString LocalSfStorage::fontSizeKey = QStringLiteral("font_size_client_release_2");
+const QString LocalSfStorage::foregroundColorKey = QStringLiteral("foreground_color_client_release_2");
+const QString LocalSfStorage::backgroundColorKey = QStringLiteral("background_color_client_release_2");
+const QString LocalSfStorage::deleteKeyRowPositionKey = QStringLiteral("delete_key_row_position_client_release_2");
+const QString LocalSfStorage::backslashKeyRowPositionKey
+    = QStringLiteral("backslash_key_row_position_client_release_2");
+const QString LocalSfStorage::defaultForegroundColor = QStringLiteral("black");
+const QString LocalSfStorage::defaultBackgroundColor = QStringLiteral("white");
+
+namespace {
+
+// `data`.`user` of a login or profile-update body, when it is a JSON object.
+std::optional<QJsonObject> userRecordOf(const QJsonObject& body)
+{
+    const QJsonValue user = body.value(QLatin1String("data")).toObject().value(QLatin1String("user"));
+    if (!user.isObject())
+        return std::nullopt;
+    return user.toObject();
+}
+
+// Nothing reads the PIN or the secret answer back, so they are never written to disk.
+QString storableUserText(const std::optional<QJsonObject>& user)
+{
+    if (!user)
+        return QStringLiteral("null");
+    QJsonObject stripped = *user;
+    stripped.remove(QLatin1String("pin"));
+    stripped.remove(QLatin1String("secret_answer"));
+    return QString::fromUtf8(QJsonDocument(stripped).toJson(QJsonDocument::Compact));
+}
+
+std::optional<qint64> integerOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d)
+        return std::nullopt;
+    return value.toInteger();
+}
+
+QString listText(const QStringList& list)
+{
+    return u'[' + list.join(QStringLiteral(", ")) + u']';
+}
+
+} // namespace
+
+LocalSfStorage::LocalSfStorage()
+    : LocalSfStorage(*Platform::current().preferences, *Platform::current().secrets)
+{
+}
+
+LocalSfStorage::LocalSfStorage(Preferences& preferences, SecretStore& secrets)
+    : preferences_(preferences)
+    , secrets_(secrets)
+{
+}
+
+std::optional<QString> LocalSfStorage::getCurrentCourseLanguage() const
+{
+    return preferences_.getString(currentCourseLanguageKey);
+}
+
+void LocalSfStorage::changeCourseLanguage(const QString& courseLanguageCode)
+{
+    preferences_.setString(currentCourseLanguageKey, courseLanguageCode);
+}
+
+bool LocalSfStorage::isUserSessionLive() const
+{
+    return preferences_.contains(userIdKey);
+}
+
+std::optional<qint64> LocalSfStorage::fetchCurrentActiveUserId() const
+{
+    const auto stored = preferences_.value(userIdKey);
+    if (!stored)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = stored->toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+bool LocalSfStorage::createUserSession(const QJsonObject& loginBody)
+{
+    const auto user = userRecordOf(loginBody);
+    preferences_.setString(userObjectKey, storableUserText(user));
+
+    const auto id = user ? integerOf(user->value(QLatin1String("id"))) : std::nullopt;
+    if (!id) {
+        Log::write(QStringLiteral("Exception occur in createUserSession: the login answer holds no integer user id"));
+        return false;
+    }
+    preferences_.setValue(userIdKey, *id);
+    return fetchCurrentActiveUserId() == id;
+}
+
+bool LocalSfStorage::updateUserData(const QJsonObject& profileUpdateBody)
+{
+    const auto user = userRecordOf(profileUpdateBody);
+    // Overwriting the record with "null" would lose the learner's name while the session stays live.
+    if (!user) {
+        Log::write(QStringLiteral("Exception occur in updateUserData: the answer holds no user record; kept the stored one"));
+        return false;
+    }
+    preferences_.setString(userObjectKey, storableUserText(user));
+    return true;
+}
+
+std::optional<QJsonObject> LocalSfStorage::getUserObject() const
+{
+    const auto text = preferences_.getString(userObjectKey);
+    if (!text)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+bool LocalSfStorage::terminateUserSession()
+{
+    preferences_.remove(userObjectKey);
+    secrets_.remove(accessTokenKey);
+    preferences_.remove(accessTokenKey);
+    preferences_.remove(fcmTokenKey);
+    preferences_.remove(userIdKey);
+    return !isUserSessionLive();
+}
+
+void LocalSfStorage::moveAccessTokenOutOfPreferences()
+{
+    const auto legacy = preferences_.getString(accessTokenKey);
+    if (!legacy)
+        return;
+    // A token already in the credential store was written later than the one left behind.
+    if (!secrets_.read(accessTokenKey) && !legacy->isEmpty())
+        secrets_.write(accessTokenKey, *legacy);
+    preferences_.remove(accessTokenKey);
+    Log::write(QStringLiteral("Moved the access token from the preferences file into the credential store"));
+}
+
+std::optional<QString> LocalSfStorage::getAccessToken()
+{
+    moveAccessTokenOutOfPreferences();
+    return secrets_.read(accessTokenKey);
+}
+
+void LocalSfStorage::setAccessToken(const QString& token)
+{
+    preferences_.remove(accessTokenKey);
+    secrets_.write(accessTokenKey, token);
+}
+
+void LocalSfStorage::setFcmToken(const QString& token)
+{
+    preferences_.setString(fcmTokenKey, token);
+}
+
+void LocalSfStorage::setFontSize(double size)
+{
+    preferences_.setDouble(fontSizeKey, size);
+}
+
+std::optional<double> LocalSfStorage::getFontSize() const
+{
+    return preferences_.getDouble(fontSizeKey);
+}
+
+void LocalSfStorage::setForegroundColor(const QString& colorName)
+{
+    preferences_.setString(foregroundColorKey, colorName);
+}
+
+std::optional<QString> LocalSfStorage::getForegroundColor() const
+{
+    return preferences_.getString(foregroundColorKey);
+}
+
+void LocalSfStorage::setBackgroundColor(const QString& colorName)
+{
+    preferences_.setString(backgroundColorKey, colorName);
+}
+
+std::optional<QString> LocalSfStorage::getBackgroundColor() const
+{
+    return preferences_.getString(backgroundColorKey);
+}
+
+void LocalSfStorage::setThemeIfEmpty()
+{
+    if (preferences_.contains(fontSizeKey) && preferences_.contains(foregroundColorKey)
+        && preferences_.contains(backgroundColorKey))
+        return;
+    setFontSize(defaultFontSize);
+    setForegroundColor(defaultForegroundColor);
+    setBackgroundColor(defaultBackgroundColor);
+}
+
+void LocalSfStorage::setDubiousKeys(int backslashKeyRow, int deleteKeyRow)
+{
+    preferences_.setInt(deleteKeyRowPositionKey, deleteKeyRow);
+    preferences_.setInt(backslashKeyRowPositionKey, backslashKeyRow);
+}
+
+std::optional<int> LocalSfStorage::getBackSlashKeyRowPosition() const
+{
+    return preferences_.getInt(backslashKeyRowPositionKey);
+}
+
+std::optional<int> LocalSfStorage::getDeleteKeyRowPosition() const
+{
+    return preferences_.getInt(deleteKeyRowPositionKey);
+}
+
+QStringList LocalSfStorage::reinforcementKeys(const QString& courseLanguageCode)
+{
+    const QString language = courseLanguageCode.trimmed().toLower();
+    return {QStringLiteral("initial_text") + language, QStringLiteral("final_text") + language,
+        QStringLiteral("initial_audio") + language, QStringLiteral("final_audio") + language};
+}
+
+void LocalSfStorage::saveReinforcementData(const QString& courseLanguageCode, const ReinforcementLists& lists)
+{
+    const QStringList keys = reinforcementKeys(courseLanguageCode);
+    preferences_.setStringList(keys[0], lists.initialText);
+    preferences_.setStringList(keys[1], lists.finalText);
+    preferences_.setStringList(keys[2], lists.initialAudio);
+    preferences_.setStringList(keys[3], lists.finalAudio);
+}
+
+ReinforcementLists LocalSfStorage::loadReinforcementData(const QString& courseLanguageCode) const
+{
+    const QStringList keys = reinforcementKeys(courseLanguageCode);
+    const auto read = [this](const QString& key) { return preferences_.getStringList(key).value_or(QStringList()); };
+    ReinforcementLists lists {read(keys[0]), read(keys[1]), read(keys[2]), read(keys[3])};
+    Log::write(QStringLiteral("Initial text is ") + listText(lists.initialText));
+    Log::write(QStringLiteral("Final text is ") + listText(lists.finalText));
+    Log::write(QStringLiteral("Initial Audio is ") + listText(lists.initialAudio));
+    Log::write(QStringLiteral("Final Audio is ") + listText(lists.finalAudio));
+    return lists;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Preferences;
+class SecretStore;
+
+// The reinforcement texts and their recordings of one course language, as the shared lists hold them.
+struct ReinforcementLists {
+    QStringList initialText;
+    QStringList finalText;
+    QStringList initialAudio;
+    QStringList finalAudio;
+
+    bool operator==(const ReinforcementLists&) const = default;
+};
+
+// Typed access to the preferences that survive a restart, and the session rules. Holds no state
+// of its own: construct one wherever needed. The access token lives in the OS credential store,
+// never in the plain preferences file.
+class LocalSfStorage {
+public:
+    // On the current platform's preferences and credential store.
+    LocalSfStorage();
+    LocalSfStorage(Preferences& preferences, SecretStore& secrets);
+
+    static const QString currentCourseLanguageKey;
+    static const QString userIdKey;
+    static const QString userObjectKey;
+    static const QString accessTokenKey;
+    static const QString fcmTokenKey;
+    static const QString fontSizeKey;
+    static const QString foregroundColorKey;
+    static const QString backgroundColorKey;
+    static const QString deleteKeyRowPositionKey;
+    static const QString backslashKeyRowPositionKey;
+
+    static constexpr double defaultFontSize = 26.0;
+    static const QString defaultForegroundColor;
+    static const QString defaultBackgroundColor;
+
+    std::optional<QString> getCurrentCourseLanguage() const;
+    void changeCourseLanguage(const QString& courseLanguageCode);
+
+    // A session is live exactly when a user id is stored.
+    bool isUserSessionLive() const;
+    std::optional<qint64> fetchCurrentActiveUserId() const;
+
+    // After a successful login: stores `data`.`user` (without the PIN and the secret answer) and its
+    // integer `id`. False, with no user id stored, when the body holds no integer id.
+    bool createUserSession(const QJsonObject& loginBody);
+    // After a profile update: replaces the stored user record by `data`.`user`, without the PIN and
+    // the secret answer. A body without a user record changes nothing and gives false.
+    bool updateUserData(const QJsonObject& profileUpdateBody);
+    // The stored user record; nothing when none is stored or the text is not a JSON object.
+    std::optional<QJsonObject> getUserObject() const;
+    // Removes the user record, the tokens and the user id. Course language, theme, key rows and
+    // reinforcement lists stay. True when no session is live afterwards.
+    bool terminateUserSession();
+
+    std::optional<QString> getAccessToken();
+    void setAccessToken(const QString& token);
+    void setFcmToken(const QString& token);
+
+    void setFontSize(double size);
+    std::optional<double> getFontSize() const;
+    void setForegroundColor(const QString& colorName);
+    std::optional<QString> getForegroundColor() const;
+    void setBackgroundColor(const QString& colorName);
+    std::optional<QString> getBackgroundColor() const;
+    // Unless all three theme keys exist, stores all three defaults.
+    void setThemeIfEmpty();
+
+    void setDubiousKeys(int backslashKeyRow, int deleteKeyRow);
+    std::optional<int> getBackSlashKeyRowPosition() const;
+    std::optional<int> getDeleteKeyRowPosition() const;
+
+    void saveReinforcementData(const QString& courseLanguageCode, const ReinforcementLists& lists);
+    // An absent list reads as empty. Logs what was read.
+    ReinforcementLists loadReinforcementData(const QString& courseLanguageCode) const;
+
+    // The four keys of a course language: the code trimmed and lower-cased, after each prefix.
+    static QStringList reinforcementKeys(const QString& courseLanguageCode);
+
+private:
+    // A token left in the plain preferences by an earlier version goes into the credential store.
+    void moveAccessTokenOutOfPreferences();
+    void storeUserRecord(const QJsonObject& body);
+
+    Preferences& preferences_;
+    SecretStore& secrets_;
+};
