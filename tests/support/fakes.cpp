@@ -206,8 +206,13 @@ void FakeNavigator::popUntil(const QString& routeName)
     if (!known)
         return;
     dialogs_.clear();
-    while (!screens_.empty() && screens_.back().name != routeName)
+    std::vector<Entry> popped;
+    while (!screens_.empty() && screens_.back().name != routeName) {
+        popped.push_back(std::move(screens_.back()));
         screens_.pop_back();
+    }
+    for (Entry& entry : popped)
+        deliver(entry, {});
 }
 
 void FakeNavigator::showDialog(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)

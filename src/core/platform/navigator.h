@@ -32,6 +32,7 @@ public:
 
     virtual void pop(const QVariant& result = {}) = 0;
     // Pops screens until the top one has this name; nothing is popped when no screen has it.
+    // Each popped screen's result handler gets an empty result, top first.
     virtual void popUntil(const QString& routeName) = 0;
 
     virtual void showDialog(const QString& name, ScreenFactory factory, const QObject* context = nullptr,

@@ -82,11 +82,14 @@ void QtNavigator::popUntil(const QString& routeName)
         return;
     while (!dialogs_.empty())
         closeDialog({});
+    std::vector<Entry> popped;
     while (!screens_.empty() && screens_.back().name != routeName) {
-        Entry top = takeTop();
-        dispose(std::move(top.widget));
+        popped.push_back(takeTop());
+        dispose(std::move(popped.back().widget));
     }
     showTop();
+    for (Entry& entry : popped)
+        deliver(entry, {});
 }
 
 void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult)

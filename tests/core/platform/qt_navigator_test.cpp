@@ -71,6 +71,25 @@ TEST(QtNavigator, ReplacesPopsUntilAndShowsDialogsAboveScreens)
     EXPECT_EQ(host.count(), 1);
 }
 
+TEST(QtNavigator, PopUntilEndsEveryPoppedScreenWithAnEmptyResultTopFirst)
+{
+    QStackedWidget host;
+    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("Lesson list screen"));
+    QObject lesson;
+    QStringList ended;
+    navigator.push(QStringLiteral("lesson"));
+    navigator.push(QStringLiteral("tests"), &lesson, [&](const QVariant& r) {
+        ended << QStringLiteral("tests:") + (r.isValid() ? r.toString() : QStringLiteral("none"));
+    });
+    navigator.push(QStringLiteral("test lesson"), &lesson, [&](const QVariant&) { ended << QStringLiteral("test lesson"); });
+    navigator.popUntil(QStringLiteral("Lesson list screen"));
+    EXPECT_EQ(ended, (QStringList {QStringLiteral("test lesson"), QStringLiteral("tests:none")}));
+    EXPECT_EQ(navigator.routeStack(), QStringList {QStringLiteral("Lesson list screen")});
+    EXPECT_EQ(host.currentWidget()->objectName(), QStringLiteral("Lesson list screen"));
+}
+
 TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
 {
     QStackedWidget host;

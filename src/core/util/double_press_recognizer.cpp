@@ -1,0 +1,80 @@
+#include "core/util/double_press_recognizer.h"
+
+#include "core/platform/log.h"
+
+#include <algorithm>
+
+DoublePressRecognizer::DoublePressRecognizer(Scheduler& scheduler, qint64 windowMs)
+    : scheduler_(scheduler)
+    , windowMs_(windowMs)
+    , lastKeyTimeMs_(scheduler.nowMs())
+{
+}
+
+DoublePressRecognizer::~DoublePressRecognizer() = default;
+
+std::optional<QString> DoublePressRecognizer::keyReleased(const QString& keyCode)
+{
+    setPreviousAndCurrentKeycode(keyCode);
+    return recognizeDoubleTap();
+}
+
+std::optional<QString> DoublePressRecognizer::keyReleased(
+    const QString& keyCode, int delayMs, std::function<void()> singlePressStep)
+{
+    dropFinishedSteps();
+    auto step = scheduler_.createTimer([this, singlePressStep = std::move(singlePressStep)] {
+        if (isEvaluationArmed_ && singlePressStep)
+            singlePressStep();
+    });
+    step->start(delayMs);
+    Timer* pending = step.get();
+    pendingSteps_.push_back(std::move(step));
+    setPreviousAndCurrentKeycode(keyCode);
+    return recognizeDoubleTap(pending);
+}
+
+void DoublePressRecognizer::setPreviousAndCurrentKeycode(const QString& keyCode)
+{
+    previousKeycode_ = isFirstKeycode_ ? keyCode : currentKeycode_;
+    currentKeycode_ = keyCode;
+    isFirstKeycode_ = false;
+}
+
+std::optional<QString> DoublePressRecognizer::recognizeDoubleTap(Timer* pendingStep)
+{
+    const qint64 now = scheduler_.nowMs();
+    if (now - lastKeyTimeMs_ > windowMs_) {
+        isEvaluationArmed_ = true;
+        tapCount_ = 1;
+    } else if (currentKeycode_ == previousKeycode_) {
+        const int before = tapCount_++;
+        if (before == 1) {
+            if (pendingStep)
+                pendingStep->stop();
+            isEvaluationArmed_ = false;
+            Log::write(QStringLiteral("Double Tap of this key recognised"));
+            return currentKeycode_;
+        }
+    } else {
+        isEvaluationArmed_ = true;
+        tapCount_ = 1;
+    }
+    lastKeyTimeMs_ = now;
+    return std::nullopt;
+}
+
+void DoublePressRecognizer::reset()
+{
+    isFirstKeycode_ = true;
+    tapCount_ = 0;
+    previousKeycode_.clear();
+    currentKeycode_.clear();
+}
+
+void DoublePressRecognizer::dropFinishedSteps()
+{
+    pendingSteps_.erase(std::remove_if(pendingSteps_.begin(), pendingSteps_.end(),
+                            [](const std::unique_ptr<Timer>& t) { return !t->isActive(); }),
+        pendingSteps_.end());
+}

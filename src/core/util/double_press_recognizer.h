@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/platform/scheduler.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Tells a double press (the same key released twice in a row within a window) from single
+// presses. Every key-handling screen keeps one: the lessons, tests and games with a window of
+// 1499 ms and an evaluation step per release, the help-keys screen with 199 ms and none.
+//
+// Rules, on each release:
+//  - the release more than the window after the last counted one starts afresh (tap 1, armed);
+//  - the same key again inside the window is the double press when it is the second tap: the
+//    pending single-press step of this release is cancelled, evaluation is disarmed, and the
+//    window is NOT moved, so a third release inside it is neither double nor evaluated;
+//  - another key inside the window starts afresh (tap 1, armed);
+//  - the first release after construction or reset() can never complete a double press.
+// A single-press step runs when its delay ends and evaluation is still armed; later releases
+// never cancel it, only a double press does.
+class DoublePressRecognizer {
+public:
+    static constexpr qint64 lessonWindowMs = 1499;
+    static constexpr qint64 helpKeysWindowMs = 199;
+    // Delay of the single-press step: the double-press keys wait for a possible second press.
+    static constexpr int evaluationDelayMs = 100;
+    static constexpr int doublePressKeyEvaluationDelayMs = 2000;
+
+    // The clock starts at the time of construction.
+    DoublePressRecognizer(Scheduler& scheduler, qint64 windowMs);
+    ~DoublePressRecognizer();
+    DoublePressRecognizer(const DoublePressRecognizer&) = delete;
+    DoublePressRecognizer& operator=(const DoublePressRecognizer&) = delete;
+
+    // A release without a single-press step. Returns the key code of a double press.
+    std::optional<QString> keyReleased(const QString& keyCode);
+    // A release whose single-press step runs after delayMs unless this release completes a double
+    // press. Returns the key code of a double press.
+    std::optional<QString> keyReleased(const QString& keyCode, int delayMs, std::function<void()> singlePressStep);
+
+    // The two halves of keyReleased, for callers that interleave their own steps.
+    void setPreviousAndCurrentKeycode(const QString& keyCode);
+    // pendingStep, when given, is the single-press step of this release; a double press stops it.
+    std::optional<QString> recognizeDoubleTap(Timer* pendingStep = nullptr);
+
+    // Whether a single-press step may still act. Shortcut keys handled at once disarm it.
+    bool isEvaluationArmed() const { return isEvaluationArmed_; }
+    void setEvaluationArmed(bool armed) { isEvaluationArmed_ = armed; }
+
+    // After a page on top closed: the next release starts afresh and cannot complete a double press.
+    void reset();
+
+    QString currentKeycode() const { return currentKeycode_; }
+    QString previousKeycode() const { return previousKeycode_; }
+    int tapCount() const { return tapCount_; }
+    qint64 lastKeyTimeMs() const { return lastKeyTimeMs_; }
+
+private:
+    void dropFinishedSteps();
+
+    Scheduler& scheduler_;
+    const qint64 windowMs_;
+    bool isFirstKeycode_ = true;
+    bool isEvaluationArmed_ = true;
+    QString currentKeycode_;
+    QString previousKeycode_;
+    int tapCount_ = 0;
+    qint64 lastKeyTimeMs_;
+    // Single-press steps still waiting; destroying one cancels it.
+    std::vector<std::unique_ptr<Timer>> pendingSteps_;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/util/enum_values.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class AudioPlayer;
+class SpeechEngine;
+
+// The function-key shortcuts that every lesson, test, game, summary and welcome screen offers,
+// and the letter-by-letter spelling of F7.
+//
+// The controller of the screen that has the keyboard makes one object for a key release, fills
+// in the key code and its own callbacks, and calls one operation. Whatever must happen later
+// (the end of a list opened with F10/F11, a spelling step) is a continuation owned by `context`
+// (or by the spelling's player), so a controller that goes away takes its continuations along;
+// the object itself may be dropped as soon as the call returns.
+class ShortcutKeyImplementation {
+public:
+    using Step = std::function<void()>;
+    // The save of a sub-lesson's progress row: lesson completed, sub-lesson id, accuracy, score, speed.
+    using SaveProgress = std::function<void(bool lessonCompleted, const QString& subLessonId, double accuracy,
+        double score, double speed)>;
+
+    static inline const QString f4KeyCode = QStringLiteral("4294969348");
+    static inline const QString f8KeyCode = QStringLiteral("4294969352");
+    static inline const QString f9KeyCode = QStringLiteral("4294969353");
+    static inline const QString f10KeyCode = QStringLiteral("4294969354");
+    static inline const QString f11KeyCode = QStringLiteral("4294969355");
+    // The result with which the games and tests list closes after a double F4 on it.
+    static inline const QString exitFromListResult = QStringLiteral("exitfromgtlist");
+    // The title of the help lesson in every course language.
+    static inline const QString helpLessonTitle = QStringLiteral("2. हेल्प मार्गदर्शक");
+
+    // The progress store used by skipCurrentSublesson (the shared helpers' progress routine).
+    static inline SaveProgress saveCurrentUserProgressOnServerAndDatabase;
+
+    QString shortcutKeyCode;
+    // Owner of the continuations: the controller (or screen) that made this object.
+    const QObject* context = nullptr;
+    Step disposeAudioObject;
+    Step stopKeyboardListener;
+    Step stopCurrentPlayingAudio;
+    Step afterNextPagePopped;             // may be empty
+    Step stopTimerAndAudioOfIdleScenario; // may be empty
+    // While set, the next completed state of the spelling player advances the spelling by one step.
+    bool spellStepPending = true;
+
+    // Double F4 leaves the lesson, double F8 opens the help lesson, double F9 restarts the lesson,
+    // F10 and F11 open the games and the tests list; every other key code does nothing.
+    void onShortCutKeyPressedByUser();
+    void exitFromCurrentLesson();
+    void moveToHelpLesson();
+    void restartCurrentLesson();
+    void stopCurrentPlayingAudios();
+    // Shift+F2. moveToNextLessonOnCompletionOfCurrentLesson runs with `screenContext` after the
+    // last sub-lesson of the lesson.
+    void skipCurrentSublesson(const QObject* screenContext,
+        std::function<void(const QObject*)> moveToNextLessonOnCompletionOfCurrentLesson);
+    // F7: speaks each blank-separated piece of text and then each of its characters. The spelling
+    // lives as long as `player`: it follows the player's completed states and ends when the player
+    // is disposed of. beforeEachItem runs before every step.
+    void spellWord(SpeechEngine* tts, const QString& text, Step beforeEachItem, AudioPlayer* player);
+
+    // The steps of a spelling: each piece between single blanks, then its characters one by one.
+    static QStringList spellingSteps(const QString& text);
+    // The language of the spelling's fallback speech for a course language.
+    static QString spellingLocale(const std::optional<QString>& courseLanguage);
+
+private:
+    void openLessonList(LessonListCategory category);
+    static void run(const Step& step);
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Holds the learner's choice of the keyboard rows of the Delete and Backslash keys, checks it
+// and stores it.
+class DubiousKeysDialogController final : public QObject {
+    Q_OBJECT
+public:
+    // Stores the rows: the Backslash key's row first, then the Delete key's.
+    using SetDubiousKeysOnLocalUseCase = std::function<void(int backslashKeyRow, int deleteKeyRow)>;
+
+    static inline const QString selectText = QStringLiteral("Select");
+
+    explicit DubiousKeysDialogController(SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase, QObject* parent = nullptr);
+
+    // Stores through the preferences store.
+    static SetDubiousKeysOnLocalUseCase storeInPreferences();
+
+    // Loads the stored rows; an absent row becomes -1 ("Select").
+    void init();
+    // rowText: the picked item, lower-cased ("row 1" … "row 6"; anything else means none).
+    void setRowPosition(bool isDeleteKeyRow, const QString& rowText);
+    bool validateFields();
+    // The "Save" step: stores the rows and closes the dialog when both are chosen.
+    void onSubmit();
+
+    int deleteKeyRowPosition() const { return deleteKeyRowPosition_; }
+    int backslashKeyRowPosition() const { return backslashKeyRowPosition_; }
+    QString deleteKeyRowText() const { return deleteKeyRowText_; }
+    QString backslashKeyRowText() const { return backslashKeyRowText_; }
+    QString validationMessage() const { return validationMessage_; }
+
+signals:
+    void validationMessageChanged(const QString& message);
+
+private:
+    static QString rowText(int position);
+    void setValidationMessage(const QString& message);
+
+    SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase_;
+    int deleteKeyRowPosition_ = -1;
+    int backslashKeyRowPosition_ = -1;
+    QString deleteKeyRowText_ = selectText;
+    QString backslashKeyRowText_ = selectText;
+    QString validationMessage_;
+};

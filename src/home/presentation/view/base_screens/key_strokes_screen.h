@@ -1,0 +1,54 @@
+#pragma once
+
+#include "home/presentation/logic/other_controller/key_strokes_controller.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+
+// The help-keys screen that F1 opens above a lesson: the keys of the tutor with what each does,
+// spoken entry by entry as the focus moves. Pointer input does nothing; F4 pressed twice within
+// 199 ms closes it and runs the opener's return step.
+class KeyStrokesScreen final : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString screenName = QStringLiteral("KeyStrokesScreen");
+
+    // fetch: where the rows come from (the local database when not given).
+    explicit KeyStrokesScreen(std::function<void()> onReturn,
+        KeyStrokesController::FetchKeyStrokesData fetch = {}, QWidget* parent = nullptr);
+    ~KeyStrokesScreen() override;
+
+    // Pushes a new help-keys screen; onReturn runs before it closes. context owns the push.
+    static void open(std::function<void()> onReturn, const QObject* context = nullptr);
+
+    bool keyboardHandlerAttached() const { return keyboardHandlerAttached_; }
+    KeyStrokesController& controller() { return *controller_; }
+    QListWidget& list() { return *list_; }
+    // The page shown for the view state (for tests): "", "loading", "failed", "empty" or "list".
+    QString shownPage() const;
+
+    // The entry's leading text: its number, a full stop, four blanks and the key.
+    static QString leadingText(int index, const OtherMasterKeyStrokesTableData& row);
+
+private:
+    void attachKeyboardHandler();
+    void removeKeyboardHandler();
+    void render(const KeyStrokesViewState& state);
+    void onCurrentRowChanged(int current, int previous);
+
+    std::function<void()> onReturn_;
+    bool keyboardHandlerAttached_ = false;
+    std::unique_ptr<KeyStrokesController> controller_;
+    QStackedWidget* pages_;
+    QWidget* nothingPage_;
+    QWidget* loadingPage_;
+    QLabel* failedPage_;
+    QLabel* emptyPage_;
+    QListWidget* list_;
+};
