@@ -1,0 +1,108 @@
+#include "home/presentation/logic/other_controller/dubious_keys_dialog_controller.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/view/components/dubious_keys_dialog.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DubiousKeysDialogControllerTest : public ::testing::Test {
+protected:
+    DubiousKeysDialogControllerTest()
+    {
+        previousSink_ = Log::setSink([](const QString&) {});
+        DubiousKeysDialog::open(); // the navigator now has the dialog that a successful save closes
+        fp.transcript.clear();
+    }
+    ~DubiousKeysDialogControllerTest() override { Log::setSink(previousSink_); }
+
+    // A controller whose use case records its calls as "backslash delete".
+    std::unique_ptr<DubiousKeysDialogController> controller()
+    {
+        return std::make_unique<DubiousKeysDialogController>([this](int backslashKeyRow, int deleteKeyRow) {
+            stored << QStringLiteral("%1 %2").arg(backslashKeyRow).arg(deleteKeyRow);
+            LocalSfStorage().setDubiousKeys(backslashKeyRow, deleteKeyRow);
+        });
+    }
+
+    FakePlatform fp;
+    QStringList stored;
+    Log::Sink previousSink_;
+};
+
+TEST_F(DubiousKeysDialogControllerTest, NothingStoredShowsSelectAndRefusesToSave)
+{
+    auto c = controller();
+    c->init();
+    EXPECT_EQ(c->deleteKeyRowText(), QStringLiteral("Select"));
+    EXPECT_EQ(c->backslashKeyRowText(), QStringLiteral("Select"));
+    EXPECT_EQ(c->deleteKeyRowPosition(), -1);
+    QStringList messages;
+    QObject::connect(c.get(), &DubiousKeysDialogController::validationMessageChanged, [&](const QString& m) { messages << m; });
+    c->onSubmit();
+    EXPECT_EQ(messages, QStringList {QStringLiteral("Please select key position for delete")});
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
+    EXPECT_TRUE(fp.navigator.hasDialog()) << "the dialog stays open with its message";
+}
+
+TEST_F(DubiousKeysDialogControllerTest, ChecksTheChoicesInOrder)
+{
+    struct Case {
+        const char* name;
+        QStringList deletePicks;
+        QStringList backslashPicks;
+        QString message;
+        bool valid;
+    };
+    const std::vector<Case> cases {
+        {"delete missing", {}, {QStringLiteral("row 3")}, QStringLiteral("Please select key position for delete"), false},
+        {"backslash missing", {QStringLiteral("row 2")}, {}, QStringLiteral("Please select key position for backslash"), false},
+        {"select again resets", {QStringLiteral("row 2"), QStringLiteral("select")}, {QStringLiteral("row 4")},
+            QStringLiteral("Please select key position for delete"), false},
+        {"an unknown text is no row", {QStringLiteral("row 7")}, {QStringLiteral("row 1")},
+            QStringLiteral("Please select key position for delete"), false},
+        {"both chosen", {QStringLiteral("row 6")}, {QStringLiteral("row 1")}, QString(), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = controller();
+        c->init();
+        for (const QString& pick : k.deletePicks)
+            c->setRowPosition(true, pick);
+        for (const QString& pick : k.backslashPicks)
+            c->setRowPosition(false, pick);
+        EXPECT_EQ(c->validateFields(), k.valid);
+        EXPECT_EQ(c->validationMessage(), k.message);
+        EXPECT_EQ(c->deleteKeyRowText(), QStringLiteral("Select")) << "the shown texts stay";
+    }
+}
+
+TEST_F(DubiousKeysDialogControllerTest, SavingStoresBothRowsAndClosesTheDialog)
+{
+    auto c = controller();
+    c->init();
+    c->setRowPosition(true, QStringLiteral("row 1"));
+    c->setRowPosition(false, QStringLiteral("row 5"));
+    c->onSubmit();
+    EXPECT_EQ(stored, QStringList {QStringLiteral("5 1")}) << "the backslash row goes first";
+    EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 1);
+    EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 5);
+    EXPECT_EQ(fp.transcript.take(), QStringList {QStringLiteral("close dialog DubiousKeysDialog")});
+}
+
+TEST_F(DubiousKeysDialogControllerTest, StoredRowsAreShownAndSavedAgainUnchanged)
+{
+    LocalSfStorage().setDubiousKeys(6, 4);
+    auto c = controller();
+    c->init();
+    EXPECT_EQ(c->deleteKeyRowText(), QStringLiteral("Row 4"));
+    EXPECT_EQ(c->backslashKeyRowText(), QStringLiteral("Row 6"));
+    c->onSubmit();
+    EXPECT_EQ(stored, QStringList {QStringLiteral("6 4")});
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#include "home/presentation/view/components/dubious_keys_dialog.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class DubiousKeysDialogTest : public ::testing::Test {
+protected:
+    DubiousKeysDialogTest() { previousSink_ = Log::setSink([](const QString&) {}); }
+    ~DubiousKeysDialogTest() override { Log::setSink(previousSink_); }
+
+    std::unique_ptr<DubiousKeysDialog> shownDialog()
+    {
+        auto dialog = std::make_unique<DubiousKeysDialog>(
+            std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::storeInPreferences()));
+        dialog->show();
+        return dialog;
+    }
+
+    FakePlatform fp;
+    Log::Sink previousSink_;
+};
+
+TEST_F(DubiousKeysDialogTest, LoadsTheStoredRowsWhenShown)
+{
+    LocalSfStorage().setDubiousKeys(6, 4);
+    auto dialog = shownDialog();
+    EXPECT_FALSE(dialog->isLoading());
+    EXPECT_EQ(dialog->deleteKeyRowDropDown().currentText(), QStringLiteral("Row 4"));
+    EXPECT_EQ(dialog->backslashKeyRowDropDown().currentText(), QStringLiteral("Row 6"));
+    EXPECT_EQ(dialog->deleteKeyRowDropDown().count(), 7);
+}
+
+TEST_F(DubiousKeysDialogTest, RowsArePickedAndSavedByKeyboard)
+{
+    DubiousKeysDialog::open();
+    auto dialog = shownDialog();
+    EXPECT_EQ(dialog->deleteKeyRowDropDown().currentText(), QStringLiteral("Select"));
+
+    QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
+    EXPECT_EQ(dialog->validationLine().placeholderText(), QStringLiteral("Please select key position for delete"));
+
+    QTest::keyClick(&dialog->deleteKeyRowDropDown(), Qt::Key_Down);
+    QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
+    EXPECT_EQ(dialog->validationLine().placeholderText(), QStringLiteral("Please select key position for backslash"));
+    EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
+
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(&dialog->backslashKeyRowDropDown(), Qt::Key_Down);
+    EXPECT_EQ(dialog->backslashKeyRowDropDown().currentText(), QStringLiteral("Row 5"));
+    QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
+    EXPECT_EQ(dialog->validationLine().placeholderText(), QString());
+    EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 1);
+    EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 5);
+    EXPECT_TRUE(fp.transcript.contains(QStringLiteral("close dialog DubiousKeysDialog")));
+}
+
+} // namespace
