@@ -37,8 +37,8 @@ public:
     {
     }
 
-    // The row reader (Data map(row, tablePrefix)) is declared by each table class, since its
-    // definition lives in the table's source file.
+    // The row reader, map(row, tablePrefix), is declared by each table class and defined with
+    // the other members in all_tables.cpp.
 
     // The integrity report of anything with toColumns() (a companion).
     template <typename Insertable>

@@ -1,7 +1,7 @@
 #pragma once
 
-// The definitions of the members that KORUMBELA_TABLE declares; included by the tables' source
-// files only.
+// The definitions of the members that KORUMBELA_TABLE declares; included by
+// tables/all_tables.cpp only.
 
 #include "core/database/generated_table.h"
 
