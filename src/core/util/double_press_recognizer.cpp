@@ -1,6 +1,7 @@
 #include "core/util/double_press_recognizer.h"
 
 #include "core/platform/log.h"
+#include "core/util/keycode_mapping.h"
 
 #include <algorithm>
 
@@ -12,6 +13,11 @@ DoublePressRecognizer::DoublePressRecognizer(Scheduler& scheduler, qint64 window
 }
 
 DoublePressRecognizer::~DoublePressRecognizer() = default;
+
+int DoublePressRecognizer::evaluationDelayMsFor(const QString& keyCode)
+{
+    return KeyCodeMapping().doublePressKeyCodeList.contains(keyCode) ? doublePressKeyEvaluationDelayMs : evaluationDelayMs;
+}
 
 std::optional<QString> DoublePressRecognizer::keyReleased(const QString& keyCode)
 {

@@ -31,6 +31,9 @@ public:
     static constexpr int evaluationDelayMs = 100;
     static constexpr int doublePressKeyEvaluationDelayMs = 2000;
 
+    // The delay of a key's single-press step: the double-press keys (F4, F8 to F12) wait for a second press.
+    static int evaluationDelayMsFor(const QString& keyCode);
+
     // The clock starts at the time of construction.
     DoublePressRecognizer(Scheduler& scheduler, qint64 windowMs);
     ~DoublePressRecognizer();

@@ -51,6 +51,14 @@ public:
     // While set, the next completed state of the spelling player advances the spelling by one step.
     bool spellStepPending = true;
 
+    // A controller keeps one object with its callbacks filled in and takes a copy per key release.
+    ShortcutKeyImplementation forKey(const QString& keyCode) const
+    {
+        ShortcutKeyImplementation copy = *this;
+        copy.shortcutKeyCode = keyCode;
+        return copy;
+    }
+
     // Double F4 leaves the lesson, double F8 opens the help lesson, double F9 restarts the lesson,
     // F10 and F11 open the games and the tests list; every other key code does nothing.
     void onShortCutKeyPressedByUser();

@@ -1,5 +1,6 @@
 #include "core/util/double_press_recognizer.h"
 
+#include "core/platform/key_event.h"
 #include "support/fake_scheduler.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,11 @@ struct Case {
     QStringList stepsRun;        // single-press steps that ran, in order
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DoublePressTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DoublePressTable, RecognisesDoublePressesAndCancelsTheirSinglePressSteps)
@@ -41,8 +47,7 @@ TEST_P(DoublePressTable, RecognisesDoublePressesAndCancelsTheirSinglePressSteps)
         scheduler.advance(start + r.atMs - scheduler.nowMs());
         if (r.resetBefore)
             recognizer.reset();
-        const int delay = r.key == F4 ? DoublePressRecognizer::doublePressKeyEvaluationDelayMs
-                                      : DoublePressRecognizer::evaluationDelayMs;
+        const int delay = DoublePressRecognizer::evaluationDelayMsFor(r.key);
         const QString label = r.key + u'@' + QString::number(r.atMs);
         const auto result = recognizer.keyReleased(r.key, delay, [&stepsRun, label] { stepsRun << label; });
         if (result) {
@@ -75,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(HelpKeys, DoublePressTable,
         Case {"F4Pair250msApart", 199, {{1000, F4}, {1250, F4}}, {},
             {QStringLiteral("4294969348@1000"), QStringLiteral("4294969348@1250")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DoublePressRecognizer, DoublePressKeysWaitTwoSecondsForTheirSinglePressStep)
+{
+    for (int f = 1; f <= 12; ++f) {
+        const bool doubleKey = f == 4 || f >= 8;
+        EXPECT_EQ(DoublePressRecognizer::evaluationDelayMsFor(QString::number(LogicalKeys::function(f))), doubleKey ? 2000 : 100)
+            << "F" << f;
+    }
+    EXPECT_EQ(DoublePressRecognizer::evaluationDelayMsFor(QStringLiteral("S4294969348")), 100);
+    EXPECT_EQ(DoublePressRecognizer::evaluationDelayMsFor(QStringLiteral("97")), 100);
+}
 
 TEST(DoublePressRecognizer, KeepsTheLastTwoKeyCodesAndDisarmsOnADoublePress)
 {

@@ -120,6 +120,20 @@ TEST_F(ShortcutKeyTest, DoubleF4InALessonStartedFromTheTestsListClosesItTheListA
     EXPECT_TRUE(fp.transcript.lines().isEmpty()) << "the lesson under the list is not resumed";
 }
 
+TEST_F(ShortcutKeyTest, ACopyPerKeyKeepsTheCallbacks)
+{
+    QObject lesson;
+    const ShortcutKeyImplementation callbacks = shortcut(QString(), &lesson, QStringLiteral("lesson"));
+    callbacks.forKey(QStringLiteral("4294969351")).onShortCutKeyPressedByUser();
+    EXPECT_TRUE(fp.transcript.lines().isEmpty());
+    ShortcutKeyImplementation f4 = callbacks.forKey(ShortcutKeyImplementation::f4KeyCode);
+    EXPECT_EQ(f4.context, &lesson);
+    f4.onShortCutKeyPressedByUser();
+    EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson stopAudio"), QStringLiteral("lesson dispose"),
+                                        QStringLiteral("lesson stopKeyboard"), QStringLiteral("popUntil ") + lessonList}));
+    EXPECT_TRUE(callbacks.shortcutKeyCode.isEmpty());
+}
+
 TEST_F(ShortcutKeyTest, ListsAreNotOpenedFromALessonStartedFromAList)
 {
     Constants::navigationState = NavigationState::started_a_lesson_after_f10_f11;
