@@ -4,11 +4,12 @@
 
 #include <QList>
 
-// What the help-keys screen shows; replaced whole on every change.
+// The help-keys screen's read of the key strokes. A controller publishes a new value whole.
 struct KeyStrokesViewState {
-    bool isInitialised = false;
-    bool isLoading = false;
-    bool isSuccess = false;
-    // The rows in the order the database gave them.
+    bool isInitialised = false; // set by the first read
+    bool isLoading = false; // a read is running
+    bool isSuccess = false; // the last read succeeded; keyStrokes holds its rows
     QList<OtherMasterKeyStrokesTableData> keyStrokes;
+
+    bool operator==(const KeyStrokesViewState&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -39,9 +40,9 @@ KeyStrokesScreen::KeyStrokesScreen(
              static_cast<QWidget*>(list_)})
         pages_->addWidget(page);
 
-    // The screen speaks for itself and ignores the pointer.
-    pages_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QString());
+    // The screen speaks for itself and ignores the pointer: a click neither focuses nor activates an entry.
+    list_->viewport()->installEventFilter(this);
+    list_->setFocusPolicy(Qt::TabFocus);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
@@ -121,6 +122,19 @@ void KeyStrokesScreen::onCurrentRowChanged(int current, int previous)
     if (current >= 0) {
         Log::write(QStringLiteral("Focus changed true"));
         controller_->speakCurrentInstruction(current);
+    }
+}
+
+bool KeyStrokesScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
     }
 }
 

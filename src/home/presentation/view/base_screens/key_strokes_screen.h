@@ -36,6 +36,9 @@ public:
     // The entry's leading text: its number, a full stop, four blanks and the key.
     static QString leadingText(int index, const OtherMasterKeyStrokesTableData& row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void attachKeyboardHandler();
     void removeKeyboardHandler();

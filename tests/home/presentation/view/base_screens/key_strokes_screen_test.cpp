@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -222,6 +223,22 @@ TEST_F(KeyStrokesScreenTest, AFocusChangeCancelsWhatThePreviousEntryStarted)
             QStringLiteral("play ") + keyFolder + QStringLiteral("k1.mp3"), QStringLiteral("stop audio"),
             QStringLiteral("play ") + keyFolder + QStringLiteral("k2.mp3"),
             QStringLiteral("play ") + descriptionFolder + QStringLiteral("d2.mp3")}));
+}
+
+TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
+{
+    KeyStrokesScreen screen({}, rowsOf({row(QStringLiteral("F1"), QStringLiteral("Help")), row(QStringLiteral("F2"), QStringLiteral("Skip"))}));
+    screen.resize(600, 400);
+    screen.show();
+    fp.scheduler.advance(5000);
+    fp.transcript.clear();
+    QListWidget& list = screen.list();
+    const QPoint second = list.visualItemRect(list.item(1)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(list.currentRow(), 0);
+    fp.scheduler.advance(5000);
+    EXPECT_TRUE(fp.transcript.lines().isEmpty());
 }
 
 TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpener)
