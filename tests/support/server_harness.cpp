@@ -4,6 +4,8 @@
 #include "core/util/server_settings.h"
 #include "home/data/repo/server_repository.h"
 
+#include <QDeadlineTimer>
+
 QList<UserProgressTableData> FakeProgressSource::allProgressRows()
 {
     if (failReading)
@@ -54,6 +56,14 @@ ServerHarness::~ServerHarness()
 void ServerHarness::useRefusedServer()
 {
     ServerSettings::setBaseUrlOverride(LoopbackServer::refusedUrl());
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
 }
 
 LogCapture::LogCapture()

@@ -68,6 +68,9 @@ std::optional<T> awaitResult(const std::function<void(std::function<void(const T
     return result;
 }
 
+// Runs the event loop until condition holds; false when it did not within timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
 // Captures every log line while it lives.
 class LogCapture {
 public:
