@@ -55,6 +55,26 @@ public:
     // The route of the current sub-lesson's screen, or the empty text.
     static QString getNextSublessonScreenName();
 
+    // ---- content folders of the stored course language ----
+    // Each ends with "/"; the caller appends a file name (see contentFilePath). The empty text when
+    // no course language is stored or it is none of the seven known codes.
+    static QString getCharacterAudioFilePath();
+    static QString getCharacterPositionFilePath();
+    static QString getLessonNameAudio();
+    static QString getSublessonInstructionsFilePath();
+    static QString getPathForInfoSuccessAudioOfSublesson(); // tolerates blanks around the stored code
+    static QString getTaskInstructionsFilePath();
+    static QString getSubTaskInstructionsFilePath();
+    static QString getInfoSuccessAudioFilePath();
+    static QString getDubiousInsAudioFilePath();
+    static QString getRightWrongAudioMessagePath();
+    static QString getReinforcementAudioPath();
+    static QString getSideAudioFilePath();
+    // The folder of any kind of content ("keystrokes", "keys"; no sub folder for "sound_configurations").
+    static QString contentFolderPath(const QString& kindFolder, const QString& subFolder);
+    // The press-Enter recording's path, or the empty text.
+    static QString getAudioPathPressEnterToMoveForward();
+
     // ---- the session ----
     static inline QList<LessonTableData> listOfLessonTableData;
     static inline QStringList lessonIdList;
