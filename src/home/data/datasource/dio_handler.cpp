@@ -7,6 +7,7 @@
 #include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_api.h"
 
 #include <QJsonValue>
 #include <QNetworkAccessManager>
@@ -88,6 +89,11 @@ void DioHandler::initialize(const ServerRepository& repository)
     Q_ASSERT_X(!refreshTokenUsecase_, "DioHandler::initialize", "the HTTP client is initialised once");
     refreshTokenUsecase_.emplace(repository);
     logoutUserUsecase_.emplace(repository);
+}
+
+void DioHandler::initialize()
+{
+    initialize(ServerRepository(RemoteApi::shared()));
 }
 
 void DioHandler::send(ApiRequest request, const QObject* context, HttpCompletion completion)

@@ -51,6 +51,8 @@ public:
     // Builds the use cases of the token refresh and the server logout over the repository of the
     // server calls. Once, before the first call.
     void initialize(const ServerRepository& repository);
+    // The same over the calls of the program (RemoteApi::shared()).
+    void initialize();
 
     // Sends the request; completion runs once with its outcome unless context (when given) has
     // been destroyed by then.

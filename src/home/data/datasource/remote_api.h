@@ -69,6 +69,9 @@ public:
 
     RemoteApi(DioHandler& dio, LogoutProgressSource& progress);
 
+    // The calls of the program: over the shared HTTP client and the local database's progress rows.
+    static RemoteApi& shared();
+
     // ---- account and session ----
     // Success: the whole body. On 200 the access token is stored and the push token emptied.
     void loginUser(const QString& password, const QString& username, const QObject* context, Done done);

@@ -1,4 +1,6 @@
 #include "core/util/server_settings.h"
+#include "home/data/datasource/database_progress_source.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "support/server_harness.h"
@@ -135,6 +137,67 @@ TEST_F(LogoutTest, UnreadableRowsKeepTheSessionAndTheRows)
     EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Something Went Wrong,Please try again"), 400}));
     EXPECT_TRUE(h.server.requests().isEmpty());
     EXPECT_EQ(h.progress.deleteCalls, 0);
+}
+
+// The same logout over the progress table of the local database.
+class DatabaseLogoutTest : public ::testing::Test {
+protected:
+    DatabaseLogoutTest()
+    {
+        HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
+        for (const UserProgressTableData& row : twoLanguages()) {
+            UserProgressTableCompanion c;
+            c.lesson_id = row.lesson_id;
+            c.lesson_name = row.lesson_name;
+            c.language = row.language;
+            c.status = row.status;
+            c.sublesson_id = row.sublesson_id;
+            c.lesson_completed = row.lesson_completed;
+            c.last_update_at_server = row.last_update_at_server;
+            c.last_update_at_local = row.last_update_at_local;
+            c.speed = row.speed;
+            c.accuracy = row.accuracy;
+            c.score = row.score;
+            database.insert(database.userProgressTable(), c);
+        }
+    }
+    ~DatabaseLogoutTest() override { HomeRemoteDatasource::closeInstance(); }
+
+    std::size_t storedRows() { return HomeRemoteDatasource::instance().select(HomeRemoteDatasource::instance().userProgressTable()).size(); }
+
+    ServerHarness h;
+    DatabaseProgressSource progress;
+    RemoteApi api {h.dio, progress};
+};
+
+TEST_F(DatabaseLogoutTest, UploadsEachLanguagesRowsAndDeletesThemOnceTheSessionEnded)
+{
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+    ASSERT_EQ(storedRows(), 3u);
+
+    const auto result = awaitResult<APIResponse>([&](auto done) { api.logoutUser(&h.context, done); });
+    ASSERT_TRUE(result && result->isSuccess());
+    const auto uploads = h.server.requestsTo(upload);
+    ASSERT_EQ(uploads.size(), 2);
+    EXPECT_EQ(uploads[0].header("Locale"), QByteArray("MR"));
+    EXPECT_EQ(subLessonIdsOf(uploads[0]), (QStringList {QStringLiteral("31"), QStringLiteral("32")}));
+    EXPECT_EQ(uploads[1].header("Locale"), QByteArray("HI"));
+    EXPECT_EQ(subLessonIdsOf(uploads[1]), QStringList {QStringLiteral("81")});
+    EXPECT_EQ(uploads[0].json.toObject().value(QLatin1String("data")).toArray().at(0).toObject().value(
+                  QLatin1String("created_time")),
+        QJsonValue(QStringLiteral("2024-03-05 14:07:09.000Z")));
+    EXPECT_EQ(h.server.requests().last().path, destroy);
+    EXPECT_EQ(storedRows(), 0u);
+}
+
+TEST_F(DatabaseLogoutTest, AFailedDestroyKeepsEveryRow)
+{
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"no"})"), 503));
+    const auto result = awaitResult<APIResponse>([&](auto done) { api.logoutUser(&h.context, done); });
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(storedRows(), 3u);
 }
 
 TEST(ProgressUpload, BodyKeepsTheServersKeyOrderAndTimeFormat)
