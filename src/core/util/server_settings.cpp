@@ -59,7 +59,9 @@ void ServerSettings::setBaseUrlOverride(const std::optional<QUrl>& url)
 
 QUrl ServerSettings::serverUrl(const QString& pathAndQuery)
 {
-    QString base = baseUrl().toString(QUrl::StripTrailingSlash);
+    QString base = baseUrl().toString();
+    while (base.endsWith(u'/'))
+        base.chop(1);
     // Tolerant parsing keeps the query text as written, a second '?' included.
     return QUrl(base + pathAndQuery, QUrl::TolerantMode);
 }
