@@ -73,9 +73,10 @@ void RemoteApi::fetchComplaintDetails(const QString& complaintId, const QObject*
     request({"fetchComplaintDetails", "GET", QStringLiteral("/api/v2/complaints/") + segment(complaintId),
                 currentCourseLanguage(), BodyHeader::Accept, std::nullopt, {}},
         [](const QJsonObject& body) -> QVariant {
-            const QJsonObject complaint
-                = body.value(QLatin1String("data")).toObject().value(QLatin1String("complaint")).toObject();
-            return QVariant::fromValue(ContactDolmetDetailsModel::fromJson(complaint));
+            const QJsonValue complaint = body.value(QLatin1String("data")).toObject().value(QLatin1String("complaint"));
+            if (!complaint.isObject())
+                throw json::ParseError(QStringLiteral("Exception: The value of \"complaint\" is not an object"));
+            return QVariant::fromValue(ContactDolmetDetailsModel::fromJson(complaint.toObject()));
         },
         context, std::move(done));
 }

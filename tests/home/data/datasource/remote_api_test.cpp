@@ -427,6 +427,12 @@ TEST(ServerCalls, ContactRequestDetailsThatDoNotParseFailWithTheModelsMessage)
         [&](auto done) { h.api.fetchComplaintDetails(QStringLiteral("5"), &h.context, done); });
     ASSERT_TRUE(result && !result->isSuccess());
     EXPECT_EQ(result->failure().errorMessage, QStringLiteral("Exception: The value of \"id\" is not an integer"));
+
+    h.server.setFallback([](const auto&) { return Answer::json(object(R"({"data":{}})")); });
+    const auto missing = awaitResult<APIResponse>(
+        [&](auto done) { h.api.fetchComplaintDetails(QStringLiteral("5"), &h.context, done); });
+    ASSERT_TRUE(missing && !missing->isSuccess());
+    EXPECT_EQ(missing->failure().errorMessage, QStringLiteral("Exception: The value of \"complaint\" is not an object"));
 }
 
 TEST(ServerCalls, ACallWhoseContextIsGoneDeliversNothing)
