@@ -355,7 +355,9 @@ TEST(GeneratedTable, RowsCompareFieldByField)
 
     UserProgressTableData nan = first;
     nan.score = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_NE(nan, nan); // a NaN is never equal, not even to itself
+    const UserProgressTableData sameNan = nan;
+    EXPECT_NE(nan, sameNan); // a NaN is never equal...
+    EXPECT_EQ(nan, nan);     // ...but an object is always equal to itself
 
     const CharacterTypeTableData type {QStringLiteral("4"), QStringLiteral("n"), QString(), QString(), QStringLiteral("MR")};
     EXPECT_EQ(type, (CharacterTypeTableData {QStringLiteral("4"), QStringLiteral("n"), QString(), QString(), QStringLiteral("MR")}));

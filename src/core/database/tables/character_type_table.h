@@ -10,4 +10,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(CharacterTypeTable, "character_type_table", RowidTable, WithCompanion, KORUMBELA_CHARACTER_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_CHARACTER_TYPE_TABLE(T) T(CharacterTypeTable, "character_type_table", RowidTable, WithCompanion, KORUMBELA_CHARACTER_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_CHARACTER_TYPE_TABLE(KORUMBELA_TABLE)

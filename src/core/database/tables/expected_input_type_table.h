@@ -10,4 +10,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(ExpectedInputTypeTable, "expected_input_type_table", RowidTable, WithCompanion, KORUMBELA_EXPECTED_INPUT_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_EXPECTED_INPUT_TYPE_TABLE(T) T(ExpectedInputTypeTable, "expected_input_type_table", RowidTable, WithCompanion, KORUMBELA_EXPECTED_INPUT_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_EXPECTED_INPUT_TYPE_TABLE(KORUMBELA_TABLE)

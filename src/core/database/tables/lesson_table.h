@@ -19,4 +19,6 @@
     C(lesson_type_name, "lesson_type_name", Text, NotNull)     \
     C(weightage, "weightage", Integer, NotNull)
 
-KORUMBELA_TABLE(LessonTable, "lesson_table", RowidTable, WithCompanion, KORUMBELA_LESSON_TABLE_COLUMNS)
+#define KORUMBELA_LESSON_TABLE(T) T(LessonTable, "lesson_table", RowidTable, WithCompanion, KORUMBELA_LESSON_TABLE_COLUMNS)
+
+KORUMBELA_LESSON_TABLE(KORUMBELA_TABLE)

@@ -10,4 +10,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(LessonTypeTable, "lesson_type_table", RowidTable, WithCompanion, KORUMBELA_LESSON_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_LESSON_TYPE_TABLE(T) T(LessonTypeTable, "lesson_type_table", RowidTable, WithCompanion, KORUMBELA_LESSON_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_LESSON_TYPE_TABLE(KORUMBELA_TABLE)

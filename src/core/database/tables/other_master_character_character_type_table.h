@@ -10,4 +10,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                            \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterCharacterCharacterTypeTable, "other_master_character_character_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CHARACTER_CHARACTER_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CHARACTER_CHARACTER_TYPE_TABLE(T) T(OtherMasterCharacterCharacterTypeTable, "other_master_character_character_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CHARACTER_CHARACTER_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CHARACTER_CHARACTER_TYPE_TABLE(KORUMBELA_TABLE)

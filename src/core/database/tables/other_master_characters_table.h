@@ -27,4 +27,6 @@
     C(positionAudio, "position_audio", Text, NotNull)                        \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterCharactersTable, "other_master_characters_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CHARACTERS_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CHARACTERS_TABLE(T) T(OtherMasterCharactersTable, "other_master_characters_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CHARACTERS_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CHARACTERS_TABLE(KORUMBELA_TABLE)

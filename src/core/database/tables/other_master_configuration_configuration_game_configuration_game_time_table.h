@@ -13,4 +13,6 @@
     C(configurationGameId, "configuration_game_id", Text, NotNull)                                       \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationConfigurationGameConfigurationGameTimeTable, "other_master_configuration_configuration_game_configuration_game_time_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE(T) T(OtherMasterConfigurationConfigurationGameConfigurationGameTimeTable, "other_master_configuration_configuration_game_configuration_game_time_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE(KORUMBELA_TABLE)

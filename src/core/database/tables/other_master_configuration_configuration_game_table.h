@@ -10,4 +10,6 @@
     C(configurationId, "configuration_id", Text, NotNull)                        \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationConfigurationGameTable, "other_master_configuration_configuration_game_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_TABLE(T) T(OtherMasterConfigurationConfigurationGameTable, "other_master_configuration_configuration_game_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_TABLE(KORUMBELA_TABLE)

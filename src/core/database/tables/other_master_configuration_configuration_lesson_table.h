@@ -12,4 +12,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                                      \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationConfigurationLessonTable, "other_master_configuration_configuration_lesson_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_LESSON_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_LESSON_TABLE(T) T(OtherMasterConfigurationConfigurationLessonTable, "other_master_configuration_configuration_lesson_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_LESSON_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_LESSON_TABLE(KORUMBELA_TABLE)

@@ -14,4 +14,6 @@
     C(evaluationId, "evaluation_id", Text, NotNull)                               \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationEvaluationAccuracyTable, "other_master_configuration_evaluation_accuracy_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_ACCURACY_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_ACCURACY_TABLE(T) T(OtherMasterConfigurationEvaluationAccuracyTable, "other_master_configuration_evaluation_accuracy_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_ACCURACY_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_ACCURACY_TABLE(KORUMBELA_TABLE)

@@ -13,4 +13,6 @@
     C(certificateGradeId, "certificate_grade_id", Text, NotNull)                                          \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationEvaluationCertificateGradeAccuracyGradeTable, "other_master_configuration_evaluation_certificate_grade_accuracy_grade_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_ACCURACY_GRADE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_ACCURACY_GRADE_TABLE(T) T(OtherMasterConfigurationEvaluationCertificateGradeAccuracyGradeTable, "other_master_configuration_evaluation_certificate_grade_accuracy_grade_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_ACCURACY_GRADE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_ACCURACY_GRADE_TABLE(KORUMBELA_TABLE)

@@ -10,4 +10,6 @@
     C(evaluationId, "evaluation_id", Text, NotNull)                                        \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationEvaluationCertificateGradeTable, "other_master_configuration_evaluation_certificate_grade_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_TABLE(T) T(OtherMasterConfigurationEvaluationCertificateGradeTable, "other_master_configuration_evaluation_certificate_grade_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_CERTIFICATE_GRADE_TABLE(KORUMBELA_TABLE)

@@ -10,4 +10,6 @@
     C(configurationId, "configuration_id", Text, NotNull)                \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationEvaluationTable, "other_master_configuration_evaluation_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_TABLE(T) T(OtherMasterConfigurationEvaluationTable, "other_master_configuration_evaluation_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_EVALUATION_TABLE(KORUMBELA_TABLE)

@@ -13,4 +13,6 @@
     C(configurationId, "configuration_id", Text, NotNull)                      \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationFeedbackMessageTable, "other_master_configuration_feedback_message_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_FEEDBACK_MESSAGE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_FEEDBACK_MESSAGE_TABLE(T) T(OtherMasterConfigurationFeedbackMessageTable, "other_master_configuration_feedback_message_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_FEEDBACK_MESSAGE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_FEEDBACK_MESSAGE_TABLE(KORUMBELA_TABLE)

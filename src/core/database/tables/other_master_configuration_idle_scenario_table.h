@@ -13,4 +13,6 @@
     C(configurationId, "configuration_id", Text, NotNull)                   \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterConfigurationIdleScenarioTable, "other_master_configuration_idle_scenario_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_IDLE_SCENARIO_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_IDLE_SCENARIO_TABLE(T) T(OtherMasterConfigurationIdleScenarioTable, "other_master_configuration_idle_scenario_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_IDLE_SCENARIO_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_IDLE_SCENARIO_TABLE(KORUMBELA_TABLE)

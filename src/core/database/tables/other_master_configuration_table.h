@@ -26,4 +26,6 @@
     C(en_kn_first_test, "en_kn_first_test", Integer, Nullable)   \
     C(en_kn_master_test, "en_kn_master_test", Integer, Nullable)
 
-KORUMBELA_TABLE(OtherMasterConfigurationTable, "other_master_configuration_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_TABLE(T) T(OtherMasterConfigurationTable, "other_master_configuration_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_TABLE(KORUMBELA_TABLE)

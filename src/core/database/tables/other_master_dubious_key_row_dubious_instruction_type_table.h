@@ -15,4 +15,6 @@
     C(instructionAudio, "instruction_audio", Text, NotNull)                              \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterDubiousKeyRowDubiousInstructionTypeTable, "other_master_dubious_key_row_dubious_instruction_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_DUBIOUS_INSTRUCTION_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_DUBIOUS_INSTRUCTION_TYPE_TABLE(T) T(OtherMasterDubiousKeyRowDubiousInstructionTypeTable, "other_master_dubious_key_row_dubious_instruction_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_DUBIOUS_INSTRUCTION_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_DUBIOUS_INSTRUCTION_TYPE_TABLE(KORUMBELA_TABLE)

@@ -16,4 +16,6 @@
     C(fingerPosition, "finger_position", Text, NotNull)         \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterDubiousKeyRowTable, "other_master_dubious_key_row_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_TABLE(T) T(OtherMasterDubiousKeyRowTable, "other_master_dubious_key_row_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_ROW_TABLE(KORUMBELA_TABLE)

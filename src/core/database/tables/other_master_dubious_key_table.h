@@ -12,4 +12,6 @@
     C(languageId, "language_id", Text, NotNull)              \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterDubiousKeyTable, "other_master_dubious_key_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_TABLE(T) T(OtherMasterDubiousKeyTable, "other_master_dubious_key_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_DUBIOUS_KEY_TABLE(KORUMBELA_TABLE)

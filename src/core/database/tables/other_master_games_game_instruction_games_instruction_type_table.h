@@ -9,4 +9,6 @@
     C(gameId, "game_id", Text, NotNull)                                                       \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterGamesGameInstructionGamesInstructionTypeTable, "other_master_games_game_instruction_games_instruction_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_GAMES_INSTRUCTION_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_GAMES_INSTRUCTION_TYPE_TABLE(T) T(OtherMasterGamesGameInstructionGamesInstructionTypeTable, "other_master_games_game_instruction_games_instruction_type_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_GAMES_INSTRUCTION_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_GAMES_INSTRUCTION_TYPE_TABLE(KORUMBELA_TABLE)

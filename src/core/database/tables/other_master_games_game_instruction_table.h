@@ -13,4 +13,6 @@
     C(instructionType, "game_instruction_type", Text, NotNull)         \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterGamesGameInstructionTable, "other_master_games_game_instruction_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_TABLE(T) T(OtherMasterGamesGameInstructionTable, "other_master_games_game_instruction_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_GAMES_GAME_INSTRUCTION_TABLE(KORUMBELA_TABLE)

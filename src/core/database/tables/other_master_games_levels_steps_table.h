@@ -14,4 +14,6 @@
     C(levelId, "level_id", Text, NotNull)                          \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterGamesLevelsStepsTable, "other_master_games_levels_steps_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_LEVELS_STEPS_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_GAMES_LEVELS_STEPS_TABLE(T) T(OtherMasterGamesLevelsStepsTable, "other_master_games_levels_steps_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_LEVELS_STEPS_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_GAMES_LEVELS_STEPS_TABLE(KORUMBELA_TABLE)

@@ -12,4 +12,6 @@
     C(levelId, "level_id", Text, NotNull)                    \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterGamesLevelsTable, "other_master_games_levels_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_LEVELS_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_GAMES_LEVELS_TABLE(T) T(OtherMasterGamesLevelsTable, "other_master_games_levels_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_LEVELS_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_GAMES_LEVELS_TABLE(KORUMBELA_TABLE)

@@ -12,4 +12,6 @@
     C(gameId, "game_id", Text, NotNull)                      \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterGamesTable, "other_master_games_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_GAMES_TABLE(T) T(OtherMasterGamesTable, "other_master_games_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_GAMES_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_GAMES_TABLE(KORUMBELA_TABLE)

@@ -15,4 +15,6 @@
     C(descriptionAudio, "description_audio", Text, NotNull)  \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterKeyStrokesTable, "other_master_key_strokes_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_KEY_STROKES_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_KEY_STROKES_TABLE(T) T(OtherMasterKeyStrokesTable, "other_master_key_strokes_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_KEY_STROKES_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_KEY_STROKES_TABLE(KORUMBELA_TABLE)

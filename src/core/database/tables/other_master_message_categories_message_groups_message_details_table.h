@@ -13,4 +13,6 @@
     C(instructionAudio, "instruction_audio", Text, NotNull)                                       \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterMessageCategoriesMessageGroupsMessageDetailsTable, "other_master_message_categories_message_groups_message_details_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_MESSAGE_DETAILS_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_MESSAGE_DETAILS_TABLE(T) T(OtherMasterMessageCategoriesMessageGroupsMessageDetailsTable, "other_master_message_categories_message_groups_message_details_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_MESSAGE_DETAILS_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_MESSAGE_DETAILS_TABLE(KORUMBELA_TABLE)

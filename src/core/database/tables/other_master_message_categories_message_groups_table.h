@@ -11,4 +11,6 @@
     C(messageCategoryId, "message_category_id", Text, NotNull)                    \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterMessageCategoriesMessageGroupsTable, "other_master_message_categories_message_groups_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_TABLE(T) T(OtherMasterMessageCategoriesMessageGroupsTable, "other_master_message_categories_message_groups_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_MESSAGE_GROUPS_TABLE(KORUMBELA_TABLE)

@@ -11,4 +11,6 @@
     C(languageId, "language_id", Text, NotNull)                    \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterMessageCategoriesTable, "other_master_message_categories_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_TABLE(T) T(OtherMasterMessageCategoriesTable, "other_master_message_categories_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_MESSAGE_CATEGORIES_TABLE(KORUMBELA_TABLE)

@@ -14,4 +14,6 @@
     C(sound_file, "sound_file", Text, NotNull)                      \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(OtherMasterSoundConfigurationTable, "other_master_sound_configuration_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_SOUND_CONFIGURATION_TABLE_COLUMNS)
+#define KORUMBELA_OTHER_MASTER_SOUND_CONFIGURATION_TABLE(T) T(OtherMasterSoundConfigurationTable, "other_master_sound_configuration_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_SOUND_CONFIGURATION_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_SOUND_CONFIGURATION_TABLE(KORUMBELA_TABLE)

@@ -11,4 +11,6 @@
     C(instructionAudio, "instruction_audio", Text, NotNull)  \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(ReinforcementTable, "reinforcement_table", RowidTable, NoCompanion, KORUMBELA_REINFORCEMENT_TABLE_COLUMNS)
+#define KORUMBELA_REINFORCEMENT_TABLE(T) T(ReinforcementTable, "reinforcement_table", RowidTable, NoCompanion, KORUMBELA_REINFORCEMENT_TABLE_COLUMNS)
+
+KORUMBELA_REINFORCEMENT_TABLE(KORUMBELA_TABLE)

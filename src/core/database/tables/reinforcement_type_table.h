@@ -10,4 +10,6 @@
     C(updatedAt, "updated_at", Text, NotNull)                \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(ReinforcementTypeTable, "reinforcement_type_table", RowidTable, NoCompanion, KORUMBELA_REINFORCEMENT_TYPE_TABLE_COLUMNS)
+#define KORUMBELA_REINFORCEMENT_TYPE_TABLE(T) T(ReinforcementTypeTable, "reinforcement_type_table", RowidTable, NoCompanion, KORUMBELA_REINFORCEMENT_TYPE_TABLE_COLUMNS)
+
+KORUMBELA_REINFORCEMENT_TYPE_TABLE(KORUMBELA_TABLE)

@@ -20,4 +20,6 @@
     C(infoQuittingAudio, "info_quitting_audio", Text, NotNull) \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(SubLessonTable, "sub_lesson_table", RowidTable, WithCompanion, KORUMBELA_SUB_LESSON_TABLE_COLUMNS)
+#define KORUMBELA_SUB_LESSON_TABLE(T) T(SubLessonTable, "sub_lesson_table", RowidTable, WithCompanion, KORUMBELA_SUB_LESSON_TABLE_COLUMNS)
+
+KORUMBELA_SUB_LESSON_TABLE(KORUMBELA_TABLE)

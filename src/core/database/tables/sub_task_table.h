@@ -24,4 +24,6 @@
     C(infoSuccessAudio, "info_success_audio", Text, NotNull)                 \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(SubTaskTable, "sub_task_table", RowidTable, WithCompanion, KORUMBELA_SUB_TASK_TABLE_COLUMNS)
+#define KORUMBELA_SUB_TASK_TABLE(T) T(SubTaskTable, "sub_task_table", RowidTable, WithCompanion, KORUMBELA_SUB_TASK_TABLE_COLUMNS)
+
+KORUMBELA_SUB_TASK_TABLE(KORUMBELA_TABLE)

@@ -18,4 +18,6 @@
     C(languageId, "language_id", Text, NotNull)                              \
     C(courseLanguageId, "course_language_id", Text, NotNull)
 
-KORUMBELA_TABLE(TaskTable, "task_table", RowidTable, WithCompanion, KORUMBELA_TASK_TABLE_COLUMNS)
+#define KORUMBELA_TASK_TABLE(T) T(TaskTable, "task_table", RowidTable, WithCompanion, KORUMBELA_TASK_TABLE_COLUMNS)
+
+KORUMBELA_TASK_TABLE(KORUMBELA_TABLE)

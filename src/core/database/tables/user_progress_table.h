@@ -17,4 +17,6 @@
     C(accuracy, "accuracy", Real, NotNull)                                \
     C(score, "score", Real, NotNull)
 
-KORUMBELA_TABLE(UserProgressTable, "user_progress_table", IdTable, WithCompanion, KORUMBELA_USER_PROGRESS_TABLE_COLUMNS)
+#define KORUMBELA_USER_PROGRESS_TABLE(T) T(UserProgressTable, "user_progress_table", IdTable, WithCompanion, KORUMBELA_USER_PROGRESS_TABLE_COLUMNS)
+
+KORUMBELA_USER_PROGRESS_TABLE(KORUMBELA_TABLE)

@@ -21,4 +21,6 @@
     C(latitude, "latitude", Text, NotNull)                         \
     C(longitude, "longitude", Text, NotNull)
 
-KORUMBELA_TABLE(UserTable, "user_table", IdTable, NoCompanion, KORUMBELA_USER_TABLE_COLUMNS)
+#define KORUMBELA_USER_TABLE(T) T(UserTable, "user_table", IdTable, NoCompanion, KORUMBELA_USER_TABLE_COLUMNS)
+
+KORUMBELA_USER_TABLE(KORUMBELA_TABLE)

@@ -7,7 +7,7 @@ HomeRemoteDatasourceBase::HomeRemoteDatasourceBase(std::unique_ptr<db::DatabaseC
 
 HomeRemoteDatasourceBase::~HomeRemoteDatasourceBase() = default;
 
-#define KORUMBELA_TABLE_GETTER(Name, getter)                    \
+#define KORUMBELA_TABLE_GETTER(descriptor, Name, getter)                    \
     const Name##Table& HomeRemoteDatasourceBase::getter()       \
     {                                                           \
         if (!getter##_)                                         \
@@ -19,7 +19,7 @@ KORUMBELA_ALL_TABLES(KORUMBELA_TABLE_GETTER)
 
 std::vector<const db::TableInfo*> HomeRemoteDatasourceBase::allSchemaEntities()
 {
-#define KORUMBELA_TABLE_ENTRY(Name, getter) &getter(),
+#define KORUMBELA_TABLE_ENTRY(descriptor, Name, getter) &getter(),
     return {KORUMBELA_ALL_TABLES(KORUMBELA_TABLE_ENTRY)};
 #undef KORUMBELA_TABLE_ENTRY
 }
