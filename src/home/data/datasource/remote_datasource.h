@@ -69,9 +69,10 @@ public:
     // The sub-lesson at which a lesson resumes; nothing (logged) when it cannot be told.
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId);
 
-    // Settings loaders (remote_datasource_loaders.cpp). Each fills shared fields of Constants from
-    // the rows of one course language. None throws: a failure or a setting that is not a number is
-    // logged and leaves the fields it concerns as they were.
+    // Settings loaders (remote_datasource_loaders.cpp): the rows of one course language. The five
+    // that fill shared fields of Constants never throw: a failure, or a setting that is not a
+    // number, is logged and leaves the fields it concerns as they were. The two that return rows
+    // pass a failure on.
     void fetchIdleScenarioData(const QString& courseLanguage);
     void fetchFeedbackMessageAndReinforcementData(const QString& courseLanguage);
     void fetchEvaluationData(const QString& courseLanguage);

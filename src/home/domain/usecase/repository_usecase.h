@@ -2,6 +2,7 @@
 
 #include "home/domain/repo/home_repository_base.h"
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +23,12 @@ public:
     {
         if (!repository_)
             throw std::invalid_argument("A use case needs a repository");
+    }
+    // Over a repository of its own, such as HomeRepository(HomeRemoteDatasource::instance()).
+    template <std::derived_from<HomeRepositoryBase> Repository>
+    explicit RepositoryUsecase(Repository repository)
+        : repository_(std::make_shared<Repository>(std::move(repository)))
+    {
     }
 
     Result call(Args... args) const { return std::invoke(Operation, *repository_, std::forward<Args>(args)...); }
