@@ -3,6 +3,8 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
 
 DubiousKeysDialogController::DubiousKeysDialogController(
     SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase, QObject* parent)
@@ -11,9 +13,9 @@ DubiousKeysDialogController::DubiousKeysDialogController(
 {
 }
 
-DubiousKeysDialogController::SetDubiousKeysOnLocalUseCase DubiousKeysDialogController::storeInPreferences()
+SetDubiousKeysOnLocalUseCase DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()
 {
-    return [](int backslashKeyRow, int deleteKeyRow) { LocalSfStorage().setDubiousKeys(backslashKeyRow, deleteKeyRow); };
+    return SetDubiousKeysOnLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()));
 }
 
 void DubiousKeysDialogController::init()
@@ -60,8 +62,7 @@ void DubiousKeysDialogController::onSubmit()
 {
     if (!validateFields())
         return;
-    if (setDubiousKeysOnLocalUseCase_)
-        setDubiousKeysOnLocalUseCase_(backslashKeyRowPosition_, deleteKeyRowPosition_);
+    setDubiousKeysOnLocalUseCase_.call(backslashKeyRowPosition_, deleteKeyRowPosition_);
     Platform::current().navigator->closeDialog();
 }
 

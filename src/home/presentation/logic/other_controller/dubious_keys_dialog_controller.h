@@ -1,24 +1,21 @@
 #pragma once
 
+#include "home/domain/usecase/set_dubious_keys_on_local_use_case.h"
+
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 // Holds the learner's choice of the keyboard rows of the Delete and Backslash keys, checks it
 // and stores it.
 class DubiousKeysDialogController final : public QObject {
     Q_OBJECT
 public:
-    // Stores the rows: the Backslash key's row first, then the Delete key's.
-    using SetDubiousKeysOnLocalUseCase = std::function<void(int backslashKeyRow, int deleteKeyRow)>;
-
     static inline const QString selectText = QStringLiteral("Select");
 
     explicit DubiousKeysDialogController(SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase, QObject* parent = nullptr);
 
-    // Stores through the preferences store.
-    static SetDubiousKeysOnLocalUseCase storeInPreferences();
+    // Over a new repository on the shared database instance.
+    static SetDubiousKeysOnLocalUseCase newSetDubiousKeysOnLocalUseCase();
 
     // Loads the stored rows; an absent row becomes -1 ("Select").
     void init();

@@ -7,6 +7,7 @@
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
 
 #include <exception>
 
@@ -19,7 +20,7 @@ bool isInstructionRow(const OtherMasterKeyStrokesTableData& row)
 }
 }
 
-KeyStrokesController::KeyStrokesController(FetchKeyStrokesData fetchKeyStrokesDataUsecase, QObject* parent)
+KeyStrokesController::KeyStrokesController(FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QObject* parent)
     : QObject(parent)
     , fetchKeyStrokesDataUsecase_(std::move(fetchKeyStrokesDataUsecase))
     , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::helpKeysWindowMs)
@@ -33,12 +34,9 @@ KeyStrokesController::~KeyStrokesController()
     disposeAudioObjects();
 }
 
-std::optional<QList<OtherMasterKeyStrokesTableData>> KeyStrokesController::fetchFromLocalDatabase(const QString& code)
+FetchKeyStrokesDataUsecase KeyStrokesController::newFetchKeyStrokesDataUsecase()
 {
-    HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
-    const auto& table = database.otherMasterKeyStrokesTable();
-    const auto rows = database.select(table, db::equals(table.courseLanguageId(), code));
-    return QList<OtherMasterKeyStrokesTableData>(rows.begin(), rows.end());
+    return FetchKeyStrokesDataUsecase(HomeRepository(HomeRemoteDatasource::instance()));
 }
 
 void KeyStrokesController::init()
@@ -63,20 +61,16 @@ void KeyStrokesController::fetchKeyStrokesData()
             Log::write(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller"));
             return;
         }
-        const auto rows = fetchKeyStrokesDataUsecase_ ? fetchKeyStrokesDataUsecase_(*code) : std::nullopt;
-        if (!rows) {
-            Log::write(QStringLiteral("List of key stokes fetched from server is null in key strokes controller"));
-            return;
-        }
+        const QList<OtherMasterKeyStrokesTableData> rows = fetchKeyStrokesDataUsecase_.call(*code);
         // Instruction rows go to the front, each before the ones found earlier.
         keyStrokes_.clear();
-        for (const auto& row : *rows) {
+        for (const auto& row : rows) {
             if (isInstructionRow(row))
                 keyStrokes_.prepend(row);
             else
                 keyStrokes_.append(row);
         }
-        publish({true, false, true, *rows});
+        publish({true, false, true, rows});
         Platform::current().scheduler->singleShot(firstItemFocusDelayMs, this, [this] {
             if (!keyStrokes_.isEmpty())
                 emit firstItemFocusRequested();

@@ -4,6 +4,7 @@
 #include "core/platform/audio_player.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
+#include "home/domain/usecase/fetch_key_strokes_data_usecase.h"
 #include "home/presentation/view_state/key_strokes_view_state.h"
 
 #include <QList>
@@ -22,17 +23,14 @@ class SpeechEngine;
 class KeyStrokesController final : public QObject {
     Q_OBJECT
 public:
-    // The key-stroke rows of a course language in table order; nothing when there is no list.
-    using FetchKeyStrokesData = std::function<std::optional<QList<OtherMasterKeyStrokesTableData>>(const QString& code)>;
-
     static constexpr int firstItemFocusDelayMs = 500;
 
     // Starts init() at once.
-    explicit KeyStrokesController(FetchKeyStrokesData fetchKeyStrokesDataUsecase, QObject* parent = nullptr);
+    explicit KeyStrokesController(FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QObject* parent = nullptr);
     ~KeyStrokesController() override;
 
-    // Reads the rows of the shared database instance.
-    static std::optional<QList<OtherMasterKeyStrokesTableData>> fetchFromLocalDatabase(const QString& code);
+    // Over a new repository on the shared database instance.
+    static FetchKeyStrokesDataUsecase newFetchKeyStrokesDataUsecase();
 
     void init();
     void fetchKeyStrokesData();
@@ -67,7 +65,7 @@ private:
     std::unique_ptr<SpeechEngine> newSpeechEngine();
     static bool isLive(const AudioPlayer* player);
 
-    FetchKeyStrokesData fetchKeyStrokesDataUsecase_;
+    FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase_;
     KeyStrokesViewState viewState_;
     QList<OtherMasterKeyStrokesTableData> keyStrokes_;
     DoublePressRecognizer doublePress_;

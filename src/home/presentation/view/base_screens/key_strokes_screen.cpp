@@ -10,8 +10,13 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+KeyStrokesScreen::KeyStrokesScreen(std::function<void()> onReturn, QWidget* parent)
+    : KeyStrokesScreen(std::move(onReturn), KeyStrokesController::newFetchKeyStrokesDataUsecase(), parent)
+{
+}
+
 KeyStrokesScreen::KeyStrokesScreen(
-    std::function<void()> onReturn, KeyStrokesController::FetchKeyStrokesData fetch, QWidget* parent)
+    std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QWidget* parent)
     : QWidget(parent)
     , onReturn_(std::move(onReturn))
     , pages_(new QStackedWidget(this))
@@ -46,7 +51,7 @@ KeyStrokesScreen::KeyStrokesScreen(
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 
-    controller_ = std::make_unique<KeyStrokesController>(fetch ? std::move(fetch) : &KeyStrokesController::fetchFromLocalDatabase);
+    controller_ = std::make_unique<KeyStrokesController>(std::move(fetchKeyStrokesDataUsecase));
     connect(controller_.get(), &KeyStrokesController::viewStateChanged, this, &KeyStrokesScreen::render);
     connect(controller_.get(), &KeyStrokesController::firstItemFocusRequested, this, [this] {
         if (list_->count() == 0)

@@ -19,9 +19,10 @@ class KeyStrokesScreen final : public QWidget {
 public:
     static inline const QString screenName = QStringLiteral("KeyStrokesScreen");
 
-    // fetch: where the rows come from (the local database when not given).
-    explicit KeyStrokesScreen(std::function<void()> onReturn,
-        KeyStrokesController::FetchKeyStrokesData fetch = {}, QWidget* parent = nullptr);
+    // The rows come from a new use case on the shared database instance.
+    explicit KeyStrokesScreen(std::function<void()> onReturn, QWidget* parent = nullptr);
+    KeyStrokesScreen(std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase,
+        QWidget* parent = nullptr);
     ~KeyStrokesScreen() override;
 
     // Pushes a new help-keys screen; onReturn runs before it closes. context owns the push.

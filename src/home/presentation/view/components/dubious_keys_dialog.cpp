@@ -92,7 +92,7 @@ void DubiousKeysDialog::open(const QObject* context, std::function<void()> onClo
         dialogName,
         [] {
             return std::make_unique<DubiousKeysDialog>(
-                std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::storeInPreferences()));
+                std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()));
         },
         context, [onClosed = std::move(onClosed)](const QVariant&) {
             if (onClosed)

@@ -19,17 +19,12 @@ protected:
     }
     ~DubiousKeysDialogControllerTest() override { Log::setSink(previousSink_); }
 
-    // A controller whose use case records its calls as "backslash delete".
-    std::unique_ptr<DubiousKeysDialogController> controller()
+    static std::unique_ptr<DubiousKeysDialogController> controller()
     {
-        return std::make_unique<DubiousKeysDialogController>([this](int backslashKeyRow, int deleteKeyRow) {
-            stored << QStringLiteral("%1 %2").arg(backslashKeyRow).arg(deleteKeyRow);
-            LocalSfStorage().setDubiousKeys(backslashKeyRow, deleteKeyRow);
-        });
+        return std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase());
     }
 
     FakePlatform fp;
-    QStringList stored;
     Log::Sink previousSink_;
 };
 
@@ -44,8 +39,8 @@ TEST_F(DubiousKeysDialogControllerTest, NothingStoredShowsSelectAndRefusesToSave
     QObject::connect(c.get(), &DubiousKeysDialogController::validationMessageChanged, [&](const QString& m) { messages << m; });
     c->onSubmit();
     EXPECT_EQ(messages, QStringList {QStringLiteral("Please select key position for delete")});
-    EXPECT_TRUE(stored.isEmpty());
     EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
+    EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::backslashKeyRowPositionKey));
     EXPECT_TRUE(fp.navigator.hasDialog()) << "the dialog stays open with its message";
 }
 
@@ -88,7 +83,6 @@ TEST_F(DubiousKeysDialogControllerTest, SavingStoresBothRowsAndClosesTheDialog)
     c->setRowPosition(true, QStringLiteral("row 1"));
     c->setRowPosition(false, QStringLiteral("row 5"));
     c->onSubmit();
-    EXPECT_EQ(stored, QStringList {QStringLiteral("5 1")}) << "the backslash row goes first";
     EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 1);
     EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 5);
     EXPECT_EQ(fp.transcript.take(), QStringList {QStringLiteral("close dialog DubiousKeysDialog")});
@@ -101,8 +95,11 @@ TEST_F(DubiousKeysDialogControllerTest, StoredRowsAreShownAndSavedAgainUnchanged
     c->init();
     EXPECT_EQ(c->deleteKeyRowText(), QStringLiteral("Row 4"));
     EXPECT_EQ(c->backslashKeyRowText(), QStringLiteral("Row 6"));
+    fp.preferences.remove(LocalSfStorage::deleteKeyRowPositionKey);
+    fp.preferences.remove(LocalSfStorage::backslashKeyRowPositionKey);
     c->onSubmit();
-    EXPECT_EQ(stored, QStringList {QStringLiteral("6 4")});
+    EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 4);
+    EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 6);
 }
 
 } // namespace

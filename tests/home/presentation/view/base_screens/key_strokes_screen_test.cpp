@@ -4,11 +4,14 @@
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
@@ -17,21 +20,32 @@ namespace {
 
 const quint64 f4 = LogicalKeys::function(4);
 
-OtherMasterKeyStrokesTableData row(const QString& key, const QString& description, const QString& keyAudio = QStringLiteral("null"),
-    const QString& descriptionAudio = QStringLiteral("null"))
-{
-    OtherMasterKeyStrokesTableData r;
-    r.key = key;
-    r.description = description;
-    r.keyAudio = keyAudio;
-    r.descriptionAudio = descriptionAudio;
-    r.courseLanguageId = QStringLiteral("MR");
-    return r;
-}
+struct KeyStroke {
+    QString key;
+    QString description;
+    QString keyAudio = QStringLiteral("null");
+    QString descriptionAudio = QStringLiteral("null");
+    QString course = QStringLiteral("MR");
+};
 
-KeyStrokesController::FetchKeyStrokesData rowsOf(QList<OtherMasterKeyStrokesTableData> rows)
+// Writes the rows into the shared database, in this order.
+void seed(const QList<KeyStroke>& rows)
 {
-    return [rows](const QString&) { return std::optional(rows); };
+    auto& database = HomeRemoteDatasource::instance();
+    const auto& table = database.otherMasterKeyStrokesTable();
+    for (const KeyStroke& r : rows) {
+        OtherMasterKeyStrokesTableCompanion c;
+        c.serverId = QString::number(database.select(table).size() + 1);
+        c.createdAt = c.updatedAt = QStringLiteral("null");
+        c.languageId = QStringLiteral("1");
+        c.key = r.key;
+        c.purpose = QStringLiteral("help");
+        c.description = r.description;
+        c.keyAudio = r.keyAudio;
+        c.descriptionAudio = r.descriptionAudio;
+        c.courseLanguageId = r.course;
+        database.insert(table, c);
+    }
 }
 
 QStringList keysOf(const QList<OtherMasterKeyStrokesTableData>& rows)
@@ -86,25 +100,8 @@ protected:
 
 TEST_F(KeyStrokesScreenTest, ReadsTheRowsOfTheCourseLanguageWithTheInstructionRowsFirst)
 {
-    auto& database = HomeRemoteDatasource::instance();
-    const auto& table = database.otherMasterKeyStrokesTable();
-    int serverId = 0;
-    const auto insert = [&](const QString& key, const QString& course) {
-        OtherMasterKeyStrokesTableCompanion c;
-        c.serverId = QString::number(++serverId);
-        c.createdAt = c.updatedAt = QStringLiteral("null");
-        c.languageId = QStringLiteral("1");
-        c.key = key;
-        c.purpose = QStringLiteral("help");
-        c.description = key + QStringLiteral(" does this");
-        c.keyAudio = c.descriptionAudio = QStringLiteral("null");
-        c.courseLanguageId = course;
-        database.insert(table, c);
-    };
-    insert(QStringLiteral("F1"), QStringLiteral("MR"));
-    insert(QStringLiteral("F9"), QStringLiteral("HI"));
-    insert(QStringLiteral("Instruction"), QStringLiteral("MR"));
-    insert(QStringLiteral("F2"), QStringLiteral("MR"));
+    seed({{QStringLiteral("F1"), QStringLiteral("F1 does this")}, {QStringLiteral("F9"), QStringLiteral("Hindi only"), {}, {}, QStringLiteral("HI")},
+        {QStringLiteral("Instruction"), QStringLiteral("Instruction does this")}, {QStringLiteral("F2"), QStringLiteral("F2 does this")}});
 
     KeyStrokesScreen screen({});
     EXPECT_EQ(screen.shownPage(), QStringLiteral("list"));
@@ -120,8 +117,9 @@ TEST_F(KeyStrokesScreenTest, ReadsTheRowsOfTheCourseLanguageWithTheInstructionRo
 
 TEST_F(KeyStrokesScreenTest, EveryInstructionRowGoesBeforeTheOnesFoundEarlier)
 {
-    KeyStrokesScreen screen({}, rowsOf({row(QStringLiteral("F1"), {}), row(QStringLiteral("Instruction"), QStringLiteral("A")),
-                                    row(QStringLiteral(" INSTRUCTION "), QStringLiteral("B")), row(QStringLiteral("F2"), {})}));
+    seed({{QStringLiteral("F1"), {}}, {QStringLiteral("Instruction"), QStringLiteral("A")},
+        {QStringLiteral(" INSTRUCTION "), QStringLiteral("B")}, {QStringLiteral("F2"), {}}});
+    KeyStrokesScreen screen({});
     QStringList order;
     for (const auto& r : screen.controller().keyStrokes())
         order << r.key.trimmed() + r.description;
@@ -131,44 +129,34 @@ TEST_F(KeyStrokesScreenTest, EveryInstructionRowGoesBeforeTheOnesFoundEarlier)
 
 TEST_F(KeyStrokesScreenTest, ShowsWhatTheLoadingCameTo)
 {
-    struct Case {
-        const char* name;
-        bool withCourse;
-        KeyStrokesController::FetchKeyStrokesData fetch;
-        QString page;
-        QString logLine;
-    };
-    const std::vector<Case> cases {
-        {"no course language", false, rowsOf({row(QStringLiteral("F1"), {})}), QStringLiteral("loading"),
-            QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller")},
-        {"no list", true, [](const QString&) { return std::optional<QList<OtherMasterKeyStrokesTableData>>(); },
-            QStringLiteral("loading"), QStringLiteral("List of key stokes fetched from server is null in key strokes controller")},
-        {"failure", true,
-            [](const QString&) -> std::optional<QList<OtherMasterKeyStrokesTableData>> {
-                throw db::SqliteException(QStringLiteral("no such table"));
-            },
-            QStringLiteral("failed"), QStringLiteral("Exception accur in fetchKeyStrokesData no such table")},
-        {"empty list", true, rowsOf({}), QStringLiteral("empty"), QString()},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        logLines.clear();
-        if (c.withCourse)
-            fp.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
-        else
-            fp.preferences.remove(LocalSfStorage::currentCourseLanguageKey);
-        KeyStrokesScreen screen({}, c.fetch);
-        EXPECT_EQ(screen.shownPage(), c.page);
-        if (!c.logLine.isEmpty()) {
-            EXPECT_TRUE(logLines.contains(c.logLine)) << logLines.join(u'|').toStdString();
-        }
-        if (c.page == QStringLiteral("loading")) {
-            screen.controller().fetchKeyStrokesData();
-            EXPECT_TRUE(logLines.contains(QStringLiteral("fetchKeyStrokesData :- Already busy in fetching data")));
-        }
-        fp.scheduler.advance(1000);
-        EXPECT_TRUE(fp.transcript.lines().isEmpty()) << "nothing is spoken without entries";
+    seed({{QStringLiteral("F1"), QStringLiteral("Help"), {}, {}, QStringLiteral("HI")}});
+    {
+        SCOPED_TRACE("no course language");
+        fp.preferences.remove(LocalSfStorage::currentCourseLanguageKey);
+        KeyStrokesScreen screen({});
+        EXPECT_EQ(screen.shownPage(), QStringLiteral("loading"));
+        EXPECT_TRUE(logLines.contains(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller")));
+        screen.controller().fetchKeyStrokesData();
+        EXPECT_TRUE(logLines.contains(QStringLiteral("fetchKeyStrokesData :- Already busy in fetching data")));
     }
+    fp.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
+    {
+        SCOPED_TRACE("no rows of the course");
+        KeyStrokesScreen screen({});
+        EXPECT_EQ(screen.shownPage(), QStringLiteral("empty"));
+    }
+    {
+        SCOPED_TRACE("a database that cannot be opened");
+        HomeRemoteDatasource broken(std::make_unique<db::DatabaseConnection>([]() -> QString {
+            throw db::OpeningFailedException(QStringLiteral("no folder"));
+        }));
+        KeyStrokesScreen screen({}, FetchKeyStrokesDataUsecase(HomeRepository(broken)));
+        EXPECT_EQ(screen.shownPage(), QStringLiteral("failed"));
+        EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+            [](const QString& l) { return l.startsWith(QStringLiteral("Exception accur in fetchKeyStrokesData ")); }));
+    }
+    fp.scheduler.advance(1000);
+    EXPECT_TRUE(fp.transcript.lines().isEmpty()) << "nothing is spoken without entries";
 }
 
 TEST_F(KeyStrokesScreenTest, SpeaksEachFocusedEntryKeyFirstThenDescription)
@@ -177,12 +165,10 @@ TEST_F(KeyStrokesScreenTest, SpeaksEachFocusedEntryKeyFirstThenDescription)
     writeRecording(descriptionFolder + QStringLiteral("ins_desc.mp3"));
     writeRecording(descriptionFolder + QStringLiteral("f1_desc.mp3"));
     writeRecording(keyFolder + QStringLiteral("f2_key.mp3"));
-    KeyStrokesScreen screen({}, rowsOf({row(QStringLiteral("Instruction"), QStringLiteral("How to use"),
-                                            QStringLiteral("ins_key.mp3"), QStringLiteral("ins_desc.mp3")),
-                                    row(QStringLiteral("F1"), QStringLiteral("Help keys"), QStringLiteral("null"),
-                                        QStringLiteral("f1_desc.mp3")),
-                                    row(QStringLiteral("F2"), QStringLiteral("Skip"), QStringLiteral("f2_key.mp3"),
-                                        QStringLiteral("missing.mp3"))}));
+    seed({{QStringLiteral("Instruction"), QStringLiteral("How to use"), QStringLiteral("ins_key.mp3"), QStringLiteral("ins_desc.mp3")},
+        {QStringLiteral("F1"), QStringLiteral("Help keys"), QStringLiteral("null"), QStringLiteral("f1_desc.mp3")},
+        {QStringLiteral("F2"), QStringLiteral("Skip"), QStringLiteral("f2_key.mp3"), QStringLiteral("missing.mp3")}});
+    KeyStrokesScreen screen({});
     fp.scheduler.advance(499);
     EXPECT_TRUE(fp.transcript.lines().isEmpty());
     fp.scheduler.advance(1);
@@ -209,9 +195,10 @@ TEST_F(KeyStrokesScreenTest, AFocusChangeCancelsWhatThePreviousEntryStarted)
         writeRecording(keyFolder + QLatin1String(name));
     for (const char* name : {"d0.mp3", "d1.mp3", "d2.mp3"})
         writeRecording(descriptionFolder + QLatin1String(name));
-    KeyStrokesScreen screen({}, rowsOf({row(QStringLiteral("K0"), QStringLiteral("first"), QStringLiteral("null"), QStringLiteral("d0.mp3")),
-                                    row(QStringLiteral("K1"), QStringLiteral("second"), QStringLiteral("k1.mp3"), QStringLiteral("d1.mp3")),
-                                    row(QStringLiteral("K2"), QStringLiteral("third"), QStringLiteral("k2.mp3"), QStringLiteral("d2.mp3"))}));
+    seed({{QStringLiteral("K0"), QStringLiteral("first"), QStringLiteral("null"), QStringLiteral("d0.mp3")},
+        {QStringLiteral("K1"), QStringLiteral("second"), QStringLiteral("k1.mp3"), QStringLiteral("d1.mp3")},
+        {QStringLiteral("K2"), QStringLiteral("third"), QStringLiteral("k2.mp3"), QStringLiteral("d2.mp3")}});
+    KeyStrokesScreen screen({});
     fp.scheduler.advance(500 + 300);
     screen.list().setCurrentRow(1); // while K0 is being spoken
     emit fp.speech.utteranceEnded(); // a speech service that still reports the stopped utterance's end
@@ -227,7 +214,8 @@ TEST_F(KeyStrokesScreenTest, AFocusChangeCancelsWhatThePreviousEntryStarted)
 
 TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
 {
-    KeyStrokesScreen screen({}, rowsOf({row(QStringLiteral("F1"), QStringLiteral("Help")), row(QStringLiteral("F2"), QStringLiteral("Skip"))}));
+    seed({{QStringLiteral("F1"), QStringLiteral("Help")}, {QStringLiteral("F2"), QStringLiteral("Skip")}});
+    KeyStrokesScreen screen({});
     screen.resize(600, 400);
     screen.show();
     fp.scheduler.advance(5000);
@@ -243,6 +231,7 @@ TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
 
 TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpener)
 {
+    seed({{QStringLiteral("F1"), QStringLiteral("Help")}});
     struct Case {
         const char* name;
         int gapMs;
@@ -257,7 +246,7 @@ TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpene
         KeyStrokesScreen::open([] {});
         fp.transcript.clear();
         {
-            KeyStrokesScreen screen([&] { ++returned; }, rowsOf({row(QStringLiteral("F1"), QStringLiteral("Help"))}));
+            KeyStrokesScreen screen([&] { ++returned; });
             EXPECT_TRUE(screen.keyboardHandlerAttached());
             fp.scheduler.advance(5000);
             fp.transcript.clear();

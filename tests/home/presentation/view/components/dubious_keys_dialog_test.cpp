@@ -21,7 +21,7 @@ protected:
     std::unique_ptr<DubiousKeysDialog> shownDialog()
     {
         auto dialog = std::make_unique<DubiousKeysDialog>(
-            std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::storeInPreferences()));
+            std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()));
         dialog->show();
         return dialog;
     }
