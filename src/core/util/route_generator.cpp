@@ -83,6 +83,11 @@ std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool)
     return errorRoute();
 }
 
+std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory)
+{
+    return errorRoute();
+}
+
 std::unique_ptr<QWidget> RouteGenerator::gameScreen(GameType, const QString&, const QString&, const QString&)
 {
     return errorRoute();

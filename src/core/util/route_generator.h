@@ -19,6 +19,8 @@ public:
     // Screens opened directly rather than by name. Each opens the error page until its screen is
     // part of the program.
     static std::unique_ptr<QWidget> welcomeToSubLessonScreen(bool startsNewLesson);
+    // The games list (LessonListCategory::games) or the tests list (LessonListCategory::test).
+    static std::unique_ptr<QWidget> gameAndTestTypeLessonListScreen(LessonListCategory category);
     static std::unique_ptr<QWidget> gameScreen(
         GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
     static QString gameScreenName(GameType type);

@@ -7,7 +7,7 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/screen_factories.h"
+#include "core/util/route_generator.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -151,7 +151,7 @@ void ShortcutKeyImplementation::exitFromCurrentLesson()
     run(stopKeyboardListener);
     Constants::navigationState = NavigationState::before_f10_f11;
     // Everything above the lesson list goes, a games or tests list and the lesson under it included.
-    navigator().popUntil(ScreenFactories::lessonListRouteName);
+    navigator().popUntil(lessonListRouteName);
 }
 
 void ShortcutKeyImplementation::moveToHelpLesson()
@@ -165,8 +165,7 @@ void ShortcutKeyImplementation::moveToHelpLesson()
     Constants::currentLessonTitle = helpLessonTitle;
     // The help lesson counts as the second lesson: the next-lesson step goes on with the third.
     Constants::currentLessonIndex = 1;
-    navigator().replaceScreen(
-        ScreenFactories::welcomeToSubLessonScreenName, [] { return ScreenFactories::makeWelcomeToSubLessonScreen(true); });
+    navigator().replaceScreen(welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
 }
 
 void ShortcutKeyImplementation::restartCurrentLesson()
@@ -175,8 +174,7 @@ void ShortcutKeyImplementation::restartCurrentLesson()
     run(stopKeyboardListener);
     Constants::currentSubLessonIndex = 0;
     Constants::isKeyboardBlocked = false;
-    navigator().replaceScreen(
-        ScreenFactories::welcomeToSubLessonScreenName, [] { return ScreenFactories::makeWelcomeToSubLessonScreen(true); });
+    navigator().replaceScreen(welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
 }
 
 void ShortcutKeyImplementation::stopCurrentPlayingAudios()
@@ -196,8 +194,8 @@ void ShortcutKeyImplementation::openLessonList(LessonListCategory category)
 
     const QPointer<const QObject> owner(context);
     navigator().pushScreen(
-        ScreenFactories::gameAndTestTypeLessonListScreenName,
-        [category] { return ScreenFactories::makeGameAndTestTypeLessonListScreen(category); }, context,
+        gameAndTestTypeLessonListScreenName,
+        [category] { return RouteGenerator::gameAndTestTypeLessonListScreen(category); }, context,
         [owner, afterNextPagePopped = afterNextPagePopped, disposeAudioObject = disposeAudioObject](
             const QVariant& result) {
             if (result.toString().toLower() == exitFromListResult) {
@@ -225,29 +223,24 @@ void ShortcutKeyImplementation::skipCurrentSublesson(const QObject* screenContex
     run(stopKeyboardListener);
 
     const int index = Constants::currentSubLessonIndex;
-    const bool hasCurrent = index >= 0 && index < Constants::subLessonList.size();
-    const auto save = [&](bool lessonCompleted) {
-        if (!hasCurrent) {
-            Log::write(QStringLiteral("No current sub-lesson to save while skipping"));
-            return;
+    const bool isLast = index + 1 >= Constants::subLessonList.size();
+    const auto moveOn = [isLast, screenContext, moveToNextLessonOnCompletionOfCurrentLesson] {
+        if (!isLast) {
+            ++Constants::currentSubLessonIndex;
+            navigator().replaceScreen(
+                welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+        } else if (moveToNextLessonOnCompletionOfCurrentLesson) {
+            moveToNextLessonOnCompletionOfCurrentLesson(screenContext);
         }
-        if (!saveCurrentUserProgressOnServerAndDatabase) {
-            Log::write(QStringLiteral("No progress store to save the skipped sub-lesson"));
-            return;
-        }
-        saveCurrentUserProgressOnServerAndDatabase(lessonCompleted, Constants::subLessonList.at(index).serverId, 0, 0, 0);
     };
-
-    if (index + 1 < Constants::subLessonList.size()) {
-        save(false);
-        ++Constants::currentSubLessonIndex;
-        navigator().replaceScreen(ScreenFactories::welcomeToSubLessonScreenName,
-            [] { return ScreenFactories::makeWelcomeToSubLessonScreen(false); });
+    if (index < 0 || index >= Constants::subLessonList.size()) {
+        // No current sub-lesson: nothing to save, but the learner still moves on.
+        Log::write(QStringLiteral("No current sub-lesson to save while skipping"));
+        moveOn();
         return;
     }
-    save(true);
-    if (moveToNextLessonOnCompletionOfCurrentLesson)
-        moveToNextLessonOnCompletionOfCurrentLesson(screenContext);
+    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+        isLast, Constants::subLessonList.at(index).serverId, 0, 0, 0, false, screenContext, moveOn);
 }
 
 void ShortcutKeyImplementation::spellWord(SpeechEngine* tts, const QString& text, Step beforeEachItem, AudioPlayer* player)

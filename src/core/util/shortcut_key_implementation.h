@@ -23,9 +23,6 @@ class SpeechEngine;
 class ShortcutKeyImplementation {
 public:
     using Step = std::function<void()>;
-    // The save of a sub-lesson's progress row: lesson completed, sub-lesson id, accuracy, score, speed.
-    using SaveProgress = std::function<void(bool lessonCompleted, const QString& subLessonId, double accuracy,
-        double score, double speed)>;
 
     static inline const QString f4KeyCode = QStringLiteral("4294969348");
     static inline const QString f8KeyCode = QStringLiteral("4294969352");
@@ -36,9 +33,10 @@ public:
     static inline const QString exitFromListResult = QStringLiteral("exitfromgtlist");
     // The title of the help lesson in every course language.
     static inline const QString helpLessonTitle = QStringLiteral("2. हेल्प मार्गदर्शक");
-
-    // The progress store used by skipCurrentSublesson (the shared helpers' progress routine).
-    static inline SaveProgress saveCurrentUserProgressOnServerAndDatabase;
+    // Names under which the navigator keeps the screens opened here.
+    static inline const QString lessonListRouteName = QStringLiteral("Lesson list screen");
+    static inline const QString welcomeToSubLessonScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
+    static inline const QString gameAndTestTypeLessonListScreenName = QStringLiteral("GameAndTestTypeLessonListScreen");
 
     QString shortcutKeyCode;
     // Owner of the continuations: the controller (or screen) that made this object.

@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,8 @@ protected:
     ShortcutKeyTest()
     {
         resetSession();
+        HomeRemoteDatasource::closeInstance();
         previousSink_ = Log::setSink([this](const QString& line) { logLines << line; });
-        ShortcutKeyImplementation::saveCurrentUserProgressOnServerAndDatabase
-            = [this](bool completed, const QString& id, double accuracy, double score, double speed) {
-                  fp.transcript.add(QStringLiteral("save %1 %2 %3 %4 %5")
-                                        .arg(completed ? QStringLiteral("completed") : QStringLiteral("open"), id)
-                                        .arg(accuracy)
-                                        .arg(score)
-                                        .arg(speed));
-              };
         fp.navigator.replaceAll(lessonList);
         fp.navigator.push(QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"), nullptr, {});
         fp.transcript.clear();
@@ -54,7 +48,7 @@ protected:
     ~ShortcutKeyTest() override
     {
         Log::setSink(previousSink_);
-        ShortcutKeyImplementation::saveCurrentUserProgressOnServerAndDatabase = {};
+        HomeRemoteDatasource::closeInstance();
         resetSession();
     }
 
@@ -88,6 +82,22 @@ protected:
         if (withIdle)
             s.stopTimerAndAudioOfIdleScenario = note("stopIdle");
         return s;
+    }
+
+    // The stored progress rows as "sub-lesson id, lesson completed, status, accuracy, score, speed".
+    static QStringList progressRows()
+    {
+        auto& database = HomeRemoteDatasource::instance();
+        QStringList rows;
+        for (const auto& row : database.select(database.userProgressTable()))
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(row.sublesson_id)
+                        .arg(row.lesson_completed)
+                        .arg(row.status)
+                        .arg(row.accuracy)
+                        .arg(row.score)
+                        .arg(row.speed);
+        return rows;
     }
 
     FakePlatform fp;
@@ -235,9 +245,9 @@ TEST_F(ShortcutKeyTest, ShiftF2InAnInnerSubLessonSavesItOpenAndOpensTheNextWelco
     bool lessonEnded = false;
     shortcut(QStringLiteral("S4294969346"), &lesson, QStringLiteral("lesson"))
         .skipCurrentSublesson(&lesson, [&](const QObject*) { lessonEnded = true; });
-    EXPECT_EQ(fp.transcript.take(),
-        (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"), QStringLiteral("save open s2 0 0 0"),
-            QStringLiteral("replace ") + welcomeScreen}));
+    EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
+                                        QStringLiteral("replace ") + welcomeScreen}));
+    EXPECT_EQ(progressRows(), QStringList {QStringLiteral("s2 0 completed 0 0 0")});
     EXPECT_EQ(Constants::currentSubLessonIndex, 2);
     EXPECT_FALSE(Constants::isKeyboardBlocked);
     EXPECT_FALSE(lessonEnded);
@@ -255,7 +265,8 @@ TEST_F(ShortcutKeyTest, ShiftF2InTheLastSubLessonSavesItCompletedAndMovesToTheNe
             fp.transcript.add(QStringLiteral("next lesson"));
         });
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
-                                        QStringLiteral("save completed s2 0 0 0"), QStringLiteral("next lesson")}));
+                                        QStringLiteral("next lesson")}));
+    EXPECT_EQ(progressRows(), QStringList {QStringLiteral("s2 1 completed 0 0 0")});
     EXPECT_EQ(endedWith, &lesson);
     EXPECT_EQ(Constants::currentSubLessonIndex, 1) << "the next-lesson step sets the index";
 }
@@ -267,7 +278,7 @@ TEST_F(ShortcutKeyTest, ShiftF2WithoutSubLessonsSavesNothingButStillMovesOn)
     shortcut(QStringLiteral("S4294969346"), &lesson, QStringLiteral("lesson"))
         .skipCurrentSublesson(&lesson, [&](const QObject*) { lessonEnded = true; });
     EXPECT_TRUE(lessonEnded);
-    EXPECT_FALSE(fp.transcript.lines().join(u'\n').contains(QStringLiteral("save")));
+    EXPECT_TRUE(progressRows().isEmpty());
 }
 
 TEST(ShortcutKeySpelling, StepsAreEachPieceFollowedByItsCharacters)
