@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <vector>
 
@@ -60,7 +61,8 @@ private:
     quint64 generation_ = 0;
 };
 
-// Keeps the names of the screens and dialogs and writes what was done to them.
+// Keeps the names of the screens and dialogs and writes what was done to them. Screens are kept
+// by name only; dialogs are built (not shown), so a test can work their controls.
 class FakeNavigator final : public Navigator {
     Q_OBJECT
 public:
@@ -75,9 +77,12 @@ public:
     void popUntil(const QString& routeName) override;
     void showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void closeDialog(const QVariant& result) override;
+    bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
     QStringList routeStack() const override;
     QStringList dialogStack() const;
+    // The widget of the topmost open dialog, or null.
+    QWidget* dialogWidget() const;
 
 private:
     struct Entry {
@@ -85,8 +90,11 @@ private:
         QPointer<const QObject> context;
         bool hasContext = false;
         ResultHandler onResult;
+        std::unique_ptr<QWidget> widget; // dialogs only
     };
     static void deliver(Entry& entry, const QVariant& result);
+    static void dispose(Entry& entry);
+    void clearDialogs();
 
     Transcript& transcript_;
     std::vector<Entry> screens_;

@@ -1,0 +1,55 @@
+#include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/local_sf_storage.h"
+
+ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage,
+    QObject* parent)
+    : QObject(parent)
+    , changeCourseLanguage_(std::move(changeCourseLanguage))
+{
+}
+
+ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::storeInPreferences()
+{
+    return [](const QString& code) { LocalSfStorage().changeCourseLanguage(code); };
+}
+
+void ChangeCourseLanguageDialogController::init()
+{
+    selectedCourseLanguage = LocalSfStorage().getCurrentCourseLanguage().value_or(placeholder);
+    Log::write(selectedCourseLanguage);
+}
+
+void ChangeCourseLanguageDialogController::select(const QString& courseLanguage)
+{
+    Log::write(courseLanguage);
+    selectedCourseLanguage = courseLanguage;
+}
+
+bool ChangeCourseLanguageDialogController::validateField()
+{
+    if (selectedCourseLanguage != placeholder) {
+        setValidationMessage(QString());
+        return true;
+    }
+    setValidationMessage(QStringLiteral("Please select a language to continue"));
+    return false;
+}
+
+void ChangeCourseLanguageDialogController::onSubmit()
+{
+    if (!validateField())
+        return;
+    if (changeCourseLanguage_)
+        changeCourseLanguage_(selectedCourseLanguage);
+    emit closeRequested(selectedCourseLanguage);
+}
+
+void ChangeCourseLanguageDialogController::setValidationMessage(const QString& message)
+{
+    if (message == validationMessage_)
+        return;
+    validationMessage_ = message;
+    emit validationMessageChanged(message);
+}
