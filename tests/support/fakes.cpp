@@ -148,6 +148,12 @@ FakeNavigator::FakeNavigator(Transcript& transcript)
 {
 }
 
+FakeNavigator::~FakeNavigator()
+{
+    for (const auto& widget : closed_)
+        delete widget.data();
+}
+
 void FakeNavigator::push(const QString& routeName, const QObject* context, ResultHandler onResult)
 {
     transcript_.add(QStringLiteral("push ") + routeName);
@@ -254,8 +260,10 @@ QWidget* FakeNavigator::dialogWidget() const
 void FakeNavigator::dispose(Entry& entry)
 {
     // A dialog often closes itself from its own handler: it is deleted once that handler returns.
-    if (entry.widget)
-        entry.widget.release()->deleteLater();
+    if (!entry.widget)
+        return;
+    closed_.emplace_back(entry.widget.get());
+    entry.widget.release()->deleteLater();
 }
 
 void FakeNavigator::clearDialogs()

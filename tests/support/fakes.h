@@ -67,6 +67,7 @@ class FakeNavigator final : public Navigator {
     Q_OBJECT
 public:
     explicit FakeNavigator(Transcript& transcript);
+    ~FakeNavigator() override;
 
     void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
     void replace(const QString& routeName) override;
@@ -93,12 +94,14 @@ private:
         std::unique_ptr<QWidget> widget; // dialogs only
     };
     static void deliver(Entry& entry, const QVariant& result);
-    static void dispose(Entry& entry);
+    void dispose(Entry& entry);
     void clearDialogs();
 
     Transcript& transcript_;
     std::vector<Entry> screens_;
     std::vector<Entry> dialogs_;
+    // Closed dialogs waiting for their deferred deletion; they must not outlive the fake platform.
+    std::vector<QPointer<QWidget>> closed_;
 };
 
 class FakePreferences final : public Preferences {

@@ -44,6 +44,14 @@ void keepOutOfAccessibilityTree(QWidget* widget)
     }();
     Q_UNUSED(installed);
     widget->setProperty(kSilentProperty, true);
+    // Interfaces made before (a name set while the widget was built) would still speak: drop them.
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.prepend(widget);
+    for (QWidget* w : widgets) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && !dynamic_cast<SilentAccessible*>(iface))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
 }
 
 bool isKeptOutOfAccessibilityTree(const QWidget* widget)

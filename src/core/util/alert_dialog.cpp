@@ -9,9 +9,6 @@
 ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     std::vector<std::unique_ptr<QWidget>> actions, bool isSuccess, QWidget* parent)
     : DialogFrame(parent)
-    , message_(new AnnouncedField(message, 5, this))
-    , actionRow_(new QWidget(this))
-    , actionLayout_(new QHBoxLayout(actionRow_))
 {
     setObjectName(QStringLiteral("ShowAlertDialog"));
     // The box is taller on a landscape window, where the width leaves little room per line.
@@ -20,12 +17,21 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     setFixedSize(int(screen.width() * 0.3), int(screen.height() * (portrait ? 0.3 : 0.6)));
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor::fromRgba(isSuccess ? successColor : failureColor));
+    // Its own light colours take black text in every scheme.
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, QColor(0xFF000000));
     setPalette(p);
+
+    // Made in reading order, which is also the order of the focus chain.
+    if (!title.isEmpty())
+        title_ = new AnnouncedField(title, 1, this);
+    message_ = new AnnouncedField(message, 5, this);
+    actionRow_ = new QWidget(this);
+    actionLayout_ = new QHBoxLayout(actionRow_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    if (!title.isEmpty()) {
-        title_ = new AnnouncedField(title, 1, this);
+    if (title_) {
         title_->setObjectName(QStringLiteral("title"));
         title_->setTextLook(30, QFont::Normal, QColor(0xFF000000));
         layout->addWidget(title_);

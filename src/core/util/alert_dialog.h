@@ -29,8 +29,8 @@ public:
 
 private:
     AnnouncedField* title_ = nullptr;
-    AnnouncedField* message_;
-    QWidget* actionRow_;
-    QHBoxLayout* actionLayout_;
+    AnnouncedField* message_ = nullptr;
+    QWidget* actionRow_ = nullptr;
+    QHBoxLayout* actionLayout_ = nullptr;
     int actionCount_ = 0;
 };

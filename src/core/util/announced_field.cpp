@@ -19,7 +19,7 @@ AnnouncedField::AnnouncedField(const QString& text, int maxLines, QWidget* paren
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(maxLines_ == 1 ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     viewport()->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -60,7 +60,7 @@ int AnnouncedField::heightForWidth(int width) const
     const QFontMetrics metrics(font());
     const int margin = int(document()->documentMargin());
     const int textWidth = std::max(1, width - 2 * margin - 2 * frameWidth());
-    const QRect bounds = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, text_);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), maxLines_ == 1 ? 0 : int(Qt::TextWordWrap), text_);
     const int lines = std::clamp((bounds.height() + metrics.lineSpacing() - 1) / std::max(1, metrics.lineSpacing()), 1,
         maxLines_);
     return lines * metrics.lineSpacing() + 2 * margin + 2 * frameWidth() + 2;
@@ -90,7 +90,8 @@ void AnnouncedField::relayout()
 {
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment_);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // One line is one line: a text too long for it runs on to the right instead of being cut in half.
+    option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDefaultTextOption(option);
     // The default option applies to text set afterwards: set it again.
     const QSignalBlocker block(this);

@@ -3,20 +3,21 @@
 #include "core/platform/platform.h"
 #include "core/util/accessibility.h"
 #include "core/util/announced_field.h"
+#include "home/presentation/view/components/action_button.h"
 #include "core/util/constant.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
+// In the theme's text colour: a fixed dark grey would vanish on the dark schemes.
 void applyHintLook(AnnouncedField& field)
 {
-    field.setTextLook(20, QFont::Bold, QColor::fromRgbF(0, 0, 0, 0.87));
+    field.setTextLook(20, QFont::Bold);
 }
 
 } // namespace
@@ -78,13 +79,12 @@ void DownloadingDialog::buildNotice()
     applyHintLook(*field);
     layout->addStretch(1);
     layout->addWidget(field);
-    auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+    auto* ok = new ActionButton(QStringLiteral("Ok"), [this] { closeNotice(); }, this);
     ok->setObjectName(QStringLiteral("ok"));
     QFont f = ok->font();
     f.setPixelSize(20);
     f.setBold(true);
     ok->setFont(f);
-    connect(ok, &QPushButton::clicked, this, [this] { closeNotice(); });
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setFocusOnOpen(field);

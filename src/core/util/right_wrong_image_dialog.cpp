@@ -46,7 +46,7 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, AudioPlayer
 
 ShowRightWrongDialog::~ShowRightWrongDialog() = default;
 
-void ShowRightWrongDialog::show(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
+void ShowRightWrongDialog::open(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
     std::optional<bool> isRightAnswer)
 {
     QPointer<AudioPlayer> player(&audioPlayer);

@@ -28,7 +28,7 @@ public:
 
     // Shows the dialog modally, named "right" or "wrong" after its picture. The caller has already
     // asked audioPlayer to play the sound and set Constants::isEvaluationRunning.
-    static void show(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
+    static void open(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
         std::optional<bool> isRightAnswer);
 
     bool isClosed() const { return isClosed_; }

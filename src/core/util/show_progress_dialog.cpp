@@ -2,10 +2,10 @@
 
 #include "core/platform/navigator.h"
 #include "core/util/announced_field.h"
+#include "home/presentation/view/components/action_button.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 ShowProgressDialog::ShowProgressDialog(State state, const QString& message, QWidget* parent)
@@ -30,16 +30,15 @@ ShowProgressDialog::ShowProgressDialog(State state, const QString& message, QWid
     row->addWidget(field, 1);
     layout->addLayout(row);
     if (state.isSuccess) {
-        auto* okay = new QPushButton(QStringLiteral("Okay"), this);
+        auto* okay = new ActionButton(QStringLiteral("Okay"), [this] { closeSelf(); }, this);
         okay->setObjectName(QStringLiteral("okay"));
-        connect(okay, &QPushButton::clicked, this, [this] { closeSelf(); });
         layout->addWidget(okay, 0, Qt::AlignHCenter);
     }
     layout->addStretch(1);
     setFocusOnOpen(field);
 }
 
-void ShowProgressDialog::show(Navigator& navigator, State state, const QString& message)
+void ShowProgressDialog::open(Navigator& navigator, State state, const QString& message)
 {
     navigator.showDialog(QStringLiteral("ShowProgressDialog"),
         [state, message] { return std::make_unique<ShowProgressDialog>(state, message); });

@@ -17,5 +17,5 @@ public:
 
     ShowProgressDialog(State state, const QString& message, QWidget* parent = nullptr);
 
-    static void show(Navigator& navigator, State state, const QString& message);
+    static void open(Navigator& navigator, State state, const QString& message);
 };

@@ -11,6 +11,10 @@ class ActionButton : public QPushButton {
 public:
     ActionButton(const QString& label, std::function<void()> onPressed, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };

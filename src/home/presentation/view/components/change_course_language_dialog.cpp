@@ -29,15 +29,16 @@ ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
     std::unique_ptr<ChangeCourseLanguageDialogController> controller, QWidget* parent)
     : DialogFrame(parent)
     , controller_(std::move(controller))
-    , languages_(new QComboBox(this))
-    , validation_(new AnnouncedField(QString(), 1, this))
 {
     setObjectName(QStringLiteral("ChangeCourseLanguageDialog"));
     setSizeFraction(0.4, 0.32);
     controller_->init();
 
+    // Made in reading order, which is also the order of the focus chain.
     auto* title = new AnnouncedField(QStringLiteral("Course Language Option"), 1, this);
     title->setObjectName(QStringLiteral("title"));
+    languages_ = new QComboBox(this);
+    validation_ = new AnnouncedField(QString(), 1, this);
 
     languages_->setObjectName(QStringLiteral("languages"));
     languages_->setAccessibleName(QStringLiteral("Course Language Option"));
@@ -87,7 +88,7 @@ ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
 
 ChangeCourseLanguageDialog::~ChangeCourseLanguageDialog() = default;
 
-void ChangeCourseLanguageDialog::show(Navigator& navigator, bool isMandatory, const QObject* context,
+void ChangeCourseLanguageDialog::open(Navigator& navigator, bool isMandatory, const QObject* context,
     std::function<void(const QString&)> onResult, ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage)
 {
     navigator.showDialog(

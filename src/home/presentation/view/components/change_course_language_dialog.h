@@ -20,7 +20,7 @@ public:
     ~ChangeCourseLanguageDialog() override;
 
     // Shows the dialog with a new controller; onResult hears the stored code, or the empty text.
-    static void show(Navigator& navigator, bool isMandatory, const QObject* context,
+    static void open(Navigator& navigator, bool isMandatory, const QObject* context,
         std::function<void(const QString& courseLanguage)> onResult,
         ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage =
             ChangeCourseLanguageDialogController::storeInPreferences());
@@ -34,6 +34,6 @@ private:
     void showValidation(const QString& message);
 
     std::unique_ptr<ChangeCourseLanguageDialogController> controller_;
-    QComboBox* languages_;
-    AnnouncedField* validation_;
+    QComboBox* languages_ = nullptr;
+    AnnouncedField* validation_ = nullptr;
 };

@@ -37,7 +37,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, bool isDownloadPr
     setFocusOnOpen(question_);
 }
 
-void ConfirmationDialog::show(Navigator& navigator, const QString& message, bool isDownloadPrompt,
+void ConfirmationDialog::open(Navigator& navigator, const QString& message, bool isDownloadPrompt,
     const QObject* context, std::function<void(const QString&)> onResult)
 {
     navigator.showDialog(

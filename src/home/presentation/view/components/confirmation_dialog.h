@@ -14,7 +14,7 @@ class ConfirmationDialog final : public DialogFrame {
 public:
     ConfirmationDialog(const QString& message, bool isDownloadPrompt, QWidget* parent = nullptr);
 
-    static void show(Navigator& navigator, const QString& message, bool isDownloadPrompt, const QObject* context,
+    static void open(Navigator& navigator, const QString& message, bool isDownloadPrompt, const QObject* context,
         std::function<void(const QString& answer)> onResult);
 
     AnnouncedField& question() const { return *question_; }

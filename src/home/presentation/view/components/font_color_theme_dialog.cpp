@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +52,47 @@ QFrame* divider(QWidget* parent)
 
 } // namespace
 
+OptionCheckBox::OptionCheckBox(const QString& text, QWidget* parent)
+    : QCheckBox(text, parent)
+{
+}
+
+QSize OptionCheckBox::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {indicatorSize() + 24 + metrics.horizontalAdvance(text()), metrics.height() + 12};
+}
+
+bool OptionCheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+int OptionCheckBox::indicatorSize() const
+{
+    return std::max(14, fontMetrics().height() * 2 / 3);
+}
+
+// Drawn from the palette in force: a box in the text colour (filled when ticked) that shows in
+// every colour scheme, and a frame in the highlight colour around the focused row.
+void OptionCheckBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    const int box = indicatorSize();
+    const QRect indicator(8, (height() - box) / 2, box, box);
+    painter.setPen(QPen(ink, 2));
+    painter.setBrush(isChecked() ? QBrush(ink) : QBrush(Qt::NoBrush));
+    painter.drawRect(indicator);
+    painter.setPen(ink);
+    painter.drawText(rect().adjusted(indicator.right() + 12, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+}
+
 void OptionCheckBox::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
@@ -64,7 +106,7 @@ FontColorThemeDialog::FontColorThemeDialog(FontColorThemeController& controller,
     : DialogFrame(parent)
     , controller_(controller)
     , tts_(Platform::current().speech->create())
-    , heading_(new AnnouncedField(heading, 1, this))
+    , heading_(new AnnouncedField(heading, 2, this))
 {
     setObjectName(QStringLiteral("FontColorThemeDialog"));
     setSizeFraction(0.2, 0.7);
@@ -120,7 +162,7 @@ FontColorThemeDialog::FontColorThemeDialog(FontColorThemeController& controller,
 // Speech under way goes on after the dialog has closed.
 FontColorThemeDialog::~FontColorThemeDialog() = default;
 
-void FontColorThemeDialog::show(Navigator& navigator, FontColorThemeController& controller)
+void FontColorThemeDialog::open(Navigator& navigator, FontColorThemeController& controller)
 {
     QPointer<FontColorThemeController> alive(&controller);
     navigator.showDialog(QStringLiteral("FontColorThemeDialog"), [alive]() -> std::unique_ptr<QWidget> {

@@ -16,10 +16,16 @@ class SpeechEngine;
 class OptionCheckBox final : public QCheckBox {
     Q_OBJECT
 public:
-    using QCheckBox::QCheckBox;
+    explicit OptionCheckBox(const QString& text, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    int indicatorSize() const;
 };
 
 // The accessibility options: three font sizes and four colour schemes. Choosing one applies it and
@@ -33,7 +39,7 @@ public:
     explicit FontColorThemeDialog(FontColorThemeController& controller, QWidget* parent = nullptr);
     ~FontColorThemeDialog() override;
 
-    static void show(Navigator& navigator, FontColorThemeController& controller);
+    static void open(Navigator& navigator, FontColorThemeController& controller);
 
     // The eight focusable items: the heading, the three font sizes, the four schemes.
     QWidget* item(int index) const { return items_.at(std::size_t(index)); }
