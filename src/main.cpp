@@ -8,9 +8,11 @@
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
 #include "core/util/route_generator.h"
+#include "core/util/server_settings.h"
+#include "home/data/datasource/dio_handler.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -59,8 +61,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption dataRoot(QStringLiteral("data-root"),
         QStringLiteral("Keep the content, database and preferences under <folder>."), QStringLiteral("folder"));
     options.addOption(dataRoot);
+    const QCommandLineOption server(QStringLiteral("server"),
+        QStringLiteral("Talk to the content server at <address> for this run."), QStringLiteral("address"));
+    options.addOption(server);
     options.process(app);
 
+    if (options.isSet(server))
+        ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
     auto platform = makePlatform(options.value(dataRoot));
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
@@ -73,6 +80,8 @@ int main(int argc, char* argv[])
     } catch (const db::DatabaseException&) {
         Log::write(QStringLiteral("The local database could not be opened"));
     }
+
+    DioHandler::shared().initialize();
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);

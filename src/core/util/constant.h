@@ -126,6 +126,8 @@ public:
     static inline double badScoreSlab = 0;
     static inline double averageScoreSlab = 0;
     static inline double goodScoreSlab = 0;
+    // Only logged: the test summary grades by the slabs above.
+    static inline double passingPercentage = 0;
 
     static inline bool isKeyboardBlocked = false;
     static inline bool isEvaluationRunning = false;

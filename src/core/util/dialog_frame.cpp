@@ -59,7 +59,9 @@ void DialogFrame::closeSelf(const QVariant& result)
     open_ = false;
     if (escapeAction_)
         Platform::current().keyboard->removeHandler(this);
-    Platform::current().navigator->closeThisDialog(this, result);
+    Navigator* navigator = navigator_ ? navigator_.data() : Platform::current().navigator.get();
+    if (navigator)
+        navigator->closeThisDialog(this, result);
 }
 
 void DialogFrame::closeEvent(QCloseEvent* event)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/platform/navigator.h"
+
 #include <QFrame>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // The frame of the program's modal dialogs. Its size is a fraction of the main window's, it is drawn
 // in the theme of the window it is shown over, and it refuses every request to close it (the
@@ -16,6 +20,15 @@ public:
 
     explicit DialogFrame(QWidget* parent = nullptr);
     ~DialogFrame() override;
+
+    // A dialog made to be shown on this navigator.
+    template <typename Dialog, typename... Args>
+    static std::unique_ptr<Dialog> makeFor(Navigator& navigator, Args&&... args)
+    {
+        auto dialog = std::make_unique<Dialog>(std::forward<Args>(args)...);
+        dialog->setNavigator(navigator);
+        return dialog;
+    }
 
     // The main window's size, which dialog sizes are fractions of.
     static QSize screenSize();
@@ -30,6 +43,9 @@ public:
     // Runs on the release of Escape while the dialog is open. Without one, Escape does nothing here.
     void setEscapeAction(std::function<void()> action);
 
+    // The navigator the dialog is shown on (the platform's unless set), through which it closes.
+    void setNavigator(Navigator& navigator) { navigator_ = &navigator; }
+
     bool isOpen() const { return open_; }
     // Closes this dialog with the result, if it is still open; later calls do nothing.
     void closeSelf(const QVariant& result = {});
@@ -40,6 +56,7 @@ protected:
 
 private:
     bool open_ = true;
+    QPointer<Navigator> navigator_;
     Anchor anchor_ = Anchor::Centre;
     std::function<void()> escapeAction_;
 };

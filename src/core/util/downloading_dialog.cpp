@@ -98,7 +98,8 @@ void DownloadingDialog::showHumanHelpNotice(Navigator& navigator, const QObject*
 {
     navigator.showDialog(
         QStringLiteral("DownloadingDialog"),
-        [] { return std::make_unique<DownloadingDialog>(std::nullopt, std::nullopt, true); }, context,
+        [shownOn = &navigator] { return makeFor<DownloadingDialog>(*shownOn, std::nullopt, std::nullopt, true); },
+        context,
         [onResult = std::move(onResult)](const QVariant& result) {
             if (onResult)
                 onResult(result.toBool());

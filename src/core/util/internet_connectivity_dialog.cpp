@@ -9,13 +9,17 @@
 
 #include <algorithm>
 
-InternetConnectivityDialog::InternetConnectivityDialog(std::function<void()> onRetry, std::function<void()> onClose,
-    QWidget* parent)
+const QString InternetConnectivityDialog::dialogName = QStringLiteral("InternetConnectivityDialog");
+const QString InternetConnectivityDialog::title = QStringLiteral("No Internet Connection");
+const QString InternetConnectivityDialog::message = QStringLiteral("Please check your internet connection and try again.");
+const QString InternetConnectivityDialog::retryResult = QStringLiteral("retry");
+const QString InternetConnectivityDialog::closeResult = QStringLiteral("close");
+
+InternetConnectivityDialog::InternetConnectivityDialog(QWidget* parent)
     : DialogFrame(parent)
-    , onRetry_(std::move(onRetry))
-    , onClose_(std::move(onClose))
 {
-    setObjectName(QStringLiteral("InternetConnectivityDialog"));
+    setObjectName(dialogName);
+    setWindowTitle(title);
     const QSize screen = screenSize();
     const int maxHeight = std::clamp(int(screen.height() * 0.3), 200, std::max(200, int(screen.height() * 0.8)));
     setMinimumHeight(200);
@@ -25,29 +29,18 @@ InternetConnectivityDialog::InternetConnectivityDialog(std::function<void()> onR
     auto* heading = new AnnouncedField(title, 1, this);
     heading->setObjectName(QStringLiteral("title"));
     heading->setTextLook(22, QFont::Bold, QColor(Qt::red));
-    auto* body = new AnnouncedField(advice, 3, this);
-    body->setObjectName(QStringLiteral("advice"));
-    body->setTextLook(16);
-
-    // Each button closes the dialog before its action, which may open the dialog again.
-    auto* retry = new ActionButton(QStringLiteral("Retry"), [this] {
-        auto action = onRetry_;
-        closeSelf();
-        if (action)
-            action();
-    }, this);
+    auto* advice = new AnnouncedField(message, 3, this);
+    advice->setObjectName(QStringLiteral("message"));
+    advice->setTextLook(16);
+    // The navigator delivers the result, and with it the action, once the dialog has closed.
+    auto* retry = new ActionButton(QStringLiteral("Retry"), [this] { closeSelf(retryResult); }, this);
     retry->setObjectName(QStringLiteral("retry"));
-    auto* close = new ActionButton(QStringLiteral("Close"), [this] {
-        auto action = onClose_;
-        closeSelf();
-        if (action)
-            action();
-    }, this);
+    auto* close = new ActionButton(QStringLiteral("Close"), [this] { closeSelf(closeResult); }, this);
     close->setObjectName(QStringLiteral("close"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
-    layout->addWidget(body);
+    layout->addWidget(advice);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(retry);
@@ -58,9 +51,16 @@ InternetConnectivityDialog::InternetConnectivityDialog(std::function<void()> onR
     setFocusOnOpen(heading);
 }
 
-void InternetConnectivityDialog::show(Navigator& navigator, std::function<void()> onClose, std::function<void()> onRetry)
+void InternetConnectivityDialog::show(
+    Navigator& navigator, const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {
-    navigator.showDialog(QStringLiteral("InternetConnectivityDialog"), [onClose, onRetry] {
-        return std::make_unique<InternetConnectivityDialog>(onRetry, onClose);
-    });
+    navigator.showDialog(
+        dialogName, [shownOn = &navigator] { return makeFor<InternetConnectivityDialog>(*shownOn); }, context,
+        [onClose = std::move(onClose), onRetry = std::move(onRetry)](const QVariant& result) {
+            const QString choice = result.toString();
+            if (choice == retryResult && onRetry)
+                onRetry();
+            else if (choice == closeResult && onClose)
+                onClose();
+        });
 }

@@ -6,19 +6,24 @@
 
 class Navigator;
 
-// "No Internet Connection": closes only through "Retry" and "Close", each of which closes the
-// dialog first and then runs its action.
+// The modal prompt shown when the server cannot be reached: "No Internet Connection", a line of
+// advice and the buttons "Retry" and "Close". Only the two buttons close it (a click outside,
+// Escape and the window's close button do nothing); each closes the dialog first and then runs
+// its action.
 class InternetConnectivityDialog final : public DialogFrame {
     Q_OBJECT
 public:
-    static inline const QString title = QStringLiteral("No Internet Connection");
-    static inline const QString advice = QStringLiteral("Please check your internet connection and try again.");
+    static const QString dialogName;
+    static const QString title;
+    static const QString message;
+    // The dialog results of the two buttons.
+    static const QString retryResult;
+    static const QString closeResult;
 
-    InternetConnectivityDialog(std::function<void()> onRetry, std::function<void()> onClose, QWidget* parent = nullptr);
+    explicit InternetConnectivityDialog(QWidget* parent = nullptr);
 
-    static void show(Navigator& navigator, std::function<void()> onClose, std::function<void()> onRetry);
-
-private:
-    std::function<void()> onRetry_;
-    std::function<void()> onClose_;
+    // Opens the dialog on the navigator. "Retry" closes it and then runs onRetry; "Close" closes it
+    // and then runs onClose. Neither runs once context (when given) is destroyed.
+    static void show(Navigator& navigator, const QObject* context, std::function<void()> onClose,
+        std::function<void()> onRetry);
 };

@@ -50,10 +50,11 @@ void ShowRightWrongDialog::open(Navigator& navigator, const QString& imagePath, 
     std::optional<bool> isRightAnswer)
 {
     QPointer<AudioPlayer> player(&audioPlayer);
-    navigator.showDialog(QFileInfo(imagePath).baseName(), [imagePath, player, isRightAnswer]() -> std::unique_ptr<QWidget> {
+    navigator.showDialog(QFileInfo(imagePath).baseName(),
+        [shownOn = &navigator, imagePath, player, isRightAnswer]() -> std::unique_ptr<QWidget> {
         if (!player)
             return nullptr;
-        return std::make_unique<ShowRightWrongDialog>(imagePath, *player, isRightAnswer);
+        return makeFor<ShowRightWrongDialog>(*shownOn, imagePath, *player, isRightAnswer);
     });
 }
 

@@ -41,5 +41,5 @@ ShowProgressDialog::ShowProgressDialog(State state, const QString& message, QWid
 void ShowProgressDialog::open(Navigator& navigator, State state, const QString& message)
 {
     navigator.showDialog(QStringLiteral("ShowProgressDialog"),
-        [state, message] { return std::make_unique<ShowProgressDialog>(state, message); });
+        [shownOn = &navigator, state, message] { return makeFor<ShowProgressDialog>(*shownOn, state, message); });
 }

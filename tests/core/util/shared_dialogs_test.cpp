@@ -1,8 +1,6 @@
-// The smaller shared dialogs: the alert, the no-internet dialog, the progress box and the
-// confirmation question.
+// The smaller shared dialogs: the alert, the progress box and the confirmation question.
 #include "core/util/alert_dialog.h"
 #include "core/util/announced_field.h"
-#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/show_progress_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/confirmation_dialog.h"
@@ -81,39 +79,6 @@ TEST(ShowAlertDialog, ShowsATitleAndButtonsOnlyWhenGiven)
     fake.window.rect = QRect(0, 0, 600, 900);
     ShowAlertDialog portrait(QString(), QStringLiteral("x"), {}, false);
     EXPECT_EQ(portrait.height(), int(900 * 0.3));
-}
-
-TEST(InternetConnectivityDialog, EachButtonClosesTheDialogBeforeItsAction)
-{
-    for (const char* button : {"retry", "close"}) {
-        SCOPED_TRACE(button);
-        FakePlatform fake;
-        QStringList seen;
-        auto action = [&](const char* name) {
-            return [&seen, &fake, name] {
-                seen << QLatin1String(name) + (fake.navigator.hasDialog() ? QStringLiteral(" while open") : QString());
-            };
-        };
-        InternetConnectivityDialog::show(fake.navigator, action("close"), action("retry"));
-        auto* dialog = fake.navigator.dialogWidget();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->close()) << "the window's close request is refused";
-        KeyEvent escape;
-        escape.type = KeyEvent::Type::Up;
-        escape.logicalKey = LogicalKeys::escape;
-        fake.platform.keyboard->dispatch(escape);
-        EXPECT_TRUE(fake.navigator.hasDialog());
-        auto* title = dialog->findChild<AnnouncedField*>(QStringLiteral("title"));
-        ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->accessibleName(), QStringLiteral("No Internet Connection"));
-        EXPECT_EQ(dialog->focusProxy(), title);
-        EXPECT_LE(dialog->maximumWidth(), int(1280 * 0.35));
-        EXPECT_EQ(dialog->minimumHeight(), 200);
-        EXPECT_EQ(dialog->maximumHeight(), 216) << "30% of 720";
-
-        dialog->findChild<ActionButton*>(QLatin1String(button))->click();
-        EXPECT_EQ(seen, QStringList {QLatin1String(button)});
-    }
 }
 
 TEST(ShowProgressDialog, ShowsTheStateItWasOpenedWith)

@@ -2,9 +2,13 @@
 
 #include "home/data/datasource/remote_datasource_g.h"
 
+#include "core/util/enum_values.h" // local data: LessonListCategory
+
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The application's database object: the local SQLite file of lessons, configuration, reference
 // data and progress. Every data operation lives on it; each family of operations is declared
@@ -30,6 +34,70 @@ public:
 
     int schemaVersion() const override { return kSchemaVersion; }
     db::MigrationStrategy migration() override;
+
+    // ---- local data ----
+    // Reads and writes of the local file, synchronous on the calling thread (they are small).
+    // Unless said otherwise, a database failure is thrown (db::DatabaseException) to the caller.
+
+    // Lesson tree (remote_datasource_queries.cpp). Rows of one course language, in stored order.
+    QList<SubLessonTableData> getSubLessonsDetailsById(const QString& courseLanguage, const QString& lessonId);
+    QList<SubLessonTableData> getSubLessonsDetailsOfHelpById(const QString& courseLanguage, const QString& lessonTypeId);
+    // In the stored course language; empty, without a query, when none is stored.
+    QList<TaskTableData> getListOfTaskFromLocalDb(const QString& subLessonId);
+    QList<SubTaskTableData> getListOfSubTaskFromLocalDb(const QString& taskId);
+    // The lessons of a list category, by number ascending.
+    QList<LessonTableData> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category);
+    // Replaces Constants::listOfLessonType with the distinct lesson types; false (logged, list kept)
+    // on a failure.
+    bool fetchListOfLessonTypeObject(const QString& courseLanguage);
+    // Adds the expected input types to Constants::expectedInputTypeWithIdMap; an id already there
+    // keeps its name.
+    void fetchExpectedInputTypeWithItsId(const QString& courseLanguage);
+    std::optional<UserTableData> fetchUserDetails(qint64 userId);
+
+    // Progress store (remote_datasource_progress.cpp).
+    // Stores one progress event (every column but id present): 1 when stored or nothing was due,
+    // 0 after a failure, which is logged and not thrown.
+    int fillUserProgressTable(const UserProgressTableCompanion& event);
+    // Completes the open ("in_progress") rows of the event's lesson, sub-lesson and language with
+    // the event's flag, times and results; 1, or 0 after a logged failure.
+    int markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event);
+    // The rows of the stored course language (lower-cased); throws when none is stored.
+    QList<UserProgressTableData> getProgressOfCurrentUser();
+    // Every row of every language; returns how many.
+    int deleteAllProgressAfterLogout();
+    // The sub-lesson at which a lesson resumes; nothing (logged) when it cannot be told.
+    std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId);
+
+    // Settings loaders (remote_datasource_loaders.cpp): the rows of one course language. The five
+    // that fill shared fields of Constants never throw: a failure, or a setting that is not a
+    // number, is logged and leaves the fields it concerns as they were. The two that return rows
+    // pass a failure on.
+    void fetchIdleScenarioData(const QString& courseLanguage);
+    void fetchFeedbackMessageAndReinforcementData(const QString& courseLanguage);
+    void fetchEvaluationData(const QString& courseLanguage);
+    void fetchCharactersObjectFromLocalDatabase(const QString& courseLanguage);
+    void fetchDubiousKeyDataFromLocalDb(const QString& courseLanguage);
+    // The last configuration row of the language, or nothing.
+    std::optional<OtherMasterConfigurationTableData> fetchConfigData(const QString& courseLanguage);
+    QList<OtherMasterKeyStrokesTableData> fetchKeyStrokesData(const QString& courseLanguage);
+
+    // Message and sound loaders (remote_datasource_sounds.cpp); none throws.
+    void fetchAudioFromDatabase(const QString& courseLanguage);
+    void fetchSideAudioFromDatabase(const QString& courseLanguage);
+    // The start tune's file name; empty when there is none.
+    QString fetchAppStartingTune(const QString& courseLanguage);
+    // For the stored course language.
+    void fetchSoundConfigurationTableData();
+
+    // Game queries (remote_datasource_games.cpp), in the stored course language; throw when none
+    // is stored.
+    QList<OtherMasterGamesTableData> fetchGamesDetails(const QString& lessonNumber);
+    QList<OtherMasterGamesDifficultyTypeTableData> fetchGameDifficultyDetails(const QString& gameId);
+    QList<OtherMasterGamesLevelsTableData> fetchGameLevelData(const QString& gameId);
+    QList<OtherMasterGamesLevelsStepsTableData> fetchGameLevelStepsById(const QString& levelId);
+    QList<OtherMasterGamesGameInstructionTableData> fetchGameInstructionsById(const QString& gameId);
+    // ---- end of local data ----
 
 private:
     // The upgrade from a stored schema version below 2.

@@ -2,6 +2,9 @@
 
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/change_course_language_use_case.h"
 
 ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage,
     QObject* parent)
@@ -10,9 +13,11 @@ ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(Chang
 {
 }
 
-ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::storeInPreferences()
+ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::changeCourseLanguageUseCase()
 {
-    return [](const QString& code) { LocalSfStorage().changeCourseLanguage(code); };
+    return [useCase = ChangeCourseLanguageUseCase(HomeRepository(HomeRemoteDatasource::instance()))](const QString& code) {
+        useCase.call(code);
+    };
 }
 
 void ChangeCourseLanguageDialogController::init()

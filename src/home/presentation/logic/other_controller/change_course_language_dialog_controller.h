@@ -17,8 +17,8 @@ public:
 
     explicit ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage, QObject* parent = nullptr);
 
-    // Stores through the preferences, as the use case does.
-    static ChangeCourseLanguage storeInPreferences();
+    // The program's own: ChangeCourseLanguageUseCase over the shared database's repository.
+    static ChangeCourseLanguage changeCourseLanguageUseCase();
 
     QString selectedCourseLanguage = placeholder;
     const QString& validationMessage() const { return validationMessage_; }

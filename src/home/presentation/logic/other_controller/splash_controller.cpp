@@ -7,6 +7,13 @@
 #include "core/util/content_file.h"
 #include "core/util/route_generator.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_api.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/data/repo/server_repository.h"
+#include "home/domain/usecase/fetch_app_starting_tune_usecase.h"
+#include "home/domain/usecase/fetch_side_audio_usecase.h"
+#include "home/domain/usecase/server_usecases.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,10 +54,19 @@ QString storedUserType(const QString& userObject)
 
 SplashUseCases SplashUseCases::standard()
 {
+    // One repository around the shared database for the splash's two local reads.
+    const auto repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
     SplashUseCases useCases;
-    useCases.fetchAppStartingTune = [](const QString&) { return QString(); };
-    useCases.fetchSideAudio = [](const QString&) {};
-    useCases.logoutUser = [](const QObject*, std::function<void()> done) { done(); };
+    useCases.fetchAppStartingTune = [tune = FetchAppStartingTuneUsecase(repository)](const QString& code) {
+        return tune.call(code);
+    };
+    useCases.fetchSideAudio = [sounds = FetchSideAudioUsecase(repository)](const QString& code) { sounds.call(code); };
+    useCases.logoutUser = [](const QObject* context, std::function<void()> done) {
+        // Success or failure, the caller ends the local session next.
+        LogoutUserUsecase(ServerRepository(RemoteApi::shared())).call(context, [done = std::move(done)](const APIResponse&) {
+            done();
+        });
+    };
     return useCases;
 }
 

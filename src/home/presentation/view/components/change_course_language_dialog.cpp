@@ -93,8 +93,8 @@ void ChangeCourseLanguageDialog::open(Navigator& navigator, bool isMandatory, co
 {
     navigator.showDialog(
         QStringLiteral("ChangeCourseLanguageDialog"),
-        [isMandatory, changeCourseLanguage] {
-            return std::make_unique<ChangeCourseLanguageDialog>(isMandatory,
+        [shownOn = &navigator, isMandatory, changeCourseLanguage] {
+            return makeFor<ChangeCourseLanguageDialog>(*shownOn, isMandatory,
                 std::make_unique<ChangeCourseLanguageDialogController>(changeCourseLanguage));
         },
         context, [onResult = std::move(onResult)](const QVariant& result) {

@@ -23,7 +23,7 @@ public:
     static void open(Navigator& navigator, bool isMandatory, const QObject* context,
         std::function<void(const QString& courseLanguage)> onResult,
         ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage =
-            ChangeCourseLanguageDialogController::storeInPreferences());
+            ChangeCourseLanguageDialogController::changeCourseLanguageUseCase());
 
     ChangeCourseLanguageDialogController& controller() const { return *controller_; }
     QComboBox& languages() const { return *languages_; }

@@ -42,7 +42,9 @@ void ConfirmationDialog::open(Navigator& navigator, const QString& message, bool
 {
     navigator.showDialog(
         QStringLiteral("ConfirmationDialog"),
-        [message, isDownloadPrompt] { return std::make_unique<ConfirmationDialog>(message, isDownloadPrompt); },
+        [shownOn = &navigator, message, isDownloadPrompt] {
+            return makeFor<ConfirmationDialog>(*shownOn, message, isDownloadPrompt);
+        },
         context, [onResult = std::move(onResult)](const QVariant& result) {
             if (onResult)
                 onResult(result.toString());

@@ -165,10 +165,11 @@ FontColorThemeDialog::~FontColorThemeDialog() = default;
 void FontColorThemeDialog::open(Navigator& navigator, FontColorThemeController& controller)
 {
     QPointer<FontColorThemeController> alive(&controller);
-    navigator.showDialog(QStringLiteral("FontColorThemeDialog"), [alive]() -> std::unique_ptr<QWidget> {
+    Navigator* shownOn = &navigator;
+    navigator.showDialog(QStringLiteral("FontColorThemeDialog"), [alive, shownOn]() -> std::unique_ptr<QWidget> {
         if (!alive)
             return nullptr;
-        return std::make_unique<FontColorThemeDialog>(*alive);
+        return makeFor<FontColorThemeDialog>(*shownOn, *alive);
     });
 }
 

@@ -2,7 +2,9 @@
 #include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/logic/other_controller/splash_controller.h"
+#include "home/domain/usecase/server_usecases.h"
 #include "support/fakes.h"
+#include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,35 @@ TEST_F(SplashControllerTest, NavigatesOnceAndNotAtAllWhenGoneBeforeTheSecondIsOv
         EXPECT_TRUE(fake.transcript.take().filter(QStringLiteral("replace")).isEmpty());
         EXPECT_EQ(fake.audio.livePlayers(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The logout of the program over real HTTP: the server refuses the connection.
+TEST(SplashLogout, AnInstituteIsLoggedOutWhenTheServerCannotBeReached)
+{
+    ServerHarness h;
+    h.useRefusedServer();
+    h.progress.rows << progressRow(QStringLiteral("3"), QStringLiteral("31"), QStringLiteral("mr"),
+        QStringLiteral("completed"), 1, std::nullopt, 20, 90);
+    h.fake.preferences.setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7,"user_type":"Institute"})"));
+    h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+    h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("token"));
+
+    SplashUseCases useCases;
+    useCases.logoutUser = [&h](const QObject* context, std::function<void()> done) {
+        LogoutUserUsecase(ServerRepository(h.api)).call(context, [done = std::move(done)](const APIResponse&) { done(); });
+    };
+    SplashController splash(useCases);
+    splash.start();
+    h.fake.scheduler.advance(1000);
+    ASSERT_TRUE(waitUntil([&] { return splash.hasNavigated(); }));
+    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replace LoginScreen")});
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+    EXPECT_EQ(h.progress.rows.size(), 1) << "the progress stays for the next logout";
 }
 
 } // namespace

@@ -1,0 +1,144 @@
+// The learner's progress rows: storing a start or a completion, reading the rows of the course
+// language, clearing them at logout, and the sub-lesson at which a lesson resumes.
+//
+// A progress event is keyed by (lesson_id, sublesson_id, language). Per key there is at most one
+// open ("in_progress") row; completed rows accumulate, one per finished attempt.
+
+#include "home/data/datasource/remote_datasource.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/local_data_support.h"
+
+namespace {
+
+const QString kInProgress = QStringLiteral("in_progress");
+const QString kCompleted = QStringLiteral("completed");
+
+template <typename T>
+const T& required(const std::optional<T>& value, const char* fieldName)
+{
+    if (!value)
+        throw db::InvalidDataException(QStringLiteral("The progress event has no ") + QLatin1String(fieldName));
+    return *value;
+}
+
+db::Condition ofKey(const UserProgressTableTable& progress, const UserProgressTableCompanion& event)
+{
+    return db::equals(progress.lesson_id(), required(event.lesson_id, "lesson_id"))
+        && db::equals(progress.sublesson_id(), required(event.sublesson_id, "sublesson_id"))
+        && db::equals(progress.language(), required(event.language, "language"));
+}
+
+// The log lines of a failed progress write; the failure itself is not passed on.
+void logProgressFailure(const std::exception& error)
+{
+    if (dynamic_cast<const db::SqliteException*>(&error))
+        Log::write(QStringLiteral("SQLite Exception: ") + local_data::errorText(error));
+    else
+        Log::write(QStringLiteral("Error: ") + local_data::errorText(error));
+}
+
+} // namespace
+
+int HomeRemoteDatasource::fillUserProgressTable(const UserProgressTableCompanion& event)
+{
+    try {
+        const UserProgressTableTable& progress = userProgressTable();
+        // One transaction: the look-up and the write it decides on see the same rows.
+        return transaction([&] {
+            const db::Condition key = ofKey(progress, event);
+            if (select(progress, key).empty()) {
+                insert(progress, event);
+                return 1;
+            }
+            if (required(event.status, "status") == kCompleted)
+                return markSublessonToCompletedFromLocalDB(event);
+            const db::Condition open = key && db::equals(progress.status(), kInProgress);
+            if (select(progress, open).empty()) {
+                insert(progress, event);
+            } else {
+                // Starting again only refreshes the open row's time.
+                UserProgressTableCompanion refresh;
+                refresh.last_update_at_local = event.last_update_at_local;
+                update(progress, refresh, open);
+            }
+            return 1;
+        });
+    } catch (const std::exception& error) {
+        logProgressFailure(error);
+        return 0;
+    }
+}
+
+int HomeRemoteDatasource::markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event)
+{
+    try {
+        const UserProgressTableTable& progress = userProgressTable();
+        UserProgressTableCompanion completion;
+        completion.status = kCompleted;
+        completion.lesson_completed = event.lesson_completed;
+        completion.last_update_at_server = event.last_update_at_server;
+        completion.last_update_at_local = event.last_update_at_local;
+        // The attempt's results go with it: they are uploaded from this row later.
+        completion.speed = event.speed;
+        completion.accuracy = event.accuracy;
+        completion.score = event.score;
+        update(progress, completion, ofKey(progress, event) && db::equals(progress.status(), kInProgress));
+        return 1;
+    } catch (const std::exception& error) {
+        logProgressFailure(error);
+        return 0;
+    }
+}
+
+QList<UserProgressTableData> HomeRemoteDatasource::getProgressOfCurrentUser()
+{
+    const QString courseLanguage = local_data::requireStoredCourseLanguage("getProgressOfCurrentUser");
+    const UserProgressTableTable& progress = userProgressTable();
+    return local_data::toList(select(progress, db::equals(progress.language(), courseLanguage.toLower()),
+        {db::ascending(progress.id())}));
+}
+
+int HomeRemoteDatasource::deleteAllProgressAfterLogout()
+{
+    return deleteWhere(userProgressTable());
+}
+
+std::optional<SubLessonTableData> HomeRemoteDatasource::fetchLessonProgressFromDB(const QString& lessonId)
+{
+    try {
+        const QString courseLanguage = local_data::storedCourseLanguage().value_or(QStringLiteral("MR"));
+        const UserProgressTableTable& progress = userProgressTable();
+        // Newest first; of rows written within the same second the later one counts as newer.
+        const std::vector<UserProgressTableData> rows = select(progress,
+            db::equals(progress.language(), courseLanguage.toLower()) && db::equals(progress.lesson_id(), lessonId),
+            {db::descending(progress.last_update_at_local()), db::descending(progress.id())});
+        const QList<SubLessonTableData> subLessons = getSubLessonsDetailsById(courseLanguage, lessonId);
+        if (subLessons.isEmpty())
+            throw db::DatabaseException(QStringLiteral("The lesson ") + lessonId + QStringLiteral(" has no sub-lessons"));
+        if (rows.empty())
+            return subLessons.first();
+
+        const UserProgressTableData& newest = rows.front();
+        const bool completed = newest.status == kCompleted;
+        if (completed && newest.sublesson_id == subLessons.last().serverId)
+            return subLessons.first(); // the whole lesson was done: it starts over
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < subLessons.size() && index < 0; ++i) {
+            if (subLessons.at(i).serverId == newest.sublesson_id)
+                index = i;
+        }
+        if (!completed) {
+            if (index < 0)
+                throw db::DatabaseException(QStringLiteral("No sub-lesson ") + newest.sublesson_id
+                    + QStringLiteral(" in the lesson ") + lessonId);
+            return subLessons.at(index);
+        }
+        if (index < 0 || index + 1 >= subLessons.size())
+            return subLessons.first();
+        return subLessons.at(index + 1);
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("Exception occur in creating user on server ") + local_data::errorText(error));
+        return std::nullopt;
+    }
+}

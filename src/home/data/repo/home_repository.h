@@ -1,0 +1,59 @@
+#pragma once
+
+#include "home/domain/repo/home_repository_base.h"
+
+class HomeRemoteDatasource;
+
+// The repository over one data source (in practice the UI thread's HomeRemoteDatasource::instance()).
+// Holds nothing else, so any number may exist at once. Each method passes its arguments on to the
+// data source, to a new LocalSfStorage or to a background job, and returns what that returns.
+class HomeRepository final : public HomeRepositoryBase {
+public:
+    explicit HomeRepository(HomeRemoteDatasource& datasource)
+        : datasource_(datasource)
+    {
+    }
+
+    HomeRemoteDatasource& datasource() const { return datasource_; }
+
+    // ---- local data ---- (home_repository_local.cpp)
+    QList<SubLessonTableData> getSubLessonsDetailsById(const QString& courseLanguage, const QString& lessonId) override;
+    QList<SubLessonTableData> getSubLessonsDetailsOfHelpByLessonTypeId(const QString& courseLanguage,
+        const QString& lessonTypeId) override;
+    QList<TaskTableData> getListOfTaskFromLocalDb(const QString& subLessonId) override;
+    QList<SubTaskTableData> getListOfSubTaskFromLocalDb(const QString& taskId) override;
+    QList<LessonTableData> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category) override;
+    bool fetchListOfLessonTypeObject(const QString& courseLanguage) override;
+    void fetchExpectedInputTypeWithItsId(const QString& courseLanguage) override;
+    std::optional<UserTableData> fetchUserDetails(qint64 userId) override;
+
+    int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) override;
+    std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) override;
+    QList<UserProgressTableData> fetchCurrentSublessonProgress() override;
+
+    bool createSession(const QJsonObject& loginBody) override;
+    void changeCourseLanguage(const QString& courseLanguage) override;
+    void setDubiousKeys(int backslashKeyRow, int deleteKeyRow) override;
+
+    void fetchIdleScenarioData(const QString& courseLanguage) override;
+    void fetchFeedbackMessageAndReinforcementData(const QString& courseLanguage) override;
+    void fetchEvaluationData(const QString& courseLanguage) override;
+    void fetchCharacterObjectFromLocalDb(const QString& courseLanguage) override;
+    void fetchDubiousKeyDataFromLocalDb(const QString& courseLanguage) override;
+    void fetchAudioFromDatabase(const QString& courseLanguage) override;
+    void fetchSideAudioFromDatabase(const QString& courseLanguage) override;
+    void fetchSoundConfigurationTableData() override;
+    QString fetchAppStartingTune(const QString& courseLanguage) override;
+    std::optional<OtherMasterConfigurationTableData> fetchConfigData(const QString& courseLanguage) override;
+    QList<OtherMasterKeyStrokesTableData> fetchKeyStrokesData(const QString& courseLanguage) override;
+
+    QList<OtherMasterGamesTableData> fetchGamesDetails(const QString& lessonNumber) override;
+    QList<OtherMasterGamesDifficultyTypeTableData> fetchGameDifficultyDetails(const QString& gameId) override;
+    QList<OtherMasterGamesLevelsTableData> fetchGameLevelData(const QString& gameId) override;
+    QList<OtherMasterGamesLevelsStepsTableData> fetchGameLevelStepsById(const QString& levelId) override;
+    QList<OtherMasterGamesGameInstructionTableData> fetchGameInstructionsById(const QString& gameId) override;
+    // ---- end of local data ----
+
+private:
+    HomeRemoteDatasource& datasource_;
+};
