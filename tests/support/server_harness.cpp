@@ -66,12 +66,3 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     return condition();
 }
 
-LogCapture::LogCapture()
-{
-    previous_ = Log::setSink([this](const QString& line) { lines << line; });
-}
-
-LogCapture::~LogCapture()
-{
-    Log::setSink(previous_);
-}

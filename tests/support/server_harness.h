@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/log_capture.h"
+
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/logout_progress_source.h"
 #include "home/data/datasource/remote_api.h"
@@ -71,13 +73,3 @@ std::optional<T> awaitResult(const std::function<void(std::function<void(const T
 // Runs the event loop until condition holds; false when it did not within timeoutMs.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
-// Captures every log line while it lives.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines;
-
-private:
-    std::function<void(const QString&)> previous_;
-};

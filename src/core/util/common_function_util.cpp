@@ -1,13 +1,22 @@
 #include "core/util/common_function_util.h"
 
+#include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/constant.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
+#include "core/util/guarded_callback.h"
 #include "core/util/keycode_mapping.h"
+#include "home/data/datasource/remote_api.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/fetch_lesson_progress_usecase.h"
+#include "home/domain/usecase/save_user_progress_in_db_usecase.h"
+#include "home/domain/usecase/server_usecases.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 CommonFunctionUtil& CommonFunctionUtil::shared()
@@ -66,6 +75,105 @@ std::optional<QString> CommonFunctionUtil::getLanguageSpecificCharacter(
 QString CommonFunctionUtil::getLanguageSpecificKeyCode(const KeyEvent& event) const
 {
     return KeyCode::fromPhysicalKey(event);
+}
+
+namespace {
+
+HomeRepository localRepository()
+{
+    return HomeRepository(HomeRemoteDatasource::instance());
+}
+
+// -1 when the lesson has no resume sub-lesson or it is not in the session's list.
+int resumeIndexOf(const QString& lessonId)
+{
+    const auto resume = FetchLessonProgressUsecase(localRepository()).call(lessonId);
+    if (!resume)
+        return -1;
+    for (int i = 0; i < Constants::subLessonList.size(); ++i)
+        if (Constants::subLessonList.at(i).serverId == resume->serverId)
+            return i;
+    return -1;
+}
+
+const QString progressFailure = QStringLiteral("Exception occur in creating user on server ");
+
+} // namespace
+
+int CommonFunctionUtil::getCurrentLessonSublessonIndex(const QString& lessonId) const
+{
+    try {
+        // A resume sub-lesson missing from the list starts the lesson from the beginning.
+        return std::max(0, resumeIndexOf(lessonId));
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+        return 0;
+    }
+}
+
+QVariant CommonFunctionUtil::getCurrentLessonProgressInPercentage(const QString& lessonId) const
+{
+    try {
+        const int index = resumeIndexOf(lessonId);
+        const auto count = std::count_if(Constants::subLessonList.begin(), Constants::subLessonList.end(),
+            [&](const SubLessonTableData& s) { return s.lessonId == lessonId; });
+        if (index < 0 || count == 0)
+            return cleanDouble(0);
+        return cleanDouble(double(index) / double(count) * 100.0);
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+        return cleanDouble(0);
+    }
+}
+
+void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonCompleted, const QString& sublessonId,
+    double accuracy, double score, double speed, bool forCertificate, const QObject* context,
+    std::function<void()> done) const
+{
+    const QString language = getCurrentCourseLanguage().value_or(QString()).toLower();
+    const std::function<void()> finish = guarded<>(context, done ? std::move(done) : [] {});
+    UserProgressTableData row {};
+    try {
+        const bool hasLesson
+            = Constants::currentLessonIndex >= 0 && Constants::currentLessonIndex < Constants::listOfLessonTableData.size();
+        const QDateTime localTime = QDateTime::currentDateTime();
+        const QDateTime serverTime = QDateTime::currentDateTime();
+        row.lesson_id = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).serverId : QString();
+        row.lesson_name = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).name : QString();
+        row.language = language;
+        row.status = QStringLiteral("completed");
+        row.sublesson_id = sublessonId;
+        row.lesson_completed = lessonCompleted ? 1 : 0;
+        row.last_update_at_server = serverTime;
+        row.last_update_at_local = localTime;
+        row.speed = speed;
+        row.accuracy = accuracy;
+        row.score = score;
+
+        UserProgressTableCompanion companion;
+        companion.lesson_id = row.lesson_id;
+        companion.lesson_name = row.lesson_name;
+        companion.language = row.language;
+        companion.status = row.status;
+        companion.sublesson_id = row.sublesson_id;
+        companion.lesson_completed = row.lesson_completed;
+        companion.last_update_at_server = row.last_update_at_server;
+        companion.last_update_at_local = row.last_update_at_local;
+        companion.speed = row.speed;
+        companion.accuracy = row.accuracy;
+        companion.score = row.score;
+        SaveUserProgressInDbUsecase(localRepository()).call(companion);
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+        finish();
+        return;
+    }
+    if (!forCertificate) {
+        finish();
+        return;
+    }
+    SaveCurrentUserProgressOnServerUseCase(ServerRepository(RemoteApi::shared()))
+        .call(QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
 }
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path) const

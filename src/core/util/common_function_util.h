@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // Helpers every lesson, test, game and list screen shares. One instance for the run.
 class CommonFunctionUtil {
@@ -24,6 +27,19 @@ public:
     std::optional<QString> getLanguageSpecificCharacter(const KeyEvent& event, const std::optional<QString>& courseLanguage) const;
     // The key code of a key press named by its physical key (the German course).
     QString getLanguageSpecificKeyCode(const KeyEvent& event) const;
+
+    // The index in Constants::subLessonList of the sub-lesson at which a lesson resumes; 0 when it
+    // cannot be told.
+    int getCurrentLessonSublessonIndex(const QString& lessonId) const;
+    // The lesson's progress in percent (see cleanDouble); 0 when it cannot be told.
+    QVariant getCurrentLessonProgressInPercentage(const QString& lessonId) const;
+
+    // Saves the progress row of a finished sub-lesson locally, and on the server only for a
+    // certificate. done (if given) runs once the row is saved and, for a certificate, once the
+    // server has answered; it is dropped when context dies first.
+    void saveCurrentUserProgressOnServerAndDatabase(bool lessonCompleted, const QString& sublessonId, double accuracy,
+        double score, double speed, bool forCertificate = false, const QObject* context = nullptr,
+        std::function<void()> done = {}) const;
 
     // A file's bytes, for the audio player; nothing when the file cannot be read.
     std::optional<QByteArray> getFileFromPath(const QString& path) const;

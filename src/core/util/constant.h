@@ -55,6 +55,10 @@ public:
     // The route of the current sub-lesson's screen, or the empty text.
     static QString getNextSublessonScreenName();
 
+    // Leaves a finished lesson for the next one (its welcome screen, or its game), or for the lesson
+    // list after the last lesson or when the next one cannot be opened.
+    static void moveToNextLesson();
+
     // ---- content folders of the stored course language ----
     // Each ends with "/"; the caller appends a file name (see contentFilePath). The empty text when
     // no course language is stored or it is none of the seven known codes.

@@ -78,6 +78,27 @@ std::unique_ptr<QWidget> RouteGenerator::errorRoute()
     return std::make_unique<ErrorRouteScreen>();
 }
 
+std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool)
+{
+    return errorRoute();
+}
+
+std::unique_ptr<QWidget> RouteGenerator::gameScreen(GameType, const QString&, const QString&, const QString&)
+{
+    return errorRoute();
+}
+
+QString RouteGenerator::gameScreenName(GameType type)
+{
+    switch (type) {
+    case GameType::character_input: return QStringLiteral("CharacterInputGame");
+    case GameType::character_falling: return QStringLiteral("CharacterFallingGame");
+    case GameType::word_input: return QStringLiteral("WordInputGame");
+    case GameType::word_puzzle: return QStringLiteral("WordPuzzleGame");
+    }
+    return {};
+}
+
 QString RouteGenerator::screenNameOf(const QString& routeName)
 {
     const RouteEntry* entry = find(routeName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/enum_values.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -20,6 +22,13 @@ class RouteGenerator {
 public:
     static std::unique_ptr<QWidget> generateRoute(const QString& routeName);
     static std::unique_ptr<QWidget> errorRoute();
+
+    // Screens opened directly rather than by name. Each opens the error page until its screen is
+    // part of the program.
+    static std::unique_ptr<QWidget> welcomeToSubLessonScreen(bool startsNewLesson);
+    static std::unique_ptr<QWidget> gameScreen(
+        GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
+    static QString gameScreenName(GameType type);
 
     // The screen type a route name stands for ("CharacterPractice"), or an empty text.
     static QString screenNameOf(const QString& routeName);

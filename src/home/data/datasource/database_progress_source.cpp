@@ -12,6 +12,5 @@ QList<UserProgressTableData> DatabaseProgressSource::allProgressRows()
 
 int DatabaseProgressSource::deleteAllProgress()
 {
-    HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
-    return database.deleteWhere(database.userProgressTable());
+    return HomeRemoteDatasource::instance().deleteAllProgressAfterLogout();
 }

@@ -103,8 +103,8 @@ TEST(ContentEndpoints, DictionaryFailuresAreToldApart)
             EXPECT_EQ(result->failure().kind, c.kind);
             EXPECT_EQ(result->failure().message, QLatin1String(c.message));
             EXPECT_EQ(result->failure().isConnectionError(), c.kind == Kind::ConnectionError);
-            EXPECT_EQ(log.lines.contains(QLatin1String(d.emptyLog)), c.emptyLog);
-            EXPECT_EQ(log.lines.contains(QLatin1String(d.otherStatusLog)), c.otherStatusLog);
+            EXPECT_EQ(log.lines().contains(QLatin1String(d.emptyLog)), c.emptyLog);
+            EXPECT_EQ(log.lines().contains(QLatin1String(d.otherStatusLog)), c.otherStatusLog);
         }
     }
 }
@@ -154,7 +154,7 @@ TEST(ContentEndpoints, MediaArchiveAddressOrTheEmptyText)
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, QLatin1String(c.expected));
         if (c.logLine) {
-            EXPECT_TRUE(log.lines.contains(QLatin1String(c.logLine))) << log.lines.join(u'\n').toStdString();
+            EXPECT_TRUE(log.lines().contains(QLatin1String(c.logLine))) << log.lines().join(u'\n').toStdString();
         }
         if (!h.server.requests().isEmpty()) {
             const auto& r = h.server.requests().first();

@@ -275,7 +275,7 @@ TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen
     EXPECT_FALSE(first->isSuccess());
 
     EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "a 410 during the logout starts no second logout";
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("logout  user already busy")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("logout  user already busy")));
     EXPECT_EQ(h.progress.rows.size(), 1) << "the destroy failed, so the rows stay";
     expectSessionEnded();
 

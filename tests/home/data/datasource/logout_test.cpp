@@ -265,9 +265,9 @@ TEST(ServerLog, HoldsNoPinTokenOrApiKey)
     ASSERT_FALSE(awaitResult<APIResponse>([&](auto done) { h.api.loginUser(pin, QStringLiteral("asha"), &h.context, done); })
                      ->isSuccess());
 
-    ASSERT_TRUE(log.lines.contains(QStringLiteral("User Details are as follows :-")));
-    ASSERT_GT(log.lines.size(), 8);
-    for (const QString& line : log.lines) {
+    ASSERT_TRUE(log.lines().contains(QStringLiteral("User Details are as follows :-")));
+    ASSERT_GT(log.lines().size(), 8);
+    for (const QString& line : log.lines()) {
         for (const QString& secret : {pin, loginToken, renewedToken, apiKey})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }

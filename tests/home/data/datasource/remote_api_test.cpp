@@ -383,7 +383,7 @@ TEST(ServerCalls, LoginWithoutATokenInTheAnswerStillSucceedsAndKeepsTheStoredTok
     ASSERT_TRUE(result && result->isSuccess());
     EXPECT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-old"));
     EXPECT_EQ(h.fake.preferences.getString(LocalSfStorage::fcmTokenKey), QString(""));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("Exception occur in loginUser: the answer holds no access token")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Exception occur in loginUser: the answer holds no access token")));
 }
 
 TEST(ServerCalls, LoginBodyKeepsItsKeyOrderAndSendsNullWithoutADeviceId)

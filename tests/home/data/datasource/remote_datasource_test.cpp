@@ -4,6 +4,8 @@
 #include "core/platform/log.h"
 #include "support/fakes.h"
 
+#include "support/log_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -80,17 +82,6 @@ LessonTableCompanion lesson(const QString& serverId)
         .weightage = 3,
     };
 }
-
-// Captures the log lines while it lives.
-struct LogCapture {
-    LogCapture()
-    {
-        previous = Log::setSink([this](const QString& line) { lines.append(line); });
-    }
-    ~LogCapture() { Log::setSink(previous); }
-    QStringList lines;
-    Log::Sink previous;
-};
 
 } // namespace
 
@@ -258,8 +249,8 @@ TEST(HomeRemoteDatasource, FailedUpgradeLeavesTheFileAsItWas)
     HomeRemoteDatasource db;
     EXPECT_THROW(db.select(db.lessonTable()), db::SqliteException);
     EXPECT_THROW(db.select(db.lessonTable()), db::SqliteException); // the failure is final
-    ASSERT_FALSE(log.lines.isEmpty());
-    EXPECT_TRUE(log.lines.last().contains(QStringLiteral("duplicate column"))) << log.lines.last().toStdString();
+    ASSERT_FALSE(log.lines().isEmpty());
+    EXPECT_TRUE(log.lines().last().contains(QStringLiteral("duplicate column"))) << log.lines().last().toStdString();
 
     SqliteFile file(databasePath());
     EXPECT_EQ(file.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
@@ -309,8 +300,8 @@ TEST(HomeRemoteDatasource, FailedOpeningIsLoggedAndEveryLaterStatementFailsAlike
             EXPECT_EQ(error.message(), QStringLiteral("something"));
         }
     }
-    ASSERT_EQ(log.lines.size(), 1); // logged once, at the one opening
-    EXPECT_FALSE(log.lines.first().isEmpty());
+    ASSERT_EQ(log.lines().size(), 1); // logged once, at the one opening
+    EXPECT_FALSE(log.lines().first().isEmpty());
 
     // No new opening is tried, even once the folder is there.
     ASSERT_TRUE(QFile::remove(support));

@@ -154,10 +154,10 @@ TEST(UserDetailsEntity, PrintsEightLinesWithoutThePin)
     user.dob = QStringLiteral("05/03/2001");
     LogCapture log;
     user.printUserDetails();
-    ASSERT_EQ(log.lines.size(), 8);
-    EXPECT_EQ(log.lines.first(), QStringLiteral("User Details are as follows :-"));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("name : Asha")));
-    for (const QString& line : log.lines)
+    ASSERT_EQ(log.lines().size(), 8);
+    EXPECT_EQ(log.lines().first(), QStringLiteral("User Details are as follows :-"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("name : Asha")));
+    for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains(QStringLiteral("735119")));
 }
 

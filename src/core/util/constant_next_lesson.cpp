@@ -1,0 +1,104 @@
+#include "core/util/constant.h"
+
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/util/common_function_util.h"
+#include "core/util/route_generator.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/fetch_game_details_use_case.h"
+#include "home/domain/usecase/fetch_game_difficulty_details_use_case.h"
+#include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
+
+namespace {
+
+const QString lessonListRoute = QStringLiteral("Lesson list screen");
+
+void backToLessonList()
+{
+    Platform::current().navigator->popUntil(lessonListRoute);
+}
+
+QString debugText(const auto& rows)
+{
+    QStringList texts;
+    for (const auto& row : rows)
+        texts << row.toString();
+    return u'[' + texts.join(QStringLiteral(", ")) + u']';
+}
+
+// The title of the lesson at index: its number, ". ", its name.
+QString titleOf(int index)
+{
+    const LessonTableData& lesson = Constants::listOfLessonTableData.at(index);
+    return QString::number(lesson.number) + QStringLiteral(". ") + lesson.name;
+}
+
+} // namespace
+
+void Constants::moveToNextLesson()
+{
+    // Past the last lesson (or a list that shrank under us) the course is done.
+    if (currentLessonIndex + 1 >= lessonIdList.size()) {
+        isLessonListRefreshNeeded = true;
+        backToLessonList();
+        return;
+    }
+    try {
+        const QString nextLessonId = lessonIdList.at(currentLessonIndex + 1);
+        const auto courseLanguage = getCurrentCourseLanguage();
+        isLessonListRefreshNeeded = true;
+        if (!courseLanguage) {
+            Log::write(QStringLiteral("current lang id is null  that why it came to lesson list screen"));
+            backToLessonList();
+            return;
+        }
+        HomeRepository repository(HomeRemoteDatasource::instance());
+        const QList<SubLessonTableData> subLessons = FetchSubLessonListUsecase(repository).call(*courseLanguage, nextLessonId);
+        if (!subLessons.isEmpty()) {
+            subLessonList = subLessons;
+            currentSubLessonIndex = CommonFunctionUtil::shared().getCurrentLessonSublessonIndex(nextLessonId);
+            isKeyboardBlocked = false;
+            ++currentLessonIndex;
+            currentLessonTitle = titleOf(currentLessonIndex);
+            Platform::current().navigator->replaceScreen(QStringLiteral("WelcomeToSubLEssonScreen"),
+                [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+            return;
+        }
+
+        if (currentLessonIndex + 1 >= listOfLessonTableData.size())
+            throw std::out_of_range("the lesson list and the lesson ids differ in length");
+        const QString nextNumber = QString::number(listOfLessonTableData.at(currentLessonIndex + 1).number);
+        const QList<OtherMasterGamesTableData> games = FetchGameDetailsUseCase(repository).call(nextNumber);
+        if (games.isEmpty()) {
+            Log::write(QStringLiteral("It is not even a game and it doesn't have sublessons"));
+            backToLessonList();
+            return;
+        }
+        Log::write(QStringLiteral("Game data fetched - ") + debugText(games));
+        const OtherMasterGamesTableData game = games.first();
+        const QList<OtherMasterGamesDifficultyTypeTableData> difficulties
+            = FetchGameDifficultyDetailsUseCase(repository).call(game.gameId);
+        Log::write(QStringLiteral("Game difficulty details - ") + debugText(difficulties));
+        if (difficulties.isEmpty()) {
+            Log::write(QStringLiteral("Game difficulty details are empty"));
+            backToLessonList();
+            return;
+        }
+        const std::optional<GameType> type = gameTypeFromDifficultyName(difficulties.first().name);
+        if (!type) {
+            Log::write(QStringLiteral("Game type is null"));
+            backToLessonList();
+            return;
+        }
+        subLessonList = {};
+        currentSubLessonIndex = 0;
+        isKeyboardBlocked = false;
+        ++currentLessonIndex;
+        currentLessonTitle = titleOf(currentLessonIndex);
+        Platform::current().navigator->replaceScreen(RouteGenerator::gameScreenName(*type),
+            [type = *type, game] { return RouteGenerator::gameScreen(type, game.gameId, game.name, game.number); });
+    } catch (const std::exception& e) {
+        Log::write(QStringLiteral("Exception occur in onTappingLesson ") + QString::fromUtf8(e.what()));
+    }
+}

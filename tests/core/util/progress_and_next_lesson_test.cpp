@@ -1,0 +1,185 @@
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/server_settings.h"
+#include "home/data/datasource/dio_handler.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
+#include "support/loopback_server.h"
+#include "support/seeded_course.h"
+#include "support/server_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgressTest : public SeededCourseTest {
+protected:
+    void openLesson(const QString& lessonId)
+    {
+        Constants::subLessonList
+            = FetchSubLessonListUsecase(HomeRepository(db())).call(QStringLiteral("MR"), lessonId);
+    }
+
+    void complete(const QString& lessonId, const QString& subLessonId)
+    {
+        UserProgressTableCompanion row;
+        row.lesson_id = lessonId;
+        row.lesson_name = QStringLiteral("Keys");
+        row.language = QStringLiteral("mr");
+        row.status = QStringLiteral("completed");
+        row.sublesson_id = subLessonId;
+        row.lesson_completed = 0;
+        row.last_update_at_server = QDateTime::currentDateTime();
+        row.last_update_at_local = QDateTime::currentDateTime();
+        row.speed = 0;
+        row.accuracy = 0;
+        row.score = 0;
+        ASSERT_EQ(db().fillUserProgressTable(row), 1);
+    }
+
+    QList<UserProgressTableData> progressRows()
+    {
+        const auto rows = db().select(db().userProgressTable());
+        return QList<UserProgressTableData>(rows.begin(), rows.end());
+    }
+};
+
+TEST_F(ProgressTest, ResumePointAndPercentage)
+{
+    auto& util = CommonFunctionUtil::shared();
+    openLesson(QStringLiteral("101"));
+    ASSERT_EQ(Constants::subLessonList.size(), 3);
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 0);
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("101")), QVariant::fromValue<qint64>(0));
+
+    complete(QStringLiteral("101"), QStringLiteral("1011"));
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 1);
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("101")).toDouble(), 33.33);
+
+    Constants::subLessonList.clear();
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 0) << "not in the list: from the start";
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("101")), QVariant::fromValue<qint64>(0))
+        << "no sub-lessons: 0, never a division by zero";
+}
+
+TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    ServerSettings::setBaseUrlOverride(server.url());
+    DioHandler::shared().initialize();
+    server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/user_progress_trackings"),
+        LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("ok")}}));
+
+    Constants::listOfLessonTableData = db().fetchLessonDataFromLocalDb(QStringLiteral("MR"), LessonListCategory::all);
+    Constants::currentLessonIndex = 0;
+    while (Constants::listOfLessonTableData.at(Constants::currentLessonIndex).serverId != QStringLiteral("101"))
+        ++Constants::currentLessonIndex;
+    const QObject context;
+    bool done = false;
+    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+        false, QStringLiteral("1011"), 0, 0, 0, false, &context, [&] { done = true; });
+    EXPECT_TRUE(done);
+    auto rows = progressRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().lesson_id, QStringLiteral("101"));
+    EXPECT_EQ(rows.first().language, QStringLiteral("mr"));
+    EXPECT_EQ(rows.first().status, QStringLiteral("completed"));
+    EXPECT_EQ(rows.first().sublesson_id, QStringLiteral("1011"));
+
+    done = false;
+    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+        true, QStringLiteral("1013"), 80, 0, 31, true, &context, [&] { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }));
+    rows = progressRows();
+    ASSERT_EQ(rows.size(), 2) << "saved locally before the upload";
+    EXPECT_EQ(rows.last().accuracy, 80);
+    EXPECT_EQ(rows.last().speed, 31);
+    EXPECT_EQ(rows.last().lesson_completed, 1);
+    const auto uploads = server.requestsTo(QStringLiteral("/api/v2/user_progress_trackings"));
+    ASSERT_EQ(uploads.size(), 1) << "only the certificate request reaches the server";
+    ServerSettings::setBaseUrlOverride(std::nullopt);
+}
+
+class NextLessonTest : public SeededCourseTest {
+protected:
+    NextLessonTest()
+    {
+        // The list in a known order: 104 Help, 101 Keys, 103 Game, 102 Tests, 105 Words.
+        const auto lessons = db().fetchLessonDataFromLocalDb(QStringLiteral("MR"), LessonListCategory::all);
+        Constants::listOfLessonTableData.clear();
+        Constants::lessonIdList = {QStringLiteral("104"), QStringLiteral("101"), QStringLiteral("103"),
+            QStringLiteral("102"), QStringLiteral("105")};
+        for (const QString& id : Constants::lessonIdList)
+            for (const auto& lesson : lessons)
+                if (lesson.serverId == id)
+                    Constants::listOfLessonTableData << lesson;
+        local.platform.navigator.replaceAll(QStringLiteral("Lesson list screen"));
+        local.platform.navigator.push(QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"), nullptr, {});
+        local.platform.transcript.clear();
+    }
+    int indexOf(const QString& lessonId) const { return int(Constants::lessonIdList.indexOf(lessonId)); }
+};
+
+TEST_F(NextLessonTest, AfterTheLastLessonBackToTheList)
+{
+    Constants::currentLessonIndex = int(Constants::lessonIdList.size()) - 1;
+    Constants::isLessonListRefreshNeeded = false;
+    Constants::moveToNextLesson();
+    EXPECT_TRUE(Constants::isLessonListRefreshNeeded);
+    EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("popUntil Lesson list screen")});
+}
+
+TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)
+{
+    const int help = indexOf(QStringLiteral("104"));
+    ASSERT_EQ(Constants::lessonIdList.at(help + 1), QStringLiteral("101"));
+    UserProgressTableCompanion row;
+    row.lesson_id = QStringLiteral("101");
+    row.lesson_name = QStringLiteral("Keys");
+    row.language = QStringLiteral("mr");
+    row.status = QStringLiteral("completed");
+    row.sublesson_id = QStringLiteral("1012");
+    row.lesson_completed = 0;
+    row.last_update_at_server = QDateTime::currentDateTime();
+    row.last_update_at_local = QDateTime::currentDateTime();
+    row.speed = 0;
+    row.accuracy = 0;
+    row.score = 0;
+    ASSERT_EQ(db().fillUserProgressTable(row), 1);
+    Constants::currentLessonIndex = help;
+    Constants::isKeyboardBlocked = true;
+
+    Constants::moveToNextLesson();
+    EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("replace WelcomeToSubLEssonScreen")});
+    EXPECT_EQ(Constants::currentLessonIndex, help + 1);
+    EXPECT_EQ(Constants::currentSubLessonIndex, 2) << "after the last completed sub-lesson";
+    EXPECT_EQ(Constants::subLessonList.size(), 3);
+    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("1. Keys"));
+}
+
+TEST_F(NextLessonTest, ALessonWithoutSubLessonsOpensItsGame)
+{
+    const int keys = indexOf(QStringLiteral("101"));
+    ASSERT_EQ(Constants::lessonIdList.at(keys + 1), QStringLiteral("103"));
+    Constants::currentLessonIndex = keys;
+    Constants::subLessonList = {SubLessonTableData {}};
+    Constants::moveToNextLesson();
+    // Lesson #3's first game is g1, whose difficulty is CHARACTER_FALLING.
+    EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("replace CharacterFallingGame")});
+    EXPECT_TRUE(Constants::subLessonList.isEmpty());
+    EXPECT_EQ(Constants::currentSubLessonIndex, 0);
+    EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("3. Game"));
+}
+
+TEST_F(NextLessonTest, NoCourseLanguageOrNoGameGoesBackToTheList)
+{
+    Constants::currentLessonIndex = indexOf(QStringLiteral("104"));
+    local.clearCourseLanguage();
+    Constants::moveToNextLesson();
+    EXPECT_EQ(local.platform.transcript.take(), QStringList {QStringLiteral("popUntil Lesson list screen")});
+    EXPECT_TRUE(log.contains(QStringLiteral("current lang id is null  that why it came to lesson list screen")));
+}
+
+} // namespace
