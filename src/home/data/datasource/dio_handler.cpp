@@ -1,5 +1,7 @@
 #include "home/data/datasource/dio_handler.h"
 
+#include "core/util/route_generator.h"
+
 #include "core/platform/log.h"
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
@@ -14,7 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-const QString DioHandler::loginRouteName = QStringLiteral("LoginScreen");
+const QString DioHandler::loginRouteName = RouteNames::login;
 
 namespace {
 
