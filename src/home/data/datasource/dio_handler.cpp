@@ -1,11 +1,10 @@
 #include "home/data/datasource/dio_handler.h"
 
-#include "core/util/route_generator.h"
-
 #include "core/platform/log.h"
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/util/guarded_callback.h"
+#include "core/util/route_generator.h"
 #include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
