@@ -11,6 +11,8 @@
 #include "core/util/server_settings.h"
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/view/base_screens/splash_screen.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -84,7 +86,13 @@ int main(int argc, char* argv[])
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);
 
+    // The learner's font and colours, for every screen from the first on.
+    FontColorThemeController theme;
+    FontColorThemeController::setShared(&theme);
+
     MyApp root;
+    root.applyTheme(theme.theme());
+    QObject::connect(&theme, &FontColorThemeController::changed, &root, [&] { root.applyTheme(theme.theme()); });
     platform->window = std::make_unique<QtWindowManager>(root);
     platform->navigator = std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute);
 
@@ -95,10 +103,10 @@ int main(int argc, char* argv[])
     root.show();
     keepOpeningSizeAsMinimum(*platform->window);
 
-    // The first screen until the start-up screen is part of the program.
-    platform->navigator->replaceAll(QString());
+    platform->navigator->replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
 
     const int result = app.exec();
+    FontColorThemeController::setShared(nullptr);
     Platform::setCurrent(nullptr);
     return result;
 }

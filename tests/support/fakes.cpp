@@ -148,16 +148,22 @@ FakeNavigator::FakeNavigator(Transcript& transcript)
 {
 }
 
+FakeNavigator::~FakeNavigator()
+{
+    for (const auto& widget : closed_)
+        delete widget.data();
+}
+
 void FakeNavigator::push(const QString& routeName, const QObject* context, ResultHandler onResult)
 {
     transcript_.add(QStringLiteral("push ") + routeName);
-    screens_.push_back({routeName, context, context != nullptr, std::move(onResult)});
+    screens_.push_back({routeName, context, context != nullptr, std::move(onResult), {}});
 }
 
 void FakeNavigator::replace(const QString& routeName)
 {
     transcript_.add(QStringLiteral("replace ") + routeName);
-    Entry entry {routeName, {}, false, {}};
+    Entry entry {routeName, {}, false, {}, {}};
     if (!screens_.empty()) {
         entry.context = screens_.back().context;
         entry.hasContext = screens_.back().hasContext;
@@ -170,9 +176,9 @@ void FakeNavigator::replace(const QString& routeName)
 void FakeNavigator::replaceAll(const QString& routeName)
 {
     transcript_.add(QStringLiteral("replaceAll ") + routeName);
-    dialogs_.clear();
+    clearDialogs();
     screens_.clear();
-    screens_.push_back({routeName, {}, false, {}});
+    screens_.push_back({routeName, {}, false, {}, {}});
 }
 
 void FakeNavigator::pushScreen(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)
@@ -205,7 +211,7 @@ void FakeNavigator::popUntil(const QString& routeName)
     const bool known = std::any_of(screens_.begin(), screens_.end(), [&](const Entry& e) { return e.name == routeName; });
     if (!known)
         return;
-    dialogs_.clear();
+    clearDialogs();
     std::vector<Entry> popped;
     while (!screens_.empty() && screens_.back().name != routeName) {
         popped.push_back(std::move(screens_.back()));
@@ -215,10 +221,15 @@ void FakeNavigator::popUntil(const QString& routeName)
         deliver(entry, {});
 }
 
-void FakeNavigator::showDialog(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)
+void FakeNavigator::showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult)
 {
     transcript_.add(QStringLiteral("dialog ") + name);
-    dialogs_.push_back({name, context, context != nullptr, std::move(onResult)});
+    dialogs_.push_back({name, context, context != nullptr, std::move(onResult), {}});
+    // Built after it is recorded, as a dialog that closes itself at once must find itself open.
+    if (factory)
+        if (auto widget = factory())
+            if (!dialogs_.empty() && !dialogs_.back().widget && dialogs_.back().name == name)
+                dialogs_.back().widget = std::move(widget);
 }
 
 void FakeNavigator::closeDialog(const QVariant& result)
@@ -228,7 +239,43 @@ void FakeNavigator::closeDialog(const QVariant& result)
     Entry top = std::move(dialogs_.back());
     dialogs_.pop_back();
     transcript_.add(QStringLiteral("close dialog ") + top.name);
+    dispose(top);
     deliver(top, result);
+}
+
+bool FakeNavigator::closeThisDialog(const QWidget* dialog, const QVariant& result)
+{
+    const auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
+        [&](const Entry& e) { return dialog && e.widget.get() == dialog; });
+    if (it == dialogs_.end())
+        return false;
+    Entry entry = std::move(*it);
+    dialogs_.erase(it);
+    transcript_.add(QStringLiteral("close dialog ") + entry.name);
+    dispose(entry);
+    deliver(entry, result);
+    return true;
+}
+
+QWidget* FakeNavigator::dialogWidget() const
+{
+    return dialogs_.empty() ? nullptr : dialogs_.back().widget.get();
+}
+
+void FakeNavigator::dispose(Entry& entry)
+{
+    // A dialog often closes itself from its own handler: it is deleted once that handler returns.
+    if (!entry.widget)
+        return;
+    closed_.emplace_back(entry.widget.get());
+    entry.widget.release()->deleteLater();
+}
+
+void FakeNavigator::clearDialogs()
+{
+    for (auto& d : dialogs_)
+        dispose(d);
+    dialogs_.clear();
 }
 
 QStringList FakeNavigator::routeStack() const

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <vector>
 
@@ -60,11 +61,13 @@ private:
     quint64 generation_ = 0;
 };
 
-// Keeps the names of the screens and dialogs and writes what was done to them.
+// Keeps the names of the screens and dialogs and writes what was done to them. Screens are kept
+// by name only; dialogs are built (not shown), so a test can work their controls.
 class FakeNavigator final : public Navigator {
     Q_OBJECT
 public:
     explicit FakeNavigator(Transcript& transcript);
+    ~FakeNavigator() override;
 
     void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
     void replace(const QString& routeName) override;
@@ -75,9 +78,12 @@ public:
     void popUntil(const QString& routeName) override;
     void showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void closeDialog(const QVariant& result) override;
+    bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
     QStringList routeStack() const override;
     QStringList dialogStack() const;
+    // The widget of the topmost open dialog, or null.
+    QWidget* dialogWidget() const;
 
 private:
     struct Entry {
@@ -85,12 +91,17 @@ private:
         QPointer<const QObject> context;
         bool hasContext = false;
         ResultHandler onResult;
+        std::unique_ptr<QWidget> widget; // dialogs only
     };
     static void deliver(Entry& entry, const QVariant& result);
+    void dispose(Entry& entry);
+    void clearDialogs();
 
     Transcript& transcript_;
     std::vector<Entry> screens_;
     std::vector<Entry> dialogs_;
+    // Closed dialogs waiting for their deferred deletion; they must not outlive the fake platform.
+    std::vector<QPointer<QWidget>> closed_;
 };
 
 class FakePreferences final : public Preferences {

@@ -38,6 +38,9 @@ public:
     virtual void showDialog(const QString& name, ScreenFactory factory, const QObject* context = nullptr,
         ResultHandler onResult = {}) = 0;
     virtual void closeDialog(const QVariant& result = {}) = 0;
+    // Closes this dialog wherever it stands among the open dialogs and delivers the result; gives
+    // false, and closes nothing, when it is no longer open. This is how a dialog closes itself.
+    virtual bool closeThisDialog(const QWidget* dialog, const QVariant& result = {}) = 0;
     virtual bool hasDialog() const = 0;
 
     // Names of the screens, bottom first.

@@ -3,6 +3,8 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 QtNavigator::QtNavigator(QStackedWidget& host, RouteResolver resolver)
     : host_(host)
     , resolver_(std::move(resolver))
@@ -96,7 +98,8 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
 {
     Entry entry {name, factory(), context, context != nullptr, std::move(onResult)};
     QWidget* w = entry.widget.get();
-    w->setParent(host_.window(), Qt::Dialog);
+    // A dialog that draws its own frame (or none, like the right/wrong picture) stays frameless.
+    w->setParent(host_.window(), Qt::Dialog | (w->windowFlags() & Qt::FramelessWindowHint));
     w->setWindowModality(Qt::ApplicationModal);
     dialogs_.push_back(std::move(entry));
     w->show();
@@ -112,6 +115,19 @@ void QtNavigator::closeDialog(const QVariant& result)
     top.widget->hide();
     dispose(std::move(top.widget));
     deliver(top, result);
+}
+
+bool QtNavigator::closeThisDialog(const QWidget* dialog, const QVariant& result)
+{
+    const auto it = std::find_if(dialogs_.begin(), dialogs_.end(), [&](const Entry& e) { return e.widget.get() == dialog; });
+    if (!dialog || it == dialogs_.end())
+        return false;
+    Entry entry = std::move(*it);
+    dialogs_.erase(it);
+    entry.widget->hide();
+    dispose(std::move(entry.widget));
+    deliver(entry, result);
+    return true;
 }
 
 QStringList QtNavigator::routeStack() const

@@ -26,6 +26,7 @@ public:
     void popUntil(const QString& routeName) override;
     void showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void closeDialog(const QVariant& result) override;
+    bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
     QStringList routeStack() const override;
 

@@ -12,11 +12,9 @@
 
 namespace {
 
-const QString lessonListRoute = QStringLiteral("Lesson list screen");
-
 void backToLessonList()
 {
-    Platform::current().navigator->popUntil(lessonListRoute);
+    Platform::current().navigator->popUntil(RouteNames::lessonList);
 }
 
 QString debugText(const auto& rows)

@@ -1,13 +1,13 @@
 #include "core/util/internet_connectivity_dialog.h"
 
 #include "core/platform/navigator.h"
+#include "core/util/announced_field.h"
+#include "home/presentation/view/components/action_button.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString InternetConnectivityDialog::dialogName = QStringLiteral("InternetConnectivityDialog");
 const QString InternetConnectivityDialog::title = QStringLiteral("No Internet Connection");
@@ -15,50 +15,47 @@ const QString InternetConnectivityDialog::message = QStringLiteral("Please check
 const QString InternetConnectivityDialog::retryResult = QStringLiteral("retry");
 const QString InternetConnectivityDialog::closeResult = QStringLiteral("close");
 
-InternetConnectivityDialog::InternetConnectivityDialog(std::function<void(const QString&)> choose, QWidget* parent)
-    : QWidget(parent)
-    , choose_(std::move(choose))
+InternetConnectivityDialog::InternetConnectivityDialog(QWidget* parent)
+    : DialogFrame(parent)
 {
+    setObjectName(dialogName);
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(title, this);
+    const QSize screen = screenSize();
+    const int maxHeight = std::clamp(int(screen.height() * 0.3), 200, std::max(200, int(screen.height() * 0.8)));
+    setMinimumHeight(200);
+    setMaximumSize(int(screen.width() * 0.35), maxHeight);
+    resize(int(screen.width() * 0.35), 200);
+
+    auto* heading = new AnnouncedField(title, 1, this);
     heading->setObjectName(QStringLiteral("title"));
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    auto* text = new QLabel(message, this);
-    text->setObjectName(QStringLiteral("message"));
-    text->setWordWrap(true);
-    layout->addWidget(heading);
-    layout->addWidget(text);
-
-    auto* buttons = new QHBoxLayout;
-    auto* retry = new QPushButton(QStringLiteral("Retry"), this);
+    heading->setTextLook(22, QFont::Bold, QColor(Qt::red));
+    auto* advice = new AnnouncedField(message, 3, this);
+    advice->setObjectName(QStringLiteral("message"));
+    advice->setTextLook(16);
+    // The navigator delivers the result, and with it the action, once the dialog has closed.
+    auto* retry = new ActionButton(QStringLiteral("Retry"), [this] { closeSelf(retryResult); }, this);
     retry->setObjectName(QStringLiteral("retry"));
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new ActionButton(QStringLiteral("Close"), [this] { closeSelf(closeResult); }, this);
     close->setObjectName(QStringLiteral("close"));
-    buttons->addStretch();
-    buttons->addWidget(retry);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
 
-    connect(retry, &QPushButton::clicked, this, [this] { choose_(retryResult); });
-    connect(close, &QPushButton::clicked, this, [this] { choose_(closeResult); });
-    retry->setDefault(true);
-    setFocusProxy(retry);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addWidget(advice);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(retry);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    setFocusOnOpen(heading);
 }
 
 void InternetConnectivityDialog::show(
     Navigator& navigator, const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {
-    Navigator* nav = &navigator;
     navigator.showDialog(
-        dialogName,
-        [nav] {
-            return std::make_unique<InternetConnectivityDialog>(
-                [nav](const QString& choice) { nav->closeDialog(choice); });
-        },
-        context,
+        dialogName, [shownOn = &navigator] { return makeFor<InternetConnectivityDialog>(*shownOn); }, context,
         [onClose = std::move(onClose), onRetry = std::move(onRetry)](const QVariant& result) {
             const QString choice = result.toString();
             if (choice == retryResult && onRetry)
@@ -66,18 +63,4 @@ void InternetConnectivityDialog::show(
             else if (choice == closeResult && onClose)
                 onClose();
         });
-}
-
-void InternetConnectivityDialog::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-}
-
-void InternetConnectivityDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include "core/util/dialog_frame.h"
 
 #include <functional>
 
 class Navigator;
-class QCloseEvent;
 
-// The modal prompt shown when the server cannot be reached: a title, a text and the buttons
-// "Retry" and "Close". Only the two buttons close it: a click outside, Escape and the window's
-// close button do nothing.
-class InternetConnectivityDialog final : public QWidget {
+// The modal prompt shown when the server cannot be reached: "No Internet Connection", a line of
+// advice and the buttons "Retry" and "Close". Only the two buttons close it (a click outside,
+// Escape and the window's close button do nothing); each closes the dialog first and then runs
+// its action.
+class InternetConnectivityDialog final : public DialogFrame {
     Q_OBJECT
 public:
     static const QString dialogName;
@@ -20,18 +20,10 @@ public:
     static const QString retryResult;
     static const QString closeResult;
 
-    // choose receives retryResult or closeResult when a button is pressed.
-    explicit InternetConnectivityDialog(std::function<void(const QString&)> choose, QWidget* parent = nullptr);
+    explicit InternetConnectivityDialog(QWidget* parent = nullptr);
 
     // Opens the dialog on the navigator. "Retry" closes it and then runs onRetry; "Close" closes it
     // and then runs onClose. Neither runs once context (when given) is destroyed.
     static void show(Navigator& navigator, const QObject* context, std::function<void()> onClose,
         std::function<void()> onRetry);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    std::function<void(const QString&)> choose_;
 };

@@ -8,6 +8,13 @@
 
 #include <memory>
 
+// Names of the screens that are opened by name but are not lesson routes.
+namespace RouteNames {
+// The shortcut keys and the next-lesson step go back to the lesson list by this name.
+inline const QString lessonList = QStringLiteral("Lesson list screen");
+inline const QString login = QStringLiteral("LoginScreen");
+}
+
 // Builds the screen of a named route. Names are compared exactly (case and blanks count);
 // every other name, and every name whose screen is not part of the program yet, opens the
 // error page.

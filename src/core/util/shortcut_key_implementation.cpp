@@ -151,7 +151,7 @@ void ShortcutKeyImplementation::exitFromCurrentLesson()
     run(stopKeyboardListener);
     Constants::navigationState = NavigationState::before_f10_f11;
     // Everything above the lesson list goes, a games or tests list and the lesson under it included.
-    navigator().popUntil(lessonListRouteName);
+    navigator().popUntil(RouteNames::lessonList);
 }
 
 void ShortcutKeyImplementation::moveToHelpLesson()

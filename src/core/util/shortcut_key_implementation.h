@@ -34,7 +34,6 @@ public:
     // The title of the help lesson in every course language.
     static inline const QString helpLessonTitle = QStringLiteral("2. हेल्प मार्गदर्शक");
     // Names under which the navigator keeps the screens opened here.
-    static inline const QString lessonListRouteName = QStringLiteral("Lesson list screen");
     static inline const QString welcomeToSubLessonScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
     static inline const QString gameAndTestTypeLessonListScreenName = QStringLiteral("GameAndTestTypeLessonListScreen");
 

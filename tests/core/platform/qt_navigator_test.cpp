@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStackedWidget>
 
 namespace {
@@ -99,3 +100,33 @@ TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
 }
 
 } // namespace
+
+TEST(QtNavigator, ADialogClosesItselfWhereverItStandsAndOnlyOnce)
+{
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    QtNavigator qtNavigator(*host, [](const QString& name) { return labelled(name); });
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("lessons"));
+
+    QPointer<QWidget> lower;
+    QVariant lowerResult;
+    navigator.showDialog(QStringLiteral("right"), [&] {
+        auto w = labelled(QStringLiteral("right"));
+        w->setWindowFlags(Qt::FramelessWindowHint);
+        lower = w.get();
+        return w;
+    }, nullptr, [&](const QVariant& r) { lowerResult = r; });
+    EXPECT_TRUE(lower->windowFlags().testFlag(Qt::FramelessWindowHint)) << "a frameless dialog stays frameless";
+    EXPECT_EQ(lower->parentWidget(), &window);
+    navigator.showDialog(QStringLiteral("notice"), [] { return labelled(QStringLiteral("notice")); });
+
+    EXPECT_TRUE(navigator.closeThisDialog(lower, QStringLiteral("done")));
+    EXPECT_EQ(lowerResult.toString(), QStringLiteral("done"));
+    EXPECT_TRUE(navigator.hasDialog()) << "the dialog above stays open";
+    EXPECT_FALSE(navigator.closeThisDialog(lower, {})) << "a closed dialog closes nothing";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(lower.isNull());
+    navigator.closeDialog({});
+    EXPECT_FALSE(navigator.hasDialog());
+}

@@ -1,12 +1,13 @@
+#include "core/util/announced_field.h"
 #include "core/util/internet_connectivity_dialog.h"
 
 #include "core/platform/qt_navigator.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -24,9 +25,17 @@ protected:
     void show()
     {
         InternetConnectivityDialog::show(
-            navigator, &context, [this] { ran << QStringLiteral("close"); }, [this] { ran << QStringLiteral("retry"); });
+            navigator, &context, [this] { ran << QStringLiteral("close") + stillOpen(); },
+            [this] { ran << QStringLiteral("retry") + stillOpen(); });
+    }
+    // The action runs once the dialog has closed.
+    QString stillOpen() const
+    {
+        return navigator.hasDialog() ? QStringLiteral(" while open") : QString();
     }
 
+    // The dialog takes its size from the window of the platform.
+    FakePlatform fake;
     QStackedWidget host;
     QtNavigator navigator {host, [](const QString&) { return std::make_unique<QWidget>(); }};
     QObject context;
@@ -37,9 +46,17 @@ TEST_F(ConnectivityDialogTest, ShowsItsTitleTextAndButtons)
 {
     show();
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("No Internet Connection"));
-    EXPECT_EQ(dialog()->findChild<QLabel*>(QStringLiteral("message"))->text(),
-        QStringLiteral("Please check your internet connection and try again."));
+    auto* title = dialog()->findChild<AnnouncedField*>(QStringLiteral("title"));
+    auto* message = dialog()->findChild<AnnouncedField*>(QStringLiteral("message"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(title->toPlainText(), QStringLiteral("No Internet Connection"));
+    EXPECT_EQ(title->accessibleName(), QStringLiteral("No Internet Connection"));
+    EXPECT_EQ(message->toPlainText(), QStringLiteral("Please check your internet connection and try again."));
+    EXPECT_EQ(dialog()->focusProxy(), title) << "the title is announced first";
+    EXPECT_LE(dialog()->maximumWidth(), int(1280 * 0.35));
+    EXPECT_EQ(dialog()->minimumHeight(), 200);
+    EXPECT_EQ(dialog()->maximumHeight(), 216) << "30% of 720";
     EXPECT_EQ(dialog()->findChild<QPushButton*>(QStringLiteral("retry"))->text(), QStringLiteral("Retry"));
     EXPECT_EQ(dialog()->findChild<QPushButton*>(QStringLiteral("close"))->text(), QStringLiteral("Close"));
 }

@@ -4,6 +4,7 @@
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/util/guarded_callback.h"
+#include "core/util/route_generator.h"
 #include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -14,7 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-const QString DioHandler::loginRouteName = QStringLiteral("LoginScreen");
+const QString DioHandler::loginRouteName = RouteNames::login;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "home/presentation/logic/other_controller/dubious_keys_dialog_controller.h"
 
 #include "core/platform/log.h"
-#include "core/platform/platform.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
@@ -63,7 +62,7 @@ void DubiousKeysDialogController::onSubmit()
     if (!validateFields())
         return;
     setDubiousKeysOnLocalUseCase_.call(backslashKeyRowPosition_, deleteKeyRowPosition_);
-    Platform::current().navigator->closeDialog();
+    emit closeRequested();
 }
 
 void DubiousKeysDialogController::setValidationMessage(const QString& message)

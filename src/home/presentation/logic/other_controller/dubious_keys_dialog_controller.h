@@ -22,7 +22,7 @@ public:
     // rowText: the picked item, lower-cased ("row 1" … "row 6"; anything else means none).
     void setRowPosition(bool isDeleteKeyRow, const QString& rowText);
     bool validateFields();
-    // The "Save" step: stores the rows and closes the dialog when both are chosen.
+    // The "Save" step: when both rows are chosen, stores them and asks for the dialog to close.
     void onSubmit();
 
     int deleteKeyRowPosition() const { return deleteKeyRowPosition_; }
@@ -33,6 +33,7 @@ public:
 
 signals:
     void validationMessageChanged(const QString& message);
+    void closeRequested();
 
 private:
     static QString rowText(int position);

@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/accessibility.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -48,6 +49,7 @@ KeyStrokesScreen::KeyStrokesScreen(
     // The screen speaks for itself and ignores the pointer: a click neither focuses nor activates an entry.
     list_->viewport()->installEventFilter(this);
     list_->setFocusPolicy(Qt::TabFocus);
+    keepOutOfAccessibilityTree(this);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 

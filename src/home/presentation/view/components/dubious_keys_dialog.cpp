@@ -1,25 +1,19 @@
 #include "home/presentation/view/components/dubious_keys_dialog.h"
 
-#include "core/platform/platform.h"
+#include "core/platform/navigator.h"
+#include "core/util/announced_field.h"
 #include "core/util/constant.h"
+#include "home/presentation/view/components/action_button.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QLineEdit* readOnlyLine(const QString& hint, QWidget* parent)
-{
-    auto* line = new QLineEdit(parent);
-    line->setReadOnly(true);
-    line->setPlaceholderText(hint);
-    line->setAlignment(Qt::AlignCenter);
-    return line;
-}
+const QString deleteLabel = QStringLiteral("Specify Delete Key Row Position :");
+const QString backslashLabel = QStringLiteral("Specify Back Slash Key Row Position :");
 
 QLabel* rowLabel(const QString& text, QWidget* parent)
 {
@@ -27,55 +21,53 @@ QLabel* rowLabel(const QString& text, QWidget* parent)
     QFont font = label->font();
     font.setPixelSize(16);
     label->setFont(font);
+    label->setWordWrap(true);
     return label;
 }
 
 } // namespace
 
 DubiousKeysDialog::DubiousKeysDialog(std::unique_ptr<DubiousKeysDialogController> controller, QWidget* parent)
-    : QWidget(parent)
+    : DialogFrame(parent)
     , controller_(std::move(controller))
 {
     setObjectName(dialogName);
-    setWindowTitle(QStringLiteral("Dubious Key Row Position"));
-    setMaximumWidth(500);
+    setSizeFraction(0.4, 0.45);
+    if (width() > 500)
+        setFixedWidth(500);
 
-    auto* layout = new QVBoxLayout(this);
-    heading_ = readOnlyLine(QStringLiteral("Dubious Key Row Position"), this);
-    QFont headingFont = heading_->font();
-    headingFont.setBold(true);
-    headingFont.setPixelSize(20);
-    heading_->setFont(headingFont);
-    heading_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #1565C0; color: white; }"));
-    heading_->setFocusPolicy(Qt::StrongFocus);
-    layout->addWidget(heading_);
+    // Made in reading order, which is also the order of the focus chain.
+    heading_ = new AnnouncedField(QStringLiteral("Dubious Key Row Position"), 1, this);
+    heading_->setObjectName(QStringLiteral("heading"));
+    heading_->setTextLook(20, QFont::Bold);
+    heading_->setStyleSheet(QStringLiteral("AnnouncedField { background-color: #1565C0; color: white; }"));
+    deleteDropDown_ = makeDropDown(true, deleteLabel);
+    backslashDropDown_ = makeDropDown(false, backslashLabel);
+    validationLine_ = new AnnouncedField(controller_->validationMessage(), 1, this);
+    validationLine_->setObjectName(QStringLiteral("validation"));
+    validationLine_->setTextLook(10, QFont::Normal, QColor(Qt::red));
+    validationLine_->setFocusPolicy(Qt::NoFocus);
+    connect(controller_.get(), &DubiousKeysDialogController::validationMessageChanged, validationLine_,
+        &AnnouncedField::setAnnouncedText);
+    saveButton_ = new ActionButton(QStringLiteral("Save"), [this] { controller_->onSubmit(); }, this);
+    saveButton_->setObjectName(QStringLiteral("save"));
+    connect(controller_.get(), &DubiousKeysDialogController::closeRequested, this, [this] { closeSelf(); });
 
     auto* rows = new QGridLayout;
-    deleteDropDown_ = makeDropDown(true);
-    backslashDropDown_ = makeDropDown(false);
-    rows->addWidget(rowLabel(QStringLiteral("Specify Delete Key Row Position :"), this), 0, 0);
+    rows->addWidget(rowLabel(deleteLabel, this), 0, 0);
     rows->addWidget(deleteDropDown_, 0, 1);
-    rows->addWidget(rowLabel(QStringLiteral("Specify Back Slash Key Row Position :"), this), 1, 0);
+    rows->addWidget(rowLabel(backslashLabel, this), 1, 0);
     rows->addWidget(backslashDropDown_, 1, 1);
     rows->setColumnStretch(0, 3);
     rows->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading_);
     layout->addLayout(rows);
-
-    validationLine_ = readOnlyLine(controller_->validationMessage(), this);
-    QFont messageFont = validationLine_->font();
-    messageFont.setPixelSize(10);
-    validationLine_->setFont(messageFont);
-    QPalette palette = validationLine_->palette();
-    palette.setColor(QPalette::PlaceholderText, Qt::red);
-    validationLine_->setPalette(palette);
-    validationLine_->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(validationLine_);
-    connect(controller_.get(), &DubiousKeysDialogController::validationMessageChanged, validationLine_,
-        &QLineEdit::setPlaceholderText);
-
-    saveButton_ = new QPushButton(QStringLiteral("Save"), this);
-    connect(saveButton_, &QPushButton::clicked, controller_.get(), &DubiousKeysDialogController::onSubmit);
+    layout->addStretch(1);
     layout->addWidget(saveButton_);
+    setFocusOnOpen(heading_);
 
     // Covers the content until the stored rows are loaded.
     loadingLayer_ = new QLabel(QStringLiteral("Loading...."), this);
@@ -86,12 +78,12 @@ DubiousKeysDialog::DubiousKeysDialog(std::unique_ptr<DubiousKeysDialogController
 
 DubiousKeysDialog::~DubiousKeysDialog() = default;
 
-void DubiousKeysDialog::open(const QObject* context, std::function<void()> onClosed)
+void DubiousKeysDialog::open(Navigator& navigator, const QObject* context, std::function<void()> onClosed)
 {
-    Platform::current().navigator->showDialog(
+    navigator.showDialog(
         dialogName,
-        [] {
-            return std::make_unique<DubiousKeysDialog>(
+        [shownOn = &navigator] {
+            return makeFor<DubiousKeysDialog>(*shownOn,
                 std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()));
         },
         context, [onClosed = std::move(onClosed)](const QVariant&) {
@@ -100,9 +92,10 @@ void DubiousKeysDialog::open(const QObject* context, std::function<void()> onClo
         });
 }
 
-QComboBox* DubiousKeysDialog::makeDropDown(bool isDeleteKeyRow)
+QComboBox* DubiousKeysDialog::makeDropDown(bool isDeleteKeyRow, const QString& label)
 {
     auto* dropDown = new QComboBox(this);
+    dropDown->setAccessibleName(label);
     dropDown->addItems(Constants().rowPositionList);
     // Only the learner's picks reach the controller, not the loaded texts.
     connect(dropDown, &QComboBox::activated, this, [this, dropDown, isDeleteKeyRow](int index) {
@@ -118,7 +111,7 @@ bool DubiousKeysDialog::isLoading() const
 
 void DubiousKeysDialog::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    DialogFrame::showEvent(event);
     if (!loaded_)
         load();
 }
@@ -132,5 +125,4 @@ void DubiousKeysDialog::load()
     backslashDropDown_->setCurrentText(controller_->backslashKeyRowText());
     loadingLayer_->hide();
     loaded_ = true;
-    heading_->setFocus();
 }

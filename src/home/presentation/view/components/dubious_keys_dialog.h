@@ -1,20 +1,21 @@
 #pragma once
 
+#include "core/util/dialog_frame.h"
 #include "home/presentation/logic/other_controller/dubious_keys_dialog_controller.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class AnnouncedField;
+class Navigator;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // "Dubious Key Row Position": the learner states on which keyboard row (1 to 6) the Delete and
-// the Backslash keys lie; "Save" stores both and closes the dialog. It speaks nothing.
-class DubiousKeysDialog final : public QWidget {
+// the Backslash keys lie; "Save" stores both and closes the dialog. It speaks nothing; closed any
+// other way it stores nothing.
+class DubiousKeysDialog final : public DialogFrame {
     Q_OBJECT
 public:
     static inline const QString dialogName = QStringLiteral("DubiousKeysDialog");
@@ -22,13 +23,13 @@ public:
     explicit DubiousKeysDialog(std::unique_ptr<DubiousKeysDialogController> controller, QWidget* parent = nullptr);
     ~DubiousKeysDialog() override;
 
-    // Shows a new dialog over a new controller that stores in the preferences; onClosed runs when it closes.
-    static void open(const QObject* context = nullptr, std::function<void()> onClosed = {});
+    // Shows a new dialog over a new controller; onClosed runs when it has closed.
+    static void open(Navigator& navigator, const QObject* context = nullptr, std::function<void()> onClosed = {});
 
     DubiousKeysDialogController& controller() { return *controller_; }
     QComboBox& deleteKeyRowDropDown() { return *deleteDropDown_; }
     QComboBox& backslashKeyRowDropDown() { return *backslashDropDown_; }
-    QLineEdit& validationLine() { return *validationLine_; }
+    AnnouncedField& validationLine() { return *validationLine_; }
     QPushButton& saveButton() { return *saveButton_; }
     bool isLoading() const;
 
@@ -37,14 +38,14 @@ protected:
 
 private:
     void load();
-    QComboBox* makeDropDown(bool isDeleteKeyRow);
+    QComboBox* makeDropDown(bool isDeleteKeyRow, const QString& label);
 
     std::unique_ptr<DubiousKeysDialogController> controller_;
-    QLineEdit* heading_;
-    QComboBox* deleteDropDown_;
-    QComboBox* backslashDropDown_;
-    QLineEdit* validationLine_;
-    QPushButton* saveButton_;
-    QLabel* loadingLayer_;
+    AnnouncedField* heading_ = nullptr;
+    QComboBox* deleteDropDown_ = nullptr;
+    QComboBox* backslashDropDown_ = nullptr;
+    AnnouncedField* validationLine_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QLabel* loadingLayer_ = nullptr;
     bool loaded_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/presentation/view/components/dubious_keys_dialog.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +13,19 @@ protected:
     DubiousKeysDialogControllerTest()
     {
         previousSink_ = Log::setSink([](const QString&) {});
-        DubiousKeysDialog::open(); // the navigator now has the dialog that a successful save closes
-        fp.transcript.clear();
     }
     ~DubiousKeysDialogControllerTest() override { Log::setSink(previousSink_); }
 
-    static std::unique_ptr<DubiousKeysDialogController> controller()
+    // A controller that counts the requests to close its dialog.
+    std::unique_ptr<DubiousKeysDialogController> controller()
     {
-        return std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase());
+        auto c = std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase());
+        QObject::connect(c.get(), &DubiousKeysDialogController::closeRequested, [this] { ++closeRequests; });
+        return c;
     }
 
     FakePlatform fp;
+    int closeRequests = 0;
     Log::Sink previousSink_;
 };
 
@@ -41,7 +42,7 @@ TEST_F(DubiousKeysDialogControllerTest, NothingStoredShowsSelectAndRefusesToSave
     EXPECT_EQ(messages, QStringList {QStringLiteral("Please select key position for delete")});
     EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
     EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::backslashKeyRowPositionKey));
-    EXPECT_TRUE(fp.navigator.hasDialog()) << "the dialog stays open with its message";
+    EXPECT_EQ(closeRequests, 0) << "the dialog stays open with its message";
 }
 
 TEST_F(DubiousKeysDialogControllerTest, ChecksTheChoicesInOrder)
@@ -85,7 +86,7 @@ TEST_F(DubiousKeysDialogControllerTest, SavingStoresBothRowsAndClosesTheDialog)
     c->onSubmit();
     EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 1);
     EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 5);
-    EXPECT_EQ(fp.transcript.take(), QStringList {QStringLiteral("close dialog DubiousKeysDialog")});
+    EXPECT_EQ(closeRequests, 1);
 }
 
 TEST_F(DubiousKeysDialogControllerTest, StoredRowsAreShownAndSavedAgainUnchanged)

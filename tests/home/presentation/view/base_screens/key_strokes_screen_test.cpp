@@ -2,6 +2,7 @@
 
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
+#include "core/util/accessibility.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
@@ -227,6 +228,7 @@ TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
     EXPECT_EQ(list.currentRow(), 0);
     fp.scheduler.advance(5000);
     EXPECT_TRUE(fp.transcript.lines().isEmpty());
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(&list)) << "the screen speaks for itself";
 }
 
 TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpener)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QLineEdit>
+#include "core/util/announced_field.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -18,11 +18,13 @@ protected:
     DubiousKeysDialogTest() { previousSink_ = Log::setSink([](const QString&) {}); }
     ~DubiousKeysDialogTest() override { Log::setSink(previousSink_); }
 
-    std::unique_ptr<DubiousKeysDialog> shownDialog()
+    // Opens the dialog as the lesson lists do and shows it.
+    DubiousKeysDialog* shownDialog()
     {
-        auto dialog = std::make_unique<DubiousKeysDialog>(
-            std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()));
-        dialog->show();
+        DubiousKeysDialog::open(fp.navigator, nullptr, [this] { fp.transcript.add(QStringLiteral("closed")); });
+        auto* dialog = qobject_cast<DubiousKeysDialog*>(fp.navigator.dialogWidget());
+        if (dialog)
+            dialog->show();
         return dialog;
     }
 
@@ -33,7 +35,8 @@ protected:
 TEST_F(DubiousKeysDialogTest, LoadsTheStoredRowsWhenShown)
 {
     LocalSfStorage().setDubiousKeys(6, 4);
-    auto dialog = shownDialog();
+    auto* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->isLoading());
     EXPECT_EQ(dialog->deleteKeyRowDropDown().currentText(), QStringLiteral("Row 4"));
     EXPECT_EQ(dialog->backslashKeyRowDropDown().currentText(), QStringLiteral("Row 6"));
@@ -42,26 +45,28 @@ TEST_F(DubiousKeysDialogTest, LoadsTheStoredRowsWhenShown)
 
 TEST_F(DubiousKeysDialogTest, RowsArePickedAndSavedByKeyboard)
 {
-    DubiousKeysDialog::open();
-    auto dialog = shownDialog();
+    auto* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->deleteKeyRowDropDown().currentText(), QStringLiteral("Select"));
 
     QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
-    EXPECT_EQ(dialog->validationLine().placeholderText(), QStringLiteral("Please select key position for delete"));
+    EXPECT_EQ(dialog->validationLine().announcedText(), QStringLiteral("Please select key position for delete"));
 
     QTest::keyClick(&dialog->deleteKeyRowDropDown(), Qt::Key_Down);
     QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
-    EXPECT_EQ(dialog->validationLine().placeholderText(), QStringLiteral("Please select key position for backslash"));
+    EXPECT_EQ(dialog->validationLine().announcedText(), QStringLiteral("Please select key position for backslash"));
     EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
 
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(&dialog->backslashKeyRowDropDown(), Qt::Key_Down);
     EXPECT_EQ(dialog->backslashKeyRowDropDown().currentText(), QStringLiteral("Row 5"));
     QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
-    EXPECT_EQ(dialog->validationLine().placeholderText(), QString());
+    EXPECT_EQ(dialog->validationLine().announcedText(), QString());
     EXPECT_EQ(LocalSfStorage().getDeleteKeyRowPosition(), 1);
     EXPECT_EQ(LocalSfStorage().getBackSlashKeyRowPosition(), 5);
     EXPECT_TRUE(fp.transcript.contains(QStringLiteral("close dialog DubiousKeysDialog")));
+    EXPECT_TRUE(fp.transcript.contains(QStringLiteral("closed")));
+    EXPECT_FALSE(fp.navigator.hasDialog());
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/platform/navigator.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+// The frame of the program's modal dialogs. Its size is a fraction of the main window's, it is drawn
+// in the theme of the window it is shown over, and it refuses every request to close it (the
+// window's close button, a click outside); only its own controls and its Escape action close it.
+// It closes itself through the navigator, once.
+class DialogFrame : public QFrame {
+    Q_OBJECT
+public:
+    enum class Anchor { Centre, TopRight };
+
+    explicit DialogFrame(QWidget* parent = nullptr);
+    ~DialogFrame() override;
+
+    // A dialog made to be shown on this navigator.
+    template <typename Dialog, typename... Args>
+    static std::unique_ptr<Dialog> makeFor(Navigator& navigator, Args&&... args)
+    {
+        auto dialog = std::make_unique<Dialog>(std::forward<Args>(args)...);
+        dialog->setNavigator(navigator);
+        return dialog;
+    }
+
+    // The main window's size, which dialog sizes are fractions of.
+    static QSize screenSize();
+
+    // Fixes the size to these fractions of the main window's width and height.
+    void setSizeFraction(double widthFraction, double heightFraction);
+    void setAnchor(Anchor anchor) { anchor_ = anchor; }
+
+    // The field that has the focus when the dialog opens (the text a screen reader announces first).
+    void setFocusOnOpen(QWidget* field);
+
+    // Runs on the release of Escape while the dialog is open. Without one, Escape does nothing here.
+    void setEscapeAction(std::function<void()> action);
+
+    // The navigator the dialog is shown on (the platform's unless set), through which it closes.
+    void setNavigator(Navigator& navigator) { navigator_ = &navigator; }
+
+    bool isOpen() const { return open_; }
+    // Closes this dialog with the result, if it is still open; later calls do nothing.
+    void closeSelf(const QVariant& result = {});
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool open_ = true;
+    QPointer<Navigator> navigator_;
+    Anchor anchor_ = Anchor::Centre;
+    std::function<void()> escapeAction_;
+};

@@ -1,0 +1,60 @@
+#include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/change_course_language_use_case.h"
+
+ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage,
+    QObject* parent)
+    : QObject(parent)
+    , changeCourseLanguage_(std::move(changeCourseLanguage))
+{
+}
+
+ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::changeCourseLanguageUseCase()
+{
+    return [useCase = ChangeCourseLanguageUseCase(HomeRepository(HomeRemoteDatasource::instance()))](const QString& code) {
+        useCase.call(code);
+    };
+}
+
+void ChangeCourseLanguageDialogController::init()
+{
+    selectedCourseLanguage = LocalSfStorage().getCurrentCourseLanguage().value_or(placeholder);
+    Log::write(selectedCourseLanguage);
+}
+
+void ChangeCourseLanguageDialogController::select(const QString& courseLanguage)
+{
+    Log::write(courseLanguage);
+    selectedCourseLanguage = courseLanguage;
+}
+
+bool ChangeCourseLanguageDialogController::validateField()
+{
+    if (selectedCourseLanguage != placeholder) {
+        setValidationMessage(QString());
+        return true;
+    }
+    setValidationMessage(QStringLiteral("Please select a language to continue"));
+    return false;
+}
+
+void ChangeCourseLanguageDialogController::onSubmit()
+{
+    if (!validateField())
+        return;
+    if (changeCourseLanguage_)
+        changeCourseLanguage_(selectedCourseLanguage);
+    emit closeRequested(selectedCourseLanguage);
+}
+
+void ChangeCourseLanguageDialogController::setValidationMessage(const QString& message)
+{
+    if (message == validationMessage_)
+        return;
+    validationMessage_ = message;
+    emit validationMessageChanged(message);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Holds, checks and stores the course language chosen in the course-language dialog. One lives
+// for one opening of the dialog.
+class ChangeCourseLanguageDialogController final : public QObject {
+    Q_OBJECT
+public:
+    // Stores a course-language code (the change-course-language use case).
+    using ChangeCourseLanguage = std::function<void(const QString& courseLanguage)>;
+
+    static inline const QString placeholder = QStringLiteral("SelectLanguage");
+
+    explicit ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage, QObject* parent = nullptr);
+
+    // The program's own: ChangeCourseLanguageUseCase over the shared database's repository.
+    static ChangeCourseLanguage changeCourseLanguageUseCase();
+
+    QString selectedCourseLanguage = placeholder;
+    const QString& validationMessage() const { return validationMessage_; }
+
+    // Reads the stored course language into selectedCourseLanguage.
+    void init();
+    void select(const QString& courseLanguage);
+    // True when a language is chosen; sets the validation message either way.
+    bool validateField();
+    // Checks the choice, stores it and asks for the dialog to close with it.
+    void onSubmit();
+
+signals:
+    void validationMessageChanged(const QString& message);
+    void closeRequested(const QString& courseLanguage);
+
+private:
+    void setValidationMessage(const QString& message);
+
+    ChangeCourseLanguage changeCourseLanguage_;
+    QString validationMessage_;
+};

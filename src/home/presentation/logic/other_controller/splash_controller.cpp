@@ -1,0 +1,192 @@
+#include "home/presentation/logic/other_controller/splash_controller.h"
+
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/content_file.h"
+#include "core/util/route_generator.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_api.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/data/repo/server_repository.h"
+#include "home/domain/usecase/fetch_app_starting_tune_usecase.h"
+#include "home/domain/usecase/fetch_side_audio_usecase.h"
+#include "home/domain/usecase/server_usecases.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+QString describe(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The stored user's type; a record that is not a JSON object, or has no type, counts as an
+// individual user, so a damaged record never holds up the start.
+QString storedUserType(const QString& userObject)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(userObject.toUtf8(), &error);
+    if (!document.isObject()) {
+        Log::write(QStringLiteral("Exception occur in splash screen the stored user is not a JSON object: ")
+            + (error.error != QJsonParseError::NoError ? error.errorString() : QStringLiteral("not an object")));
+        return QStringLiteral("Individual");
+    }
+    const QJsonValue type = document.object().value(QStringLiteral("user_type"));
+    return type.isString() ? type.toString() : QStringLiteral("Individual");
+}
+
+} // namespace
+
+SplashUseCases SplashUseCases::standard()
+{
+    // One repository around the shared database for the splash's two local reads.
+    const auto repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
+    SplashUseCases useCases;
+    useCases.fetchAppStartingTune = [tune = FetchAppStartingTuneUsecase(repository)](const QString& code) {
+        return tune.call(code);
+    };
+    useCases.fetchSideAudio = [sounds = FetchSideAudioUsecase(repository)](const QString& code) { sounds.call(code); };
+    useCases.logoutUser = [](const QObject* context, std::function<void()> done) {
+        // Success or failure, the caller ends the local session next.
+        LogoutUserUsecase(ServerRepository(RemoteApi::shared())).call(context, [done = std::move(done)](const APIResponse&) {
+            done();
+        });
+    };
+    return useCases;
+}
+
+SplashController::SplashController(SplashUseCases useCases, QObject* parent)
+    : QObject(parent)
+    , useCases_(std::move(useCases))
+{
+}
+
+SplashController::~SplashController()
+{
+    disposeTunePlayer();
+}
+
+void SplashController::start()
+{
+    Constants::changeScreenOrientation(true);
+    callFetchAllAudios();
+    appTunePlayer_ = Platform::current().audio->create();
+    playAppStartingTune();
+}
+
+void SplashController::callFetchAllAudios()
+{
+    try {
+        const auto code = LocalSfStorage().getCurrentCourseLanguage();
+        if (code && useCases_.fetchSideAudio)
+            useCases_.fetchSideAudio(*code);
+    } catch (...) {
+        Log::write(QStringLiteral("Exception occur in splash screen ") + describe(std::current_exception()));
+    }
+}
+
+void SplashController::playAppStartingTune()
+{
+    const auto code = LocalSfStorage().getCurrentCourseLanguage();
+    if (!code) {
+        navigateToNextScreen();
+        return;
+    }
+    try {
+        const QString fileName = useCases_.fetchAppStartingTune ? useCases_.fetchAppStartingTune(*code) : QString();
+        const auto path = contentFilePath(Constants::contentFolderPath(QStringLiteral("sound_configurations"), QString()),
+            fileName);
+        if (!path)
+            throw std::runtime_error("no start tune for the course language");
+        if (!appTunePlayer_ || appTunePlayer_->state() == PlayerState::Disposed)
+            return;
+        const auto bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
+        if (!bytes)
+            throw std::runtime_error(("cannot read " + *path).toStdString());
+        appTunePlayer_->stop();
+        connect(appTunePlayer_.get(), &AudioPlayer::stateChanged, this, [this](PlayerState state) {
+            if (state == PlayerState::Completed)
+                navigateToNextScreen();
+        });
+        appTunePlayer_->playBytes(*bytes, *path);
+    } catch (...) {
+        Log::write(QStringLiteral("Exception accur in playing aap starting tune in splash screen ")
+            + describe(std::current_exception()));
+        navigateToNextScreen();
+    }
+}
+
+void SplashController::navigateToNextScreen()
+{
+    // The tune's end and a failure may both arrive; the decision is taken once.
+    if (navigationScheduled_)
+        return;
+    navigationScheduled_ = true;
+    Platform::current().scheduler->singleShot(delayMs, this, [this] { decideNextScreen(); });
+}
+
+void SplashController::decideNextScreen()
+{
+    const auto userObject = Platform::current().preferences->getString(LocalSfStorage::userObjectKey);
+    if (userObject && storedUserType(*userObject).toLower() != QLatin1String("individual")) {
+        logoutFromServer([this] { leave(); });
+        return;
+    }
+    leave();
+}
+
+void SplashController::logoutFromServer(std::function<void()> then)
+{
+    // The local session ends whatever the server says, so such a learner always logs in again.
+    auto endLocally = [self = QPointer<SplashController>(this), then = std::move(then)] {
+        LocalSfStorage().terminateUserSession();
+        if (self)
+            then();
+    };
+    if (!useCases_.logoutUser) {
+        endLocally();
+        return;
+    }
+    try {
+        useCases_.logoutUser(this, endLocally);
+    } catch (...) {
+        Log::write(QStringLiteral("Exception occur in splash screen ") + describe(std::current_exception()));
+        endLocally();
+    }
+}
+
+void SplashController::leave()
+{
+    if (navigated_)
+        return;
+    navigated_ = true;
+    const bool live = LocalSfStorage().isUserSessionLive();
+    disposeTunePlayer();
+    Platform::current().navigator->replace(live ? RouteNames::lessonList : RouteNames::login);
+}
+
+void SplashController::disposeTunePlayer()
+{
+    if (!appTunePlayer_)
+        return;
+    disconnect(appTunePlayer_.get(), nullptr, this, nullptr);
+    if (appTunePlayer_->state() != PlayerState::Disposed) {
+        appTunePlayer_->stop();
+        appTunePlayer_->release();
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/platform/audio_player.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What the splash needs of the data layer.
+struct SplashUseCases {
+    // The start tune's file name for a course language; empty when it has none.
+    std::function<QString(const QString& courseLanguage)> fetchAppStartingTune;
+    // Loads the course language's sound-configuration sounds into the shared state.
+    std::function<void(const QString& courseLanguage)> fetchSideAudio;
+    // Ends the session on the server; calls done whatever the outcome, unless context has gone.
+    std::function<void(const QObject* context, std::function<void()> done)> logoutUser;
+
+    // The program's own.
+    static SplashUseCases standard();
+};
+
+// The start of the program: plays the course language's start tune, loads its sounds into the
+// shared state, ends the session of a learner who is not an individual user and then, one second
+// after the tune (or at once without one), replaces the splash by the lesson list when a session
+// is live, else by the login screen. It navigates exactly once.
+class SplashController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int delayMs = 1000;
+
+    explicit SplashController(SplashUseCases useCases, QObject* parent = nullptr);
+    ~SplashController() override;
+
+    void start();
+    bool hasNavigated() const { return navigated_; }
+
+private:
+    void callFetchAllAudios();
+    void playAppStartingTune();
+    void navigateToNextScreen();
+    void decideNextScreen();
+    void logoutFromServer(std::function<void()> then);
+    void leave();
+    void disposeTunePlayer();
+
+    SplashUseCases useCases_;
+    std::unique_ptr<AudioPlayer> appTunePlayer_;
+    bool navigationScheduled_ = false;
+    bool navigated_ = false;
+};

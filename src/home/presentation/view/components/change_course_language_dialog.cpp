@@ -1,0 +1,115 @@
+#include "home/presentation/view/components/change_course_language_dialog.h"
+
+#include "core/platform/navigator.h"
+#include "core/util/announced_field.h"
+#include "core/util/common_function_util.h"
+#include "home/presentation/view/components/action_button.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Option {
+    const char* value;
+    const char* label;
+};
+
+constexpr Option options[] {
+    {"SelectLanguage", "Select Language"},
+    {"MR", "Marathi"},
+    {"HI", "Hindi"},
+    {"EN_MR", "English Typing Marathi Instructions"},
+};
+
+} // namespace
+
+ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
+    std::unique_ptr<ChangeCourseLanguageDialogController> controller, QWidget* parent)
+    : DialogFrame(parent)
+    , controller_(std::move(controller))
+{
+    setObjectName(QStringLiteral("ChangeCourseLanguageDialog"));
+    setSizeFraction(0.4, 0.32);
+    controller_->init();
+
+    // Made in reading order, which is also the order of the focus chain.
+    auto* title = new AnnouncedField(QStringLiteral("Course Language Option"), 1, this);
+    title->setObjectName(QStringLiteral("title"));
+    languages_ = new QComboBox(this);
+    validation_ = new AnnouncedField(QString(), 1, this);
+
+    languages_->setObjectName(QStringLiteral("languages"));
+    languages_->setAccessibleName(QStringLiteral("Course Language Option"));
+    for (const auto& option : options)
+        languages_->addItem(QString::fromLatin1(option.label), QString::fromLatin1(option.value));
+    int current = languages_->findData(controller_->selectedCourseLanguage);
+    if (current < 0) {
+        // A stored language this dialog does not offer is shown by its name, not hidden.
+        const QString code = controller_->selectedCourseLanguage;
+        const QString name = CommonFunctionUtil::getLanguageFromLanguageCode(code);
+        languages_->addItem(name.isEmpty() ? code : name, code);
+        current = languages_->count() - 1;
+    }
+    languages_->setCurrentIndex(current);
+    connect(languages_, &QComboBox::activated, this,
+        [this](int index) { controller_->select(languages_->itemData(index).toString()); });
+
+    validation_->setObjectName(QStringLiteral("validation"));
+    validation_->setTextLook(10, QFont::Normal, QColor(Qt::red));
+    validation_->setFocusPolicy(Qt::NoFocus);
+    validation_->setVisible(false);
+    connect(controller_.get(), &ChangeCourseLanguageDialogController::validationMessageChanged, this,
+        &ChangeCourseLanguageDialog::showValidation);
+    connect(controller_.get(), &ChangeCourseLanguageDialogController::closeRequested, this,
+        [this](const QString& code) { closeSelf(code); });
+
+    auto* buttons = new QHBoxLayout;
+    if (!isMandatory) {
+        auto* cancel = new ActionButton(QStringLiteral("CANCEL"), [this] { closeSelf(QString()); }, this);
+        cancel->setObjectName(QStringLiteral("cancel"));
+        buttons->addWidget(cancel);
+        setEscapeAction([this] { closeSelf(QString()); });
+    }
+    buttons->addStretch(1);
+    auto* ok = new ActionButton(QStringLiteral("OK"), [this] { controller_->onSubmit(); }, this);
+    ok->setObjectName(QStringLiteral("ok"));
+    buttons->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(languages_);
+    layout->addWidget(validation_);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    setFocusOnOpen(title);
+}
+
+ChangeCourseLanguageDialog::~ChangeCourseLanguageDialog() = default;
+
+void ChangeCourseLanguageDialog::open(Navigator& navigator, bool isMandatory, const QObject* context,
+    std::function<void(const QString&)> onResult, ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage)
+{
+    navigator.showDialog(
+        QStringLiteral("ChangeCourseLanguageDialog"),
+        [shownOn = &navigator, isMandatory, changeCourseLanguage] {
+            return makeFor<ChangeCourseLanguageDialog>(*shownOn, isMandatory,
+                std::make_unique<ChangeCourseLanguageDialogController>(changeCourseLanguage));
+        },
+        context, [onResult = std::move(onResult)](const QVariant& result) {
+            if (onResult)
+                onResult(result.toString());
+        });
+}
+
+AnnouncedField* ChangeCourseLanguageDialog::validationLine() const
+{
+    return validation_->isHidden() ? nullptr : validation_;
+}
+
+void ChangeCourseLanguageDialog::showValidation(const QString& message)
+{
+    validation_->setAnnouncedText(message);
+    validation_->setVisible(!message.isEmpty());
+}

@@ -1,0 +1,60 @@
+#include "core/util/constant.h"
+#include "home/presentation/view/base_screens/splash_screen.h"
+#include "support/seeded_course.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+// The splash as the program opens it: the program's own use cases over the seeded course.
+class SplashScreenTest : public SeededCourseTest {
+};
+
+TEST_F(SplashScreenTest, PlaysTheCoursesTuneLoadsItsSoundsAndMovesOn)
+{
+    const QString folder = Constants::contentFolderPath(QStringLiteral("sound_configurations"), QString());
+    QDir().mkpath(folder);
+    QFile tune(folder + QStringLiteral("tune.mp3"));
+    ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
+    tune.write("ID3");
+    tune.close();
+
+    SplashScreen splash;
+    EXPECT_EQ(Constants::userSignsUpSound, QStringLiteral("signup.mp3"));
+    EXPECT_EQ(Constants::listOfSoundPlayedAfterPoorAttemptLesson,
+        (QStringList {QStringLiteral("poor1.mp3"), QStringLiteral("poor2.mp3")}));
+    Transcript& transcript = local.platform.transcript;
+    EXPECT_EQ(transcript.take(), QStringList {QStringLiteral("play ") + folder + QStringLiteral("tune.mp3")});
+    local.platform.scheduler.advance(local.platform.audio.playDurationMs + 1000);
+    EXPECT_EQ(transcript.take(), QStringList {QStringLiteral("replace LoginScreen")});
+}
+
+TEST_F(SplashScreenTest, ShowsTheNameAndThePartnersAndTakesNoInput)
+{
+    local.clearCourseLanguage();
+    SplashScreen splash;
+    splash.resize(1280, 720);
+    splash.show();
+    EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("Korumbela"));
+    EXPECT_FALSE(splash.findChild<QLabel*>(QStringLiteral("logo"))->pixmap().isNull());
+    QStringList captions;
+    for (int i = 0; i < SplashScreen::partnerCount; ++i) {
+        auto* partner = splash.findChild<QWidget*>(QStringLiteral("partner%1").arg(i));
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(partner->size(), QSize(1280 / 6, 720 / 8));
+        captions << SplashScreen::partnerCaption(i);
+    }
+    EXPECT_EQ(captions, (QStringList {QStringLiteral("Dolmet Velkorama"), QStringLiteral("Sponsored by Orvex"),
+                            QStringLiteral("Technology partner")}));
+    EXPECT_EQ(SplashScreen::partnerLogo(1, true), QStringLiteral("assets/images/orvex_logo_black.png"));
+    EXPECT_EQ(SplashScreen::partnerLogo(1, false), QStringLiteral("assets/images/orvex_logo_white.png"));
+    EXPECT_TRUE(splash.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(local.platform.platform.keyboard->hasHandler(&splash));
+    splash.hide();
+}
+
+} // namespace
