@@ -22,7 +22,7 @@ void ForgotPinScreenController::setState(ForgotPasswordState state)
 void ForgotPinScreenController::validateFields(const QString& username, std::function<void(bool)> done)
 {
     FormValidator().validateForgotPinScreenData(this, username.trimmed(), [this, done](FormFields field) {
-        if (field != FormFields::none && field == FormFields::userName)
+        if (field == FormFields::userName)
             emit focusRequested(field);
         done(field == FormFields::none);
     });
@@ -45,11 +45,8 @@ void ForgotPinScreenController::sendEmail(const QString& username)
     setState({true});
     useCases_.server.sendEmailForForgotPassword(username, this, [this](const APIResponse& response) {
         if (response.isSuccess()) {
-            const QVariant& message = response.success().response;
-            const QString text = message.canConvert<QJsonValue>() && message.value<QJsonValue>().isString()
-                ? message.value<QJsonValue>().toString()
-                : message.toString();
-            FormValidator::showDialogBox(this, true, text, true);
+            // The server's own message, shown as it came.
+            FormValidator::showDialogBox(this, true, response.success().response.value<QJsonValue>().toString(), true);
         } else {
             FormValidator::showDialogBox(this, false, response.failure().errorMessage.value_or(QString()));
         }
