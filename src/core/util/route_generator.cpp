@@ -1,5 +1,7 @@
 #include "core/util/route_generator.h"
 
+#include "home/presentation/view/base_screens/login_screen.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -67,6 +69,8 @@ const RouteEntry* find(const QString& routeName)
 
 std::unique_ptr<QWidget> RouteGenerator::generateRoute(const QString& routeName)
 {
+    if (routeName == RouteNames::login)
+        return std::make_unique<LoginScreen>();
     const RouteEntry* entry = find(routeName);
     if (entry && entry->build)
         return entry->build();

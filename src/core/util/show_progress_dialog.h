@@ -13,6 +13,8 @@ public:
     struct State {
         bool isLoading = false;
         bool isSuccess = false;
+        // Offers "Okay" and Escape without a success too, so a failure report does not trap the learner.
+        bool isClosable = false;
     };
 
     ShowProgressDialog(State state, const QString& message, QWidget* parent = nullptr);

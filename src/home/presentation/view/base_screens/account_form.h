@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/util/enum_values.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class AccountFormSpeech;
+class AnnouncedField;
+class QLineEdit;
+class QWidget;
+
+// The keys every account form shares. Left and Right pressed (not repeated) in one of the speaking
+// fields make the form's speech read the character the cursor moves onto; the field then moves its
+// cursor as usual. With moveFocusByUpDown, Up and Down move the focus through the form's elements.
+class AccountFormKeys final : public QObject {
+    Q_OBJECT
+public:
+    struct SpeakingField {
+        QLineEdit* edit;
+        // Whether its characters are hidden now (a PIN field).
+        std::function<bool()> isMasked;
+    };
+
+    // Install after the form's widgets exist; lives as a child of form.
+    static AccountFormKeys* install(QWidget& form, AccountFormSpeech& speech, std::vector<SpeakingField> fields,
+        bool moveFocusByUpDown);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void moveFocus(QWidget& from, bool forward);
+    AccountFormKeys(QWidget& form, AccountFormSpeech& speech, std::vector<SpeakingField> fields, bool moveFocusByUpDown);
+
+    QWidget& form_;
+    AccountFormSpeech& speech_;
+    std::vector<SpeakingField> fields_;
+    bool moveFocusByUpDown_;
+};
+
+// A heading or note of a form: a focusable read-only line whose text a screen reader announces.
+AnnouncedField* accountFormLine(const QString& text, bool bold, QWidget* parent);
+// A text field whose label is its placeholder and accessible name.
+QLineEdit* accountFormEdit(const QString& label, const QString& objectName, QWidget* parent);
