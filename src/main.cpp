@@ -8,6 +8,7 @@
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
 #include "core/util/route_generator.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -61,6 +62,15 @@ int main(int argc, char* argv[])
     auto platform = makePlatform(options.value(dataRoot));
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
+
+    // Open the database now, so the first screen reads from a ready file. A failed opening has
+    // logged its reason; every later read of the instance fails the same way and the screens
+    // show their failure text.
+    try {
+        HomeRemoteDatasource::instance().userVersion();
+    } catch (const db::DatabaseException&) {
+        Log::write(QStringLiteral("The local database could not be opened"));
+    }
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);

@@ -1,5 +1,7 @@
 #include "core/util/keycode_mapping.h"
 
+#include "core/resource/audios.h"
+
 #include "core/platform/key_event.h"
 
 #include <utility>
@@ -504,6 +506,11 @@ const KeyCodeMapping& KeyCodeMapping::builtTables(bool englishCourse)
 
 // The tables are built once and shared copy-on-write: the copy costs a few reference counts, and
 // the first change a reader makes to a table of its own instance detaches that table.
+KeyCodeMapping::KeyCodeMapping()
+    : KeyCodeMapping(Audios::courseLanguage)
+{
+}
+
 KeyCodeMapping::KeyCodeMapping(const QString& courseLanguage)
     : KeyCodeMapping(builtTables(courseLanguage.toLower().startsWith(u"en")))
 {

@@ -23,6 +23,8 @@ public:
     // courseLanguage is the current course language code (as the lesson list last set it);
     // only the names of the backquote key depend on it.
     explicit KeyCodeMapping(const QString& courseLanguage);
+    // For the course language the lesson list last set.
+    KeyCodeMapping();
 
     // Expected input (character, sign name, key name, "Shift & x", "shift & x") to key code.
     QHash<QString, QString> characterToKeyCodeMap;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/database/row_values.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class QThread;
+
+namespace db {
+
+// A lazily opened connection to one SQLite file, used by the one thread that opened it.
+// Nothing is opened when it is made; the first statement opens the file (creating it when
+// missing), sets WAL, synchronous=NORMAL and a 5 s busy timeout (a background job writes on its
+// own connection while screens read), then runs the setup step (the schema check).
+// A failed opening is final: every later statement fails with the same error.
+class DatabaseConnection {
+public:
+    // Gives the path of the file to open; throws (any exception) when it cannot.
+    using PathResolver = std::function<QString()>;
+
+    explicit DatabaseConnection(PathResolver resolver);
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Runs once, right after the file is opened, before the statement that opened it.
+    void setSetupStep(std::function<void()> step) { setupStep_ = std::move(step); }
+
+    // The open Qt connection; opens it on first use.
+    QSqlDatabase& database();
+    bool isOpen() const { return state_ == State::Open || state_ == State::Opening; }
+    bool hasFailed() const { return state_ == State::Failed; }
+    // The file opened (empty before the opening).
+    const QString& filePath() const { return filePath_; }
+
+    // One statement with bound values; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& values = {});
+    // One insert with bound values; returns the new row's rowid.
+    qint64 insert(const QString& sql, const QVariantList& values = {});
+    // One query with bound values; returns every result row.
+    std::vector<SqlRow> select(const QString& sql, const QVariantList& values = {});
+
+private:
+    enum class State { Closed, Opening, Open, Failed };
+
+    void open();
+    void close();
+    [[noreturn]] void fail(std::exception_ptr error);
+
+    PathResolver resolver_;
+    std::function<void()> setupStep_;
+    State state_ = State::Closed;
+    std::exception_ptr failure_;
+    QString connectionName_;
+    QString filePath_;
+    QSqlDatabase database_;
+    QThread* owner_ = nullptr;
+};
+
+} // namespace db

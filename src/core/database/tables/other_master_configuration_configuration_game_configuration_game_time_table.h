@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/database/generated_table.h"
+
+// The game time record of a game configuration; nothing reads it.
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE_COLUMNS(C) \
+    C(serverId, "server_id", Text, NotNull)                                                              \
+    C(enough, "enough", Text, NotNull)                                                                   \
+    C(some, "some", Text, NotNull)                                                                       \
+    C(little, "little", Text, NotNull)                                                                   \
+    C(createdAt, "created_at", Text, NotNull)                                                            \
+    C(updatedAt, "updated_at", Text, NotNull)                                                            \
+    C(configurationGameId, "configuration_game_id", Text, NotNull)                                       \
+    C(courseLanguageId, "course_language_id", Text, NotNull)
+
+#define KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE(T) T(OtherMasterConfigurationConfigurationGameConfigurationGameTimeTable, "other_master_configuration_configuration_game_configuration_game_time_table", RowidTable, WithCompanion, KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE_COLUMNS)
+
+KORUMBELA_OTHER_MASTER_CONFIGURATION_CONFIGURATION_GAME_CONFIGURATION_GAME_TIME_TABLE(KORUMBELA_TABLE)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/platform/key_event.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Helpers every lesson, test, game and list screen shares. One instance for the run.
+class CommonFunctionUtil {
+public:
+    static CommonFunctionUtil& shared();
+
+    // The stored course-language code, as stored.
+    std::optional<QString> getCurrentCourseLanguage() const;
+    // The text-to-speech locale of the stored course; a typed character may be spoken in English.
+    QString getForCurrentLanguageTTS(bool forCharacterSound) const;
+    static QString ttsLocaleFor(const std::optional<QString>& courseLanguage, bool forCharacterSound);
+
+    // The character a key press types in the course language's layout, or nothing.
+    std::optional<QString> getLanguageSpecificCharacter(const KeyEvent& event, const std::optional<QString>& courseLanguage) const;
+    // The key code of a key press named by its physical key (the German course).
+    QString getLanguageSpecificKeyCode(const KeyEvent& event) const;
+
+    // A file's bytes, for the audio player; nothing when the file cannot be read.
+    std::optional<QByteArray> getFileFromPath(const QString& path) const;
+
+    // x as a whole number when it has no fraction, else rounded to two decimals.
+    static QVariant cleanDouble(double x);
+    // "9:30 AM", "12:05 AM", "1:07 PM".
+    static QString formatDateTime12Hour(const QDateTime& time);
+    static QString getLanguageFromLanguageCode(const QString& code);
+    // Whether the key code is the Space key of the course language.
+    static bool checkSpaceTapped(const std::optional<QString>& courseLanguage, const QString& keyCode);
+
+private:
+    CommonFunctionUtil() = default;
+};
+
+// Push messaging has no token on the desktop.
+class PushNotificationService {
+public:
+    static std::optional<QString> getDeviceToken();
+};

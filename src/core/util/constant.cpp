@@ -1,0 +1,108 @@
+#include "core/util/constant.h"
+
+#include "home/data/datasource/local_sf_storage.h"
+
+#include <QWidget>
+
+const QHash<QString, QString> Constants::pressEnterTextMap {
+    {QStringLiteral("MR"), QStringLiteral("पुढे जाण्यासाठी एंटर की दाबुया")},
+    {QStringLiteral("HI"), QStringLiteral("आगे जाने के लिए एंटर की दबाईये")},
+    {QStringLiteral("EN_MR"), QStringLiteral("पुढे जाण्यासाठी एंटर की दाबुया")},
+    {QStringLiteral("EN"), QStringLiteral("Please press enter to continue")},
+    {QStringLiteral("DE"), QStringLiteral("Bitte drücke die Eingabetaste, um fortzufahren")},
+    {QStringLiteral("EN_HI"), QStringLiteral("आगे जाने के लिए एंटर की दबाईये")},
+    {QStringLiteral("EN_KN"), QStringLiteral("ಮುಂದುವರಿಯಲು ದಯವಿಟ್ಟು ಎಂಟರ್ ಒತ್ತಿರಿ.")},
+};
+
+const QStringList Constants::menuItemList {QStringLiteral("Accessibility Option")};
+
+const QStringList Constants::menuItemListForOnlineAppWithoutTracking {
+    QStringLiteral("Accessibility Option"),
+    QStringLiteral("Refresh Content"),
+    QStringLiteral("Practice lessons"),
+    QStringLiteral("Change Course Language"),
+    QStringLiteral("Logout"),
+};
+
+const QStringList Constants::menuItemListForGameAndTestLessons {QStringLiteral("Accessibility Option")};
+
+Constants::Constants(const QWidget* context)
+    : genderList {QStringLiteral("Select"), QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Other")}
+    , monthList {QStringLiteral("Month"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
+          QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
+          QStringLiteral("Aug"), QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"),
+          QStringLiteral("Dec")}
+    , stateList {QStringLiteral("Select"), QStringLiteral("Andhra Pradesh (AP)"), QStringLiteral("Arunachal Pradesh (AR)"),
+          QStringLiteral("Assam (AS)"), QStringLiteral("Bihar (BR)"), QStringLiteral("Chhattisgarh (CG)"),
+          QStringLiteral("Goa (GA)"), QStringLiteral("Gujarat (GJ)"), QStringLiteral("Haryana (HR)"),
+          QStringLiteral("Himachal Pradesh (HP)"), QStringLiteral("Jammu and Kashmir (JK)"),
+          QStringLiteral("Jharkhand (JH)"), QStringLiteral("Karnataka (KA)"), QStringLiteral("Kerala (KL)"),
+          QStringLiteral("Madhya Pradesh (MP)"), QStringLiteral("Maharashtra (MH)"), QStringLiteral("Manipur (MN)"),
+          QStringLiteral("Meghalaya (ML)"), QStringLiteral("Mizoram (MZ)"), QStringLiteral("Nagaland (NL)"),
+          QStringLiteral("Odisha(OR)"), QStringLiteral("Punjab (PB)"), QStringLiteral("Rajasthan (RJ)"),
+          QStringLiteral("Sikkim (SK)"), QStringLiteral("Tamil Nadu (TN)"), QStringLiteral("Telangana (TS)"),
+          QStringLiteral("Tripura (TR)"), QStringLiteral("Uttar Pradesh (UP)"), QStringLiteral("Uttarakhand (UK)"),
+          QStringLiteral("West Bengal (WB)")}
+    , complaintReasonList {QStringLiteral("Select"), QStringLiteral("App  related issue"),
+          QStringLiteral("Lesson related issue"), QStringLiteral("Sublesson related issue"),
+          QStringLiteral("Certificate related issue"), QStringLiteral("Track Progress related  issue")}
+    , themeNameList {QStringLiteral("Black on White"), QStringLiteral("Black on Orange"), QStringLiteral("White on Grey"),
+          QStringLiteral("White on Black")}
+    , rowPositionList {QStringLiteral("Select"), QStringLiteral("Row 1"), QStringLiteral("Row 2"), QStringLiteral("Row 3"),
+          QStringLiteral("Row 4"), QStringLiteral("Row 5"), QStringLiteral("Row 6")}
+    , courseLanguageNameMap {
+          {QStringLiteral("Select Language"), QStringLiteral("Select Language")},
+          {QStringLiteral("MR"), QStringLiteral("Marathi")},
+          {QStringLiteral("HI"), QStringLiteral("Hindi")},
+          {QStringLiteral("EN_MR"), QStringLiteral("English_Typing_Marathi_Instructions")},
+      }
+    , courseLanguageCodes {QStringLiteral("Select Language"), QStringLiteral("MR"), QStringLiteral("HI"),
+          QStringLiteral("EN_MR")}
+    , context_(context)
+{
+    dateList << QStringLiteral("Date");
+    for (int day = 1; day <= 31; ++day)
+        dateList << QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+    yearList << QStringLiteral("Year");
+    for (int year = 2023; year >= 1970; --year)
+        yearList << QString::number(year);
+}
+
+int Constants::getScreenWidth() const
+{
+    return context_ ? context_->window()->width() : 0;
+}
+
+int Constants::getScreenHeight() const
+{
+    return context_ ? context_->window()->height() : 0;
+}
+
+void Constants::changeScreenOrientation(bool)
+{
+}
+
+bool Constants::isScreenOrientationPortrait(const QWidget* context)
+{
+    if (!context)
+        return true;
+    const QWidget* window = context->window();
+    return !(window->width() > window->height());
+}
+
+std::optional<QString> Constants::getCurrentCourseLanguage()
+{
+    return LocalSfStorage().getCurrentCourseLanguage();
+}
+
+QString Constants::getNextSublessonScreenName()
+{
+    // An index outside the list names no screen: the error page, never a crash.
+    if (currentSubLessonIndex < 0 || currentSubLessonIndex >= subLessonList.size())
+        return {};
+    const QString wanted = subLessonList.at(currentSubLessonIndex).lessonTypeId.trimmed().toLower();
+    for (const auto& type : listOfLessonType)
+        if (type.serverId.trimmed().toLower() == wanted)
+            return type.name;
+    return {};
+}

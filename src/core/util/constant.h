@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/database/tables/lesson_table.h"
+#include "core/database/tables/lesson_type_table.h"
+#include "core/database/tables/other_master_characters_table.h"
+#include "core/database/tables/other_master_sound_configuration_table.h"
+#include "core/database/tables/sub_lesson_table.h"
+#include "core/util/enum_values.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// The fixed option lists and texts of forms and dialogs, and the state of the running session
+// that screens hand on to each other. Nothing here is ever stored.
+class Constants {
+public:
+    explicit Constants(const QWidget* context = nullptr);
+
+    QStringList genderList;
+    QStringList dateList;
+    QStringList monthList;
+    QStringList yearList;
+    QStringList stateList;
+    QStringList complaintReasonList;
+    QStringList themeNameList;
+    QStringList rowPositionList;
+    // Course-language code to display name; the codes in the order the dialogs offer them.
+    QHash<QString, QString> courseLanguageNameMap;
+    QStringList courseLanguageCodes;
+
+    // The window's size for the kept context; 0 without one.
+    int getScreenWidth() const;
+    int getScreenHeight() const;
+
+    // The prompt spoken when the press-Enter recording cannot be played, by upper-case course code.
+    static const QHash<QString, QString> pressEnterTextMap;
+
+    static const QStringList menuItemList;
+    static const QStringList menuItemListForOnlineAppWithoutTracking;
+    static const QStringList menuItemListForGameAndTestLessons;
+
+    // A desktop window has no orientation to change; kept for the callers that ask.
+    static void changeScreenOrientation(bool landscape);
+    // True unless the window is strictly wider than high.
+    static bool isScreenOrientationPortrait(const QWidget* context);
+
+    // The stored course-language code, as stored.
+    static std::optional<QString> getCurrentCourseLanguage();
+    // The route of the current sub-lesson's screen, or the empty text.
+    static QString getNextSublessonScreenName();
+
+    // ---- content folders of the stored course language ----
+    // Each ends with "/"; the caller appends a file name (see contentFilePath). The empty text when
+    // no course language is stored or it is none of the seven known codes.
+    static QString getCharacterAudioFilePath();
+    static QString getCharacterPositionFilePath();
+    static QString getLessonNameAudio();
+    static QString getSublessonInstructionsFilePath();
+    static QString getPathForInfoSuccessAudioOfSublesson(); // tolerates blanks around the stored code
+    static QString getTaskInstructionsFilePath();
+    static QString getSubTaskInstructionsFilePath();
+    static QString getInfoSuccessAudioFilePath();
+    static QString getDubiousInsAudioFilePath();
+    static QString getRightWrongAudioMessagePath();
+    static QString getReinforcementAudioPath();
+    static QString getSideAudioFilePath();
+    // The folder of any kind of content ("keystrokes", "keys"; no sub folder for "sound_configurations").
+    static QString contentFolderPath(const QString& kindFolder, const QString& subFolder);
+    // The press-Enter recording's path, or the empty text.
+    static QString getAudioPathPressEnterToMoveForward();
+
+    // ---- the session ----
+    static inline QList<LessonTableData> listOfLessonTableData;
+    static inline QStringList lessonIdList;
+    static inline int currentLessonIndex = 0;
+    static inline QString currentLessonTitle;
+    static inline QList<SubLessonTableData> subLessonList;
+    static inline int currentSubLessonIndex = 0;
+    static inline QList<SubLessonTableData> listOfAllSublessonOfHelpLesson;
+    static inline QList<LessonTypeTableData> listOfLessonType;
+    static inline QHash<QString, QString> expectedInputTypeWithIdMap;
+    static inline QList<OtherMasterCharactersTableData> otherMasterCharactersTableData;
+    static inline QList<OtherMasterSoundConfigurationTableData> otherMasterSoundConfigurationTableData;
+
+    static inline QStringList listOfObjectiveMsg;
+    static inline QStringList listOfObjectiveAudio;
+    static inline QStringList listOfAppreciationMsg;
+    static inline QStringList listOfAppreciationAudio;
+    static inline QStringList listOfWarningMsg;
+    static inline QStringList listOfWarningAudio;
+    static inline QStringList listOfEncouragementMsgOfGoodScore;
+    static inline QStringList listOfEncouragementMsgOfAverageScore;
+    static inline QStringList listOfEncouragementMsgOfLowScore;
+    static inline QStringList listOfEncouragementAudioOfGoodScore;
+    static inline QStringList listOfEncouragementAudioOfAverageScore;
+    static inline QStringList listOfEncouragementAudioOfLowScore;
+    static inline QStringList listOfFirstTestMessage;
+    static inline QStringList listOfFirstTestAudioMessage;
+    static inline QStringList listOfMasterTestMessage;
+    static inline QStringList listOfMasterTestAudioMessage;
+    static inline QStringList listOfSoundPlayedAfterGoodAttemptLesson;
+    static inline QStringList listOfSoundPlayedAfterAverageAttemptLesson;
+    static inline QStringList listOfSoundPlayedAfterPoorAttemptLesson;
+    static inline QString subLessonStartSound;
+    static inline QString userSignsUpSound;
+    static inline QStringList dubiousKeyDeleteInstructionText;
+    static inline QStringList dubiousKeyDeleteInstructionAudio;
+    static inline QStringList dubiousKeyBackslashInstructionText;
+    static inline QStringList dubiousKeyBackslashInstructionAudio;
+    static inline QStringList initialText;
+    static inline QStringList initialAudio;
+    static inline QStringList finalText;
+    static inline QStringList finalAudio;
+
+    static inline int idleScenarioInterval = 0; // seconds: the configured interval plus 30
+    static inline int idleScenarioCount = 0;
+    static inline int humanHelpCount = 0;
+    static inline int positionGuidanceCount = 0;
+    static inline int reinforcementCount = 0;
+    static inline double badScoreSlab = 0;
+    static inline double averageScoreSlab = 0;
+    static inline double goodScoreSlab = 0;
+
+    static inline bool isKeyboardBlocked = false;
+    static inline bool isEvaluationRunning = false;
+    static inline int testMarksObtained = 0;
+    static inline int testTotalMarks = 0;
+    static inline bool isLessonListRefreshNeeded = false;
+    static inline NavigationState navigationState = NavigationState::before_f10_f11;
+
+private:
+    const QWidget* context_;
+};
+
+// The result of one test sub-task.
+struct SubLessonStatus {
+    double accuracy = 0; // 100 for a right answer, 0 for a wrong one
+    int wordsPerMinute = 0;
+};

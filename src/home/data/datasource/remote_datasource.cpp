@@ -1,0 +1,87 @@
+#include "home/data/datasource/remote_datasource.h"
+
+#include "core/platform/platform.h"
+
+#include <QDir>
+
+namespace {
+
+thread_local std::unique_ptr<HomeRemoteDatasource> threadInstance;
+
+} // namespace
+
+std::unique_ptr<db::DatabaseConnection> openConnection()
+{
+    return std::make_unique<db::DatabaseConnection>([] {
+        const QString folder = Platform::current().folders->applicationSupport();
+        if (folder.isEmpty())
+            throw db::DatabaseException(QStringLiteral("The application support folder is not known"));
+        return QDir(folder).filePath(HomeRemoteDatasource::kDatabaseFileName);
+    });
+}
+
+HomeRemoteDatasource::HomeRemoteDatasource()
+    : HomeRemoteDatasource(openConnection())
+{
+}
+
+HomeRemoteDatasource::HomeRemoteDatasource(std::unique_ptr<db::DatabaseConnection> connection)
+    : HomeRemoteDatasourceBase(std::move(connection))
+{
+}
+
+HomeRemoteDatasource::~HomeRemoteDatasource() = default;
+
+HomeRemoteDatasource& HomeRemoteDatasource::instance()
+{
+    if (!threadInstance)
+        threadInstance = std::make_unique<HomeRemoteDatasource>();
+    return *threadInstance;
+}
+
+void HomeRemoteDatasource::closeInstance()
+{
+    threadInstance.reset();
+}
+
+db::MigrationStrategy HomeRemoteDatasource::migration()
+{
+    db::MigrationStrategy strategy;
+    strategy.onCreate = [](db::Migrator& migrator) { migrator.createAll(); };
+    strategy.onUpgrade = [this](db::Migrator& migrator, int from, int /*to*/) {
+        if (from < 2)
+            upgradeFromVersion1(migrator);
+    };
+    strategy.beforeOpen = [] {};
+    return strategy;
+}
+
+void HomeRemoteDatasource::upgradeFromVersion1(db::Migrator& migrator)
+{
+    // The defaults fill the rows already there: SQLite adds no NOT NULL column without one.
+    const LessonTableTable& lessons = lessonTable();
+    migrator.addColumn(lessons, lessons.weightage(), QStringLiteral("0"));
+    migrator.addColumn(lessons, lessons.lesson_type_name(), QStringLiteral("''"));
+
+    const OtherMasterConfigurationTableTable& configuration = otherMasterConfigurationTable();
+    for (const db::GeneratedColumn* column : {
+             &configuration.lesson_locked(),
+             &configuration.mr_first_test(),
+             &configuration.mr_master_test(),
+             &configuration.en_first_test(),
+             &configuration.en_master_test(),
+             &configuration.hi_first_test(),
+             &configuration.hi_master_test(),
+             &configuration.en_mr_first_test(),
+             &configuration.en_mr_master_test(),
+             &configuration.en_hi_first_test(),
+             &configuration.en_hi_master_test(),
+             &configuration.de_first_test(),
+             &configuration.de_master_test(),
+             &configuration.en_kn_first_test(),
+             &configuration.en_kn_master_test(),
+         })
+        migrator.addColumn(configuration, *column);
+
+    migrator.createTable(userProgressTable());
+}
