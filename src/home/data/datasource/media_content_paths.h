@@ -17,7 +17,3 @@ struct MediaContentPaths {
     // Nothing for an unknown code (or an empty support folder).
     static std::optional<MediaContentPaths> of(const QString& supportFolder, const QString& courseLanguageCode);
 };
-
-// The code in upper case when it names one of "MR", "HI", "EN_MR", "EN", "DE", "EN_HI", "EN_KN"
-// in any case; nothing otherwise.
-std::optional<QString> knownCourseLanguageCode(const QString& courseLanguageCode);
