@@ -8,6 +8,7 @@
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
 #include "core/util/route_generator.h"
+#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "my_app.h"
 
@@ -71,6 +72,8 @@ int main(int argc, char* argv[])
     } catch (const db::DatabaseException&) {
         Log::write(QStringLiteral("The local database could not be opened"));
     }
+
+    DioHandler::shared().initialize();
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);

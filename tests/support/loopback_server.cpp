@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 QString key(const QString& method, const QString& path)
 {
@@ -54,11 +56,20 @@ LoopbackServer::Answer LoopbackServer::Answer::hanging()
     return a;
 }
 
+LoopbackServer::Answer LoopbackServer::Answer::held(Answer answer)
+{
+    answer.hold = true;
+    return answer;
+}
+
 LoopbackServer::LoopbackServer() = default;
 
 LoopbackServer::~LoopbackServer()
 {
     for (const auto& socket : hanging_)
+        if (socket)
+            socket->abort();
+    for (const auto& [socket, answer] : held_)
         if (socket)
             socket->abort();
 }
@@ -113,6 +124,19 @@ bool LoopbackServer::waitForRequests(int count, int timeoutMs)
     return requests_.size() >= count;
 }
 
+int LoopbackServer::releaseHeld()
+{
+    int sent = 0;
+    const auto held = std::exchange(held_, {});
+    for (const auto& [socket, answer] : held) {
+        if (socket) {
+            send(socket, answer);
+            ++sent;
+        }
+    }
+    return sent;
+}
+
 bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     Request r;
@@ -143,6 +167,10 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     }
     if (answer.hang) {
         hanging_ << socket;
+        return true;
+    }
+    if (answer.hold) {
+        held_.append({socket, answer});
         return true;
     }
     send(socket, answer);

@@ -39,9 +39,12 @@ public:
         QByteArray contentType = "application/json";
         QList<QPair<QByteArray, QByteArray>> headers;
         bool hang = false;
+        // Kept back until releaseHeld() is called.
+        bool hold = false;
 
         static Answer json(const QJsonValue& value, int status = 200);
         static Answer hanging();
+        static Answer held(Answer answer);
     };
 
     using Responder = std::function<Answer(const Request&)>;
@@ -67,6 +70,8 @@ public:
     QList<Request> requestsTo(const QString& path) const;
     // Waits, running the event loop, until count requests have arrived or timeoutMs passed.
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // Sends every answer that is being held back; returns how many were sent.
+    int releaseHeld();
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -81,4 +86,5 @@ private:
     Responder fallback_;
     QList<Request> requests_;
     QList<QPointer<QTcpSocket>> hanging_;
+    QList<QPair<QPointer<QTcpSocket>, Answer>> held_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -73,6 +74,34 @@ TEST(LoopbackServer, CanHangAndStandForARefusedConnection)
 
     const Reply refused = await(http.get(QNetworkRequest(LoopbackServer::refusedUrl())));
     EXPECT_EQ(refused.error, QNetworkReply::ConnectionRefusedError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LoopbackServer, HoldsAnAnswerUntilReleased)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    server.answer(QStringLiteral("GET"), QStringLiteral("/later"),
+        LoopbackServer::Answer::held(LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("n"), 1}})));
+
+    QNetworkAccessManager http;
+    std::unique_ptr<QNetworkReply> reply(http.get(QNetworkRequest(server.url(QStringLiteral("/later")))));
+    ASSERT_TRUE(server.waitForRequests(1));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(reply->isFinished());
+    EXPECT_EQ(server.releaseHeld(), 1);
+    EXPECT_EQ(server.releaseHeld(), 0);
+
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(reply->readAll(), QByteArray(R"({"n":1})"));
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "core/database/tables/user_progress_table.h"
+#include "home/data/datasource/api_response.h"
+#include "home/data/model/final_user_details_model.h"
+#include "home/domain/entity/user_details_entity.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class DioHandler;
+class JsonBody;
+class LogoutProgressSource;
+struct HttpOutcome;
+
+// Why a content download gave no body to parse.
+struct ContentFailure {
+    enum class Kind {
+        NoUsableAnswer, // 200 without a body, or another success status
+        ClientError, // an error status, a cancelled or timed-out request
+        ConnectionError, // the server could not be reached
+        ParseFailure, // the body is not a JSON object
+    };
+    Kind kind = Kind::NoUsableAnswer;
+    QString message;
+
+    bool isConnectionError() const { return kind == Kind::ConnectionError; }
+};
+
+// A content download: the body's top-level JSON object, for the content model's fromJson, or why
+// there is none.
+class ContentResponse {
+public:
+    ContentResponse(QJsonObject body)
+        : value_(std::move(body))
+    {
+    }
+    ContentResponse(ContentFailure failure)
+        : value_(std::move(failure))
+    {
+    }
+    bool isSuccess() const { return std::holds_alternative<QJsonObject>(value_); }
+    const QJsonObject& body() const { return std::get<QJsonObject>(value_); }
+    const ContentFailure& failure() const { return std::get<ContentFailure>(value_); }
+
+private:
+    std::variant<QJsonObject, ContentFailure> value_;
+};
+
+// The calls of the content server. Each sends one request through the shared HTTP client (or, for
+// the logout, a few in turn) and delivers its result once to its callback; the callback is dropped
+// when the given context object is destroyed first. Nothing here raises: every server or transport
+// failure becomes a failed result.
+class RemoteApi {
+public:
+    using Done = std::function<void(const APIResponse&)>;
+    using EditDone = std::function<void(const EditProfileAPIResultModel&)>;
+    using ContentDone = std::function<void(const ContentResponse&)>;
+    using TextDone = std::function<void(const QString&)>;
+
+    RemoteApi(DioHandler& dio, LogoutProgressSource& progress);
+
+    // The calls of the program: over the shared HTTP client and the local database's progress rows.
+    static RemoteApi& shared();
+
+    // ---- account and session ----
+    // Success: the whole body. On 200 the access token is stored and the push token emptied.
+    void loginUser(const QString& password, const QString& username, const QObject* context, Done done);
+    // Success: the new user as a FinalUserDetailsModel. Nothing is stored.
+    void signupUser(const UserDetailsEntity& user, const QString& username, const QObject* context, Done done);
+    // Success: `data`.`suggestions`, or `data` when it holds none (a QJsonValue).
+    void checkUserName(const UserDetailsEntity& user, const QString& username, const QObject* context, Done done);
+    // Success: the whole body.
+    void changePassword(const QString& newPassword, const QObject* context, Done done);
+    // Replaces the stored user record on success. Has its own failure texts.
+    void editUserOnServer(const UserDetailsEntity& user, const QObject* context, EditDone done);
+    // Success: the body's `message` (a QJsonValue).
+    void sendEmailForForgotPassword(const QString& username, const QObject* context, Done done);
+    // Success: the body's `data`, the new access token (a QJsonValue). Stores nothing.
+    void refreshToken(const QString& notificationToken, const QObject* context, Done done);
+    // Uploads the progress rows of every course language that has any (one upload per language),
+    // then ends the server session; once the server has confirmed, deletes every local progress
+    // row. Success: the whole body. The local session keys are the caller's to remove.
+    void logoutUser(const QObject* context, Done done);
+
+    // ---- notifications, contact requests, progress, certificates (success: the whole body
+    // unless said otherwise) ----
+    void fetchNotificationList(const QString& pageNumber, const QObject* context, Done done);
+    void markAsReadNotificationOnServer(const QString& notificationId, const QObject* context, Done done);
+    void fetchComplaintList(const QString& pageNumber, const QObject* context, Done done);
+    // Success: `data`.`complaint` as a ContactDolmetDetailsModel; a parse failure gives the model's
+    // message.
+    void fetchComplaintDetails(const QString& complaintId, const QObject* context, Done done);
+    // Success: the body's `data` (a QJsonValue).
+    void postComplaintData(const QString& lessonId, const QString& description, const QString& title,
+        const QObject* context, Done done);
+    // Success: the body's `data` (a QJsonValue).
+    void cancelComplaint(const QString& complaintId, const QObject* context, Done done);
+    void fetchUserLessonProgressList(const QString& pageNumber, const QObject* context, Done done);
+    void fetchLessonProgressAttemptsListFromServer(const QString& lessonId, const QObject* context, Done done);
+    void getCertificateUrl(bool isMasterTest, const QObject* context, Done done);
+    // Posts the rows, under the current course language's `Locale`.
+    void saveCurrentSublessonProgressOnServer(
+        const QList<UserProgressTableData>& rows, const QObject* context, Done done);
+
+    // ---- content ----
+    void fetchLessonListFromServer(const QString& courseLanguage, const QObject* context, ContentDone done);
+    void fetchOtherMasterDataFromServer(const QString& courseLanguage, const QObject* context, ContentDone done);
+    // The media archive's address, or the empty text when none could be had.
+    void downloadMediaContent(const QString& courseLanguage, const QObject* context, TextDone done);
+
+    // The upload body of progress rows: {"data": [one object per row]}.
+    static QByteArray progressUploadBody(const QList<UserProgressTableData>& rows, qint64 nowMs);
+    // A date-time as the server reads it: UTC, "2024-03-05 14:07:09.000Z".
+    static QString serverTimeText(const QDateTime& time);
+
+private:
+    static QList<JsonBody> progressObjects(const QList<UserProgressTableData>& rows, qint64 nowMs);
+
+    enum class BodyHeader { Accept, ContentType };
+    struct Call {
+        const char* operation; // for the log
+        QByteArray method;
+        QString path; // after the base address, with the query text
+        std::optional<QString> locale; // none, or empty: no `Locale` header
+        BodyHeader header = BodyHeader::Accept;
+        std::optional<QByteArray> body;
+        QList<QPair<QByteArray, QByteArray>> extraHeaders;
+    };
+    // Reads what a call delivers from a 200 body; throws api::FormatError or json::ParseError.
+    using Extract = std::function<QVariant(const QJsonObject& body)>;
+
+    void send(const Call& call, const QObject* context, std::function<void(const HttpOutcome&)> completion);
+    // Sends the call and maps its outcome: 200 through extract, anything else through the shared
+    // failure mapping.
+    void request(const Call& call, Extract extract, const QObject* context, Done done);
+    static APIResponse finish(const char* operation, const HttpOutcome& outcome, const Extract& extract);
+
+    void uploadProgress(const QList<UserProgressTableData>& rows, const std::optional<QString>& locale,
+        const QObject* context, Done done);
+    using LanguageRows = QList<QPair<QString, QList<UserProgressTableData>>>;
+    void uploadLanguages(std::shared_ptr<const LanguageRows> groups, qsizetype index, std::function<void()> then);
+    void destroySession(Done done);
+
+    void fetchDictionary(const char* operation, const QString& path, const QString& what,
+        const QString& courseLanguage, const QObject* context, ContentDone done);
+
+    static std::optional<QString> currentCourseLanguage();
+
+    DioHandler& dio_;
+    LogoutProgressSource& progress_;
+};

@@ -1,0 +1,326 @@
+#include "home/data/datasource/dio_handler.h"
+
+#include "core/util/internet_connectivity_dialog.h"
+#include "core/util/server_settings.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "support/server_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+namespace {
+
+using Answer = LoopbackServer::Answer;
+
+const QString notifications = QStringLiteral("/api/v2/notifications");
+const QString complaints = QStringLiteral("/api/v2/complaints");
+const QString refresh = QStringLiteral("/api/v2/sessions/refresh");
+const QString destroy = QStringLiteral("/api/v2/sessions/destroy");
+
+QJsonObject object(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+Answer status(int code, const char* body = R"({"message":"scripted"})")
+{
+    return Answer::json(object(body), code);
+}
+
+std::optional<APIResponse> fetchNotifications(ServerHarness& h)
+{
+    return awaitResult<APIResponse>([&](auto done) { h.api.fetchNotificationList(QStringLiteral("1"), &h.context, done); });
+}
+
+QByteArrayList authorizationsTo(const ServerHarness& h, const QString& path)
+{
+    QByteArrayList values;
+    for (const auto& r : h.server.requestsTo(path))
+        values << r.header("Authorization");
+    return values;
+}
+
+class DioHandlerTest : public ::testing::Test {
+protected:
+    DioHandlerTest()
+    {
+        h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("tok-old"));
+        h.fake.preferences.setString(LocalSfStorage::fcmTokenKey, QStringLiteral("push-old"));
+    }
+    ServerHarness h;
+};
+
+// ---- request side ----
+
+TEST_F(DioHandlerTest, WithoutATokenRequestsCarryBearerNull)
+{
+    h.fake.secrets.remove(LocalSfStorage::accessTokenKey);
+    h.server.setFallback([](const auto&) { return status(200, "{}"); });
+    fetchNotifications(h);
+    ASSERT_EQ(h.server.requests().size(), 1);
+    EXPECT_EQ(h.server.requests().first().header("Authorization"), QByteArray("Bearer null"));
+}
+
+TEST_F(DioHandlerTest, TheApiKeyIsTheSetting)
+{
+    h.fake.preferences.setString(ServerSettings::apiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    h.server.setFallback([](const auto&) { return status(200, "{}"); });
+    fetchNotifications(h);
+    ASSERT_EQ(h.server.requests().size(), 1);
+    EXPECT_EQ(h.server.requests().first().header("Api-Key"), QByteArray("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(h.server.requests().first().header("Authorization"), QByteArray("Bearer tok-old"));
+}
+
+TEST_F(DioHandlerTest, AddressesHandedOutByTheServerGetNoCredentials)
+{
+    LoopbackServer other;
+    ASSERT_TRUE(other.start());
+    other.answer(QStringLiteral("GET"), QStringLiteral("/c.pdf"), Answer::json(object(R"({"pdf":true})")));
+    const auto outcome = awaitResult<HttpOutcome>(
+        [&](auto done) { h.dio.fetch(other.url(QStringLiteral("/c.pdf")), &h.context, done); });
+    ASSERT_TRUE(outcome && outcome->isReply());
+    EXPECT_EQ(outcome->status(), 200);
+    ASSERT_EQ(other.requests().size(), 1);
+    EXPECT_TRUE(other.requests().first().header("Authorization").isEmpty());
+    EXPECT_TRUE(other.requests().first().header("Api-Key").isEmpty());
+}
+
+TEST_F(DioHandlerTest, OnlyHttpsOrThisComputerIsFetched)
+{
+    const auto outcome = awaitResult<HttpOutcome>(
+        [&](auto done) { h.dio.fetch(QUrl(QStringLiteral("http://cdn.example.org/media.zip")), &h.context, done); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->failure, HttpFailureKind::ClientError);
+    EXPECT_FALSE(outcome->reply.has_value());
+}
+
+TEST_F(DioHandlerTest, AnotherAddressAnswering401Or410TouchesNeitherTokenNorSession)
+{
+    LoopbackServer other;
+    ASSERT_TRUE(other.start());
+    other.answer(QStringLiteral("GET"), QStringLiteral("/a"), status(401));
+    other.answer(QStringLiteral("GET"), QStringLiteral("/b"), status(410));
+    h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+    for (const char* path : {"/a", "/b"}) {
+        const auto outcome = awaitResult<HttpOutcome>(
+            [&](auto done) { h.dio.fetch(other.url(QLatin1String(path)), &h.context, done); });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, HttpFailureKind::ClientError);
+    }
+    h.fake.scheduler.runDue();
+    EXPECT_TRUE(h.server.requests().isEmpty()) << "no refresh and no logout";
+    EXPECT_TRUE(h.fake.preferences.contains(LocalSfStorage::userIdKey));
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+}
+
+// ---- 401: the token expired ----
+
+TEST_F(DioHandlerTest, A401IsRefreshedOnceAndTheRepeatCarriesTheNewToken)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401));
+    h.server.answer(QStringLiteral("GET"), notifications, Answer::json(object(R"({"data":{"total_count":4}})")));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::json(object(R"({"data":"tok-new"})")));
+
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && result->isSuccess());
+    EXPECT_EQ(result->success().response.toJsonObject(), object(R"({"data":{"total_count":4}})"))
+        << "the caller sees the repeat's answer";
+    EXPECT_EQ(authorizationsTo(h, notifications), (QByteArrayList {"Bearer tok-old", "Bearer tok-new"}));
+
+    const auto refreshes = h.server.requestsTo(refresh);
+    ASSERT_EQ(refreshes.size(), 1);
+    EXPECT_EQ(refreshes.first().header("Authorization"), QByteArray("Bearer tok-old"));
+    EXPECT_EQ(refreshes.first().header("notification_token"), QByteArray(""));
+    EXPECT_EQ(refreshes.first().json.toObject().value(QLatin1String("notification_token")), QJsonValue(QString("")))
+        << "without a push token the refresh sends the empty text";
+    EXPECT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-new"));
+    EXPECT_EQ(h.fake.preferences.getString(LocalSfStorage::fcmTokenKey), QString(""));
+    EXPECT_FALSE(h.dio.refreshTokenState().isLoading);
+}
+
+TEST_F(DioHandlerTest, A401WhileARefreshRunsFailsAndStartsNoSecondRefresh)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401));
+    h.server.answer(QStringLiteral("GET"), notifications, Answer::json(object(R"({"data":"first"})")));
+    h.server.answer(QStringLiteral("GET"), complaints, status(401, R"({"error":"expired"})"));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::held(Answer::json(object(R"({"data":"tok-new"})"))));
+
+    std::optional<APIResponse> first;
+    h.api.fetchNotificationList(QStringLiteral("1"), &h.context, [&](const APIResponse& r) { first = r; });
+    ASSERT_TRUE(h.server.waitForRequests(2)) << "the first call's 401 and the refresh";
+    EXPECT_TRUE(h.dio.refreshTokenState().isLoading);
+
+    const auto second = awaitResult<APIResponse>(
+        [&](auto done) { h.api.fetchComplaintList(QStringLiteral("1"), &h.context, done); });
+    ASSERT_TRUE(second && !second->isSuccess());
+    EXPECT_EQ(second->failure(), (APIFailedResponse {QStringLiteral("Something Went Wrong,Please try again"), 400}));
+    EXPECT_FALSE(first.has_value());
+
+    EXPECT_EQ(h.server.releaseHeld(), 1);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    ASSERT_TRUE(first->isSuccess());
+    EXPECT_EQ(first->success().response.toJsonObject(), object(R"({"data":"first"})"));
+    EXPECT_EQ(h.server.requestsTo(refresh).size(), 1);
+    EXPECT_EQ(authorizationsTo(h, complaints), (QByteArrayList {"Bearer tok-old"})) << "the refused call is not repeated";
+}
+
+TEST_F(DioHandlerTest, TwoSuccessive401sRunTwoRefreshes)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401));
+    h.server.answer(QStringLiteral("GET"), notifications, Answer::json(object(R"({"data":1})")));
+    h.server.answer(QStringLiteral("GET"), complaints, status(401));
+    h.server.answer(QStringLiteral("GET"), complaints, Answer::json(object(R"({"data":2})")));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::json(object(R"({"data":"tok-1"})")));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::json(object(R"({"data":"tok-2"})")));
+
+    ASSERT_TRUE(fetchNotifications(h)->isSuccess());
+    const auto second = awaitResult<APIResponse>(
+        [&](auto done) { h.api.fetchComplaintList(QStringLiteral("1"), &h.context, done); });
+    ASSERT_TRUE(second && second->isSuccess());
+
+    EXPECT_EQ(authorizationsTo(h, refresh), (QByteArrayList {"Bearer tok-old", "Bearer tok-1"}));
+    EXPECT_EQ(authorizationsTo(h, complaints), (QByteArrayList {"Bearer tok-1", "Bearer tok-2"}));
+    EXPECT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-2"));
+}
+
+TEST_F(DioHandlerTest, ARepeatAnswered401AgainFailsWithoutAnotherRefresh)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401, R"({"message":"Token expired"})"));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::json(object(R"({"data":"tok-new"})")));
+
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Token expired"), 400}));
+    EXPECT_EQ(h.server.requestsTo(notifications).size(), 2);
+    EXPECT_EQ(h.server.requestsTo(refresh).size(), 1);
+}
+
+TEST_F(DioHandlerTest, AFailedRefreshKeepsBothTokensAndFailsTheCall)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401, "{}"));
+    h.server.answer(QStringLiteral("POST"), refresh, status(500));
+
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Something Went Wrong,Please try again"), 400}));
+    EXPECT_EQ(h.server.requestsTo(notifications).size(), 1);
+    EXPECT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-old"));
+    EXPECT_EQ(h.fake.preferences.getString(LocalSfStorage::fcmTokenKey), QStringLiteral("push-old"));
+    EXPECT_FALSE(h.dio.refreshTokenState().isLoading);
+}
+
+TEST_F(DioHandlerTest, ARefreshAnsweredWithoutATextTokenFails)
+{
+    h.server.answer(QStringLiteral("GET"), notifications, status(401, "{}"));
+    h.server.answer(QStringLiteral("POST"), refresh, Answer::json(object(R"({"data":{"token":"tok-new"}})")));
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-old"));
+}
+
+// ---- 410: the session ended ----
+
+class SessionEndTest : public DioHandlerTest {
+protected:
+    SessionEndTest()
+    {
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+        h.fake.preferences.setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7})"));
+        h.fake.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
+    }
+
+    void expectSessionEnded()
+    {
+        for (const QString& key : {LocalSfStorage::userIdKey, LocalSfStorage::userObjectKey, LocalSfStorage::fcmTokenKey})
+            EXPECT_FALSE(h.fake.preferences.contains(key)) << key.toStdString();
+        EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+        EXPECT_EQ(h.fake.preferences.getString(LocalSfStorage::currentCourseLanguageKey), QStringLiteral("MR"));
+    }
+};
+
+TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
+{
+    h.fake.navigator.push(QStringLiteral("Lesson list screen"), nullptr, {});
+    h.fake.transcript.clear();
+    h.server.answer(QStringLiteral("GET"), notifications, status(410, R"({"message":"Session ended"})"));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Session ended"), 400}));
+    EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "the server logout ran once";
+    expectSessionEnded();
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
+
+    h.fake.scheduler.runDue();
+    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+    EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {DioHandler::loginRouteName});
+    EXPECT_FALSE(h.dio.logoutUserState().isLoading);
+}
+
+TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen)
+{
+    h.progress.rows = {progressRow(QStringLiteral("3"), QStringLiteral("31"), QStringLiteral("mr"),
+        QStringLiteral("completed"), 0, std::nullopt, 20, 80)};
+    h.server.setFallback([](const auto&) { return status(410); });
+    LogCapture log;
+
+    std::optional<APIResponse> first;
+    h.api.fetchNotificationList(QStringLiteral("1"), &h.context, [&](const APIResponse& r) { first = r; });
+    const auto last = awaitResult<APIResponse>(
+        [&](auto done) { h.api.fetchComplaintList(QStringLiteral("1"), &h.context, done); });
+    ASSERT_TRUE(last && !last->isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_FALSE(first->isSuccess());
+
+    EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "a 410 during the logout starts no second logout";
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("logout  user already busy")));
+    EXPECT_EQ(h.progress.rows.size(), 1) << "the destroy failed, so the rows stay";
+    expectSessionEnded();
+
+    h.fake.scheduler.runDue();
+    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+}
+
+TEST_F(SessionEndTest, WithoutANavigatorTheSessionStillEnds)
+{
+    h.fake.platform.navigator.reset();
+    h.server.setFallback([](const auto&) { return status(410); });
+    const auto result = fetchNotifications(h);
+    ASSERT_TRUE(result && !result->isSuccess());
+    expectSessionEnded();
+    h.fake.scheduler.runDue();
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+}
+
+// ---- the connectivity prompt ----
+
+TEST_F(DioHandlerTest, TheConnectivityPromptOpensAfterTheCurrentEventAndRunsTheChosenAction)
+{
+    QStringList ran;
+    h.dio.showInternetConnectivityDialog([&] { ran << QStringLiteral("close"); }, [&] { ran << QStringLiteral("retry"); });
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+    h.fake.scheduler.runDue();
+    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("dialog InternetConnectivityDialog")});
+
+    h.fake.navigator.closeDialog(InternetConnectivityDialog::retryResult);
+    EXPECT_EQ(ran, QStringList {QStringLiteral("retry")});
+
+    h.dio.showInternetConnectivityDialog([&] { ran << QStringLiteral("close"); }, [&] { ran << QStringLiteral("retry"); });
+    h.fake.scheduler.runDue();
+    h.fake.navigator.closeDialog(InternetConnectivityDialog::closeResult);
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("retry"), QStringLiteral("close")}));
+}
+
+TEST_F(DioHandlerTest, WithoutANavigatorTheConnectivityPromptShowsNothingAndRunsNothing)
+{
+    h.fake.platform.navigator.reset();
+    bool ran = false;
+    h.dio.showInternetConnectivityDialog([&] { ran = true; }, [&] { ran = true; });
+    h.fake.scheduler.runDue();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "support/server_harness.h"
+
+#include "core/platform/log.h"
+#include "core/util/server_settings.h"
+#include "home/data/repo/server_repository.h"
+
+#include <QDeadlineTimer>
+
+QList<UserProgressTableData> FakeProgressSource::allProgressRows()
+{
+    if (failReading)
+        throw std::runtime_error("the progress table could not be read");
+    return rows;
+}
+
+int FakeProgressSource::deleteAllProgress()
+{
+    ++deleteCalls;
+    const int count = int(rows.size());
+    rows.clear();
+    return count;
+}
+
+UserProgressTableData progressRow(const QString& lessonId, const QString& subLessonId, const QString& language,
+    const QString& status, qint64 lessonCompleted, std::optional<QDateTime> lastUpdateAtLocal, double speed,
+    double accuracy)
+{
+    UserProgressTableData row;
+    row.lesson_id = lessonId;
+    row.lesson_name = QStringLiteral("Lesson ") + lessonId;
+    row.language = language;
+    row.status = status;
+    row.sublesson_id = subLessonId;
+    row.lesson_completed = lessonCompleted;
+    row.last_update_at_server = lastUpdateAtLocal;
+    row.last_update_at_local = lastUpdateAtLocal;
+    row.speed = speed;
+    row.accuracy = accuracy;
+    row.score = 55.0;
+    return row;
+}
+
+ServerHarness::ServerHarness()
+{
+    server.start();
+    ServerSettings::setBaseUrlOverride(server.url());
+    fake.preferences.setInt(ServerSettings::transferTimeoutKey, transferTimeoutMs);
+    dio.initialize(ServerRepository(api));
+}
+
+ServerHarness::~ServerHarness()
+{
+    ServerSettings::setBaseUrlOverride(std::nullopt);
+}
+
+void ServerHarness::useRefusedServer()
+{
+    ServerSettings::setBaseUrlOverride(LoopbackServer::refusedUrl());
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return condition();
+}
+
+LogCapture::LogCapture()
+{
+    previous_ = Log::setSink([this](const QString& line) { lines << line; });
+}
+
+LogCapture::~LogCapture()
+{
+    Log::setSink(previous_);
+}

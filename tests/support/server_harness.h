@@ -1,0 +1,83 @@
+#pragma once
+
+#include "home/data/datasource/dio_handler.h"
+#include "home/data/datasource/logout_progress_source.h"
+#include "home/data/datasource/remote_api.h"
+#include "support/fakes.h"
+#include "support/loopback_server.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+// Progress rows kept in memory, for the logout.
+class FakeProgressSource final : public LogoutProgressSource {
+public:
+    QList<UserProgressTableData> allProgressRows() override;
+    int deleteAllProgress() override;
+
+    QList<UserProgressTableData> rows;
+    bool failReading = false;
+    int deleteCalls = 0;
+};
+
+// One progress row; times in UTC.
+UserProgressTableData progressRow(const QString& lessonId, const QString& subLessonId, const QString& language,
+    const QString& status, qint64 lessonCompleted, std::optional<QDateTime> lastUpdateAtLocal, double speed,
+    double accuracy);
+
+// A platform of fakes, a loopback content server as the configured server (with a short transfer
+// time-out), and the HTTP client with the server calls over them.
+class ServerHarness {
+public:
+    static constexpr int transferTimeoutMs = 250;
+
+    ServerHarness();
+    ~ServerHarness();
+
+    // Points the client at an address where nothing listens.
+    void useRefusedServer();
+
+    FakePlatform fake;
+    LoopbackServer server;
+    FakeProgressSource progress;
+    DioHandler dio;
+    RemoteApi api {dio, progress};
+    QObject context; // owns the continuations of the test's calls
+};
+
+// Runs start, which hands its callback to an asynchronous call, and waits (with a local event loop)
+// until the callback delivers its value. Gives nothing when no value came within timeoutMs.
+template <typename T>
+std::optional<T> awaitResult(const std::function<void(std::function<void(const T&)>)>& start, int timeoutMs = 10000)
+{
+    std::optional<T> result;
+    QEventLoop loop;
+    start([&result, &loop](const T& value) {
+        result = value;
+        loop.quit();
+    });
+    if (!result) {
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return result;
+}
+
+// Runs the event loop until condition holds; false when it did not within timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Captures every log line while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines;
+
+private:
+    std::function<void(const QString&)> previous_;
+};
