@@ -25,6 +25,9 @@
 #include <optional>
 #include <stdexcept>
 
+// In a namespace of their own: other test helpers share the test executable.
+namespace content_test {
+
 inline QByteArray readFixture(const QString& relativePath)
 {
     QFile file(QStringLiteral(KORUMBELA_FIXTURES_DIR "/") + relativePath);
@@ -68,19 +71,19 @@ inline QCborMap edited(const QCborMap& body, const QString& dottedPath, const st
     return editedAt(body, dottedPath.split(u'.'), value).toMap();
 }
 
-// Collects every log line while it lives.
-class LogCapture {
+// Collects every log line while it lives, also lines written by a worker thread.
+class LogLines {
 public:
-    LogCapture()
+    LogLines()
     {
         previous_ = Log::setSink([this](const QString& line) {
             QMutexLocker lock(&mutex_);
             lines_.append(line);
         });
     }
-    ~LogCapture() { Log::setSink(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~LogLines() { Log::setSink(previous_); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
 
     QStringList lines() const
     {
@@ -164,3 +167,5 @@ T resultOf(QFuture<T> future)
     QCoreApplication::processEvents();
     return future.result();
 }
+
+} // namespace content_test

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace content_test;
+
 struct Entry {
     QString name;
     QByteArray bytes;
@@ -90,7 +92,7 @@ TEST_F(MediaArchiveExtractorTest, UnpacksFoldersAndFilesOverAnExistingFolder)
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
 
-    LogCapture log;
+    LogLines log;
     EXPECT_TRUE(MediaArchiveExtractor().extract(archive, target + u'/'));
 
     EXPECT_EQ(contentOf(target + QStringLiteral("/marathi/characters/audios/translated/f.mp3")), QByteArray(5000, 'f'));
@@ -119,7 +121,7 @@ TEST_F(MediaArchiveExtractorTest, WritesNothingOutsideTheFolderFromAHostileArchi
             {QStringLiteral("link/through.txt"), "through the link"},
             {QStringLiteral("good.txt"), "good"},
         });
-    LogCapture log;
+    LogLines log;
     EXPECT_TRUE(MediaArchiveExtractor().extract(archive, target));
 
     EXPECT_EQ(treeOf(outside), (QStringList {QStringLiteral("content"), QStringLiteral("content/Korumbela-Data(MR)"),
@@ -152,7 +154,7 @@ TEST_F(MediaArchiveExtractorTest, DoesNotFollowALinkAlreadyInTheFolder)
 TEST_F(MediaArchiveExtractorTest, RefusesAnArchiveLargerThanTheLimit)
 {
     writeArchive(archive, {{QStringLiteral("a.mp3"), QByteArray(600, 'a')}, {QStringLiteral("b.mp3"), QByteArray(600, 'b')}});
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(MediaArchiveExtractor(1000).extract(archive, target));
     EXPECT_EQ(treeOf(target), QStringList {QStringLiteral("a.mp3")}) << "no .part is left behind";
     EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media The archive unpacks to more than 1000 bytes")).size(), 1);
@@ -165,7 +167,7 @@ TEST_F(MediaArchiveExtractorTest, RefusesAnArchiveLargerThanTheLimit)
 
 TEST_F(MediaArchiveExtractorTest, ReportsAMissingOrDamagedArchive)
 {
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(MediaArchiveExtractor().extract(dir.filePath(QStringLiteral("none.zip")), target));
     EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media ")).size(), 1);
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace content_test;
+
 const QList<double> kWipeFractions {0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1, 0.12, 0.15, 0.18, 0.2,
     0.24, 0.26, 0.3, 0.34, 0.37, 0.4, 0.42, 0.47, 0.48, 0.5, 0.57, 0.6, 0.62, 0.64, 0.67, 0.7, 0.75, 0.8, 0.84, 0.87, 0.9,
     0.94, 0.97, 1.0};
@@ -42,7 +44,7 @@ struct CollectingPort {
 class RemoteIsolateDatasourceTest : public ::testing::Test {
 protected:
     FakePlatform platform;
-    LogCapture log;
+    LogLines log;
     RemoteIsolateDatasource jobs;
     const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace content_test;
+
 using lesson_model::Lesson;
 using lesson_model::LessonModel;
 
@@ -55,7 +57,7 @@ const QString kReinforcement = QStringLiteral("Exception: Exception occur in rei
 
 TEST(LessonModelTest, ReadsTheWholeTreeOfTheFixture)
 {
-    LogCapture log;
+    LogLines log;
     const LessonModel model = LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
     ASSERT_EQ(model.lessons.size(), 2);
 

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace content_test;
+
 using other_master_model::OtherMasterModel;
 
 QCborMap fixture()
