@@ -1,0 +1,36 @@
+#pragma once
+
+// The bodies of the content jobs, run on the thread that owns the writers' database. They throw
+// on the first failure and leave the transaction to their caller (RemoteIsolateDatasource).
+
+#include "home/data/datasource/content_writers.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/domain/entity/lesson_model_base_entity.h"
+#include "home/domain/entity/other_master_model_base_entity.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace content_jobs {
+
+// Receives the progress of a job as fractions between 0 and 1.
+using FractionSink = std::function<void(double)>;
+
+// The 38 deletes of the wipe, each followed by its fixed fraction.
+void wipeAllData(ContentWriters& writers, const QString& courseLanguage, const FractionSink& sendFraction);
+
+// Writes the lesson tree (the lesson list must not be empty) and sends (i + 1) / n after lesson i.
+// Returns the reinforcement texts and recordings collected from the tasks, for the preferences.
+ReinforcementLists saveLessonData(ContentWriters& writers, const QString& courseLanguage,
+    const LessonModelBaseEntity& lessonModel, const FractionSink& sendFraction);
+
+// Writes the reference data in nineteen steps, each followed by its fixed fraction.
+void saveOtherMasterData(ContentWriters& writers, const QString& courseLanguage,
+    const OtherMasterModelBaseEntity& otherMaster, const FractionSink& sendFraction);
+
+// The reinforcement texts and recordings of one task appended to the lists: Initial types feed
+// the initial lists, Last types the final lists; an empty value, "null" or a repeat is left out.
+void collectReinforcements(const TaskBaseEntity& task, ReinforcementLists& lists);
+
+} // namespace content_jobs

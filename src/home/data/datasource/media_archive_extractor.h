@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Unpacks a media archive into a folder with our own loop over the entries (never QuaZip's
+// JlCompress helpers, which follow symlink entries out of the folder).
+//
+// An entry is skipped, with a log line, when its name is absolute, has a drive letter, a
+// backslash, a ':' or a ".." part, or when it is a symbolic link; every other entry is resolved
+// inside the folder (also through links already in the folder), written as "<name>.part" and
+// renamed over any file of the same name. The archive's folder structure is kept.
+class MediaArchiveExtractor {
+public:
+    // Far above any course's recordings; a larger archive is refused as a whole.
+    static constexpr qint64 kDefaultMaxTotalBytes = qint64(4) * 1024 * 1024 * 1024;
+
+    explicit MediaArchiveExtractor(qint64 maxTotalBytes = kDefaultMaxTotalBytes)
+        : maxTotalBytes_(maxTotalBytes)
+    {
+    }
+
+    // True when every acceptable entry was written. A missing or damaged archive, a write
+    // failure or an archive larger than the limit gives false and a log line; files written
+    // before the failure stay.
+    bool extract(const QString& archivePath, const QString& targetFolder) const;
+
+    // Why an entry name is refused, or an empty text for an acceptable name.
+    static QString rejectionOf(const QString& entryName);
+
+private:
+    qint64 maxTotalBytes_;
+};

@@ -1,0 +1,168 @@
+#include "home/data/datasource/remote_isolate_datasource.h"
+
+#include "core/platform/log.h"
+#include "home/data/datasource/content_jobs.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/media_archive_extractor.h"
+#include "home/data/datasource/remote_datasource.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Runs body(database) on a worker thread, with the worker's own database instance (and so its
+// own connection to the file), closed when the body ends however it ends.
+template <typename Body>
+auto onWorkerWithDatabase(Body body)
+{
+    return QtConcurrent::run([body = std::move(body)]() mutable {
+        const auto closeWhenDone = qScopeGuard([] { HomeRemoteDatasource::closeInstance(); });
+        return body(HomeRemoteDatasource::instance());
+    });
+}
+
+content_jobs::FractionSink sinkOf(const std::shared_ptr<ProgressPort>& port)
+{
+    return [port](double fraction) {
+        if (port)
+            port->send(fraction);
+    };
+}
+
+QString errorText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+// The outcome of a run that saves the lesson tree: the reinforcement lists go to the preferences
+// afterwards, in the UI thread.
+struct LessonSaveOutcome {
+    bool saved = false;
+    ReinforcementLists reinforcements;
+};
+
+QFuture<bool> storeReinforcementsInUiThread(QFuture<LessonSaveOutcome> run, const QString& courseLanguage)
+{
+    return run.then(QCoreApplication::instance(), [courseLanguage](const LessonSaveOutcome& outcome) {
+        if (outcome.saved)
+            LocalSfStorage().saveReinforcementData(courseLanguage, outcome.reinforcements);
+        return outcome.saved;
+    });
+}
+
+const QString kEmptyLessonList = QStringLiteral("List of lessons inside lessonModelBaseEntity is empty");
+const QString kLessonSaveStarts = QStringLiteral("Save Lesson Data - Isolate works");
+const QString kOtherMasterSaveStarts = QStringLiteral("Save Other-Master Data - Isolate works");
+
+void logWipeFailure(const QString& text)
+{
+    Log::write(QStringLiteral("Exception accur in wipeAllDataFromLocalDatabase in deletion of local database. + ") + text);
+}
+void logLessonSaveFailure(const QString& text)
+{
+    Log::write(QStringLiteral("Save lesson data in local db failed :- ") + text);
+}
+void logOtherMasterSaveFailure(const QString& text)
+{
+    Log::write(QStringLiteral("Exception occur in saveOtherMasterDataInLocalDb ") + text);
+}
+
+} // namespace
+
+QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
+{
+    return onWorkerWithDatabase([courseLanguage, port](HomeRemoteDatasource& database) {
+        try {
+            ContentWriters writers(database);
+            database.transaction([&] { content_jobs::wipeAllData(writers, courseLanguage, sinkOf(port)); });
+            return true;
+        } catch (const std::exception& error) {
+            logWipeFailure(errorText(error));
+            return false;
+        }
+    });
+}
+
+QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port)
+{
+    auto run = onWorkerWithDatabase([courseLanguage, lessonModel = std::move(lessonModel), port](HomeRemoteDatasource& database) {
+        Log::write(kLessonSaveStarts);
+        if (lessonModel.lessons.isEmpty()) {
+            Log::write(kEmptyLessonList);
+            return LessonSaveOutcome {};
+        }
+        try {
+            ContentWriters writers(database);
+            ReinforcementLists lists = database.transaction(
+                [&] { return content_jobs::saveLessonData(writers, courseLanguage, lessonModel, sinkOf(port)); });
+            return LessonSaveOutcome {true, std::move(lists)};
+        } catch (const std::exception& error) {
+            logLessonSaveFailure(errorText(error));
+            return LessonSaveOutcome {};
+        }
+    });
+    return storeReinforcementsInUiThread(std::move(run), courseLanguage);
+}
+
+QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
+{
+    return onWorkerWithDatabase([courseLanguage, otherMaster = std::move(otherMaster), port](HomeRemoteDatasource& database) {
+        Log::write(kOtherMasterSaveStarts);
+        try {
+            ContentWriters writers(database);
+            database.transaction([&] { content_jobs::saveOtherMasterData(writers, courseLanguage, otherMaster, sinkOf(port)); });
+            return true;
+        } catch (const std::exception& error) {
+            logOtherMasterSaveFailure(errorText(error));
+            return false;
+        }
+    });
+}
+
+QFuture<bool> RemoteIsolateDatasource::importCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessonModel,
+    OtherMasterModelBaseEntity otherMaster, ContentImportPorts ports)
+{
+    auto run = onWorkerWithDatabase([courseLanguage, lessonModel = std::move(lessonModel), otherMaster = std::move(otherMaster),
+                                        ports](HomeRemoteDatasource& database) {
+        // Checked before anything is wiped: an import without lessons would leave the course empty.
+        if (lessonModel.lessons.isEmpty()) {
+            Log::write(kEmptyLessonList);
+            return LessonSaveOutcome {};
+        }
+        enum class Phase { Wipe, Lessons, OtherMaster } phase = Phase::Wipe;
+        try {
+            ContentWriters writers(database);
+            ReinforcementLists lists = database.transaction([&] {
+                content_jobs::wipeAllData(writers, courseLanguage, sinkOf(ports.wipe));
+                phase = Phase::Lessons;
+                Log::write(kLessonSaveStarts);
+                ReinforcementLists collected = content_jobs::saveLessonData(writers, courseLanguage, lessonModel, sinkOf(ports.lessons));
+                phase = Phase::OtherMaster;
+                Log::write(kOtherMasterSaveStarts);
+                content_jobs::saveOtherMasterData(writers, courseLanguage, otherMaster, sinkOf(ports.otherMaster));
+                return collected;
+            });
+            return LessonSaveOutcome {true, std::move(lists)};
+        } catch (const std::exception& error) {
+            const QString text = errorText(error);
+            switch (phase) {
+            case Phase::Wipe: logWipeFailure(text); break;
+            case Phase::Lessons: logLessonSaveFailure(text); break;
+            case Phase::OtherMaster: logOtherMasterSaveFailure(text); break;
+            }
+            Log::write(QStringLiteral("The content of ") + courseLanguage
+                + QStringLiteral(" was not changed: the import was rolled back"));
+            return LessonSaveOutcome {};
+        }
+    });
+    return storeReinforcementsInUiThread(std::move(run), courseLanguage);
+}
+
+QFuture<bool> RemoteIsolateDatasource::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)
+{
+    return QtConcurrent::run([extractedDataPath, zipFilePath] { return MediaArchiveExtractor().extract(zipFilePath, extractedDataPath); });
+}

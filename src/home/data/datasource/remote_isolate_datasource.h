@@ -1,0 +1,48 @@
+#pragma once
+
+// The long operations of a content refresh, each run on a background worker that opens its own
+// connection to the database file: the wipe of a course language's content, the saves of the
+// lesson tree and of the reference data, and the unpacking of the media archive. Results come
+// back as futures (continue them with .then(context, ...) to be called in the UI thread) and
+// progress through ProgressPorts.
+//
+// Each wipe or save commits as a whole or not at all. importCourseContent runs the wipe and both
+// saves as one transaction, so a failed or interrupted refresh leaves the course language's
+// previous content exactly as it was; the content refresh uses it.
+
+#include "home/data/datasource/progress_port.h"
+#include "home/domain/entity/lesson_model_base_entity.h"
+#include "home/domain/entity/other_master_model_base_entity.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <memory>
+
+struct ContentImportPorts {
+    std::shared_ptr<ProgressPort> wipe;
+    std::shared_ptr<ProgressPort> lessons;
+    std::shared_ptr<ProgressPort> otherMaster;
+};
+
+class RemoteIsolateDatasource {
+public:
+    // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
+    QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);
+
+    // False, with nothing written, for an empty lesson list or any failure. On success the
+    // reinforcement lists of the run replace the stored ones of the course language; they are
+    // stored in the UI thread, where the preferences live.
+    QFuture<bool> saveLessonDataInLocalDb(
+        const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port);
+
+    QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port);
+
+    // Wipe, lesson save and reference save in one transaction, each phase reporting on its own port.
+    QFuture<bool> importCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessonModel,
+        OtherMasterModelBaseEntity otherMaster, ContentImportPorts ports);
+
+    // Unpacks the archive into the folder (see MediaArchiveExtractor).
+    QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
+};

@@ -1,0 +1,191 @@
+#include "home/data/model/lesson_model.h"
+
+#include "core/platform/log.h"
+
+#include <utility>
+
+namespace lesson_model {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Reads one model inside its guard: every failure is raised again, prefixed with the model's
+// source name; a nested model's failure is quoted as "Exception: " and its message.
+template <typename Read>
+auto guarded(const char* sourceName, Read&& read)
+{
+    const auto prefix = [sourceName] {
+        return QStringLiteral("Exception occur in ") + QLatin1String(sourceName) + QStringLiteral(" in parsing json ");
+    };
+    try {
+        return read();
+    } catch (const ModelParseException& nested) {
+        throw ModelParseException(prefix() + QStringLiteral("Exception: ") + nested.message());
+    } catch (const ContentJsonException& failure) {
+        throw ModelParseException(prefix() + failure.message());
+    } catch (const std::exception& failure) {
+        throw ModelParseException(prefix() + QString::fromUtf8(failure.what()));
+    }
+}
+
+// A type record under `key`: an object, or null/absent for an empty record.
+Types typesAt(const JsonFields& fields, QLatin1StringView key)
+{
+    return Types::fromJson(fields.objectOrNone(key));
+}
+
+} // namespace
+
+Types Types::fromJson(const std::optional<QCborMap>& json)
+{
+    return guarded("type", [&] {
+        Types types;
+        if (!json) {
+            Log::write(QStringLiteral("json is null in types"));
+            return types;
+        }
+        const JsonFields fields(*json, "Types");
+        types.id = fields.integer("id"_L1);
+        types.name = fields.enumeration("name"_L1, lessonTypeNameValues());
+        return types;
+    });
+}
+
+Reinforcement Reinforcement::fromJson(const QCborMap& json)
+{
+    return guarded("reinforcement", [&] {
+        const JsonFields fields(json, "Reinforcement");
+        Reinforcement reinforcement;
+        reinforcement.id = fields.integer("id"_L1);
+        reinforcement.instruction = fields.text("instruction"_L1);
+        reinforcement.instructionAudio = fields.text("instruction_audio"_L1);
+        return reinforcement;
+    });
+}
+
+ReinforcementType ReinforcementType::fromJson(const QCborMap& json)
+{
+    return guarded("reinforcement_type", [&] {
+        const JsonFields fields(json, "ReinforcementType");
+        ReinforcementType type;
+        fields.integer("id"_L1); // read for its kind, not held
+        type.name = fields.enumeration("name"_L1, reinforcementTypeNameValues());
+        type.reinforcements = fields.list<ReinforcementBaseEntity>("reinforcements"_L1, Reinforcement::fromJson);
+        return type;
+    });
+}
+
+SubTask SubTask::fromJson(const QCborMap& json)
+{
+    return guarded("sub_task", [&] {
+        const JsonFields fields(json, "SubTask");
+        SubTask subTask;
+        subTask.id = fields.integer("id"_L1);
+        subTask.taskId = fields.integer("task_id"_L1);
+        subTask.characterTypeId = fields.integer("character_type_id"_L1);
+        subTask.expectedInputTypeId = fields.integer("expected_input_type_id"_L1);
+        subTask.number = fields.integer("number"_L1);
+        subTask.startingCursorPos = fields.integer("starting_cursor_pos"_L1);
+        subTask.expectedCursorPos = fields.integer("expected_cursor_pos"_L1);
+        fields.flag("dictation_applicable"_L1); // read for its kind, not held
+        subTask.keystrokesCount = fields.integer("keystrokes_count"_L1);
+        subTask.instruction = fields.text("instruction"_L1);
+        subTask.characterType = typesAt(fields, "character_type"_L1);
+        subTask.expectedInputType = typesAt(fields, "expected_input_type"_L1);
+        subTask.expectedInput = fields.text("expected_input"_L1);
+        subTask.typingFeedbackSupplement
+            = fields.enumeration("typing_feedback_supplement"_L1, typingFeedbackSupplementValues());
+        subTask.infoSuccess = fields.text("info_success"_L1);
+        subTask.instructionAudio = fields.text("instruction_audio"_L1);
+        subTask.feedbackAudio = fields.text("feedback_audio"_L1);
+        subTask.infoSuccessAudio = fields.text("info_success_audio"_L1);
+        return subTask;
+    });
+}
+
+Task Task::fromJson(const QCborMap& json)
+{
+    return guarded("task", [&] {
+        const JsonFields fields(json, "Task");
+        Task task;
+        task.id = fields.integer("id"_L1);
+        task.subLessonId = fields.integer("sub_lesson_id"_L1);
+        task.number = fields.integer("number"_L1);
+        task.reinforcementApplicable = fields.flag("reinforcement_applicable"_L1);
+        task.reinforcementCount = fields.integer("reinforcement_count"_L1);
+        task.languageId = fields.integer("language_id"_L1);
+        task.instruction = fields.text("instruction"_L1);
+        task.preloadedText = fields.text("preloaded_text"_L1);
+        task.instructionAudio = fields.text("instruction_audio"_L1);
+        task.preloadedTextAudio = fields.any("preloaded_text_audio"_L1);
+        task.reinforcementTypes
+            = fields.list<ReinforcementTypeBaseEntity>("reinforcement_types"_L1, ReinforcementType::fromJson);
+        task.subTasks = fields.list<SubTaskBaseEntity>("sub_tasks"_L1, SubTask::fromJson);
+        return task;
+    });
+}
+
+SubLesson SubLesson::fromJson(const QCborMap& json)
+{
+    return guarded("sub_lesson", [&] {
+        const JsonFields fields(json, "SubLesson");
+        SubLesson subLesson;
+        subLesson.id = fields.integer("id"_L1);
+        subLesson.lessonId = fields.integer("lesson_id"_L1);
+        subLesson.lessonTypeId = fields.integer("lesson_type_id"_L1);
+        subLesson.number = fields.integer("number"_L1);
+        fields.integer("language_id"_L1); // read for its kind, not held
+        subLesson.title = fields.text("title"_L1);
+        subLesson.lessonType = typesAt(fields, "lesson_type"_L1);
+        subLesson.instruction = fields.text("instruction"_L1);
+        subLesson.infoSuccess = fields.text("info_success"_L1);
+        subLesson.infoQuitting = fields.any("info_quitting"_L1);
+        subLesson.titleAudio = fields.any("title_audio"_L1);
+        subLesson.instructionAudio = fields.text("instruction_audio"_L1);
+        subLesson.infoSuccessAudio = fields.text("info_success_audio"_L1);
+        subLesson.infoQuittingAudio = fields.any("info_quitting_audio"_L1);
+        subLesson.tasks = fields.list<TaskBaseEntity>("tasks"_L1, Task::fromJson);
+        return subLesson;
+    });
+}
+
+Lesson Lesson::fromJson(const QCborMap& json)
+{
+    return guarded("lesson", [&] {
+        const JsonFields fields(json, "Lesson");
+        Lesson lesson;
+        lesson.id = fields.integer("id"_L1);
+        lesson.number = fields.integer("number"_L1);
+        lesson.name = fields.text("name"_L1);
+        lesson.infoQuitting = fields.enumeration("info_quitting"_L1, infoQuittingValues());
+        lesson.infoSuccess = fields.any("info_success"_L1);
+        lesson.nameAudio = fields.text("name_audio"_L1);
+        lesson.infoQuittingAudio = fields.text("info_quitting_audio"_L1);
+        lesson.infoSuccessAudio = fields.any("info_success_audio"_L1);
+        lesson.subLessons = fields.list<SublessonBaseEntity>("sub_lessons"_L1, SubLesson::fromJson);
+        fields.flag("published"_L1); // read for its kind, not held
+        lesson.practiceOnly = fields.flag("practice_only"_L1);
+        lesson.lessonTypeName = fields.text("lesson_type_name"_L1);
+        lesson.isLocked = fields.flag("is_locked"_L1).value_or(false);
+        return lesson;
+    });
+}
+
+LessonModel LessonModel::fromJson(const QCborMap& body)
+{
+    return guarded("lesson_model", [&] {
+        const JsonFields fields(body, "LessonModel");
+        LessonModel model;
+        model.lessons = fields.list<LessonBaseEntity>("lessons"_L1, Lesson::fromJson);
+        fields.any("device_id"_L1); // read, not held
+        return model;
+    });
+}
+
+LessonModel LessonModel::fromJson(const QJsonObject& body)
+{
+    return fromJson(contentJsonFromQt(body));
+}
+
+} // namespace lesson_model

@@ -1,0 +1,81 @@
+#pragma once
+
+// The configuration and reference content body of a course language (the other-master request,
+// or the seven joined text files of a picked archive). None of these models guards its reading:
+// the first wrong value fails the whole body with a JsonValueException naming model and key.
+
+#include "home/data/model/content_json.h"
+#include "home/data/model/keyboard_game_model.h"
+#include "home/domain/entity/other_master_model_base_entity.h"
+
+#include <QCborMap>
+#include <QJsonObject>
+
+namespace other_master_model {
+
+struct IdleScenario : IdleScenarioBaseEntity {
+    static IdleScenario fromJson(const QCborMap& json);
+};
+
+struct ConfigurationLesson : ConfigurationLessonBaseEntity {
+    static ConfigurationLesson fromJson(const QCborMap& json);
+};
+
+struct FeedbackMessage : FeedbackMessageBaseEntity {
+    static FeedbackMessage fromJson(const QCborMap& json);
+};
+
+// One shape for the game time and the game point thresholds.
+struct ConfigurationGamePointClass : ConfigurationGamePointBaseEntity {
+    static ConfigurationGamePointClass fromJson(const QCborMap& json);
+};
+
+struct ConfigurationGame : ConfigurationGameBaseEntity {
+    static ConfigurationGame fromJson(const QCborMap& json);
+};
+
+// One shape for the accuracy and the speed slabs.
+struct Accuracy : AccuracyBaseEntity {
+    static Accuracy fromJson(const QCborMap& json);
+};
+
+// One shape for the accuracy grades and the speed grades.
+struct AccuracyGrade : AccuracyGradeBaseEntity {
+    static AccuracyGrade fromJson(const QCborMap& json);
+};
+
+struct CertificateGrade : CertificateGradeBaseEntity {
+    static CertificateGrade fromJson(const QCborMap& json);
+};
+
+struct Evaluation : EvaluationBaseEntity {
+    static Evaluation fromJson(const QCborMap& json);
+};
+
+struct Configuration : ConfigurationBaseEntity {
+    static Configuration fromJson(const QCborMap& json);
+};
+
+struct SoundConfiguration : SoundConfigurationBaseEntity {
+    static SoundConfiguration fromJson(const QCborMap& json);
+};
+
+struct MessageDetail : MessageDetailBaseEntity {
+    static MessageDetail fromJson(const QCborMap& json);
+};
+
+struct MessageGroup : MessageGroupBaseEntity {
+    static MessageGroup fromJson(const QCborMap& json);
+};
+
+struct MessageCategory : MessageCategoryBaseEntity {
+    static MessageCategory fromJson(const QCborMap& json);
+};
+
+struct OtherMasterModel : OtherMasterModelBaseEntity {
+    static OtherMasterModel fromJson(const QCborMap& body);
+    // A body decoded by Qt, where a number written as 12.0 has already become 12.
+    static OtherMasterModel fromJson(const QJsonObject& body);
+};
+
+} // namespace other_master_model
