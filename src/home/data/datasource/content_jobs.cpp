@@ -5,17 +5,6 @@
 
 namespace content_jobs {
 
-namespace {
-
-void appendNew(QStringList& list, const std::optional<QString>& value)
-{
-    if (!value || value->isEmpty() || *value == content_form::kNull || list.contains(*value))
-        return;
-    list.append(*value);
-}
-
-} // namespace
-
 void wipeAllData(ContentWriters& writers, const QString& courseLanguage, const FractionSink& sendFraction)
 {
     for (const ContentWriters::WipeStep& step : ContentWriters::wipeSteps()) {
@@ -32,9 +21,15 @@ void collectReinforcements(const TaskBaseEntity& task, ReinforcementLists& lists
         const bool initial = *type.name == ReinforcementTypeName::INITIAL;
         QStringList& texts = initial ? lists.initialText : lists.finalText;
         QStringList& audios = initial ? lists.initialAudio : lists.finalAudio;
+        // Texts and recordings are kept as pairs at the same index: a message without a text is
+        // left out, a text without a recording gets "null" (spoken instead).
         for (const ReinforcementBaseEntity& reinforcement : type.reinforcements) {
-            appendNew(texts, reinforcement.instruction);
-            appendNew(audios, reinforcement.instructionAudio);
+            const std::optional<QString>& text = reinforcement.instruction;
+            if (!text || text->isEmpty() || *text == content_form::kNull || texts.contains(*text))
+                continue;
+            const std::optional<QString>& audio = reinforcement.instructionAudio;
+            texts.append(*text);
+            audios.append(audio && !audio->isEmpty() ? *audio : content_form::kNull);
         }
     }
 }

@@ -93,7 +93,8 @@ protected:
 const ReinforcementLists kFixtureReinforcements {
     .initialText = {QString::fromUtf8("फिर एक बार")},
     .finalText = {QString::fromUtf8("और अंत में एक बार")},
-    .initialAudio = {QStringLiteral("fir_ek_bar.mp3"), QStringLiteral("again.mp3")},
+    // The recording "again.mp3" has no text of its own: left out, so texts and recordings pair up.
+    .initialAudio = {QStringLiteral("fir_ek_bar.mp3")},
     .finalAudio = {QStringLiteral("antmeekbar.mp3")},
 };
 
