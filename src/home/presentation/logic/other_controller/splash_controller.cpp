@@ -124,6 +124,12 @@ void SplashController::playAppStartingTune()
                 navigateToNextScreen();
         });
         appTunePlayer_->playBytes(*bytes, *path);
+        Platform::current().scheduler->singleShot(tuneLimitMs, this, [this] {
+            if (!navigationScheduled_) {
+                Log::write(QStringLiteral("The start tune did not end; going on without it"));
+                navigateToNextScreen();
+            }
+        });
     } catch (...) {
         Log::write(QStringLiteral("Exception accur in playing aap starting tune in splash screen ")
             + describe(std::current_exception()));

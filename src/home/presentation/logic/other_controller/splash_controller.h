@@ -29,6 +29,8 @@ class SplashController final : public QObject {
     Q_OBJECT
 public:
     static constexpr int delayMs = 1000;
+    // A tune whose end is never reported (a stalled sound system) still lets the splash go on.
+    static constexpr int tuneLimitMs = 20000;
 
     explicit SplashController(SplashUseCases useCases, QObject* parent = nullptr);
     ~SplashController() override;

@@ -102,6 +102,24 @@ TEST_F(SplashControllerTest, TheTunePlaysToItsEndThenTheLessonListOpensASecondLa
     EXPECT_EQ(fake.audio.livePlayers(), 0) << "the tune player is released when the splash leaves";
 }
 
+TEST_F(SplashControllerTest, ATuneThatNeverEndsDoesNotHoldTheSplash)
+{
+    storeCourseLanguage(QStringLiteral("MR"));
+    storeSession(QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual","topics":[]})"));
+    tuneName = QStringLiteral("start_tune.mp3");
+    writeTune(QStringLiteral("start_tune.mp3"));
+    fake.audio.playDurationMs = -1;
+
+    SplashController splash(useCases);
+    splash.start();
+    fake.transcript.clear();
+    fake.scheduler.advance(SplashController::tuneLimitMs + SplashController::delayMs - 1);
+    EXPECT_TRUE(fake.transcript.lines().isEmpty());
+    fake.scheduler.advance(1);
+    EXPECT_EQ(fake.transcript.take(), (QStringList {QStringLiteral("stop audio"), QStringLiteral("replace Lesson list screen")}))
+        << "the silent tune is stopped as the splash leaves";
+}
+
 TEST_F(SplashControllerTest, ALearnerWhoIsNotAnIndividualIsLoggedOutEvenWithoutAServer)
 {
     for (const char* type : {"institute", "INSTITUTE", "school"}) {
