@@ -128,12 +128,13 @@ TEST_F(CharacterPracticeTest, instructionsAreSpokenInOrderThenTheIdleTimerIsArme
     runInstructions();
     EXPECT_EQ(events().filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Task 3991")), say(QStringLiteral("Type k"))}));
     EXPECT_TRUE(log.contains(QStringLiteral("Idle scenario timer is set once or again")));
-    // The idle prompt comes once the interval has passed, then the instruction again.
-    fake().scheduler.advance(15'000 + 50 + 1000 + 2000 + 50 + 1000);
+    // The idle prompt comes once the interval has passed, then the instructions again.
+    fake().scheduler.advance(15'000 + 1000 + 2000 + 300 + 50 + 1000 + 50 + 1000);
     const QStringList said = events().filter(QStringLiteral("say"));
-    ASSERT_GE(said.size(), 2);
+    ASSERT_EQ(said.size(), 3);
     EXPECT_TRUE(said.first().endsWith(QStringLiteral("\"Press a key\"")));
-    EXPECT_EQ(said.at(1), say(QStringLiteral("Type k")));
+    EXPECT_EQ(said.at(1), say(QStringLiteral("Task 3991")));
+    EXPECT_EQ(said.at(2), say(QStringLiteral("Type k")));
 }
 
 TEST_F(CharacterPracticeTest, onlyTheLaterOfTwoQuickUtterancesIsSpokenAndCompleted)
@@ -203,20 +204,16 @@ TEST_F(CharacterPracticeTest, repeatWithinTheWindowIsADoublePressAndNotJudged)
         SCOPED_TRACE(c.gapMs);
         start();
         runInstructions();
-        Constants::humanHelpCount = 10;
-        CharacterPracticeController::typeCounters().wrongAttemptCount = 0;
         log.clear();
-        // Judging is stubbed out by a blocked keyboard after the first key: count the evaluations.
         release(keyL);
+        EXPECT_TRUE(controller->isEvaluationArmed());
+        // Held off while the first key is judged; the second release only meets the recogniser.
+        Constants::isKeyboardBlocked = true;
         fake().scheduler.advance(c.gapMs);
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
         release(keyL);
-        fake().scheduler.advance(100);
-        EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), c.secondJudged ? 2 : 1);
+        EXPECT_EQ(controller->isEvaluationArmed(), c.secondJudged);
         EXPECT_EQ(log.contains(QStringLiteral("Double Tap of this key recognised")), !c.secondJudged);
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
         Constants::isKeyboardBlocked = false;
         Constants::isEvaluationRunning = false;
     }
@@ -233,7 +230,7 @@ TEST_F(CharacterPracticeTest, humanHelpOnTheThirdWrongKeyAndGuidanceAfterTheSeco
     };
     wrongKey();
     wrongKey();
-    EXPECT_EQ(events().filter(QStringLiteral("dialog wrong")).size(), 1);
+    EXPECT_EQ(events().count(QStringLiteral("dialog wrong")), 2);
     // Guidance 4 s after the second wrong dialog closed: the key name is spoken.
     fake().scheduler.advance(4000 + 50);
     EXPECT_TRUE(events().contains(say(QStringLiteral("k"), QStringLiteral("0.3"))));
