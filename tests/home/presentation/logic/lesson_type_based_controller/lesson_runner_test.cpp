@@ -336,3 +336,83 @@ TEST_F(CharacterPracticeTest, destroyedControllerLeavesNothingBehind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterPracticeTest, aKeyStoppingTheSpokenSuccessMessageStillMovesTheLessonOnOnce)
+{
+    start();
+    runInstructions();
+    release(keyK);
+    // Character sound, right dialog with its spoken praise, and into the spoken success message.
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 60);
+    events();
+    ASSERT_TRUE(Constants::isKeyboardBlocked);
+    release(keyL);
+    fake().scheduler.advance(100 + 50 + 1000);
+    const QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said, QStringList({say(QStringLiteral("Type l"))}));
+    EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4992"));
+    EXPECT_EQ(CharacterPracticeController::typeCounters().subTaskIndex, 1);
+    // The key that stopped the message was not judged against the next sub-task.
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
+    EXPECT_FALSE(fake().navigator.hasDialog());
+}
+
+TEST_F(CharacterPracticeTest, aLaterTaskWithoutSubTasksIsSkipped)
+{
+    addTask("3990", 3, false);
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3989"), .subLessonId = QStringLiteral("1096"), .number = 1,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3989"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    addSubTask("4989", "3989", "k", 1);
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3988"), .subLessonId = QStringLiteral("1096"), .number = 2,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3988"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    Constants::subLessonList = {subLesson("1096"), subLesson("1099")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    runInstructions();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 50 + 1000);
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 3988 has no sub-task and is skipped")));
+    EXPECT_TRUE(events().contains(QStringLiteral("replace WelcomeToSubLEssonScreen")));
+}
+
+TEST_F(CharacterPracticeTest, aSubLessonWithoutTasksShowsTheFailedForm)
+{
+    Constants::subLessonList = {subLesson("1095")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    EXPECT_TRUE(controller->viewState().isInitialised);
+    EXPECT_FALSE(controller->viewState().isSuccess);
+    EXPECT_FALSE(controller->viewState().isLoading);
+    // Keys are judged wrong, never crash the lesson.
+    release(keyK);
+    fake().scheduler.advance(100 + 1000 + 50 + 1000);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
+}
+
+TEST_F(CharacterPracticeTest, aKeyIsNotJudgedWhileAnEvaluationRuns)
+{
+    start();
+    runInstructions();
+    log.clear();
+    Constants::isEvaluationRunning = true;
+    release(keyK);
+    fake().scheduler.advance(200);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    EXPECT_FALSE(Constants::isKeyboardBlocked);
+}
+
+} // namespace
