@@ -136,7 +136,6 @@ protected:
     std::optional<QString> keyNameOf(const QString& keyCode) const;
     QString courseLanguageLower() const;
 
-    bool positionGuidanceSpokenResetsIdle_ = false;
 
 private:
     struct Utterance;

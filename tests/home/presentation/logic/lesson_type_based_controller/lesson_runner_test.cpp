@@ -416,3 +416,39 @@ TEST_F(CharacterPracticeTest, aKeyIsNotJudgedWhileAnEvaluationRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterPracticeTest, aRecordedTaskInstructionIsPlayedAndTheSubTaskFollowsItsEnd)
+{
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3987"), .subLessonId = QStringLiteral("1094"), .number = 1,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3987"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("task.mp3"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    addSubTask("4987", "3987", "k", 1);
+    const QString folder = Constants::getTaskInstructionsFilePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("task.mp3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("sound");
+    file.close();
+    Constants::subLessonList = {subLesson("1094")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    fake().scheduler.advance(300);
+    EXPECT_EQ(events().filter(QStringLiteral("play")), QStringList({QStringLiteral("play ") + folder + QStringLiteral("task.mp3")}));
+    fake().scheduler.advance(1000 + 50 + 1000);
+    EXPECT_EQ(events().filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Type k"))}));
+    // F6 repeats the recorded instruction.
+    fake().scheduler.advance(100);
+    release(quint64(4294969350ULL));
+    EXPECT_EQ(events().filter(QStringLiteral("play")), QStringList({QStringLiteral("play ") + folder + QStringLiteral("task.mp3")}));
+    fake().scheduler.advance(2000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+}
+
+} // namespace
