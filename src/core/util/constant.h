@@ -135,6 +135,9 @@ public:
 
     static inline bool isKeyboardBlocked = false;
     static inline bool isEvaluationRunning = false;
+    // Right keys of the practice lessons.
+    static inline int practiceTotalMarks = 0;
+    static inline int practiceMarksObtained = 0;
     static inline int testMarksObtained = 0;
     static inline int testTotalMarks = 0;
     static inline bool isLessonListRefreshNeeded = false;

@@ -47,7 +47,7 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, AudioPlayer
 ShowRightWrongDialog::~ShowRightWrongDialog() = default;
 
 void ShowRightWrongDialog::open(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
-    std::optional<bool> isRightAnswer)
+    std::optional<bool> isRightAnswer, const QObject* context, std::function<void()> onClosed)
 {
     QPointer<AudioPlayer> player(&audioPlayer);
     navigator.showDialog(QFileInfo(imagePath).baseName(),
@@ -55,6 +55,9 @@ void ShowRightWrongDialog::open(Navigator& navigator, const QString& imagePath, 
         if (!player)
             return nullptr;
         return makeFor<ShowRightWrongDialog>(*shownOn, imagePath, *player, isRightAnswer);
+    }, context, [onClosed = std::move(onClosed)](const QVariant&) {
+        if (onClosed)
+            onClosed();
     });
 }
 

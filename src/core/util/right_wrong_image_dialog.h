@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <functional>
 #include <optional>
 
 class Navigator;
@@ -28,8 +29,9 @@ public:
 
     // Shows the dialog modally, named "right" or "wrong" after its picture. The caller has already
     // asked audioPlayer to play the sound and set Constants::isEvaluationRunning.
+    // onClosed (if given) runs once the dialog has closed; it is dropped when context dies first.
     static void open(Navigator& navigator, const QString& imagePath, AudioPlayer& audioPlayer,
-        std::optional<bool> isRightAnswer);
+        std::optional<bool> isRightAnswer, const QObject* context = nullptr, std::function<void()> onClosed = {});
 
     bool isClosed() const { return isClosed_; }
     const QString& imagePath() const { return imagePath_; }

@@ -1,6 +1,7 @@
 #include "core/util/route_generator.h"
 
 #include "home/presentation/view/base_screens/login_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ struct RouteEntry {
 const std::array<RouteEntry, 33>& routeTable()
 {
     static const std::array<RouteEntry, 33> table {{
-        {"LessonTypeName.CHARACTER_PRACTICE", "CharacterPractice", {}},
+        {"LessonTypeName.CHARACTER_PRACTICE", "CharacterPractice", [] { return std::make_unique<CharacterPractice>(); }},
         {"LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE", "CharacterWithoutKanaMatraPractice", {}},
         {"LessonTypeName.CHARACTER_EDITING_PRACTICE", "CharacterEditingPractice", {}},
         {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice", {}},

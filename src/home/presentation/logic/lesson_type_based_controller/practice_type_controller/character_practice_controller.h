@@ -1,0 +1,22 @@
+#pragma once
+
+#include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
+
+using CharacterPracticeViewState = LessonViewState;
+
+// The character practice: one key per sub-task, with spoken guidance to the key's position after
+// repeated wrong keys.
+class CharacterPracticeController final : public LessonRunner {
+    Q_OBJECT
+public:
+    CharacterPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
+        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+
+    // Kept from one character practice screen to the next.
+    static LessonCounters& typeCounters();
+
+    void playCharPositionAudio(const QString& expectedKeyCode);
+
+protected:
+    void onPositionGuidanceDue(const QString& expectedKeyCode) override { playCharPositionAudio(expectedKeyCode); }
+};

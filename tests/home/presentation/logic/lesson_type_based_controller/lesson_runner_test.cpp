@@ -1,0 +1,454 @@
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_practice_controller.h"
+
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
+#include "core/util/constant.h"
+#include "core/util/route_generator.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "support/seeded_course.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint64 keyK = 107;
+constexpr quint64 keyL = 108;
+
+// A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
+class CharacterPracticeTest : public SeededCourseTest {
+protected:
+    CharacterPracticeTest()
+    {
+        addTask("3991", 1, false);
+        addSubTask("4991", "3991", "k", 1);
+        addSubTask("4992", "3991", "l", 2);
+        addTask("3992", 2, false);
+        addSubTask("4993", "3992", "k", 3);
+        Constants::subLessonList = {subLesson("1098"), subLesson("1099")};
+        Constants::currentSubLessonIndex = 1;
+        Constants::idleScenarioInterval = 15;
+        Constants::idleScenarioCount = 2;
+        Constants::humanHelpCount = 3;
+        Constants::positionGuidanceCount = 2;
+        Constants::reinforcementCount = 0;
+        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
+        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
+        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
+        Constants::listOfWarningAudio = {QStringLiteral("null")};
+        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
+        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+    ~CharacterPracticeTest() override
+    {
+        controller.reset();
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+
+    SubLessonTableData subLesson(const QString& id)
+    {
+        SubLessonTableData row;
+        row.serverId = id;
+        row.infoSuccess = QStringLiteral("Sub-lesson ") + id + QStringLiteral(" done");
+        row.infoSuccessAudio = QStringLiteral("null");
+        return row;
+    }
+    void addTask(const char* id, int number, bool reinforcement)
+    {
+        db().insert(db().taskTable(), TaskTableCompanion {
+            .serverId = QString::fromLatin1(id), .subLessonId = QStringLiteral("1099"), .number = number,
+            .reinforcementApplicable = reinforcement, .reinforcementCount = 0,
+            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+            .instruction = QStringLiteral("Task ") + QString::fromLatin1(id), .preloadedText = QString(),
+            .instructionAudio = QStringLiteral("NULL"), .preloadedTextAudio = QStringLiteral("null"),
+            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+        });
+    }
+    void addSubTask(const char* id, const char* taskId, const char* expected, int number)
+    {
+        db().insert(db().subTaskTable(), SubTaskTableCompanion {
+            .serverId = QString::fromLatin1(id), .taskId = QString::fromLatin1(taskId),
+            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = number,
+            .instruction = QStringLiteral("Type ") + QString::fromLatin1(expected),
+            .startingCursorPos = 0, .expectedCursorPos = 0,
+            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+            .expectedInput = QString::fromLatin1(expected), .keystrokesCount = QStringLiteral("1"),
+            .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
+            .infoSuccess = QStringLiteral("Good ") + QString::fromLatin1(id), .instructionAudio = QStringLiteral("null"),
+            .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
+            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
+        });
+    }
+
+    FakePlatform& fake() { return local.platform; }
+    void start()
+    {
+        HomeRepository repository(HomeRemoteDatasource::instance());
+        controller = std::make_unique<CharacterPracticeController>(
+            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+    }
+    void release(quint64 key)
+    {
+        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false});
+        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false});
+    }
+    // What was heard, shown and navigated, without the stops.
+    QStringList events()
+    {
+        QStringList kept;
+        for (const QString& line : fake().transcript.take())
+            if (!line.startsWith(QLatin1String("stop")))
+                kept << line;
+        return kept;
+    }
+    static QString say(const QString& text, const QString& rate = QStringLiteral("0.5"))
+    {
+        return QStringLiteral("say hi-IN %1 \"%2\"").arg(rate, text);
+    }
+    // Lets the instructions of the first sub-task run out.
+    void runInstructions() { fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000); }
+
+    std::unique_ptr<CharacterPracticeController> controller;
+};
+
+TEST_F(CharacterPracticeTest, instructionsAreSpokenInOrderThenTheIdleTimerIsArmed)
+{
+    start();
+    ASSERT_TRUE(controller->viewState().isSuccess);
+    EXPECT_EQ(controller->viewState().task->serverId, QStringLiteral("3991"));
+    EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4991"));
+    fake().scheduler.advance(299);
+    EXPECT_TRUE(events().filter(QStringLiteral("say")).isEmpty());
+    runInstructions();
+    EXPECT_EQ(events().filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Task 3991")), say(QStringLiteral("Type k"))}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Idle scenario timer is set once or again")));
+    // The idle prompt comes once the interval has passed, then the instructions again.
+    fake().scheduler.advance(15'000 + 1000 + 2000 + 300 + 50 + 1000 + 50 + 1000);
+    const QStringList said = events().filter(QStringLiteral("say"));
+    ASSERT_EQ(said.size(), 3);
+    EXPECT_TRUE(said.first().endsWith(QStringLiteral("\"Press a key\"")));
+    EXPECT_EQ(said.at(1), say(QStringLiteral("Task 3991")));
+    EXPECT_EQ(said.at(2), say(QStringLiteral("Type k")));
+}
+
+TEST_F(CharacterPracticeTest, onlyTheLaterOfTwoQuickUtterancesIsSpokenAndCompleted)
+{
+    start();
+    runInstructions();
+    events();
+    int firstDone = 0;
+    int secondDone = 0;
+    controller->playTextToSpeech([&] { ++firstDone; }, nullptr, QStringLiteral("first"));
+    fake().scheduler.advance(30);
+    controller->playTextToSpeech([&] { ++secondDone; }, nullptr, QStringLiteral("second"));
+    fake().scheduler.advance(2000);
+    EXPECT_EQ(events().filter(QStringLiteral("say")), QStringList({say(QStringLiteral("second"))}));
+    EXPECT_EQ(firstDone, 0);
+    EXPECT_EQ(secondDone, 1);
+}
+
+TEST_F(CharacterPracticeTest, rightKeyPlaysCharacterRightDialogSuccessAndNextSubTask)
+{
+    start();
+    runInstructions();
+    events();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 50 + 1000);
+    const QStringList seen = events();
+    const QStringList expected {say(QStringLiteral("k"), QStringLiteral("0.3")), QStringLiteral("dialog right"),
+        say(QStringLiteral("Well done"), QStringLiteral("0.5")), QStringLiteral("close dialog right"),
+        say(QStringLiteral("Good 4991")), say(QStringLiteral("Type l"))};
+    QStringList relevant;
+    for (const QString& line : seen)
+        if (line.startsWith(QLatin1String("say")) || line.contains(QLatin1String("dialog")))
+            relevant << line;
+    EXPECT_EQ(relevant, expected);
+    EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4992"));
+    EXPECT_FALSE(controller->viewState().task.has_value());
+    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().subTaskIndex, 1);
+}
+
+TEST_F(CharacterPracticeTest, wrongKeyShowsWrongDialogAndFreesTheKeyboard)
+{
+    start();
+    runInstructions();
+    events();
+    release(keyL);
+    fake().scheduler.advance(100);
+    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    fake().scheduler.advance(1000 + 50 + 1000);
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("dialog wrong")));
+    EXPECT_TRUE(seen.contains(say(QStringLiteral("Try again"))));
+    EXPECT_TRUE(seen.contains(QStringLiteral("close dialog wrong")));
+    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(Constants::isEvaluationRunning);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
+    EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4991"));
+}
+
+TEST_F(CharacterPracticeTest, repeatWithinTheWindowIsADoublePressAndNotJudged)
+{
+    struct Case {
+        qint64 gapMs;
+        bool secondJudged;
+    };
+    for (const Case& c : {Case {1499, false}, Case {1500, true}}) {
+        SCOPED_TRACE(c.gapMs);
+        start();
+        runInstructions();
+        log.clear();
+        release(keyL);
+        EXPECT_TRUE(controller->isEvaluationArmed());
+        // Held off while the first key is judged; the second release only meets the recogniser.
+        Constants::isKeyboardBlocked = true;
+        fake().scheduler.advance(c.gapMs);
+        release(keyL);
+        EXPECT_EQ(controller->isEvaluationArmed(), c.secondJudged);
+        EXPECT_EQ(log.contains(QStringLiteral("Double Tap of this key recognised")), !c.secondJudged);
+        controller.reset();
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+}
+
+TEST_F(CharacterPracticeTest, humanHelpOnTheThirdWrongKeyAndGuidanceAfterTheSecond)
+{
+    start();
+    runInstructions();
+    events();
+    const auto wrongKey = [&] {
+        release(keyL);
+        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 10);
+    };
+    wrongKey();
+    wrongKey();
+    EXPECT_EQ(events().count(QStringLiteral("dialog wrong")), 2);
+    // Guidance 4 s after the second wrong dialog closed: the key name is spoken.
+    fake().scheduler.advance(4000 + 50);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("k"), QStringLiteral("0.3"))));
+    fake().scheduler.advance(2000);
+    release(keyL);
+    fake().scheduler.advance(100);
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("dialog DownloadingDialog")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 3);
+}
+
+TEST_F(CharacterPracticeTest, reinforcementRepeatsTheLastTaskTwiceWithInitialThenFinalMessage)
+{
+    // Sub-lesson 1097: one reinforcing task with one sub-task.
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3993"), .subLessonId = QStringLiteral("1097"), .number = 9,
+        .reinforcementApplicable = true, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3993"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    addSubTask("4994", "3993", "k", 9);
+    Constants::subLessonList = {subLesson("1097")};
+    Constants::currentSubLessonIndex = 0;
+    Constants::reinforcementCount = 2;
+    Constants::initialText = {QStringLiteral("Once more")};
+    Constants::initialAudio = {};
+    Constants::finalText = {QStringLiteral("Last time")};
+    Constants::finalAudio = {QStringLiteral("x.mp3"), QStringLiteral("unused.mp3")};
+    start();
+    runInstructions();
+    events();
+    const auto rightKey = [&] {
+        release(keyK);
+        fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 50 + 1000 + 50 + 1000);
+    };
+    rightKey();
+    EXPECT_EQ(controller->viewState().reinforcementText, QStringLiteral("Once more"));
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Once more"))));
+    rightKey();
+    EXPECT_EQ(controller->viewState().reinforcementText, QStringLiteral("Last time"));
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Last time"))));
+    rightKey();
+    fake().scheduler.advance(5000);
+    EXPECT_TRUE(controller->viewState().showSubLessonInfoSuccess);
+    EXPECT_TRUE(events().contains(QStringLiteral("popUntil ") + RouteNames::lessonList));
+}
+
+TEST_F(CharacterPracticeTest, endOfSubLessonOpensTheNextWelcomeScreenOrTheNextLesson)
+{
+    struct Case {
+        int subLessonIndex;
+        QString expectedLine;
+    };
+    for (const Case& c : {Case {0, QStringLiteral("replace WelcomeToSubLEssonScreen")},
+             Case {1, QStringLiteral("popUntil ") + RouteNames::lessonList}}) {
+        SCOPED_TRACE(c.subLessonIndex);
+        Constants::subLessonList = {subLesson("1099"), subLesson("1099")};
+        Constants::currentSubLessonIndex = c.subLessonIndex;
+        start();
+        runInstructions();
+        controller->playSublessonInstructionAndMoveToNextScreen();
+        fake().scheduler.advance(2000);
+        const QStringList seen = events();
+        EXPECT_TRUE(seen.contains(say(QStringLiteral("Sub-lesson 1099 done")))) << seen.join(u'\n').toStdString();
+        EXPECT_TRUE(seen.contains(c.expectedLine)) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(Constants::currentSubLessonIndex, c.subLessonIndex == 0 ? 1 : 1);
+        controller.reset();
+    }
+}
+
+TEST_F(CharacterPracticeTest, destroyedControllerLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        qint64 runMs;
+    };
+    // In the middle of the instruction speech, of the right dialog and of the evaluation timer.
+    for (const Case& c : {Case {"prompt", 320}, Case {"dialog", -1}, Case {"evaluation", 0}}) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (c.runMs > 0) {
+            fake().scheduler.advance(c.runMs);
+        } else {
+            runInstructions();
+            release(keyK);
+            if (c.runMs < 0)
+                fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 10);
+        }
+        events();
+        controller.reset();
+        fake().navigator.closeDialog(QVariant());
+        fake().scheduler.advance(60'000);
+        const QStringList after = events();
+        EXPECT_TRUE(after.filter(QStringLiteral("say")).isEmpty()) << after.join(u'\n').toStdString();
+        EXPECT_TRUE(after.filter(QStringLiteral("play")).isEmpty());
+        EXPECT_TRUE(after.filter(QStringLiteral("replace")).isEmpty());
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterPracticeTest, aKeyStoppingTheSpokenSuccessMessageStillMovesTheLessonOnOnce)
+{
+    start();
+    runInstructions();
+    release(keyK);
+    // Character sound, right dialog with its spoken praise, and into the spoken success message.
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 60);
+    events();
+    ASSERT_TRUE(Constants::isKeyboardBlocked);
+    release(keyL);
+    fake().scheduler.advance(100 + 50 + 1000);
+    const QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said, QStringList({say(QStringLiteral("Type l"))}));
+    EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4992"));
+    EXPECT_EQ(CharacterPracticeController::typeCounters().subTaskIndex, 1);
+    // The key that stopped the message was not judged against the next sub-task.
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
+    EXPECT_FALSE(fake().navigator.hasDialog());
+}
+
+TEST_F(CharacterPracticeTest, aLaterTaskWithoutSubTasksIsSkipped)
+{
+    addTask("3990", 3, false);
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3989"), .subLessonId = QStringLiteral("1096"), .number = 1,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3989"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    addSubTask("4989", "3989", "k", 1);
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3988"), .subLessonId = QStringLiteral("1096"), .number = 2,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3988"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    Constants::subLessonList = {subLesson("1096"), subLesson("1099")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    runInstructions();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 50 + 1000);
+    EXPECT_TRUE(log.contains(QStringLiteral("Task 3988 has no sub-task and is skipped")));
+    EXPECT_TRUE(events().contains(QStringLiteral("replace WelcomeToSubLEssonScreen")));
+}
+
+TEST_F(CharacterPracticeTest, aSubLessonWithoutTasksShowsTheFailedForm)
+{
+    Constants::subLessonList = {subLesson("1095")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    EXPECT_TRUE(controller->viewState().isInitialised);
+    EXPECT_FALSE(controller->viewState().isSuccess);
+    EXPECT_FALSE(controller->viewState().isLoading);
+    // Keys are judged wrong, never crash the lesson.
+    release(keyK);
+    fake().scheduler.advance(100 + 1000 + 50 + 1000);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
+}
+
+TEST_F(CharacterPracticeTest, aKeyIsNotJudgedWhileAnEvaluationRuns)
+{
+    start();
+    runInstructions();
+    log.clear();
+    Constants::isEvaluationRunning = true;
+    release(keyK);
+    fake().scheduler.advance(200);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    EXPECT_FALSE(Constants::isKeyboardBlocked);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharacterPracticeTest, aRecordedTaskInstructionIsPlayedAndTheSubTaskFollowsItsEnd)
+{
+    db().insert(db().taskTable(), TaskTableCompanion {
+        .serverId = QStringLiteral("3987"), .subLessonId = QStringLiteral("1094"), .number = 1,
+        .reinforcementApplicable = false, .reinforcementCount = 0,
+        .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+        .instruction = QStringLiteral("Task 3987"), .preloadedText = QString(),
+        .instructionAudio = QStringLiteral("task.mp3"), .preloadedTextAudio = QStringLiteral("null"),
+        .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+    });
+    addSubTask("4987", "3987", "k", 1);
+    const QString folder = Constants::getTaskInstructionsFilePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("task.mp3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("sound");
+    file.close();
+    Constants::subLessonList = {subLesson("1094")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    fake().scheduler.advance(300);
+    EXPECT_EQ(events().filter(QStringLiteral("play")), QStringList({QStringLiteral("play ") + folder + QStringLiteral("task.mp3")}));
+    fake().scheduler.advance(1000 + 50 + 1000);
+    EXPECT_EQ(events().filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Type k"))}));
+    // F6 repeats the recorded instruction.
+    fake().scheduler.advance(100);
+    release(quint64(4294969350ULL));
+    EXPECT_EQ(events().filter(QStringLiteral("play")), QStringList({QStringLiteral("play ") + folder + QStringLiteral("task.mp3")}));
+    fake().scheduler.advance(2000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+}
+
+} // namespace
