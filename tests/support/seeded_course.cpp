@@ -597,6 +597,18 @@ void resetLoadedState()
     Constants::averageScoreSlab = 0;
     Constants::goodScoreSlab = 0;
     Constants::passingPercentage = 0;
+    // Where the learner stands in the course.
+    Constants::listOfLessonTableData = {};
+    Constants::lessonIdList = {};
+    Constants::currentLessonIndex = 0;
+    Constants::currentLessonTitle.clear();
+    Constants::subLessonList = {};
+    Constants::currentSubLessonIndex = 0;
+    Constants::listOfAllSublessonOfHelpLesson = {};
+    Constants::isKeyboardBlocked = false;
+    Constants::isEvaluationRunning = false;
+    Constants::isLessonListRefreshNeeded = false;
+    Constants::navigationState = NavigationState::before_f10_f11;
 }
 
 SeededCourseTest::SeededCourseTest()
