@@ -1,6 +1,7 @@
 #include "core/util/route_generator.h"
 
 #include "home/presentation/view/base_screens/login_screen.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -71,6 +72,8 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const QString& routeName)
 {
     if (routeName == RouteNames::login)
         return std::make_unique<LoginScreen>();
+    if (routeName == RouteNames::lessonList)
+        return std::make_unique<LessonListScreen>();
     const RouteEntry* entry = find(routeName);
     if (entry && entry->build)
         return entry->build();
