@@ -137,6 +137,8 @@ public:
     static inline bool isEvaluationRunning = false;
     static inline int testMarksObtained = 0;
     static inline int testTotalMarks = 0;
+    static inline int practiceMarksObtained = 0;
+    static inline int practiceTotalMarks = 0;
     static inline bool isLessonListRefreshNeeded = false;
     static inline NavigationState navigationState = NavigationState::before_f10_f11;
 
