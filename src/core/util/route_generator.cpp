@@ -2,6 +2,7 @@
 
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -85,9 +86,9 @@ std::unique_ptr<QWidget> RouteGenerator::errorRoute()
     return std::make_unique<ErrorRouteScreen>();
 }
 
-std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool)
+std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool startsNewLesson)
 {
-    return errorRoute();
+    return std::make_unique<WelcomeToSubLEssonScreen>(startsNewLesson);
 }
 
 std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory)

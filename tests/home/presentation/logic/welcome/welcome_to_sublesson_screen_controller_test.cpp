@@ -1,4 +1,5 @@
 #include "home/presentation/logic/welcome/welcome_to_sublesson_screen_controller.h"
+#include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include "core/util/constant.h"
 #include "core/util/route_generator.h"
@@ -162,6 +163,28 @@ TEST_F(WelcomeControllerTest, AStartingLessonResetsTheScoresAndANextSubLessonKee
         EXPECT_EQ(Constants::testMarksObtained, startsNewLesson ? 0 : 3);
         EXPECT_EQ(Constants::practiceTotalMarks, startsNewLesson ? 0 : 4);
     }
+}
+
+TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactRequestOnce)
+{
+    const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
+    auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+    ASSERT_TRUE(screen);
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    EXPECT_FALSE(keyboard.hasHandler(screen));
+    fake().scheduler.advance(200);
+    EXPECT_TRUE(keyboard.hasHandler(screen));
+    fake().transcript.clear();
+
+    EXPECT_TRUE(keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Down)));
+    EXPECT_FALSE(keyboard.hasHandler(screen)) << "the contact screen has the keys";
+    fake().navigator.pop(QVariant());
+    EXPECT_TRUE(keyboard.hasHandler(screen));
+    keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Up));
+    keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Down));
+    EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
+        QStringList {QStringLiteral("push ") + WelcomeToSublessonScreenController::contactScreenName});
+    screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));
 }
 
 } // namespace
