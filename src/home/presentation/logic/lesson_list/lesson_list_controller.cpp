@@ -243,6 +243,13 @@ void LessonListController::refreshData()
     onNavigatingToSubLesson();
 }
 
+void LessonListController::reloadUserName()
+{
+    LessonListViewState next = state_;
+    next.userName = storedUserName();
+    publish(next);
+}
+
 void LessonListController::filterList(const QString& text)
 {
     const QList<Lesson> all = convertDBModelIntoLessonModel(Constants::listOfLessonTableData);

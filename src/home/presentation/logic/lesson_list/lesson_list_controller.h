@@ -48,6 +48,8 @@ public:
     void onNavigatingToSubLesson();
     void refreshData();
     void filterList(const QString& text);
+    // The learner's name in the app bar, from the stored user record.
+    void reloadUserName();
 
     // A row took the focus (index in the displayed rows).
     void onRowFocused(int displayIndex);

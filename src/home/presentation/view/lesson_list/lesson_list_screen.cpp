@@ -1,6 +1,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include "core/util/constant.h"
+#include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -90,6 +91,13 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
             controller_->onRowFocused(0);
         }
     });
+    if (UserDataUpdateController* userData = UserDataUpdateController::shared()) {
+        connect(userData, &UserDataUpdateController::changed, this, [this] {
+            controller_->refreshData();
+            controller_->reloadUserName();
+        });
+        userData->fetchUserData();
+    }
     render(controller_->state());
 }
 
