@@ -169,6 +169,18 @@ TEST_F(LessonListControllerTest, ThePracticeEntrySwitchesBetweenPracticeAndAllLe
     EXPECT_EQ(Constants::listOfLessonTableData.size(), 5);
 }
 
+TEST_F(LessonListControllerTest, RefreshContentResetsThePracticeEntry)
+{
+    auto controller = started();
+    QStringList refreshed;
+    controller->refreshContent = [&](const QString& code) { refreshed << code; };
+    controller->onPopupMenuItemSelected(QStringLiteral("Practice lessons"));
+    controller->onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    EXPECT_EQ(refreshed, QStringList {QStringLiteral("MR")});
+    EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("Practice lessons"));
+    EXPECT_TRUE(controller->offersPracticeLessons());
+}
+
 TEST_F(LessonListControllerTest, LogoutAfterYesEndsTheSessionEvenWhenTheServerFails)
 {
     Platform::current().preferences->setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual","topics":[]})"));

@@ -165,6 +165,39 @@ TEST_F(WelcomeControllerTest, AStartingLessonResetsTheScoresAndANextSubLessonKee
     }
 }
 
+TEST_F(WelcomeControllerTest, AKeyAcquaintanceSubLessonMovesOnByItselfAndIgnoresTheKeys)
+{
+    Constants::subLessonList = FetchSubLessonListUsecase(HomeRepository(db())).call(QStringLiteral("MR"), QStringLiteral("101"));
+    Constants::currentSubLessonIndex = 0;
+    const QString keyInstruction = writeFile(Constants::getSublessonInstructionsFilePath(),
+        Constants::subLessonList.at(0).instructionAudio);
+    WelcomeToSublessonScreenController controller(true);
+    controller.init();
+    EXPECT_TRUE(controller.autoAdvance());
+    EXPECT_TRUE(controller.doublePressDisabled());
+    fake().scheduler.advance(1300);
+    EXPECT_EQ(fake().transcript.take(), (QStringList {QStringLiteral("play ") + tune, QStringLiteral("play ") + keyInstruction}));
+    fake().scheduler.advance(1000);
+    press(controller, LogicalKeys::enter);
+    press(controller, LogicalKeys::f1 + 5); // F6
+    fake().scheduler.advance(499);
+    EXPECT_TRUE(fake().transcript.lines().isEmpty()) << "no prompt, and the keys do nothing";
+    fake().scheduler.advance(1);
+    EXPECT_EQ(fake().transcript.take(), QStringList {QStringLiteral("replace LessonTypeName.KEY_ACQUAINTANCE")});
+}
+
+TEST_F(WelcomeControllerTest, F6PlaysTheInstructionAgainAndItsPromptFollows)
+{
+    WelcomeToSublessonScreenController controller(true);
+    controller.init();
+    fake().scheduler.advance(1300 + 1000 + 1000);
+    fake().transcript.clear();
+    press(controller, LogicalKeys::f1 + 5);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + instruction});
+    fake().scheduler.advance(1000);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
+}
+
 TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactRequestOnce)
 {
     const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
