@@ -198,6 +198,22 @@ TEST_F(WelcomeControllerTest, F6PlaysTheInstructionAgainAndItsPromptFollows)
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
 }
 
+TEST_F(WelcomeControllerTest, ADoubleF4InsideTheWindowLeavesForTheLessonList)
+{
+    WelcomeToSublessonScreenController controller(true);
+    controller.init();
+    fake().scheduler.advance(1300 + 1000 + 1000);
+    fake().transcript.clear();
+    press(controller, LogicalKeys::f1 + 3);
+    fake().scheduler.advance(1500);
+    press(controller, LogicalKeys::f1 + 3); // 1500 ms later: no double press
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("popUntil")).isEmpty());
+    fake().scheduler.advance(1499);
+    press(controller, LogicalKeys::f1 + 3);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("popUntil")),
+        QStringList {QStringLiteral("popUntil ") + RouteNames::lessonList});
+}
+
 TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactRequestOnce)
 {
     const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
