@@ -5,6 +5,7 @@
 #include "core/platform/scheduler.h"
 #include "core/platform/speech_engine.h"
 #include "core/util/enum_values.h"
+#include "core/util/shortcut_key_implementation.h"
 #include "home/presentation/view_state/lesson_list_view_state.h"
 
 #include <QObject>
@@ -33,7 +34,7 @@ public:
     static constexpr int nameSpeechDelayMs = 100;
     static constexpr int focusFirstRowDelayMs = 500;
     static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
-    static inline const QString welcomeRouteName = QStringLiteral("WelcomeToSubLEssonScreen");
+    static inline const QString welcomeRouteName = ShortcutKeyImplementation::welcomeToSubLessonScreenName;
 
     explicit LessonListController(LessonListUseCases useCases, QObject* parent = nullptr);
     ~LessonListController() override;
