@@ -13,6 +13,8 @@
 #include "home/data/model/final_user_details_model.h"
 #include "home/data/repo/home_repository.h"
 #include "home/data/repo/server_repository.h"
+#include "home/domain/usecase/fetch_game_details_use_case.h"
+#include "home/domain/usecase/fetch_game_difficulty_details_use_case.h"
 #include "home/domain/usecase/fetch_lesson_data_from_local_db_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
@@ -59,6 +61,15 @@ QString storedUserName()
     }
 }
 
+template <typename Rows>
+QString serverIdsText(const Rows& rows)
+{
+    QStringList ids;
+    for (const auto& row : rows)
+        ids << row.serverId;
+    return ids.join(QStringLiteral(", "));
+}
+
 const QString practiceLessonsEntry = QStringLiteral("Practice lessons");
 const QString allLessonsEntry = QStringLiteral("All lessons");
 
@@ -72,6 +83,10 @@ LessonListUseCases LessonListUseCases::standard()
                                 const QString& code, LessonListCategory category) { return lessons.call(code, category); };
     useCases.fetchSubLessons = [subLessons = FetchSubLessonListUsecase(repository)](const QString& code,
                                    const QString& lessonId) { return subLessons.call(code, lessonId); };
+    useCases.fetchGames = [games = FetchGameDetailsUseCase(repository)](const QString& number) { return games.call(number); };
+    useCases.fetchGameDifficulty = [difficulty = FetchGameDifficultyDetailsUseCase(repository)](const QString& gameId) {
+        return difficulty.call(gameId);
+    };
     useCases.logoutUser = [](const QObject* context, std::function<void()> done) {
         LogoutUserUsecase(ServerRepository(RemoteApi::shared())).call(context, [done = std::move(done)](const APIResponse&) {
             done();
@@ -370,7 +385,8 @@ void LessonListController::onLessonTapped(int index)
         return;
     try {
         const LessonTableData& row = lessonList_.at(index);
-        // Games are not part of the program yet: a game lesson has no sub-lessons and opens nothing.
+        if (openGameLesson(index))
+            return;
         Constants::currentLessonTitle = QString::number(row.number) + QStringLiteral(". ") + row.name;
         const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
@@ -382,6 +398,32 @@ void LessonListController::onLessonTapped(int index)
     } catch (const std::exception& e) {
         Log::write(QStringLiteral("An unknown error occurred ") + QString::fromUtf8(e.what()));
     }
+}
+
+bool LessonListController::openGameLesson(int index)
+{
+    const LessonTableData& row = lessonList_.at(index);
+    const QList<OtherMasterGamesTableData> games
+        = useCases_.fetchGames ? useCases_.fetchGames(QString::number(row.number)) : QList<OtherMasterGamesTableData> {};
+    if (games.isEmpty())
+        return false;
+    Log::write(QStringLiteral("Game data fetched - ") + serverIdsText(games));
+    const OtherMasterGamesTableData game = games.first();
+    const auto difficulties = useCases_.fetchGameDifficulty ? useCases_.fetchGameDifficulty(game.gameId)
+                                                            : QList<OtherMasterGamesDifficultyTypeTableData> {};
+    Log::write(QStringLiteral("Game difficulty details - ") + serverIdsText(difficulties));
+    const auto type = difficulties.isEmpty() ? std::nullopt : gameTypeFromDifficultyName(difficulties.first().name);
+    if (!type)
+        return true; // a game, but none that can open
+    Constants::currentLessonTitle = QString::number(row.number) + QStringLiteral(". ") + row.name;
+    Constants::isKeyboardBlocked = false;
+    Constants::currentLessonIndex = index;
+    Constants::subLessonList.clear();
+    Constants::currentSubLessonIndex = 0;
+    Platform::current().navigator->pushScreen(RouteGenerator::gameScreenName(*type),
+        [type = *type, game] { return RouteGenerator::gameScreen(type, game.gameId, game.name, game.number); }, this,
+        [](const QVariant&) { Log::write(QStringLiteral("Returned from WelcomeToSubLessonScreen")); });
+    return true;
 }
 
 bool LessonListController::onTappingLesson(const QString& courseLanguage, const QString& lessonId)

@@ -18,6 +18,8 @@
 struct LessonListUseCases {
     std::function<QList<LessonTableData>(const QString& courseLanguage, LessonListCategory category)> fetchLessons;
     std::function<QList<SubLessonTableData>(const QString& courseLanguage, const QString& lessonId)> fetchSubLessons;
+    std::function<QList<OtherMasterGamesTableData>(const QString& lessonNumber)> fetchGames;
+    std::function<QList<OtherMasterGamesDifficultyTypeTableData>(const QString& gameId)> fetchGameDifficulty;
     // Ends the session on the server; calls done whatever the outcome, unless context has gone.
     std::function<void(const QObject* context, std::function<void()> done)> logoutUser;
     // Loads a course language's content when it has no lessons yet (the content refresh); may be empty.
@@ -84,6 +86,8 @@ private:
     void speakText(const QString& text);
     void showLessons(const QList<LessonTableData>& rows);
     void switchPracticeFilter();
+    // Opens the lesson's game when it is one; false for any other lesson.
+    bool openGameLesson(int index);
     void showNoLessonsDialog(const QString& courseLanguage);
     void jumpAndFocusToFirstItemInLessonList();
     void disposeAudio();

@@ -147,11 +147,13 @@ TEST_F(LessonListControllerTest, OpeningAFilteredRowUsesItsIndexInTheLoadedLesso
     EXPECT_EQ(serverIdsOf(Constants::subLessonList), QStringList {QStringLiteral("1051")});
 }
 
-TEST_F(LessonListControllerTest, ALessonWithoutSubLessonsOpensNothing)
+TEST_F(LessonListControllerTest, AGameLessonOpensItsGameScreen)
 {
     auto controller = started();
-    controller->onRowActivated(2); // lesson 3 is a game
-    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("push")).isEmpty());
+    controller->onRowActivated(2); // lesson 3: game g1, character falling
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("push")), QStringList {QStringLiteral("push CharacterFallingGame")});
+    EXPECT_EQ(Constants::currentLessonIndex, 2);
+    EXPECT_TRUE(Constants::subLessonList.isEmpty());
 }
 
 TEST_F(LessonListControllerTest, ThePracticeEntrySwitchesBetweenPracticeAndAllLessons)
