@@ -11,7 +11,9 @@
 #include "core/util/server_settings.h"
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
 #include "my_app.h"
 
@@ -90,6 +92,10 @@ int main(int argc, char* argv[])
     FontColorThemeController theme;
     FontColorThemeController::setShared(&theme);
 
+    // The signed-in learner's data, for every screen that shows the learner.
+    UserDataUpdateController userData(FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance())));
+    UserDataUpdateController::setShared(&userData);
+
     MyApp root;
     root.applyTheme(theme.theme());
     QObject::connect(&theme, &FontColorThemeController::changed, &root, [&] { root.applyTheme(theme.theme()); });
@@ -107,6 +113,7 @@ int main(int argc, char* argv[])
 
     const int result = app.exec();
     FontColorThemeController::setShared(nullptr);
+    UserDataUpdateController::setShared(nullptr);
     Platform::setCurrent(nullptr);
     return result;
 }

@@ -1,7 +1,9 @@
 #include "core/util/route_generator.h"
 
 #include "home/presentation/view/base_screens/login_screen.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
+#include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -72,6 +74,8 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const QString& routeName)
 {
     if (routeName == RouteNames::login)
         return std::make_unique<LoginScreen>();
+    if (routeName == RouteNames::lessonList)
+        return std::make_unique<LessonListScreen>();
     const RouteEntry* entry = find(routeName);
     if (entry && entry->build)
         return entry->build();
@@ -83,9 +87,9 @@ std::unique_ptr<QWidget> RouteGenerator::errorRoute()
     return std::make_unique<ErrorRouteScreen>();
 }
 
-std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool)
+std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool startsNewLesson)
 {
-    return errorRoute();
+    return std::make_unique<WelcomeToSubLEssonScreen>(startsNewLesson);
 }
 
 std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory)

@@ -65,7 +65,7 @@ TEST(RouteGenerator, NearMissesAndUnknownNamesOpenTheErrorPage)
 {
     for (const QString& name : {QStringLiteral("lessontypename.word_practice"), QStringLiteral("LessonTypeName.WORD_PRACTICE "),
              QStringLiteral(" GameSummary"), QString(), QStringLiteral("LessonTypeName.LETTER_PRACTICE"),
-             QStringLiteral("Lesson list screen")}) {
+             QStringLiteral("lesson list screen")}) {
         EXPECT_TRUE(RouteGenerator::screenNameOf(name).isEmpty()) << name.toStdString();
         const auto page = RouteGenerator::generateRoute(name);
         ASSERT_TRUE(page);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/database/tables/all_tables.h"
+#include "core/platform/audio_player.h"
+#include "core/platform/scheduler.h"
+#include "core/platform/speech_engine.h"
+#include "core/util/enum_values.h"
+#include "core/util/shortcut_key_implementation.h"
+#include "home/presentation/view_state/lesson_list_view_state.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the lesson list needs of the data layer.
+struct LessonListUseCases {
+    std::function<QList<LessonTableData>(const QString& courseLanguage, LessonListCategory category)> fetchLessons;
+    std::function<QList<SubLessonTableData>(const QString& courseLanguage, const QString& lessonId)> fetchSubLessons;
+    std::function<QList<OtherMasterGamesTableData>(const QString& lessonNumber)> fetchGames;
+    std::function<QList<OtherMasterGamesDifficultyTypeTableData>(const QString& gameId)> fetchGameDifficulty;
+    // Ends the session on the server; calls done whatever the outcome, unless context has gone.
+    std::function<void(const QObject* context, std::function<void()> done)> logoutUser;
+    // Loads a course language's content when it has no lessons yet (the content refresh); may be empty.
+    std::function<void(const QString& courseLanguage)> downloadContent;
+
+    static LessonListUseCases standard();
+};
+
+// The home screen's logic: the lessons of the course language, the spoken rows, the number search,
+// opening a lesson and the More Options actions.
+class LessonListController final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int nameSpeechDelayMs = 100;
+    static constexpr int focusFirstRowDelayMs = 500;
+    static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
+    static inline const QString welcomeRouteName = ShortcutKeyImplementation::welcomeToSubLessonScreenName;
+
+    explicit LessonListController(LessonListUseCases useCases, QObject* parent = nullptr);
+    ~LessonListController() override;
+
+    // Reads the learner's name and the course language (asking for one, mandatorily, when none is
+    // stored) and loads its lessons.
+    void init();
+    const LessonListViewState& state() const { return state_; }
+
+    void selectModeForDownloadingLessonData(const QString& courseLanguage);
+    std::optional<QList<LessonTableData>> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category);
+    void onNavigatingToSubLesson();
+    void refreshData();
+    void filterList(const QString& text);
+    // The learner's name in the app bar, from the stored user record.
+    void reloadUserName();
+
+    // A row took the focus (index in the displayed rows).
+    void onRowFocused(int displayIndex);
+    void playLessonNameAudio(int index, const QString& text, const QString& nameAudio);
+    // Enter on a row (index in the displayed rows).
+    void onRowActivated(int displayIndex);
+    void onLessonTapped(int index);
+    bool onTappingLesson(const QString& courseLanguage, const QString& lessonId);
+
+    // The More Options menu: the shown entries and the dispatcher.
+    QStringList menuEntries() const;
+    void onPopupMenuItemSelected(const QString& text);
+    void callDialogToSelectCourseLang(bool mandatory, std::function<void(const QString& code)> then);
+    void logoutFromServer();
+    bool isLogoutBusy() const { return logoutBusy_; }
+    bool offersPracticeLessons() const { return offersPracticeLessons_; }
+
+    void stopSpeakMoreOptionsButton();
+    // Hook for the content refresh ("Refresh Content"); the default loads the local lessons again.
+    std::function<void(const QString& courseLanguage)> refreshContent;
+
+signals:
+    void stateChanged(const LessonListViewState& state);
+    // The first row should take the focus.
+    void focusFirstRowRequested();
+
+private:
+    void publish(LessonListViewState next);
+    bool isTopRoute() const;
+    void stopNameSpeech();
+    void speakText(const QString& text);
+    void showLessons(const QList<LessonTableData>& rows);
+    void switchPracticeFilter();
+    // Opens the lesson's game when it is one; false for any other lesson.
+    bool openGameLesson(int index);
+    void showNoLessonsDialog(const QString& courseLanguage);
+    void jumpAndFocusToFirstItemInLessonList();
+    void disposeAudio();
+    static QList<Lesson> convertDBModelIntoLessonModel(const QList<LessonTableData>& rows);
+
+    LessonListUseCases useCases_;
+    LessonListViewState state_;
+    QList<LessonTableData> lessonList_;
+    std::unique_ptr<SpeechEngine> tts_;
+    std::unique_ptr<AudioPlayer> playLessonNamePlayer_;
+    std::unique_ptr<Timer> lessonNameTimer_;
+    std::function<void()> pendingNameSpeech_;
+    quint64 nameGeneration_ = 0;
+    bool subLessonsBusy_ = false;
+    bool logoutBusy_ = false;
+    bool offersPracticeLessons_ = true;
+    bool isMenuActionRunning_ = false;
+};

@@ -1,0 +1,205 @@
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
+
+#include "core/util/constant.h"
+#include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+enum Page { Empty, Message, Rows };
+}
+
+LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
+    : LessonListScreen(LessonListUseCases::standard(), navigatedFromSplash, parent)
+{
+}
+
+LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash, QWidget* parent)
+    : QWidget(parent)
+    , navigatedFromSplash_(navigatedFromSplash)
+    , controller_(std::make_unique<LessonListController>(std::move(useCases)))
+{
+    setObjectName(QStringLiteral("LessonListScreen"));
+    auto* layout = new QVBoxLayout(this);
+
+    appBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(appBar_);
+    search_ = new QLineEdit(appBar_);
+    search_->setObjectName(QStringLiteral("search"));
+    search_->setPlaceholderText(QStringLiteral("Search"));
+    search_->setAccessibleName(QStringLiteral("Search"));
+    // Lesson numbers only: digits, at most three.
+    search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), search_));
+    search_->installEventFilter(this);
+    courseLanguage_ = new QLabel(appBar_);
+    courseLanguage_->setFocusPolicy(Qt::StrongFocus);
+    userName_ = new QLabel(appBar_);
+    userName_->setFocusPolicy(Qt::StrongFocus);
+    moreOptions_ = new QToolButton(appBar_);
+    moreOptions_->setObjectName(QStringLiteral("moreOptions"));
+    moreOptions_->setText(QStringLiteral("\u22EE"));
+    moreOptions_->setAccessibleName(QStringLiteral("More Options"));
+    moreOptions_->setFocusPolicy(Qt::StrongFocus);
+    bar->addWidget(search_);
+    bar->addStretch(1);
+    bar->addWidget(courseLanguage_);
+    bar->addWidget(userName_);
+    bar->addWidget(moreOptions_);
+    layout->addWidget(appBar_);
+
+    body_ = new QStackedWidget(this);
+    body_->addWidget(new QWidget(body_));
+    message_ = new QLabel(body_);
+    message_->setAlignment(Qt::AlignCenter);
+    body_->addWidget(message_);
+    rows_ = new QListWidget(body_);
+    rows_->setObjectName(QStringLiteral("lessons"));
+    rows_->setAccessibleName(QStringLiteral("Lessons"));
+    rows_->installEventFilter(this);
+    body_->addWidget(rows_);
+    layout->addWidget(body_, 1);
+
+    auto* footer = new QLabel(QStringLiteral("Sponsored by Orvex    Dolmet Velkorama"), this);
+    footer->setAlignment(Qt::AlignRight);
+    layout->addWidget(footer);
+
+    connect(search_, &QLineEdit::textEdited, controller_.get(), [this](const QString& text) {
+        controller_->filterList(text);
+    });
+    connect(rows_, &QListWidget::currentRowChanged, controller_.get(), [this](int row) {
+        if (row >= 0 && rows_->hasFocus())
+            controller_->onRowFocused(row);
+    });
+    connect(rows_, &QListWidget::itemActivated, controller_.get(), [this](QListWidgetItem* item) {
+        controller_->onRowActivated(rows_->row(item));
+    });
+    connect(moreOptions_, &QToolButton::clicked, this, &LessonListScreen::openMoreOptionsMenu);
+    connect(controller_.get(), &LessonListController::stateChanged, this, &LessonListScreen::render);
+    connect(controller_.get(), &LessonListController::focusFirstRowRequested, this, [this] {
+        if (rows_->count() > 0) {
+            rows_->setFocus();
+            rows_->setCurrentRow(0);
+            controller_->onRowFocused(0);
+        }
+    });
+    if (UserDataUpdateController* userData = UserDataUpdateController::shared()) {
+        connect(userData, &UserDataUpdateController::changed, this, [this] {
+            controller_->refreshData();
+            controller_->reloadUserName();
+        });
+        userData->fetchUserData();
+    }
+    render(controller_->state());
+}
+
+LessonListScreen::~LessonListScreen() = default;
+
+void LessonListScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (started_) {
+        controller_->refreshData();
+        return;
+    }
+    started_ = true;
+    controller_->init();
+}
+
+void LessonListScreen::render(const LessonListViewState& state)
+{
+    appBar_->setVisible(state.isDataReady);
+    courseLanguage_->setText(state.courseLanguageName);
+    courseLanguage_->setAccessibleName(state.courseLanguageName);
+    userName_->setText(state.userName);
+    userName_->setAccessibleName(state.userName);
+    if (search_->text() != state.searchText)
+        search_->setText(state.searchText);
+
+    if (!state.isStarted) {
+        body_->setCurrentIndex(Empty);
+        return;
+    }
+    if (state.isReadingLocalData || !state.isDataReady) {
+        message_->setText(state.isReadingLocalData ? QStringLiteral("Loading") : QStringLiteral("Something went wrong"));
+        body_->setCurrentIndex(Message);
+        return;
+    }
+    if (state.displayedLessons.isEmpty()) {
+        message_->setText(!state.searchText.isEmpty() ? QStringLiteral("No Lesson Found")
+                : state.loadedLessonCount == 0         ? QStringLiteral("Lesson List is null")
+                                                       : QStringLiteral("Loading"));
+        body_->setCurrentIndex(Message);
+        return;
+    }
+    const bool hadFocus = rows_->hasFocus();
+    const bool firstFill = rows_->count() == 0;
+    QSignalBlocker blocker(rows_);
+    rows_->clear();
+    for (const auto& lesson : state.displayedLessons) {
+        auto* item = new QListWidgetItem(QString::number(lesson.number) + QStringLiteral(".  ") + lesson.name, rows_);
+        item->setData(Qt::AccessibleTextRole, lesson.titleLine());
+    }
+    body_->setCurrentIndex(Rows);
+    rows_->setCurrentRow(0);
+    blocker.unblock();
+    // The first row takes the focus when the list appears, so the first lesson is spoken at once.
+    if (firstFill || hadFocus) {
+        rows_->setFocus();
+        controller_->onRowFocused(0);
+    }
+}
+
+bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == rows_ && key->key() == Qt::Key_Tab) {
+            controller_->stopSpeakMoreOptionsButton();
+            search_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == rows_ && key->key() == Qt::Key_Backtab) {
+            moreOptions_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (watched == rows_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            controller_->onRowActivated(rows_->currentRow());
+            return true;
+        }
+        if (watched == search_ && key->key() == Qt::Key_Down) {
+            rows_->setFocus(Qt::OtherFocusReason);
+            if (rows_->count() > 0) {
+                rows_->setCurrentRow(0);
+                controller_->onRowFocused(0);
+            }
+            return true;
+        }
+        if (watched == search_ && key->key() == Qt::Key_Tab) {
+            courseLanguage_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LessonListScreen::openMoreOptionsMenu()
+{
+    QMenu menu(this);
+    for (const QString& entry : controller_->menuEntries())
+        menu.addAction(entry);
+    if (!menu.actions().isEmpty())
+        menu.setActiveAction(menu.actions().first());
+    QAction* chosen = menu.exec(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
+    moreOptions_->clearFocus();
+    if (chosen)
+        controller_->onPopupMenuItemSelected(chosen->text());
+}

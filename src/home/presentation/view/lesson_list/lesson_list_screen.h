@@ -1,0 +1,49 @@
+#pragma once
+
+#include "home/presentation/logic/lesson_list/lesson_list_controller.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QToolButton;
+
+// The home screen: the lessons of the course language as rows that speak when focused, the lesson
+// number search, the course language, the learner's name and the More Options menu.
+class LessonListScreen final : public QWidget {
+    Q_OBJECT
+public:
+    explicit LessonListScreen(bool navigatedFromSplash = false, QWidget* parent = nullptr);
+    LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash = false, QWidget* parent = nullptr);
+    ~LessonListScreen() override;
+
+    LessonListController& controller() const { return *controller_; }
+    QListWidget& rows() const { return *rows_; }
+    QLineEdit& searchField() const { return *search_; }
+    QToolButton& moreOptionsButton() const { return *moreOptions_; }
+    bool navigatedFromSplash() const { return navigatedFromSplash_; }
+    void openMoreOptionsMenu();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render(const LessonListViewState& state);
+
+    bool navigatedFromSplash_;
+    std::unique_ptr<LessonListController> controller_;
+    QWidget* appBar_;
+    QLineEdit* search_;
+    QLabel* courseLanguage_;
+    QLabel* userName_;
+    QToolButton* moreOptions_;
+    QStackedWidget* body_;
+    QListWidget* rows_;
+    QLabel* message_;
+    bool started_ = false;
+};

@@ -1,0 +1,98 @@
+#include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
+
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/util/route_generator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, QWidget* parent)
+    : QWidget(parent)
+    , controller_(std::make_unique<WelcomeToSublessonScreenController>(startsNewLesson))
+{
+    setObjectName(QStringLiteral("WelcomeToSubLEssonScreen"));
+    // Keyboard and ear only: the screen takes no pointer input and stays out of the accessibility tree.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    bar->addStretch(1);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 100);
+    progress_->setFormat(QStringLiteral("%v %"));
+    title_ = new QLabel(this);
+    bar->addWidget(progress_);
+    bar->addWidget(title_);
+    layout->addLayout(bar);
+    instruction_ = new QLabel(this);
+    instruction_->setWordWrap(true);
+    instruction_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QFont font = instruction_->font();
+    font.setPointSize(font.pointSize() + 6);
+    instruction_->setFont(font);
+    layout->addWidget(instruction_, 1);
+    start_ = new QLabel(QStringLiteral("START"), this);
+    start_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(start_, 0, Qt::AlignHCenter);
+
+    controller_->startKeyboardListener = [this] { attachKeyboard(); };
+    controller_->stopKeyboardListener = [this] { detachKeyboard(); };
+    connect(controller_.get(), &WelcomeToSublessonScreenController::stateChanged, this, &WelcomeToSubLEssonScreen::render);
+    Platform::current().scheduler->singleShot(attachKeyboardDelayMs, this, [this] {
+        if (!keyboardHandlerAttached_)
+            attachKeyboard();
+    });
+    controller_->init();
+    render(controller_->state());
+}
+
+WelcomeToSubLEssonScreen::~WelcomeToSubLEssonScreen()
+{
+    // The controller goes first, with its players; the handler goes with this screen.
+    controller_->stopKeyboardListener = {};
+    controller_->startKeyboardListener = {};
+    controller_.reset();
+    detachKeyboard();
+}
+
+void WelcomeToSubLEssonScreen::render(const WelcomeViewState& state)
+{
+    title_->setText(fontMetrics().elidedText(state.lessonTitle, Qt::ElideRight, 400));
+    progress_->setVisible(state.completionPercentage > 0);
+    progress_->setValue(int(qMin(100.0, state.completionPercentage)));
+    instruction_->setText(state.instructionText);
+    start_->setVisible(!state.autoAdvance);
+    start_->setStyleSheet(state.showStartButton ? QStringLiteral("border: 3px solid green; padding: 8px; color: green;")
+                                                : QStringLiteral("border: 1px solid grey; padding: 8px;"));
+}
+
+void WelcomeToSubLEssonScreen::attachKeyboard()
+{
+    if (keyboardHandlerAttached_)
+        return;
+    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& event) { return onKey(event); });
+    keyboardHandlerAttached_ = true;
+}
+
+void WelcomeToSubLEssonScreen::detachKeyboard()
+{
+    if (!keyboardHandlerAttached_)
+        return;
+    Platform::current().keyboard->removeHandler(this);
+    Log::write(QStringLiteral("keyboard listener of welcome to sub lesson screen removed"));
+    keyboardHandlerAttached_ = false;
+}
+
+bool WelcomeToSubLEssonScreen::onKey(const KeyEvent& event)
+{
+    if (event.logicalKey == 4294969349ULL && !contactScreenOpened_) {
+        // F5, once: a new contact request. The welcome sequence goes on behind it.
+        contactScreenOpened_ = true;
+        detachKeyboard();
+        Platform::current().navigator->pushScreen(WelcomeToSublessonScreenController::contactScreenName,
+            [] { return RouteGenerator::errorRoute(); }, this, [this](const QVariant&) { attachKeyboard(); });
+    }
+    return controller_->onKeyPressedByUser(event);
+}

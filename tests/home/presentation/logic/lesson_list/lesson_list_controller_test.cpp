@@ -1,0 +1,223 @@
+#include "home/presentation/logic/lesson_list/lesson_list_controller.h"
+
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/route_generator.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "support/seeded_course.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class LessonListControllerTest : public SeededCourseTest {
+protected:
+    LessonListControllerTest()
+    {
+        useCases = LessonListUseCases::standard();
+        useCases.logoutUser = [this](const QObject*, std::function<void()> done) {
+            local.platform.transcript.add(QStringLiteral("logout on server"));
+            pendingLogout = std::move(done);
+        };
+        fake().navigator.replaceAll(RouteNames::lessonList);
+        OtherMasterCharactersTableData prompt;
+        prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
+        prompt.translatedAudio = QStringLiteral("press_enter.mp3");
+        Constants::otherMasterCharactersTableData = {prompt};
+        promptPath = writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+        fake().transcript.clear();
+    }
+    ~LessonListControllerTest() override { Constants::otherMasterCharactersTableData.clear(); }
+
+    FakePlatform& fake() { return local.platform; }
+
+    static QString writeFile(const QString& folder, const QString& name)
+    {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("sound");
+        return path;
+    }
+
+    std::unique_ptr<LessonListController> started()
+    {
+        auto controller = std::make_unique<LessonListController>(useCases);
+        controller->init();
+        fake().transcript.clear();
+        return controller;
+    }
+
+    LessonListUseCases useCases;
+    std::function<void()> pendingLogout;
+    QString promptPath;
+};
+
+QStringList numbersOf(const QList<Lesson>& lessons)
+{
+    QStringList numbers;
+    for (const auto& lesson : lessons)
+        numbers << QString::number(lesson.number);
+    return numbers;
+}
+
+TEST_F(LessonListControllerTest, LoadsTheLessonsOfTheCourseByNumber)
+{
+    auto controller = started();
+    const auto& state = controller->state();
+    EXPECT_TRUE(state.isStarted && state.isDataReady && !state.isReadingLocalData);
+    EXPECT_EQ(numbersOf(state.displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(state.displayedLessons.first().titleLine(), QStringLiteral("1. Keys"));
+    EXPECT_EQ(Constants::lessonIdList, (QStringList {"101", "102", "103", "104", "105"}));
+    EXPECT_EQ(state.courseLanguageName, CommonFunctionUtil::getLanguageFromLanguageCode(QStringLiteral("MR")));
+}
+
+TEST_F(LessonListControllerTest, QuickFocusMovesSpeakOnlyTheLastRow)
+{
+    const QString name = writeFile(Constants::getLessonNameAudio(), QStringLiteral("lesson_103.mp3"));
+    auto controller = started();
+    for (int row = 0; row < 3; ++row) {
+        controller->onRowFocused(row);
+        fake().scheduler.advance(60);
+    }
+    fake().scheduler.advance(39);
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("play")).isEmpty());
+    fake().scheduler.advance(1);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")),
+        QStringList {QStringLiteral("play ") + name});
+    fake().scheduler.advance(5000);
+    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("play")).isEmpty()) << "no prompt after row 2";
+}
+
+TEST_F(LessonListControllerTest, RowZeroPlaysItsRecordingThenThePromptOtherwiseTheTitleIsSpoken)
+{
+    const QString name = writeFile(Constants::getLessonNameAudio(), QStringLiteral("lesson_101.mp3"));
+    auto controller = started();
+    controller->onRowFocused(0);
+    fake().scheduler.advance(100);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + name});
+    fake().scheduler.advance(1000);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
+
+    // Lesson 2 has no recording on disk: its title line is spoken, and no prompt follows.
+    controller->onRowFocused(1);
+    fake().scheduler.advance(3000);
+    const QStringList lines = fake().transcript.take();
+    EXPECT_TRUE(lines.filter(QStringLiteral("play")).isEmpty());
+    EXPECT_EQ(lines.filter(QStringLiteral("say")).size(), 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("say")).first().endsWith(QStringLiteral("\"2. Tests\"")));
+}
+
+TEST_F(LessonListControllerTest, RowsAreSilentWhileSomethingCoversTheList)
+{
+    auto controller = started();
+    fake().navigator.push(QStringLiteral("Other"), nullptr, {});
+    fake().transcript.clear();
+    controller->onRowFocused(1);
+    controller->onRowActivated(1);
+    fake().scheduler.advance(1000);
+    EXPECT_TRUE(fake().transcript.lines().isEmpty());
+}
+
+TEST_F(LessonListControllerTest, TheSearchMatchesTheWholeLessonNumber)
+{
+    auto controller = started();
+    const struct {
+        const char* text;
+        QStringList numbers;
+    } cases[] = {{"5", {"5"}}, {"05", {}}, {"500", {}}, {"", {"1", "2", "3", "4", "5"}}};
+    for (const auto& c : cases) {
+        controller->filterList(QString::fromLatin1(c.text));
+        EXPECT_EQ(numbersOf(controller->state().displayedLessons), c.numbers) << c.text;
+    }
+}
+
+TEST_F(LessonListControllerTest, OpeningAFilteredRowUsesItsIndexInTheLoadedLessonsAndOpensOneWelcomeScreen)
+{
+    auto controller = started();
+    controller->filterList(QStringLiteral("5"));
+    controller->onRowActivated(0);
+    controller->onRowActivated(0); // the welcome screen is on top now: refused
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("push")),
+        QStringList {QStringLiteral("push ") + LessonListController::welcomeRouteName});
+    EXPECT_EQ(Constants::currentLessonIndex, 4);
+    EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("5. Words"));
+    EXPECT_EQ(serverIdsOf(Constants::subLessonList), QStringList {QStringLiteral("1051")});
+}
+
+TEST_F(LessonListControllerTest, AGameLessonOpensItsGameScreen)
+{
+    auto controller = started();
+    controller->onRowActivated(2); // lesson 3: game g1, character falling
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("push")), QStringList {QStringLiteral("push CharacterFallingGame")});
+    EXPECT_EQ(Constants::currentLessonIndex, 2);
+    EXPECT_TRUE(Constants::subLessonList.isEmpty());
+}
+
+TEST_F(LessonListControllerTest, ThePracticeEntrySwitchesBetweenPracticeAndAllLessons)
+{
+    auto controller = started();
+    EXPECT_EQ(controller->menuEntries(),
+        (QStringList {"Accessibility Option", "Refresh Content", "Practice lessons", "Change Course Language", "Logout"}));
+    controller->onPopupMenuItemSelected(QStringLiteral("Practice lessons"));
+    EXPECT_EQ(numbersOf(controller->state().displayedLessons), (QStringList {"1", "4"}));
+    EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("All lessons"));
+    controller->onPopupMenuItemSelected(QStringLiteral("All lessons"));
+    EXPECT_EQ(numbersOf(controller->state().displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("Practice lessons"));
+    // Constants follow the filter, so the next-lesson step walks what is shown.
+    EXPECT_EQ(Constants::listOfLessonTableData.size(), 5);
+}
+
+TEST_F(LessonListControllerTest, RefreshContentResetsThePracticeEntry)
+{
+    auto controller = started();
+    QStringList refreshed;
+    controller->refreshContent = [&](const QString& code) { refreshed << code; };
+    controller->onPopupMenuItemSelected(QStringLiteral("Practice lessons"));
+    controller->onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    EXPECT_EQ(refreshed, QStringList {QStringLiteral("MR")});
+    EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("Practice lessons"));
+    EXPECT_TRUE(controller->offersPracticeLessons());
+}
+
+TEST_F(LessonListControllerTest, LogoutAfterYesEndsTheSessionEvenWhenTheServerFails)
+{
+    Platform::current().preferences->setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual","topics":[]})"));
+    auto controller = started();
+    EXPECT_EQ(controller->state().userName, QStringLiteral("Asha"));
+    controller->onPopupMenuItemSelected(QStringLiteral("Logout"));
+    ASSERT_TRUE(fake().navigator.hasDialog());
+    fake().navigator.closeDialog(QStringLiteral("Yes"));
+    EXPECT_TRUE(controller->isLogoutBusy());
+    controller->logoutFromServer();
+    EXPECT_TRUE(log.contains(QStringLiteral("logout  user already busy")));
+    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("replaceAll")).isEmpty()) << "waits for the server";
+    ASSERT_TRUE(pendingLogout);
+    pendingLogout(); // the server could not be reached
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("replaceAll")),
+        QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+}
+
+TEST_F(LessonListControllerTest, LogoutAnsweredNoKeepsTheLearnerSignedIn)
+{
+    auto controller = started();
+    controller->onPopupMenuItemSelected(QStringLiteral("Logout"));
+    fake().navigator.closeDialog(QStringLiteral("No"));
+    EXPECT_FALSE(pendingLogout);
+    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("replaceAll")).isEmpty());
+}
+
+TEST_F(LessonListControllerTest, WithoutACourseLanguageTheMandatoryDialogAsksForOne)
+{
+    local.clearCourseLanguage();
+    LessonListController controller(useCases);
+    controller.init();
+    EXPECT_TRUE(fake().navigator.hasDialog());
+    EXPECT_FALSE(controller.state().isDataReady);
+}
+
+} // namespace
