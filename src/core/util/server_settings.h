@@ -13,6 +13,7 @@
 //   "server_base_url"             the base address; every path under /api/v2/ is appended to it
 //   "server_api_key"              the value of the `Api-Key` header
 //   "server_transfer_timeout_ms"  a request without any transfer for this long is given up
+//   "delete_account_page_url"     the organisation's web page where a learner deletes the account
 //
 // The command line can override the base address for one run (setBaseUrlOverride); the override
 // is not stored.
@@ -21,6 +22,7 @@ public:
     static const QString baseUrlKey;
     static const QString apiKeyKey;
     static const QString transferTimeoutKey;
+    static const QString deleteAccountPageKey;
 
     static const QString defaultBaseUrl;
     static const QString defaultApiKey;
@@ -29,6 +31,8 @@ public:
     static QUrl baseUrl();
     static QString apiKey();
     static int transferTimeoutMs();
+    // The stored page, or "/delete-account" on the server's base address.
+    static QUrl deleteAccountPage();
 
     // For this run only; nothing restores the stored address.
     static void setBaseUrlOverride(const std::optional<QUrl>& url);

@@ -451,6 +451,16 @@ void WelcomeToSublessonScreenController::onResumeAfterGettingFocusAgain()
     repeatLastPlayedAudio();
 }
 
+void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
+{
+    if (!hasFocus || !valid_ || navigated_)
+        return;
+    for (AudioPlayer* player : {instructionPlayer.get(), pressEnterPlayer.get()})
+        if (player->state() != PlayerState::Disposed)
+            player->stop();
+    playPressEnterPrompt();
+}
+
 void WelcomeToSublessonScreenController::stopCurrentPlayingAudio()
 {
     for (AudioPlayer* player : {instructionPlayer.get(), pressEnterPlayer.get()})

@@ -2,6 +2,7 @@
 
 #include "core/util/constant.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/lesson_list/lesson_list_footer.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,9 +69,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     body_->addWidget(rows_);
     layout->addWidget(body_, 1);
 
-    auto* footer = new QLabel(QStringLiteral("Sponsored by Orvex    Dolmet Velkorama"), this);
-    footer->setAlignment(Qt::AlignRight);
-    layout->addWidget(footer);
+    layout->addWidget(new LessonListFooter(this));
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("moreOptionsMenu"));
+    menu_->setAccessibleName(QStringLiteral("More Options"));
 
     connect(search_, &QLineEdit::textEdited, controller_.get(), [this](const QString& text) {
         controller_->filterList(text);
@@ -83,6 +86,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
         controller_->onRowActivated(rows_->row(item));
     });
     connect(moreOptions_, &QToolButton::clicked, this, &LessonListScreen::openMoreOptionsMenu);
+    // The menu closes before its choice runs: the button gives up the focus either way.
+    connect(menu_, &QMenu::aboutToHide, this, [this] { moreOptions_->clearFocus(); });
+    connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+        controller_->onPopupMenuItemSelected(action->text());
+    });
     connect(controller_.get(), &LessonListController::stateChanged, this, &LessonListScreen::render);
     connect(controller_.get(), &LessonListController::focusFirstRowRequested, this, [this] {
         if (rows_->count() > 0) {
@@ -193,13 +201,10 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 
 void LessonListScreen::openMoreOptionsMenu()
 {
-    QMenu menu(this);
+    menu_->clear();
     for (const QString& entry : controller_->menuEntries())
-        menu.addAction(entry);
-    if (!menu.actions().isEmpty())
-        menu.setActiveAction(menu.actions().first());
-    QAction* chosen = menu.exec(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
-    moreOptions_->clearFocus();
-    if (chosen)
-        controller_->onPopupMenuItemSelected(chosen->text());
+        menu_->addAction(entry);
+    menu_->popup(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
+    if (!menu_->actions().isEmpty())
+        menu_->setActiveAction(menu_->actions().first());
 }
