@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -17,6 +19,19 @@
 
 namespace {
 enum Page { Empty, Message, Rows };
+
+// A magnifier in mid grey, which stands out on the light and on the dark backgrounds alike.
+QIcon searchIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QRectF(4, 4, 17, 17));
+    painter.drawLine(QPointF(19, 19), QPointF(28, 28));
+    return QIcon(pixmap);
+}
 }
 
 LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
@@ -38,6 +53,15 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     search_->setObjectName(QStringLiteral("search"));
     search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setAccessibleName(QStringLiteral("Search"));
+    search_->addAction(searchIcon(), QLineEdit::LeadingPosition);
+    // Framed in the text colour, so that the field shows as one in the dark themes too.
+    search_->setFrame(false);
+    auto* searchFrame = new QFrame(appBar_);
+    searchFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    searchFrame->setLineWidth(2);
+    auto* searchBox = new QHBoxLayout(searchFrame);
+    searchBox->setContentsMargins(4, 2, 4, 2);
+    searchBox->addWidget(search_);
     // Lesson numbers only: digits, at most three.
     search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), search_));
     search_->installEventFilter(this);
@@ -50,7 +74,7 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     moreOptions_->setText(QStringLiteral("\u22EE"));
     moreOptions_->setAccessibleName(QStringLiteral("More Options"));
     moreOptions_->setFocusPolicy(Qt::StrongFocus);
-    bar->addWidget(search_);
+    bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
     bar->addWidget(userName_);

@@ -18,6 +18,9 @@ ColorChangingButton::ColorChangingButton(QWidget* parent)
     setAccessibleName(QStringLiteral("START"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumWidth(160);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    setFont(f);
     frame();
 }
 
