@@ -4,6 +4,7 @@
 #include "my_app.h"
 #include "support/seeded_course.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -34,6 +35,13 @@ TEST_F(LessonListScreenTest, IsOperableByKeyboardAlone)
     EXPECT_TRUE(rows.hasFocus()) << "the first row takes the focus when the list appears";
     EXPECT_EQ(rows.item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("1. Keys"));
     EXPECT_EQ(screen.moreOptionsButton().accessibleName(), QStringLiteral("More Options"));
+    // What a screen reader is given for the rows: each row's title line.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_NE(list, nullptr);
+    QStringList rowNames;
+    for (int i = 0; i < list->childCount(); ++i)
+        rowNames << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(rowNames, (QStringList {"1. Keys", "2. Tests", "3. Game", "4. Help", "5. Words"}));
 
     QTest::keyClick(&rows, Qt::Key_Down);
     EXPECT_EQ(rows.currentRow(), 1);
