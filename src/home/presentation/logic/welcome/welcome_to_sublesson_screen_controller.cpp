@@ -414,10 +414,9 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
         }
     }
     const auto doubled = doublePress_.keyReleased(code);
-    if (doubled && !doublePressDisabled_) {
-        Log::write(QStringLiteral("Double Tap of this key recognised"));
+    // The recogniser has logged the double press.
+    if (doubled && !doublePressDisabled_)
         shortcutFor(*doubled).onShortCutKeyPressedByUser();
-    }
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -95,7 +97,26 @@ TEST_F(GameAndTestListScreenTest, ArrowsWalkTheRowsAndDownPastTheLastWrapsToTheF
 
     QTest::keyClick(&rows, Qt::Key_Up);
     EXPECT_EQ(rows.currentRow(), 0) << "Up on the first row stays";
+
+    // Tab reaches the menu button, which is announced; its one entry opens the accessibility options.
+    QTest::keyClick(&rows, Qt::Key_Tab);
+    ASSERT_TRUE(screen.moreOptionsButton().hasFocus());
+    fake().transcript.clear();
+    fake().scheduler.advance(1000);
+    const QStringList announced = fake().transcript.take().filter(QStringLiteral("say"));
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.first().endsWith(QStringLiteral("\"More Options button\"")));
+    QTest::keyClick(&screen.moreOptionsButton(), Qt::Key_Space);
+    QMenu& menu = screen.moreOptionsMenu();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.activeAction()->text(), QStringLiteral("Accessibility Option"));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+
+    rows.setFocus(Qt::BacktabFocusReason);
     QTest::keyClick(&rows, Qt::Key_Down);
+    fake().scheduler.advance(1000); // the key handler is added
+    ASSERT_TRUE(screen.keyboardHandlerAttached());
     QTest::keyClick(&rows, Qt::Key_Return); // lesson 2, a test
     EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
         QStringList {QStringLiteral("push ") + ShortcutKeyImplementation::welcomeToSubLessonScreenName});
