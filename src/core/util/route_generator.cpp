@@ -1,6 +1,7 @@
 #include "core/util/route_generator.h"
 
 #include "home/presentation/view/base_screens/login_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
@@ -92,9 +93,9 @@ std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool startsNew
     return std::make_unique<WelcomeToSubLEssonScreen>(startsNewLesson);
 }
 
-std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory)
+std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory category)
 {
-    return errorRoute();
+    return std::make_unique<GameAndTestTypeLessonListScreen>(category);
 }
 
 std::unique_ptr<QWidget> RouteGenerator::gameScreen(GameType, const QString&, const QString&, const QString&)

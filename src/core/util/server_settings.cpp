@@ -9,6 +9,7 @@ const QString ServerSettings::baseUrlKey = QStringLiteral("server_base_url");
 const QString ServerSettings::apiKeyKey = QStringLiteral("server_api_key");
 const QString ServerSettings::transferTimeoutKey = QStringLiteral("server_transfer_timeout_ms");
 const QString ServerSettings::archiveKeyKey = QStringLiteral("content_archive_key");
+const QString ServerSettings::deleteAccountPageKey = QStringLiteral("delete_account_page_url");
 
 // The local content server that scripts/run starts; a deployment stores its own address and key.
 const QString ServerSettings::defaultBaseUrl = QStringLiteral("http://127.0.0.1:8080");
@@ -57,6 +58,16 @@ quint8 ServerSettings::archiveKey()
 {
     const auto stored = Platform::current().preferences->getInt(archiveKeyKey);
     return stored && *stored >= 0 && *stored <= 255 ? quint8(*stored) : defaultArchiveKey;
+}
+
+QUrl ServerSettings::deleteAccountPage()
+{
+    if (const auto stored = Platform::current().preferences->getString(deleteAccountPageKey)) {
+        const QUrl url(stored->trimmed());
+        if (url.isValid() && !url.host().isEmpty())
+            return url;
+    }
+    return serverUrl(QStringLiteral("/delete-account"));
 }
 
 void ServerSettings::setBaseUrlOverride(const std::optional<QUrl>& url)

@@ -14,6 +14,7 @@
 //   "server_api_key"              the value of the `Api-Key` header
 //   "server_transfer_timeout_ms"  a request without any transfer for this long is given up
 //   "content_archive_key"         the byte that scrambles a content archive file (0 to 255)
+//   "delete_account_page_url"     the organisation's web page where a learner deletes the account
 //
 // The command line can override the base address for one run (setBaseUrlOverride); the override
 // is not stored.
@@ -22,6 +23,7 @@ public:
     static const QString baseUrlKey;
     static const QString apiKeyKey;
     static const QString transferTimeoutKey;
+    static const QString deleteAccountPageKey;
 
     static const QString defaultBaseUrl;
     static const QString defaultApiKey;
@@ -35,6 +37,8 @@ public:
     static int transferTimeoutMs();
     // Never logged.
     static quint8 archiveKey();
+    // The stored page, or "/delete-account" on the server's base address.
+    static QUrl deleteAccountPage();
 
     // For this run only; nothing restores the stored address.
     static void setBaseUrlOverride(const std::optional<QUrl>& url);

@@ -7,6 +7,7 @@
 #include "core/util/alert_dialog.h"
 #include "core/util/content_file.h"
 #include "core/util/route_generator.h"
+#include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_api.h"
 #include "home/data/datasource/remote_datasource.h"
@@ -18,7 +19,11 @@
 #include "home/domain/usecase/fetch_lesson_data_from_local_db_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
+#include "home/presentation/logic/other_controller/account_use_cases.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/base_screens/edit_profile_screen.h"
+#include "home/presentation/view/components/dubious_keys_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/change_course_language_dialog.h"
 #include "home/presentation/view/components/confirmation_dialog.h"
@@ -61,15 +66,6 @@ QString storedUserName()
     }
 }
 
-template <typename Rows>
-QString serverIdsText(const Rows& rows)
-{
-    QStringList ids;
-    for (const auto& row : rows)
-        ids << row.serverId;
-    return ids.join(QStringLiteral(", "));
-}
-
 const QString practiceLessonsEntry = QStringLiteral("Practice lessons");
 const QString allLessonsEntry = QStringLiteral("All lessons");
 
@@ -99,10 +95,8 @@ LessonListController::LessonListController(LessonListUseCases useCases, QObject*
     : QObject(parent)
     , useCases_(std::move(useCases))
 {
-    Platform& platform = Platform::current();
-    tts_ = platform.speech->create();
-    playLessonNamePlayer_ = platform.audio->create();
-    lessonNameTimer_ = platform.scheduler->createTimer([this] {
+    nameSpeech_ = std::make_unique<LessonNameSpeech>();
+    lessonNameTimer_ = Platform::current().scheduler->createTimer([this] {
         if (auto speak = std::move(pendingNameSpeech_))
             speak();
     });
@@ -118,16 +112,8 @@ void LessonListController::disposeAudio()
     if (lessonNameTimer_)
         lessonNameTimer_->stop();
     pendingNameSpeech_ = {};
-    ++nameGeneration_;
-    if (playLessonNamePlayer_) {
-        disconnect(playLessonNamePlayer_.get(), nullptr, this, nullptr);
-        if (playLessonNamePlayer_->state() != PlayerState::Disposed) {
-            playLessonNamePlayer_->stop();
-            playLessonNamePlayer_->release();
-        }
-    }
-    if (tts_)
-        tts_->stop();
+    if (nameSpeech_)
+        nameSpeech_->dispose();
 }
 
 void LessonListController::publish(LessonListViewState next)
@@ -140,10 +126,7 @@ void LessonListController::publish(LessonListViewState next)
 
 void LessonListController::init()
 {
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
-    tts_->setPitch(1.1);
-    tts_->setSpeechRate(0.5);
-    tts_->setVolume(1.0);
+    nameSpeech_->setUp();
 
     LessonListViewState next = state_;
     next.userName = storedUserName();
@@ -289,20 +272,12 @@ bool LessonListController::isTopRoute() const
 
 void LessonListController::stopNameSpeech()
 {
-    tts_->stop();
-    if (playLessonNamePlayer_->state() == PlayerState::Playing)
-        playLessonNamePlayer_->stop();
+    nameSpeech_->stop();
 }
 
 void LessonListController::stopSpeakMoreOptionsButton()
 {
-    tts_->stop();
-}
-
-void LessonListController::speakText(const QString& text)
-{
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
-    tts_->speak(text);
+    nameSpeech_->stopSpeech();
 }
 
 void LessonListController::onRowFocused(int displayIndex)
@@ -319,46 +294,7 @@ void LessonListController::playLessonNameAudio(int index, const QString& text, c
         return;
     stopNameSpeech();
     lessonNameTimer_->stop();
-    pendingNameSpeech_ = [this, index, text, nameAudio] {
-        if (playLessonNamePlayer_->state() == PlayerState::Disposed)
-            return;
-        const quint64 generation = ++nameGeneration_;
-        disconnect(playLessonNamePlayer_.get(), nullptr, this, nullptr);
-        try {
-            playLessonNamePlayer_->stop();
-            tts_->stop();
-            const QString folder = Constants::getLessonNameAudio();
-            const auto path = (nameAudio != QLatin1String("null") && !folder.isEmpty())
-                ? contentFilePath(folder, nameAudio)
-                : std::nullopt;
-            if (!path) {
-                speakText(text);
-                return;
-            }
-            const auto bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
-            if (!bytes)
-                throw std::runtime_error(("cannot read " + *path).toStdString());
-            if (index == 0) {
-                connect(playLessonNamePlayer_.get(), &AudioPlayer::stateChanged, this, [this, generation](PlayerState s) {
-                    if (s != PlayerState::Completed || generation != nameGeneration_)
-                        return;
-                    ++nameGeneration_; // the prompt follows the first completion only
-                    if (playLessonNamePlayer_->state() == PlayerState::Disposed)
-                        return;
-                    const QString prompt = Constants::getAudioPathPressEnterToMoveForward();
-                    if (const auto promptBytes = CommonFunctionUtil::shared().getFileFromPath(prompt))
-                        playLessonNamePlayer_->playBytes(*promptBytes, prompt);
-                });
-            }
-            playLessonNamePlayer_->playBytes(*bytes, *path);
-        } catch (...) {
-            playLessonNamePlayer_->stop();
-            tts_->stop();
-            speakText(text);
-            Log::write(QStringLiteral("Exception occur in playLessonNameAudio in lesson list controller ")
-                + describe(std::current_exception()));
-        }
-    };
+    pendingNameSpeech_ = [this, index, text, nameAudio] { nameSpeech_->speak(index, text, nameAudio); };
     lessonNameTimer_->start(nameSpeechDelayMs);
 }
 
@@ -386,7 +322,7 @@ void LessonListController::onLessonTapped(int index)
         const LessonTableData& row = lessonList_.at(index);
         if (openGameLesson(index))
             return;
-        Constants::currentLessonTitle = QString::number(row.number) + QStringLiteral(". ") + row.name;
+        Constants::currentLessonTitle = lessonTitleLine(row);
         const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
             return;
@@ -402,25 +338,17 @@ void LessonListController::onLessonTapped(int index)
 bool LessonListController::openGameLesson(int index)
 {
     const LessonTableData& row = lessonList_.at(index);
-    const QList<OtherMasterGamesTableData> games
-        = useCases_.fetchGames ? useCases_.fetchGames(QString::number(row.number)) : QList<OtherMasterGamesTableData> {};
-    if (games.isEmpty())
+    const auto lesson = findGameLesson(useCases_, row);
+    if (!lesson)
         return false;
-    Log::write(QStringLiteral("Game data fetched - ") + serverIdsText(games));
-    const OtherMasterGamesTableData game = games.first();
-    const auto difficulties = useCases_.fetchGameDifficulty ? useCases_.fetchGameDifficulty(game.gameId)
-                                                            : QList<OtherMasterGamesDifficultyTypeTableData> {};
-    Log::write(QStringLiteral("Game difficulty details - ") + serverIdsText(difficulties));
-    const auto type = difficulties.isEmpty() ? std::nullopt : gameTypeFromDifficultyName(difficulties.first().name);
-    if (!type)
+    if (!lesson->type)
         return true; // a game, but none that can open
-    Constants::currentLessonTitle = QString::number(row.number) + QStringLiteral(". ") + row.name;
+    Constants::currentLessonTitle = lessonTitleLine(row);
     Constants::isKeyboardBlocked = false;
     Constants::currentLessonIndex = index;
     Constants::subLessonList.clear();
     Constants::currentSubLessonIndex = 0;
-    Platform::current().navigator->pushScreen(RouteGenerator::gameScreenName(*type),
-        [type = *type, game] { return RouteGenerator::gameScreen(type, game.gameId, game.name, game.number); }, this,
+    pushGameScreen(*lesson->type, lesson->game, this,
         [](const QVariant&) { Log::write(QStringLiteral("Returned from WelcomeToSubLessonScreen")); });
     return true;
 }
@@ -428,27 +356,8 @@ bool LessonListController::openGameLesson(int index)
 bool LessonListController::onTappingLesson(const QString& courseLanguage, const QString& lessonId)
 {
     stopNameSpeech();
-    if (subLessonsBusy_) {
-        Log::write(QStringLiteral("onTappingLesson :- Already busy in fetching sublesson list"));
-        return false;
-    }
-    subLessonsBusy_ = true;
-    try {
-        const QList<SubLessonTableData> subLessons
-            = useCases_.fetchSubLessons ? useCases_.fetchSubLessons(courseLanguage, lessonId) : QList<SubLessonTableData> {};
-        if (subLessons.isEmpty()) {
-            subLessonsBusy_ = false;
-            return false;
-        }
-        Constants::subLessonList = subLessons;
-        Constants::currentSubLessonIndex = CommonFunctionUtil::shared().getCurrentLessonSublessonIndex(lessonId);
-        subLessonsBusy_ = false;
-        return true;
-    } catch (...) {
-        Log::write(QStringLiteral("Exception occur in onTappingLesson ") + describe(std::current_exception()));
-        subLessonsBusy_ = false;
-        return false;
-    }
+    return loadSubLessonsOfLesson(
+        useCases_, courseLanguage, lessonId, subLessonsBusy_, QStringLiteral("Exception occur in onTappingLesson "));
 }
 
 QStringList LessonListController::menuEntries() const
@@ -516,8 +425,14 @@ void LessonListController::switchPracticeFilter()
 void LessonListController::onPopupMenuItemSelected(const QString& text)
 {
     isMenuActionRunning_ = true;
-    playLessonNamePlayer_->stop();
-    tts_->stop();
+    stopNameSpeech();
+    // An action that waits for a screen or dialog keeps the rows silent until it closes.
+    const QPointer<LessonListController> self(this);
+    const auto finished = [self] {
+        if (self)
+            self->isMenuActionRunning_ = false;
+    };
+    bool waits = false;
     Navigator& navigator = *Platform::current().navigator;
     const QString action = text.toLower();
     if (action == QLatin1String("accessibility option")) {
@@ -537,26 +452,77 @@ void LessonListController::onPopupMenuItemSelected(const QString& text)
         next.practiceMenuEntry = practiceLessonsEntry;
         publish(next);
     } else if (action == QLatin1String("change course language")) {
-        callDialogToSelectCourseLang(false, [this](const QString& code) {
-            if (code.isEmpty())
-                return;
-            LessonListViewState named = state_;
-            named.courseLanguageName = CommonFunctionUtil::getLanguageFromLanguageCode(code);
-            publish(named);
-            selectModeForDownloadingLessonData(code);
-            offersPracticeLessons_ = true;
-            LessonListViewState reset = state_;
-            reset.practiceMenuEntry = practiceLessonsEntry;
-            publish(reset);
+        waits = true;
+        callDialogToSelectCourseLang(false, [this, finished](const QString& code) {
+            if (!code.isEmpty()) {
+                LessonListViewState named = state_;
+                named.courseLanguageName = CommonFunctionUtil::getLanguageFromLanguageCode(code);
+                publish(named);
+                selectModeForDownloadingLessonData(code);
+                offersPracticeLessons_ = true;
+                LessonListViewState reset = state_;
+                reset.practiceMenuEntry = practiceLessonsEntry;
+                publish(reset);
+            }
+            finished();
         });
     } else if (action == QLatin1String("logout")) {
+        waits = true;
         ConfirmationDialog::open(navigator, QStringLiteral("Are you sure, you want to logout"), false, this,
-            [this](const QString& answer) {
+            [this, finished](const QString& answer) {
+                finished();
                 if (!answer.isEmpty() && answer.toLower() == QLatin1String("yes"))
                     logoutFromServer();
             });
+    } else {
+        waits = runHiddenMenuAction(text, finished);
     }
-    isMenuActionRunning_ = false;
+    if (!waits)
+        finished();
+}
+
+bool LessonListController::runHiddenMenuAction(const QString& text, const std::function<void()>& finished)
+{
+    const QString action = text.toLower();
+    if (action == QLatin1String("sync data offline")) {
+        if (importContentArchive)
+            importContentArchive();
+        else
+            Log::write(QStringLiteral("sync data offline: the content import is not part of the program yet"));
+    } else if (action == QLatin1String("delete account")) {
+        openDeleteAccountPage();
+    } else if (action == QLatin1String("set dubious keys")) {
+        DubiousKeysDialog::open(*Platform::current().navigator, this, finished);
+        return true;
+    } else if (action == QLatin1String("edit profile")) {
+        openEditProfile(finished);
+        return true;
+    } else if (action == QLatin1String("your progress") || text == QLatin1String("Contact Dolmet")
+        || text == QLatin1String("Notifications")) {
+        // Their screens are not part of the program yet: nothing opens.
+        Log::write(text + QStringLiteral(": this screen is not part of the program yet"));
+    }
+    return false;
+}
+
+void LessonListController::openDeleteAccountPage()
+{
+    const QUrl page = ServerSettings::deleteAccountPage();
+    if (!ServerSettings::isAcceptedAddress(page) || !Platform::current().urlLauncher->open(page))
+        Log::write(QStringLiteral("Error in launching url ") + page.toString());
+}
+
+void LessonListController::openEditProfile(const std::function<void()>& finished)
+{
+    Platform::current().navigator->pushScreen(editProfileScreenName,
+        [] {
+            // A saved profile reloads the learner's data, and with it the name in the app bar.
+            return std::make_unique<EditProfileScreen>(AccountUseCases::standard(), [] {
+                if (UserDataUpdateController* userData = UserDataUpdateController::shared())
+                    userData->fetchUserData();
+            });
+        },
+        this, [finished](const QVariant&) { finished(); });
 }
 
 void LessonListController::callDialogToSelectCourseLang(bool mandatory, std::function<void(const QString& code)> then)

@@ -6,6 +6,7 @@
 #include "core/platform/speech_engine.h"
 #include "core/util/enum_values.h"
 #include "core/util/shortcut_key_implementation.h"
+#include "home/presentation/logic/lesson_list/lesson_opening.h"
 #include "home/presentation/view_state/lesson_list_view_state.h"
 
 #include <QObject>
@@ -37,6 +38,7 @@ public:
     static constexpr int focusFirstRowDelayMs = 500;
     static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
     static inline const QString welcomeRouteName = ShortcutKeyImplementation::welcomeToSubLessonScreenName;
+    static inline const QString editProfileScreenName = QStringLiteral("EditProfileScreen");
 
     explicit LessonListController(LessonListUseCases useCases, QObject* parent = nullptr);
     ~LessonListController() override;
@@ -69,10 +71,13 @@ public:
     void logoutFromServer();
     bool isLogoutBusy() const { return logoutBusy_; }
     bool offersPracticeLessons() const { return offersPracticeLessons_; }
+    // While set, rows do not speak when they take the focus.
+    bool isMenuActionRunning() const { return isMenuActionRunning_; }
 
     void stopSpeakMoreOptionsButton();
     // Hook for the content refresh ("Refresh Content"); the default loads the local lessons again.
     std::function<void(const QString& courseLanguage)> refreshContent;
+    // Hook for the content import from an archive file that the learner picks.
     std::function<void()> importContentArchive;
 
 signals:
@@ -84,12 +89,15 @@ private:
     void publish(LessonListViewState next);
     bool isTopRoute() const;
     void stopNameSpeech();
-    void speakText(const QString& text);
     void showLessons(const QList<LessonTableData>& rows);
     void switchPracticeFilter();
     // Opens the lesson's game when it is one; false for any other lesson.
     bool openGameLesson(int index);
     void showNoLessonsDialog(const QString& courseLanguage);
+    // The actions of the dispatcher that the shown menu does not offer; false for any other text.
+    bool runHiddenMenuAction(const QString& text, const std::function<void()>& finished);
+    void openDeleteAccountPage();
+    void openEditProfile(const std::function<void()>& finished);
     void jumpAndFocusToFirstItemInLessonList();
     void disposeAudio();
     static QList<Lesson> convertDBModelIntoLessonModel(const QList<LessonTableData>& rows);
@@ -97,11 +105,9 @@ private:
     LessonListUseCases useCases_;
     LessonListViewState state_;
     QList<LessonTableData> lessonList_;
-    std::unique_ptr<SpeechEngine> tts_;
-    std::unique_ptr<AudioPlayer> playLessonNamePlayer_;
+    std::unique_ptr<LessonNameSpeech> nameSpeech_;
     std::unique_ptr<Timer> lessonNameTimer_;
     std::function<void()> pendingNameSpeech_;
-    quint64 nameGeneration_ = 0;
     bool subLessonsBusy_ = false;
     bool logoutBusy_ = false;
     bool offersPracticeLessons_ = true;

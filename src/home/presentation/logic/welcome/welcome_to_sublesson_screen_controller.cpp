@@ -414,10 +414,9 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
         }
     }
     const auto doubled = doublePress_.keyReleased(code);
-    if (doubled && !doublePressDisabled_) {
-        Log::write(QStringLiteral("Double Tap of this key recognised"));
+    // The recogniser has logged the double press.
+    if (doubled && !doublePressDisabled_)
         shortcutFor(*doubled).onShortCutKeyPressedByUser();
-    }
     return true;
 }
 
@@ -449,6 +448,16 @@ void WelcomeToSublessonScreenController::onResumeAfterGettingFocusAgain()
     else
         Log::write(QStringLiteral("instance startKeyboardListener function is null"));
     repeatLastPlayedAudio();
+}
+
+void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
+{
+    if (!hasFocus || !valid_ || navigated_)
+        return;
+    for (AudioPlayer* player : {instructionPlayer.get(), pressEnterPlayer.get()})
+        if (player->state() != PlayerState::Disposed)
+            player->stop();
+    playPressEnterPrompt();
 }
 
 void WelcomeToSublessonScreenController::stopCurrentPlayingAudio()

@@ -59,6 +59,8 @@ public:
     void stopCurrentPlayingAudio();
     void disposeAudioObject();
     void onResumeAfterGettingFocusAgain();
+    // The START button got the keyboard focus: the press-Enter prompt, in place of what was playing.
+    void buttonGetFocused(bool hasFocus);
 
 signals:
     void stateChanged(const WelcomeViewState& state);

@@ -3,11 +3,14 @@
 #include "core/util/constant.h"
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/lesson_list/lesson_list_footer.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpressionValidator>
@@ -17,6 +20,19 @@
 
 namespace {
 enum Page { Empty, Message, Rows };
+
+// A magnifier in mid grey, which stands out on the light and on the dark backgrounds alike.
+QIcon searchIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawEllipse(QRectF(4, 4, 17, 17));
+    painter.drawLine(QPointF(19, 19), QPointF(28, 28));
+    return QIcon(pixmap);
+}
 }
 
 LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
@@ -39,6 +55,15 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     search_->setObjectName(QStringLiteral("search"));
     search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setAccessibleName(QStringLiteral("Search"));
+    search_->addAction(searchIcon(), QLineEdit::LeadingPosition);
+    // Framed in the text colour, so that the field shows as one in the dark themes too.
+    search_->setFrame(false);
+    auto* searchFrame = new QFrame(appBar_);
+    searchFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    searchFrame->setLineWidth(2);
+    auto* searchBox = new QHBoxLayout(searchFrame);
+    searchBox->setContentsMargins(4, 2, 4, 2);
+    searchBox->addWidget(search_);
     // Lesson numbers only: digits, at most three.
     search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), search_));
     search_->installEventFilter(this);
@@ -51,7 +76,7 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     moreOptions_->setText(QStringLiteral("\u22EE"));
     moreOptions_->setAccessibleName(QStringLiteral("More Options"));
     moreOptions_->setFocusPolicy(Qt::StrongFocus);
-    bar->addWidget(search_);
+    bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
     bar->addWidget(userName_);
@@ -70,9 +95,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     body_->addWidget(rows_);
     layout->addWidget(body_, 1);
 
-    auto* footer = new QLabel(QStringLiteral("Sponsored by Orvex    Dolmet Velkorama"), this);
-    footer->setAlignment(Qt::AlignRight);
-    layout->addWidget(footer);
+    layout->addWidget(new LessonListFooter(this));
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("moreOptionsMenu"));
+    menu_->setAccessibleName(QStringLiteral("More Options"));
 
     connect(search_, &QLineEdit::textEdited, controller_.get(), [this](const QString& text) {
         controller_->filterList(text);
@@ -85,6 +112,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
         controller_->onRowActivated(rows_->row(item));
     });
     connect(moreOptions_, &QToolButton::clicked, this, &LessonListScreen::openMoreOptionsMenu);
+    // The menu closes before its choice runs: the button gives up the focus either way.
+    connect(menu_, &QMenu::aboutToHide, this, [this] { moreOptions_->clearFocus(); });
+    connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+        controller_->onPopupMenuItemSelected(action->text());
+    });
     connect(controller_.get(), &LessonListController::stateChanged, this, &LessonListScreen::render);
     connect(controller_.get(), &LessonListController::focusFirstRowRequested, this, [this] {
         if (rows_->count() > 0) {
@@ -195,13 +227,10 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 
 void LessonListScreen::openMoreOptionsMenu()
 {
-    QMenu menu(this);
+    menu_->clear();
     for (const QString& entry : controller_->menuEntries())
-        menu.addAction(entry);
-    if (!menu.actions().isEmpty())
-        menu.setActiveAction(menu.actions().first());
-    QAction* chosen = menu.exec(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
-    moreOptions_->clearFocus();
-    if (chosen)
-        controller_->onPopupMenuItemSelected(chosen->text());
+        menu_->addAction(entry);
+    menu_->popup(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
+    if (!menu_->actions().isEmpty())
+        menu_->setActiveAction(menu_->actions().first());
 }

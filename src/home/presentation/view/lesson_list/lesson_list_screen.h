@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 
@@ -25,6 +26,8 @@ public:
     QListWidget& rows() const { return *rows_; }
     QLineEdit& searchField() const { return *search_; }
     QToolButton& moreOptionsButton() const { return *moreOptions_; }
+    // The More Options menu; shown by openMoreOptionsMenu.
+    QMenu& moreOptionsMenu() const { return *menu_; }
     bool navigatedFromSplash() const { return navigatedFromSplash_; }
     void openMoreOptionsMenu();
 
@@ -42,6 +45,7 @@ private:
     QLabel* courseLanguage_;
     QLabel* userName_;
     QToolButton* moreOptions_;
+    QMenu* menu_;
     QStackedWidget* body_;
     QListWidget* rows_;
     QLabel* message_;

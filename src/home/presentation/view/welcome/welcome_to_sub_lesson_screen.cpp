@@ -2,12 +2,58 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/accessibility.h"
 #include "core/util/route_generator.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+ColorChangingButton::ColorChangingButton(QWidget* parent)
+    : QPushButton(QStringLiteral("START"), parent)
+{
+    setObjectName(QStringLiteral("start"));
+    setAccessibleName(QStringLiteral("START"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumWidth(160);
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.5);
+    setFont(f);
+    frame();
+}
+
+void ColorChangingButton::setReady(bool ready)
+{
+    ready_ = ready;
+    frame();
+}
+
+void ColorChangingButton::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    isFocused_ = true;
+    frame();
+    // Only the learner's own move counts: a screen that is shown may hand its first widget the focus.
+    const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byKeyboard && !ready_)
+        emit focusedByKeyboard();
+}
+
+void ColorChangingButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    isFocused_ = false;
+    frame();
+}
+
+void ColorChangingButton::frame()
+{
+    const bool green = ready_ || isFocused_;
+    setStyleSheet(green ? QStringLiteral("QPushButton { border: 3px solid #2E7D32; padding: 10px 24px; font-weight: bold; }")
+                        : QStringLiteral("QPushButton { border: 2px solid grey; padding: 10px 24px; font-weight: bold; }"));
+}
 
 WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, QWidget* parent)
     : QWidget(parent)
@@ -33,9 +79,12 @@ WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, QWidget
     font.setPointSize(font.pointSize() + 6);
     instruction_->setFont(font);
     layout->addWidget(instruction_, 1);
-    start_ = new QLabel(QStringLiteral("START"), this);
-    start_->setAlignment(Qt::AlignCenter);
+    start_ = new ColorChangingButton(this);
     layout->addWidget(start_, 0, Qt::AlignHCenter);
+    // The screen speaks for itself: a screen reader would only read it a second time.
+    keepOutOfAccessibilityTree(this);
+    connect(start_, &ColorChangingButton::focusedByKeyboard, controller_.get(),
+        [this] { controller_->buttonGetFocused(true); });
 
     controller_->startKeyboardListener = [this] { attachKeyboard(); };
     controller_->stopKeyboardListener = [this] { detachKeyboard(); };
@@ -64,8 +113,7 @@ void WelcomeToSubLEssonScreen::render(const WelcomeViewState& state)
     progress_->setValue(int(qMin(100.0, state.completionPercentage)));
     instruction_->setText(state.instructionText);
     start_->setVisible(!state.autoAdvance);
-    start_->setStyleSheet(state.showStartButton ? QStringLiteral("border: 3px solid green; padding: 8px; color: green;")
-                                                : QStringLiteral("border: 1px solid grey; padding: 8px;"));
+    start_->setReady(state.showStartButton);
 }
 
 void WelcomeToSubLEssonScreen::attachKeyboard()

@@ -3,9 +3,14 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/route_generator.h"
+#include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/view/components/action_button.h"
+#include "home/presentation/view/components/change_course_language_dialog.h"
+#include "home/presentation/view/components/dubious_keys_dialog.h"
 #include "support/seeded_course.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -218,6 +223,99 @@ TEST_F(LessonListControllerTest, WithoutACourseLanguageTheMandatoryDialogAsksFor
     controller.init();
     EXPECT_TRUE(fake().navigator.hasDialog());
     EXPECT_FALSE(controller.state().isDataReady);
+}
+
+TEST_F(LessonListControllerTest, WithoutPracticeLessonsOkayBringsBackAllLessonsAndKeepsTheEntry)
+{
+    useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory category) {
+        return category == LessonListCategory::practice ? QList<LessonTableData> {} : all(code, category);
+    };
+    auto controller = started();
+    controller->onPopupMenuItemSelected(QStringLiteral("Practice lessons"));
+    EXPECT_EQ(fake().navigator.dialogStack(), QStringList {LessonListController::noLessonsDialogName});
+    EXPECT_TRUE(controller->state().isReadingLocalData) << "the spinner stays behind the dialog";
+    QWidget* dialog = fake().navigator.dialogWidget();
+    ASSERT_NE(dialog, nullptr);
+    ActionButton* okay = nullptr;
+    for (auto* button : dialog->findChildren<ActionButton*>())
+        if (button->text() == QLatin1String("OKAY"))
+            okay = button;
+    ASSERT_NE(okay, nullptr);
+    okay->click();
+    EXPECT_FALSE(fake().navigator.hasDialog());
+    EXPECT_TRUE(controller->state().isDataReady);
+    EXPECT_EQ(numbersOf(controller->state().displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("Practice lessons"));
+    EXPECT_TRUE(controller->offersPracticeLessons());
+}
+
+TEST_F(LessonListControllerTest, TheLanguageChosenInTheMandatoryDialogIsShownAndItsLessonsLoad)
+{
+    local.clearCourseLanguage();
+    LessonListController controller(useCases);
+    controller.init();
+    auto* dialog = qobject_cast<ChangeCourseLanguageDialog*>(fake().navigator.dialogWidget());
+    ASSERT_NE(dialog, nullptr);
+    QComboBox& languages = dialog->languages();
+    const int marathi = languages.findText(QStringLiteral("Marathi"));
+    ASSERT_GE(marathi, 0);
+    languages.setCurrentIndex(marathi);
+    emit languages.activated(marathi);
+    auto* ok = dialog->findChild<ActionButton*>(QStringLiteral("ok"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(LocalSfStorage().getCurrentCourseLanguage(), QStringLiteral("MR"));
+    EXPECT_EQ(controller.state().courseLanguageName, CommonFunctionUtil::getLanguageFromLanguageCode(QStringLiteral("MR")));
+    EXPECT_TRUE(controller.state().isDataReady);
+    EXPECT_EQ(numbersOf(controller.state().displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
+{
+    auto controller = started();
+    controller->importContentArchive = [this] { fake().transcript.add(QStringLiteral("import archive")); };
+    const struct {
+        const char* text;
+        QStringList lines; // what the transcript shows, speech left out
+        bool keepsRowsSilent;
+    } cases[] = {
+        {"Sync Data Offline", {"import archive"}, false},
+        {"Delete Account", {"open url " + ServerSettings::deleteAccountPage().toString()}, false},
+        {"Set Dubious Keys", {"dialog " + DubiousKeysDialog::dialogName}, true},
+        {"Edit Profile", {"push " + LessonListController::editProfileScreenName}, true},
+        // Their screens are not part of the program yet.
+        {"Your Progress", {}, false},
+        {"Contact Dolmet", {}, false},
+        {"Notifications", {}, false},
+        {"notifications", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        controller->onPopupMenuItemSelected(QString::fromLatin1(c.text));
+        QStringList lines;
+        for (const QString& line : fake().transcript.take())
+            if (!line.startsWith(QLatin1String("say ")))
+                lines << line;
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(controller->isMenuActionRunning(), c.keepsRowsSilent);
+        // Closing what opened lets the rows speak again.
+        if (fake().navigator.hasDialog())
+            fake().navigator.closeDialog(QVariant());
+        else if (c.keepsRowsSilent)
+            fake().navigator.pop(QVariant());
+        EXPECT_FALSE(controller->isMenuActionRunning());
+        fake().transcript.clear();
+    }
+    EXPECT_EQ(fake().navigator.routeStack(), QStringList {RouteNames::lessonList});
+}
+
+TEST_F(LessonListControllerTest, ADeleteAccountPageThatIsNotAcceptedIsNotOpened)
+{
+    Platform::current().preferences->setString(ServerSettings::deleteAccountPageKey, QStringLiteral("ftp://example.org/x"));
+    auto controller = started();
+    controller->onPopupMenuItemSelected(QStringLiteral("Delete Account"));
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("open url")).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Error in launching url ftp://example.org/x")));
 }
 
 } // namespace

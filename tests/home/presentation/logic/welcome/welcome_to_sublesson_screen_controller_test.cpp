@@ -3,13 +3,17 @@
 
 #include "core/util/constant.h"
 #include "core/util/route_generator.h"
+#include "core/util/accessibility.h"
+#include "home/data/datasource/local_sf_storage.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_list_of_lesson_type_object_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "support/seeded_course.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -36,6 +40,10 @@ protected:
     }
     ~WelcomeControllerTest() override
     {
+        Constants::dubiousKeyDeleteInstructionText.clear();
+        Constants::dubiousKeyDeleteInstructionAudio.clear();
+        Constants::dubiousKeyBackslashInstructionText.clear();
+        Constants::dubiousKeyBackslashInstructionAudio.clear();
         Constants::otherMasterCharactersTableData.clear();
         Constants::subLessonList.clear();
         Constants::subLessonStartSound.clear();
@@ -61,10 +69,22 @@ protected:
         event.shift = shift;
         return event;
     }
-    static void press(WelcomeToSublessonScreenController& controller, quint64 id)
+    static void press(WelcomeToSublessonScreenController& controller, quint64 id, bool shift = false)
     {
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Down));
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Up));
+        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Down, shift));
+        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Up, shift));
+    }
+    void openSubLesson(const char* lessonId, int index)
+    {
+        Constants::subLessonList
+            = FetchSubLessonListUsecase(HomeRepository(db())).call(QStringLiteral("MR"), QString::fromLatin1(lessonId));
+        Constants::currentSubLessonIndex = index;
+    }
+    // Keyboard callbacks that write to the transcript.
+    void listen(WelcomeToSublessonScreenController& controller)
+    {
+        controller.startKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard on")); };
+        controller.stopKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard off")); };
     }
 
     int inProgressRows(const QString& sublessonId)
@@ -234,6 +254,164 @@ TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactReques
     EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
         QStringList {QStringLiteral("push ") + WelcomeToSublessonScreenController::contactScreenName});
     screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));
+}
+
+TEST_F(WelcomeControllerTest, TheRowHintOfAKeyAcquaintanceFollowsTheStoredRowsAndTheTitle)
+{
+    Constants::dubiousKeyDeleteInstructionText = {QStringLiteral("Delete is here")};
+    Constants::dubiousKeyDeleteInstructionAudio = {QStringLiteral("del1.mp3")};
+    Constants::dubiousKeyBackslashInstructionText = {QStringLiteral("Backslash is here")};
+    Constants::dubiousKeyBackslashInstructionAudio = {QStringLiteral("bs1.mp3")};
+    const struct {
+        const char* name;
+        std::optional<int> deleteRow;
+        std::optional<int> backslashRow;
+        const char* title;
+        bool emptyBackslashList;
+        const char* hint; // empty: none
+    } cases[] = {
+        {"both rows match: Delete wins", 3, 3, "Keys of Row 3", false, "Delete is here"},
+        {"only the Backslash row matches", 1, 3, "Keys of row 3", false, "Backslash is here"},
+        {"the title names another row", 3, 3, "Keys of row 4", false, ""},
+        {"Backslash matches but its list is empty", std::nullopt, 2, "keys of row 2", true, ""},
+    };
+    Preferences& preferences = *Platform::current().preferences;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSubLesson("101", 0);
+        Constants::subLessonList[0].title = QString::fromLatin1(c.title);
+        preferences.remove(LocalSfStorage::deleteKeyRowPositionKey);
+        if (c.deleteRow)
+            preferences.setInt(LocalSfStorage::deleteKeyRowPositionKey, *c.deleteRow);
+        if (c.backslashRow)
+            preferences.setInt(LocalSfStorage::backslashKeyRowPositionKey, *c.backslashRow);
+        const QStringList backslash = Constants::dubiousKeyBackslashInstructionText;
+        if (c.emptyBackslashList)
+            Constants::dubiousKeyBackslashInstructionText.clear();
+        WelcomeToSublessonScreenController controller(true);
+        controller.init();
+        const QString instruction = Constants::subLessonList.at(0).instruction;
+        const QString hint = QString::fromLatin1(c.hint);
+        EXPECT_EQ(controller.state().instructionText, hint.isEmpty() ? instruction : instruction + QStringLiteral("\n ") + hint);
+        EXPECT_EQ(WelcomeToSublessonScreenController::showDeleteKeyHint, hint == QLatin1String("Delete is here"));
+        EXPECT_EQ(WelcomeToSublessonScreenController::showBackslashKeyHint, hint == QLatin1String("Backslash is here"));
+        Constants::dubiousKeyBackslashInstructionText = backslash;
+    }
+}
+
+TEST_F(WelcomeControllerTest, AChosenHintPlaysAfterTheInstructionAndBeforeTheAutomaticAdvance)
+{
+    Constants::dubiousKeyDeleteInstructionText = {QStringLiteral("Delete is here")};
+    Constants::dubiousKeyDeleteInstructionAudio = {QStringLiteral("del1.mp3")};
+    Platform::current().preferences->setInt(LocalSfStorage::deleteKeyRowPositionKey, 3);
+    openSubLesson("101", 0);
+    Constants::subLessonList[0].title = QStringLiteral("Keys of row 3");
+    const QString keyInstruction
+        = writeFile(Constants::getSublessonInstructionsFilePath(), Constants::subLessonList.at(0).instructionAudio);
+    const QString hint = writeFile(Constants::getDubiousInsAudioFilePath(), QStringLiteral("del1.mp3"));
+    WelcomeToSublessonScreenController controller(true);
+    controller.init();
+    fake().scheduler.advance(1300 + 1000 + 1000);
+    EXPECT_EQ(fake().transcript.take(),
+        (QStringList {QStringLiteral("play ") + tune, QStringLiteral("play ") + keyInstruction, QStringLiteral("play ") + hint}));
+    fake().scheduler.advance(499);
+    EXPECT_TRUE(fake().transcript.lines().isEmpty());
+    fake().scheduler.advance(1);
+    EXPECT_EQ(fake().transcript.take(), QStringList {QStringLiteral("replace LessonTypeName.KEY_ACQUAINTANCE")});
+}
+
+TEST_F(WelcomeControllerTest, F1OpensTheHelpKeysWithoutTheKeyboardAndTheInstructionStops)
+{
+    WelcomeToSublessonScreenController controller(true);
+    listen(controller);
+    controller.init();
+    fake().scheduler.advance(1300 + 500); // the instruction is playing
+    fake().transcript.clear();
+    press(controller, LogicalKeys::f1);
+    EXPECT_EQ(fake().transcript.take(), (QStringList {QStringLiteral("stop audio"), QStringLiteral("keyboard off"),
+                                             QStringLiteral("push KeyStrokesScreen")}));
+    fake().scheduler.advance(5000);
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("play")).isEmpty())
+        << "the stopped instruction leads to no prompt";
+}
+
+TEST_F(WelcomeControllerTest, ShiftF2SkipsAPracticeSubLessonButNotATest)
+{
+    const struct {
+        const char* lessonId;
+        int index;
+        bool skips;
+    } cases[] = {{"101", 1, true}, {"102", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lessonId);
+        openSubLesson(c.lessonId, c.index);
+        WelcomeToSublessonScreenController controller(true);
+        controller.init();
+        fake().scheduler.advance(1300);
+        fake().transcript.clear();
+        press(controller, LogicalKeys::function(2), true);
+        const QStringList replaced = fake().transcript.take().filter(QStringLiteral("replace"));
+        EXPECT_EQ(replaced, c.skips ? QStringList {QStringLiteral("replace WelcomeToSubLEssonScreen")} : QStringList {});
+        EXPECT_EQ(Constants::currentSubLessonIndex, c.skips ? c.index + 1 : c.index);
+    }
+}
+
+TEST_F(WelcomeControllerTest, F10OpensTheGamesListAndItsReturnPlaysTheInstructionAgain)
+{
+    WelcomeToSublessonScreenController controller(true);
+    listen(controller);
+    controller.init();
+    fake().scheduler.advance(1300 + 1000 + 1000);
+    fake().transcript.clear();
+    press(controller, LogicalKeys::function(10));
+    EXPECT_EQ(fake().transcript.take(),
+        (QStringList {QStringLiteral("keyboard off"), QStringLiteral("push GameAndTestTypeLessonListScreen")}));
+    fake().navigator.pop(QStringLiteral("exitfromgtlist"));
+    fake().transcript.clear();
+    fake().scheduler.advance(1000);
+    EXPECT_EQ(fake().transcript.take(), (QStringList {QStringLiteral("keyboard on"), QStringLiteral("play ") + instruction}));
+}
+
+TEST_F(WelcomeControllerTest, DuringTheAutomaticAdvanceNoShortcutActs)
+{
+    openSubLesson("101", 0);
+    WelcomeToSublessonScreenController controller(true);
+    listen(controller);
+    controller.init();
+    fake().scheduler.advance(1300);
+    fake().transcript.clear();
+    for (const quint64 id : {LogicalKeys::f1, LogicalKeys::function(10), LogicalKeys::enter})
+        press(controller, id);
+    press(controller, LogicalKeys::function(2), true);
+    EXPECT_TRUE(fake().transcript.lines().isEmpty()) << fake().transcript.lines().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(WelcomeControllerTest, TheStartButtonIsARealButtonAndReachingItByTabPlaysThePrompt)
+{
+    const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
+    auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+    ASSERT_NE(screen, nullptr);
+    screen->resize(800, 600);
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ColorChangingButton& start = screen->startButton();
+    EXPECT_EQ(start.accessibleName(), QStringLiteral("START"));
+    EXPECT_TRUE(start.focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(screen)) << "the screen speaks for itself";
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(&start));
+
+    fake().scheduler.advance(1300 + 500); // the instruction is playing
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")).size(), 2)
+        << "the tune and the instruction: a focus the learner did not move plays nothing";
+    start.clearFocus();
+    start.setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(start.isFocused());
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
+    start.click();
+    fake().scheduler.advance(5000);
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("replace")).isEmpty()) << "pressing START does nothing";
+    EXPECT_FALSE(start.isReady());
+    screen->grab().save(QStringLiteral("/tmp/welcome_start_focused.png"));
 }
 
 } // namespace

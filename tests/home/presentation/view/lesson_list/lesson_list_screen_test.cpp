@@ -1,10 +1,13 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include "core/util/route_generator.h"
+#include "my_app.h"
 #include "support/seeded_course.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,6 +35,13 @@ TEST_F(LessonListScreenTest, IsOperableByKeyboardAlone)
     EXPECT_TRUE(rows.hasFocus()) << "the first row takes the focus when the list appears";
     EXPECT_EQ(rows.item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("1. Keys"));
     EXPECT_EQ(screen.moreOptionsButton().accessibleName(), QStringLiteral("More Options"));
+    // What a screen reader is given for the rows: each row's title line.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&rows);
+    ASSERT_NE(list, nullptr);
+    QStringList rowNames;
+    for (int i = 0; i < list->childCount(); ++i)
+        rowNames << list->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(rowNames, (QStringList {"1. Keys", "2. Tests", "3. Game", "4. Help", "5. Words"}));
 
     QTest::keyClick(&rows, Qt::Key_Down);
     EXPECT_EQ(rows.currentRow(), 1);
@@ -56,6 +66,83 @@ TEST_F(LessonListScreenTest, IsOperableByKeyboardAlone)
         QStringList {QStringLiteral("push ") + LessonListController::welcomeRouteName});
 
     screen.grab().save(QStringLiteral("/tmp/lesson_list_screen.png"));
+}
+
+TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
+{
+    LessonListScreen screen(LessonListUseCases::standard());
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QToolButton& button = screen.moreOptionsButton();
+    button.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&button, Qt::Key_Space);
+    QMenu& menu = screen.moreOptionsMenu();
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.accessibleName(), QStringLiteral("More Options"));
+    QStringList entries;
+    for (QAction* action : menu.actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList {"Accessibility Option", "Refresh Content", "Practice lessons", "Change Course Language", "Logout"}));
+    ASSERT_EQ(menu.activeAction(), menu.actions().first()) << "the first entry has the focus";
+
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction()->text(), QStringLiteral("Practice lessons"));
+    QTest::keyClick(&menu, Qt::Key_Return);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(button.hasFocus());
+    EXPECT_EQ(screen.rows().count(), 2) << "lessons 1 and 4 are practice lessons";
+    local.platform.scheduler.advance(500);
+    EXPECT_TRUE(screen.rows().hasFocus()) << "the first row has the focus again";
+
+    // A menu left without a choice changes nothing.
+    QTest::keyClick(&button, Qt::Key_Space);
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("All lessons"));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(screen.rows().count(), 2);
+}
+
+TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
+{
+    const struct {
+        const char* name;
+        AppTheme theme;
+    } themes[] = {
+        {"light", AppTheme {}},
+        {"dark", AppTheme {26.0, QColor(Qt::white), QColor(Qt::black)}},
+    };
+    for (const auto& t : themes) {
+        SCOPED_TRACE(t.name);
+        MyApp root;
+        root.applyTheme(t.theme);
+        auto* screen = new LessonListScreen(LessonListUseCases::standard());
+        root.screens().addWidget(screen);
+        root.screens().setCurrentWidget(screen);
+        root.resize(1000, 700);
+        root.show();
+        QApplication::setActiveWindow(&root);
+        QCoreApplication::processEvents(); // the app bar appears with the lessons: lay it out
+        const QImage image = root.grab().toImage();
+        QToolButton& button = screen->moreOptionsButton();
+        EXPECT_TRUE(button.isVisible());
+        EXPECT_TRUE(image.rect().contains(button.mapTo(&root, button.rect().center())));
+        EXPECT_LT(screen->searchField().mapTo(&root, QPoint()).y(), screen->rows().mapTo(&root, QPoint()).y())
+            << "the app bar is above the rows";
+        image.save(QStringLiteral("/tmp/lesson_list_%1.png").arg(QLatin1String(t.name)));
+        // The rows are drawn in the theme's colours: its background behind them, its text on them.
+        const QListWidget& rows = screen->rows();
+        const QRect second = rows.visualItemRect(rows.item(1));
+        const QPoint origin = rows.viewport()->mapTo(&root, second.topLeft());
+        EXPECT_EQ(image.pixelColor(origin + QPoint(second.width() - 4, second.height() / 2)), t.theme.background);
+        bool hasText = false;
+        for (int x = 0; x < second.width() && !hasText; ++x)
+            for (int y = 0; y < second.height() && !hasText; ++y)
+                hasText = image.pixelColor(origin + QPoint(x, y)) == t.theme.foreground;
+        EXPECT_TRUE(hasText) << "row 2 shows its text in the theme's text colour";
+    }
 }
 
 } // namespace

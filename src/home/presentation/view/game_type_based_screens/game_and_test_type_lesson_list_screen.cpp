@@ -1,0 +1,177 @@
+#include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
+
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/util/accessibility.h"
+#include "home/presentation/view/lesson_list/lesson_list_footer.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+enum Page { Empty, Message, Rows };
+}
+
+GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent)
+    : GameAndTestTypeLessonListScreen(lessonListCategory, LessonListUseCases::standard(), parent)
+{
+}
+
+GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
+    LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent)
+    : QWidget(parent)
+    , controller_(std::make_unique<GameAndTestTypeLessonListController>(lessonListCategory, std::move(useCases)))
+{
+    setObjectName(QStringLiteral("GameAndTestTypeLessonListScreen"));
+    auto* layout = new QVBoxLayout(this);
+
+    appBar_ = new QWidget(this);
+    auto* bar = new QHBoxLayout(appBar_);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch(1);
+    moreOptions_ = new QToolButton(appBar_);
+    moreOptions_->setObjectName(QStringLiteral("moreOptions"));
+    moreOptions_->setText(QStringLiteral("\u22EE"));
+    moreOptions_->setAccessibleName(QStringLiteral("More Options"));
+    moreOptions_->setFocusPolicy(Qt::StrongFocus);
+    moreOptions_->installEventFilter(this);
+    bar->addWidget(moreOptions_);
+    layout->addWidget(appBar_);
+    menu_ = new QMenu(this);
+    menu_->setAccessibleName(QStringLiteral("More Options"));
+
+    body_ = new QStackedWidget(this);
+    body_->addWidget(new QWidget(body_));
+    message_ = new QLabel(body_);
+    message_->setAlignment(Qt::AlignCenter);
+    body_->addWidget(message_);
+    rows_ = new QListWidget(body_);
+    rows_->setObjectName(QStringLiteral("lessons"));
+    rows_->installEventFilter(this);
+    body_->addWidget(rows_);
+    layout->addWidget(body_, 1);
+    layout->addWidget(new LessonListFooter(this));
+
+    // Keyboard and ear only: no pointer input, and the rows speak for themselves.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    keepOutOfAccessibilityTree(this);
+
+    connect(rows_, &QListWidget::currentRowChanged, controller_.get(), [this](int row) {
+        if (row >= 0)
+            controller_->onRowFocused(row);
+    });
+    connect(moreOptions_, &QToolButton::clicked, this, &GameAndTestTypeLessonListScreen::openMoreOptionsMenu);
+    connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+        moreOptions_->clearFocus();
+        controller_->onPopupMenuItemSelected(action->text());
+    });
+    connect(controller_.get(), &GameAndTestTypeLessonListController::stateChanged, this,
+        &GameAndTestTypeLessonListScreen::render);
+    // Queued: the list finishes moving onto the empty row before the focus wraps round.
+    connect(controller_.get(), &GameAndTestTypeLessonListController::focusFirstRowRequested, this,
+        &GameAndTestTypeLessonListScreen::focusFirstRow, Qt::QueuedConnection);
+
+    controller_->removeKeyboardListener = [this] { detachKeyboard(); };
+    Platform::current().scheduler->singleShot(attachKeyboardDelayMs, this, [this] { attachKeyboard(); });
+    controller_->init();
+    render(controller_->state());
+}
+
+GameAndTestTypeLessonListScreen::~GameAndTestTypeLessonListScreen()
+{
+    controller_->removeKeyboardListener = {};
+    controller_.reset();
+    detachKeyboard();
+}
+
+void GameAndTestTypeLessonListScreen::render(const GameAndTestTypeLessonListViewState& state)
+{
+    appBar_->setVisible(state.isDataReady);
+    if (!state.isStarted) {
+        body_->setCurrentIndex(Empty);
+        return;
+    }
+    if (state.isReadingLocalData || !state.isDataReady || state.lessons.isEmpty()) {
+        message_->setText(state.isReadingLocalData ? QStringLiteral("Loading")
+                : !state.isDataReady              ? QStringLiteral("Something went wrong")
+                                                  : QStringLiteral("Lesson List is null"));
+        body_->setCurrentIndex(Message);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(rows_);
+        rows_->clear();
+        for (const auto& lesson : state.lessons) {
+            auto* item = new QListWidgetItem(QString::number(lesson.number) + QStringLiteral(".  ") + lesson.name, rows_);
+            item->setData(Qt::AccessibleTextRole, lesson.titleLine());
+        }
+        // The empty last row: moving onto it wraps round to the first lesson.
+        new QListWidgetItem(QString(), rows_);
+        body_->setCurrentIndex(Rows);
+    }
+    focusFirstRow();
+}
+
+void GameAndTestTypeLessonListScreen::focusFirstRow()
+{
+    if (rows_->count() == 0)
+        return;
+    rows_->scrollToTop();
+    rows_->setFocus();
+    if (rows_->currentRow() == 0)
+        controller_->onRowFocused(0);
+    else
+        rows_->setCurrentRow(0); // speaks through currentRowChanged
+}
+
+void GameAndTestTypeLessonListScreen::attachKeyboard()
+{
+    if (keyboardHandlerAttached_)
+        return;
+    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& event) {
+        return controller_->onKeyPressedByUser(event, [this] {
+            Log::write(QStringLiteral("Game and test type lesson list keyboard is disposed"));
+            detachKeyboard();
+        });
+    });
+    keyboardHandlerAttached_ = true;
+}
+
+void GameAndTestTypeLessonListScreen::detachKeyboard()
+{
+    if (!keyboardHandlerAttached_)
+        return;
+    Platform::current().keyboard->removeHandler(this);
+    keyboardHandlerAttached_ = false;
+}
+
+void GameAndTestTypeLessonListScreen::openMoreOptionsMenu()
+{
+    menu_->clear();
+    for (const QString& entry : controller_->menuEntries())
+        menu_->addAction(entry);
+    menu_->popup(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
+    if (!menu_->actions().isEmpty())
+        menu_->setActiveAction(menu_->actions().first());
+}
+
+bool GameAndTestTypeLessonListScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == moreOptions_ && event->type() == QEvent::FocusIn)
+        controller_->onMenuAreaFocused();
+    if (watched == rows_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (rows_->currentRow() >= 0 && rows_->currentRow() < controller_->state().lessons.size())
+                controller_->onLessonTapped(rows_->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "home/presentation/logic/game_and_test_type_lesson_list_controller.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+// The games list (F10) or the tests list (F11) over a running lesson. Keyboard only: rows speak
+// when focused and Enter starts their game or test; F4 twice closes the list.
+class GameAndTestTypeLessonListScreen final : public QWidget {
+    Q_OBJECT
+public:
+    // The key handler is added this long after the list opens: an F4 in the first second does nothing.
+    static constexpr int attachKeyboardDelayMs = 1000;
+
+    explicit GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent = nullptr);
+    GameAndTestTypeLessonListScreen(
+        LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent = nullptr);
+    ~GameAndTestTypeLessonListScreen() override;
+
+    GameAndTestTypeLessonListController& controller() const { return *controller_; }
+    LessonListCategory lessonListCategory() const { return controller_->category(); }
+    QListWidget& rows() const { return *rows_; }
+    QToolButton& moreOptionsButton() const { return *moreOptions_; }
+    QMenu& moreOptionsMenu() const { return *menu_; }
+    bool keyboardHandlerAttached() const { return keyboardHandlerAttached_; }
+    void openMoreOptionsMenu();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render(const GameAndTestTypeLessonListViewState& state);
+    void attachKeyboard();
+    void detachKeyboard();
+    void focusFirstRow();
+
+    std::unique_ptr<GameAndTestTypeLessonListController> controller_;
+    QWidget* appBar_;
+    QToolButton* moreOptions_;
+    QMenu* menu_;
+    QStackedWidget* body_;
+    QLabel* message_;
+    QListWidget* rows_;
+    bool keyboardHandlerAttached_ = false;
+};
