@@ -17,7 +17,8 @@ protected:
         addTask(QStringLiteral("3181"), QStringLiteral("1189"), 1);
         addSubTask(QStringLiteral("4181"), QStringLiteral("3181"), QStringLiteral("Enter"), 1);
         addSubTask(QStringLiteral("4182"), QStringLiteral("3181"), QStringLiteral("k"), 2);
-        Constants::subLessonList = {subLesson(QStringLiteral("1189"))};
+        addLessonType(db(), QStringLiteral("281"), QStringLiteral("LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE"));
+        Constants::subLessonList = {subLessonOfType(QStringLiteral("1189"), QStringLiteral("281"))};
         Constants::currentLessonTitle = QStringLiteral("2. Letters");
     }
     static void press(quint64 key)
@@ -29,8 +30,8 @@ protected:
 
 TEST_F(CharacterWithoutKanaMatraPracticeScreenTest, routeBuildsTheScreenThatDrawsTheKeyInItsFamilyOnlyWhileNoSuccessShows)
 {
-    std::unique_ptr<QWidget> widget
-        = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE"));
+    // The route the welcome screen opens for this sub-lesson.
+    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
     auto* screen = qobject_cast<CharacterWithoutKanaMatraPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Platform::current().keyboard->hasHandler(screen));

@@ -16,14 +16,16 @@ protected:
         addTask(QStringLiteral("3281"), QStringLiteral("1289"), 1);
         addSubTask(QStringLiteral("4281"), QStringLiteral("3281"), QStringLiteral("k"), 1);
         Constants::currentLessonTitle = QStringLiteral("3. Lists");
+        addLessonType(db(), QStringLiteral("282"), QStringLiteral("LessonTypeName.NAVIGATION_PRACTICE"));
     }
 };
 
 TEST_F(NavigationPracticeScreenTest, routeBuildsTheScreenWhichShowsTheListOnlyAfterTheFirstSubTask)
 {
     addSubTask(QStringLiteral("4282"), QStringLiteral("3281"), QStringLiteral("F4"), 2, QStringLiteral("2"));
-    Constants::subLessonList = {subLesson(QStringLiteral("1289"))};
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.NAVIGATION_PRACTICE"));
+    Constants::subLessonList = {subLessonOfType(QStringLiteral("1289"), QStringLiteral("282"))};
+    // The route the welcome screen opens for this sub-lesson.
+    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
     auto* screen = qobject_cast<NavigationPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Platform::current().keyboard->hasHandler(screen));

@@ -152,6 +152,64 @@ TEST_F(NavigationPracticeTest, countedWrongKeysBringHumanHelpAndTheNextTaskFrame
     EXPECT_TRUE(heard().contains(QStringLiteral("Task 3292")));
 }
 
+TEST_F(NavigationPracticeTest, aDoubleF4BeforeTheAutomaticAdvanceIsNeitherJudgedNorLeavesTheLesson)
+{
+    start();
+    advance(300 + 500);
+    doubleF4();
+    advance(30'000);
+    const QStringList seen = heard();
+    EXPECT_FALSE(seen.contains(QStringLiteral("dialog right"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(seen.count(QStringLiteral("Good 4291")), 1);
+    EXPECT_TRUE(seen.filter(QStringLiteral("pop")).isEmpty());
+    EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
+}
+
+TEST_F(NavigationPracticeTest, theKeystrokeCountIsJudgedFirstAndOnlyWhenItIsANumber)
+{
+    struct Case {
+        const char* keystrokesCount;
+        quint64 key;
+        bool right;
+        int wrongAttempts;
+        bool countLogged;
+    };
+    const Case cases[] = {
+        {"1", l, true, 0, false},
+        {"1", k, false, 1, false},
+        {"", l, true, 0, false},
+        {"null", l, true, 0, true},
+        {"null", k, false, 1, true},
+        // The right key pressed once where two presses are wanted: wrong, not counted.
+        {"2", l, false, 0, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keystrokesCount) + " " + std::to_string(c.key));
+        const QString id = QString::number(1300 + row);
+        const QString task = QString::number(3300 + row);
+        addTask(task, id, 1);
+        addSubTask(QString::number(4300 + 2 * row), task, QStringLiteral("k"), 1);
+        addSubTask(QString::number(4301 + 2 * row), task, QStringLiteral("l"), 2, QString::fromLatin1(c.keystrokesCount));
+        ++row;
+        Constants::subLessonList = {subLesson(id)};
+        start();
+        runFirstInstructions();
+        advance(1050 + 1050);
+        heard();
+        log.clear();
+        release(c.key);
+        advance(100 + 1000 + 1050 + 10);
+        EXPECT_EQ(heard().filter(QStringLiteral("dialog")).value(0),
+            c.right ? QStringLiteral("dialog right") : QStringLiteral("dialog wrong"));
+        EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, c.wrongAttempts);
+        EXPECT_EQ(log.contains(QStringLiteral("Exception occured in checking keystroke count not a number: null")), c.countLogged);
+        controller.reset();
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+}
+
 TEST_F(NavigationPracticeTest, theFocusRuleMapsAnsweredIndexesToItems)
 {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};

@@ -60,6 +60,22 @@ protected:
         row.infoSuccessAudio = QStringLiteral("null");
         return row;
     }
+    // A lesson type row as the content import writes it, loaded as the lesson list loads the types:
+    // the welcome screen names the route of a sub-lesson of this type with it.
+    static void addLessonType(HomeRemoteDatasource& datasource, const QString& id, const QString& name)
+    {
+        datasource.insert(datasource.lessonTypeTable(), LessonTypeTableCompanion {
+            .serverId = id, .name = name, .createdAt = QString(), .updatedAt = QString(),
+            .courseLanguageId = QStringLiteral("MR"),
+        });
+        datasource.fetchListOfLessonTypeObject(QStringLiteral("MR"));
+    }
+    static SubLessonTableData subLessonOfType(const QString& id, const QString& lessonTypeId)
+    {
+        SubLessonTableData row = subLesson(id);
+        row.lessonTypeId = lessonTypeId;
+        return row;
+    }
     void addTask(const QString& id, const QString& subLessonId, int number, bool reinforcement = false)
     {
         db().insert(db().taskTable(), TaskTableCompanion {
