@@ -210,6 +210,41 @@ TEST_F(NavigationPracticeTest, theKeystrokeCountIsJudgedFirstAndOnlyWhenItIsANum
     }
 }
 
+TEST_F(NavigationPracticeTest, keysDoNotCutARecordedFirstInstructionShortAndItsEndStartsTheAdvance)
+{
+    const QString recording = writeSubTaskRecording(QStringLiteral("first.mp3"));
+    addTask(QStringLiteral("3294"), QStringLiteral("1296"), 1);
+    addSubTask(QStringLiteral("4296"), QStringLiteral("3294"), QStringLiteral("k"), 1, QStringLiteral("null"),
+        QStringLiteral("Type k"), QStringLiteral("first.mp3"));
+    addSubTask(QStringLiteral("4297"), QStringLiteral("3294"), QStringLiteral("l"), 2);
+    Constants::subLessonList = {subLesson(QStringLiteral("1296"))};
+    start();
+    advance(300 + 1050 + 500);
+    EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList({QStringLiteral("play ") + recording}));
+    release(k);
+    release(l);
+    advance(400);
+    EXPECT_FALSE(fake().transcript.contains(QStringLiteral("stop audio")));
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    advance(200);
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("Good 4296")}));
+    EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, 0);
+}
+
+TEST_F(NavigationPracticeTest, aFirstSubTaskWithNothingToSayAdvancesOnceTheTaskInstructionHasEnded)
+{
+    addTask(QStringLiteral("3295"), QStringLiteral("1295"), 1);
+    addSubTask(QStringLiteral("4298"), QStringLiteral("3295"), QStringLiteral("k"), 1, QStringLiteral("null"), QString());
+    addSubTask(QStringLiteral("4299"), QStringLiteral("3295"), QStringLiteral("l"), 2);
+    Constants::subLessonList = {subLesson(QStringLiteral("1295"))};
+    start();
+    advance(300 + 1050);
+    EXPECT_TRUE(log.contains(QStringLiteral("Nothing in instruction text of sub task start timer here")));
+    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    advance(1050 + 1050);
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("Task 3295"), QStringLiteral("Good 4298"), QStringLiteral("Type l")}));
+}
+
 TEST_F(NavigationPracticeTest, theFocusRuleMapsAnsweredIndexesToItems)
 {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};

@@ -8,6 +8,8 @@
 #include "home/domain/usecase/fetch_list_of_task_usecase.h"
 #include "support/seeded_course.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -87,22 +89,34 @@ protected:
             .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
         });
     }
-    // The sub-task's instruction is "Type <expected>", its success text "Good <id>".
+    // The sub-task's instruction is "Type <expected>" unless given, its success text "Good <id>".
     void addSubTask(const QString& id, const QString& taskId, const QString& expected, int number,
-        const QString& keystrokesCount = QStringLiteral("null"))
+        const QString& keystrokesCount = QStringLiteral("null"), const std::optional<QString>& instruction = {},
+        const QString& instructionAudio = QStringLiteral("null"))
     {
         db().insert(db().subTaskTable(), SubTaskTableCompanion {
             .serverId = id, .taskId = taskId,
             .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = number,
-            .instruction = QStringLiteral("Type ") + expected,
+            .instruction = instruction.value_or(QStringLiteral("Type ") + expected),
             .startingCursorPos = 0, .expectedCursorPos = 0,
             .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
             .expectedInput = expected, .keystrokesCount = keystrokesCount,
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
-            .infoSuccess = QStringLiteral("Good ") + id, .instructionAudio = QStringLiteral("null"),
+            .infoSuccess = QStringLiteral("Good ") + id, .instructionAudio = instructionAudio,
             .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
             .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
         });
+    }
+
+    // A recorded sub-task instruction in the content folder; returns its path.
+    static QString writeSubTaskRecording(const QString& name)
+    {
+        const QString folder = Constants::getSubTaskInstructionsFilePath();
+        QDir().mkpath(folder);
+        QFile file(folder + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("sound");
+        return folder + name;
     }
 
     FakePlatform& fake() { return local.platform; }
