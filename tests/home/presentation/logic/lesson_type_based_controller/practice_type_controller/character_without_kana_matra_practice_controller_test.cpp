@@ -77,6 +77,30 @@ TEST_F(CharacterWithoutKanaMatraPracticeTest, theFontFamilyComesAfterEachNewSubT
     EXPECT_TRUE(heard().contains(QStringLiteral("replace WelcomeToSubLEssonScreen")));
 }
 
+TEST_F(CharacterWithoutKanaMatraPracticeTest, theCharacterSoundIsTheTranslatedCharacterOrElseTheKeyName)
+{
+    struct Case {
+        const char* translatedCharacter;
+        const char* spoken;
+    };
+    for (const Case& c : {Case {"\u0915", "\u0915"}, Case {"", "k"}}) {
+        SCOPED_TRACE(c.spoken);
+        OtherMasterCharactersTableData row;
+        row.englishCharacter = QStringLiteral("k");
+        row.translatedCharacter = QString::fromUtf8(c.translatedCharacter);
+        row.translatedAudio = QStringLiteral("null");
+        Constants::otherMasterCharactersTableData = {row};
+        start();
+        advance(3000);
+        heard();
+        controller->playCharacterSoundPressedByUser(QStringLiteral("107"), [] {});
+        advance(200);
+        EXPECT_EQ(heard(), QStringList({QString::fromUtf8(c.spoken)}));
+        controller.reset();
+    }
+    Constants::otherMasterCharactersTableData.clear();
+}
+
 TEST_F(CharacterWithoutKanaMatraPracticeTest, theFamilyIsChosenByAnExactLookupOfTheTrimmedInput)
 {
     struct Case {
@@ -128,19 +152,35 @@ TEST_F(CharacterWithoutKanaMatraPracticeTest, wrongKeysBringOnlyTheWrongDialogUn
 
 TEST_F(CharacterWithoutKanaMatraPracticeTest, anUnplayableFeedbackFileKeepsTheDialogUntilItsMessageIsSpoken)
 {
-    Constants::listOfWarningAudio = {QStringLiteral("missing.mp3")};
-    start();
-    advance(3000);
-    heard();
-    release(l);
-    // Judged after 100 ms, dialog 1 s later; the message is spoken 50 ms after that.
-    advance(100 + 1000 + 50 + 900);
-    EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog wrong"), QStringLiteral("Try again")}));
-    EXPECT_TRUE(fake().navigator.hasDialog());
-    EXPECT_TRUE(Constants::isKeyboardBlocked);
-    advance(100);
-    EXPECT_EQ(heard(), QStringList({QStringLiteral("close dialog wrong")}));
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    struct Case {
+        QStringList messages;
+        // From the opening of the dialog.
+        qint64 openForMs;
+        QStringList heardWhileOpen;
+    };
+    // Spoken 50 ms after the dialog opens and for 1 s; without a message only the 5 s limit closes it.
+    const Case cases[] = {
+        {{QStringLiteral("Try again")}, 1050, {QStringLiteral("dialog wrong"), QStringLiteral("Try again")}},
+        {{}, 5000, {QStringLiteral("dialog wrong")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.openForMs);
+        Constants::listOfWarningMsg = c.messages;
+        Constants::listOfWarningAudio = {QStringLiteral("missing.mp3")};
+        start();
+        advance(3000);
+        heard();
+        release(l);
+        // Judged after 100 ms, the dialog 1 s later.
+        advance(100 + 1000 + c.openForMs - 10);
+        EXPECT_EQ(heard(), c.heardWhileOpen);
+        EXPECT_TRUE(fake().navigator.hasDialog());
+        EXPECT_TRUE(Constants::isKeyboardBlocked);
+        advance(10);
+        EXPECT_EQ(heard(), QStringList({QStringLiteral("close dialog wrong")}));
+        EXPECT_FALSE(Constants::isKeyboardBlocked);
+        controller.reset();
+    }
 }
 
 } // namespace
