@@ -4,6 +4,8 @@
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
@@ -25,11 +27,12 @@ const std::array<RouteEntry, 33>& routeTable()
 {
     static const std::array<RouteEntry, 33> table {{
         {"LessonTypeName.CHARACTER_PRACTICE", "CharacterPractice", [] { return std::make_unique<CharacterPractice>(); }},
-        {"LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE", "CharacterWithoutKanaMatraPractice", {}},
+        {"LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE", "CharacterWithoutKanaMatraPractice",
+            [] { return std::make_unique<CharacterWithoutKanaMatraPractice>(); }},
         {"LessonTypeName.CHARACTER_EDITING_PRACTICE", "CharacterEditingPractice", {}},
         {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice", {}},
         {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice", {}},
-        {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice", {}},
+        {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice", [] { return std::make_unique<NavigationPractice>(); }},
         {"LessonTypeName.WORD_PRACTICE", "WordPractice", {}},
         {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement", {}},
         {"LessonTypeName.WORD_PRACTICE_WITH_STEPS", "WordPracticeWithSteps", {}},

@@ -141,6 +141,7 @@ bool LessonRunner::playFile(AudioPlayer* player, const QString& folder, const QS
 void LessonRunner::publish(LessonViewState state)
 {
     viewState_ = std::move(state);
+    onViewStatePublishing(viewState_);
     emit viewStateChanged();
 }
 
@@ -230,6 +231,7 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
         firstSubTask.task = taskList_.first();
         firstSubTask.subTask = first.first();
         publish(firstSubTask);
+        onSubTaskShown();
         playTaskAndSubTaskAudio();
         return true;
     } catch (const std::exception& error) {
@@ -300,15 +302,20 @@ void LessonRunner::playSubTaskAudio()
     if (!viewState_.subTask) {
         Log::write(QStringLiteral("Sub task is null start timer of idle scenario here"));
         setTimerForIdleScenario();
+        onSubTaskInstructionEnded();
         return;
     }
     const SubTaskTableData subTask = *viewState_.subTask;
     if (isNullAudioName(subTask.instructionAudio)) {
         if (!subTask.instruction.isEmpty()) {
-            playTextToSpeech([this] { setTimerForIdleScenario(); }, taskAudioPlayer_.get(), subTask.instruction);
+            playTextToSpeech([this] {
+                setTimerForIdleScenario();
+                onSubTaskInstructionEnded();
+            }, taskAudioPlayer_.get(), subTask.instruction);
         } else {
             Log::write(QStringLiteral("Nothing in instruction text of sub task start timer here"));
             setTimerForIdleScenario();
+            onSubTaskInstructionEnded();
         }
         return;
     }
@@ -320,6 +327,7 @@ void LessonRunner::playSubTaskAudio()
         stopPlayer(subTaskAudioPlayer_.get());
         Log::write(QStringLiteral("Sub task audio is completed start timer here"));
         setTimerForIdleScenario();
+        onSubTaskInstructionEnded();
     });
     if (played) {
         Log::write(playerStateName(subTaskAudioPlayer_->state()));
@@ -329,7 +337,7 @@ void LessonRunner::playSubTaskAudio()
         + QStringLiteral("cannot play ") + lastPlayedAudioPath_);
     Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
     setTimerForIdleScenario();
-    playTextToSpeech({}, taskAudioPlayer_.get(), subTask.instruction);
+    playTextToSpeech([this] { onSubTaskInstructionEnded(); }, taskAudioPlayer_.get(), subTask.instruction);
     stopPlayer(subTaskAudioPlayer_.get());
 }
 
@@ -530,8 +538,14 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
     // judged against what follows.
     const bool releasedWhileCarrying = currentUtterance_ && currentUtterance_->carriesLesson
         && !currentUtterance_->done && currentUtterance_->generation == ttsGeneration_;
-    stopSpeechFinishingCarried();
-    setTimerForIdleScenario();
+    if (isAutoModePending()) {
+        // The introduction runs on: only the idle timer starts again.
+        cancelIdleTimer();
+        idleScenarioTimer_->start(Constants::idleScenarioInterval * 1000);
+    } else {
+        stopSpeechFinishingCarried();
+        setTimerForIdleScenario();
+    }
     if (Constants::isKeyboardBlocked)
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
 
@@ -549,7 +563,7 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
         return;
     }
     ShortcutKeyImplementation shortcut = shortcutFor(code);
-    if (!Constants::isKeyboardBlocked) {
+    if (!Constants::isKeyboardBlocked && !isAutoModePending()) {
         if (!isReleased(lastPlayedAudioPlayer_)) {
             stopPlayer(lastPlayedAudioPlayer_);
             stopEngine(lastPlayedTtsPlayer_);
@@ -576,6 +590,8 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
         guarded<>(this, std::function<void()>([this, releasedWhileCarrying] { evaluationStep(releasedWhileCarrying); })));
     if (!doublePress || Constants::isEvaluationRunning)
         return;
+    if (handleDoublePress(*doublePress))
+        return;
     if (*doublePress == f11Code) {
         if (Constants::isKeyboardBlocked)
             return;
@@ -591,6 +607,8 @@ void LessonRunner::evaluationStep(bool releasedWhileCarrying)
         return;
     const QString code = pressedKeyCode_.value_or(QString());
     if (code == shiftF2Code || code == controlLeftCode || code == controlRightCode || code == f6Code || code == f3Code)
+        return;
+    if (isAutoModePending())
         return;
     Log::write(QStringLiteral("work executed"));
     Constants::isEvaluationRunning = true;
@@ -635,6 +653,8 @@ void LessonRunner::evaluateUserInput()
     for (SpeechEngine* engine : {lastPlayedTtsPlayer_, repeatTaskTtsPlayer_.get(), spareTts_.get(), globalTts_.get()})
         stopEngine(engine);
     Constants::isKeyboardBlocked = true;
+    if (evaluateOwnWay())
+        return;
 
     const QString expectedInput = viewState_.subTask ? viewState_.subTask->expectedInput : QString();
     const QString language = courseLanguageLower();
@@ -728,8 +748,8 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
     Log::write(QStringLiteral("Exception accur in playRightWrongAudio in KeyAcquaintanceController ")
         + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
     if (message)
-        playTextToSpeech({}, player, *message);
-    if (!isReleased(player))
+        playTextToSpeech({}, player, *message, !completesFeedbackAtOnceOnFailure());
+    if (completesFeedbackAtOnceOnFailure() && !isReleased(player))
         player->markCompleted();
 }
 
@@ -823,7 +843,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         return;
     }
     const bool lastTask = counters_.taskIndex >= taskList_.size() - 1;
-    const bool reinforcementApplies = counters_.taskIndex < taskList_.size()
+    const bool reinforcementApplies = hasReinforcementRounds() && counters_.taskIndex < taskList_.size()
         && taskList_.at(counters_.taskIndex).reinforcementApplicable && !Constants::initialText.isEmpty()
         && !Constants::finalText.isEmpty();
     const bool roundDue = reinforcementApplies && counters_.reinforcementRound < Constants::reinforcementCount;
@@ -850,14 +870,15 @@ void LessonRunner::nextSubTaskStep()
     if (counters_.subTaskIndex < subTasks.size())
         next.subTask = subTasks.at(counters_.subTaskIndex);
     publish(next);
+    onSubTaskShown();
     playSubTaskAudio();
 }
 
 void LessonRunner::taskStep()
 {
     const TaskTableData task = taskList_.value(counters_.taskIndex);
-    const bool reinforcementApplies
-        = task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
+    const bool reinforcementApplies = hasReinforcementRounds()
+        && task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
     bool reinforcementRound = false;
     if (!reinforcementApplies) {
         Log::write(QStringLiteral("Either reinforcement is not applicable or data in null"));
@@ -889,6 +910,7 @@ void LessonRunner::taskStep()
         round.showReinforcementText = true;
         round.reinforcementText = text;
         publish(round);
+        onSubTaskShown();
         playReinforcementAudio(audioName, text);
         return;
     }
@@ -911,6 +933,7 @@ void LessonRunner::taskStep()
     next.task = taskList_.at(counters_.taskIndex);
     next.subTask = currentSubTasks().first();
     publish(next);
+    onSubTaskShown();
     playTaskAndSubTaskAudio();
 }
 

@@ -126,6 +126,27 @@ protected:
     // expected key known: the lesson type may guide to the key (4 s after the wrong dialog).
     virtual void onPositionGuidanceDue(const QString& expectedKeyCode);
 
+    // ---- Hooks for the practice lessons that differ from the character practice.
+    // Sees every view state just before it is announced: a lesson type derives its own fields.
+    virtual void onViewStatePublishing(const LessonViewState&) {}
+    // Runs after each view state that makes a sub-task current, before its audio starts.
+    virtual void onSubTaskShown() {}
+    // Runs at every end of the sub-task instruction: played, spoken, unplayable or missing.
+    virtual void onSubTaskInstructionEnded() {}
+    // While true, key releases neither stop the instructions nor are judged (the idle timer restarts).
+    virtual bool isAutoModePending() const { return false; }
+    // A recognised double press; true when the lesson type has handled it.
+    virtual bool handleDoublePress(const QString&) { return false; }
+    // Judges the key once players are stopped and the keyboard blocked; true when it was judged.
+    virtual bool evaluateOwnWay() { return false; }
+    // Whether a reinforcing task is repeated in rounds.
+    virtual bool hasReinforcementRounds() const { return true; }
+    // An unplayable feedback file: true closes the dialog at once, false at the end of the spoken message.
+    virtual bool completesFeedbackAtOnceOnFailure() const { return true; }
+    // For the hooks above: publish a view state, answer a wrong key as the runner does.
+    void publishViewState(LessonViewState state) { publish(std::move(state)); }
+    void answerWrongKey(const std::optional<QString>& expectedKeyCode) { wrongKey(expectedKeyCode); }
+
     // Plays a content file on a player; followUp runs at this playback's completion only.
     // False when the file cannot be played (no name, "null", unreadable, released player).
     bool playFile(AudioPlayer* player, const QString& folder, const QString& audioName, Step followUp = {});

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class LessonRunner;
+class QLabel;
+class QVBoxLayout;
+
+// The frame of a practice lesson screen on the lesson runner: the lesson title top right, a
+// scrolling body that redraws from the runner's view state (nothing, progress, "Something went
+// wrong", or the lesson's own body), and the key handler that feeds the runner. The lesson speaks
+// for itself and is driven by the keyboard alone, so the screen ignores the mouse.
+class LessonScreenFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~LessonScreenFrame() override;
+
+    bool keyboardHandlerAttached() const { return keyboardHandlerAttached_; }
+    // The texts the body shows now, top to bottom (empty lines left out).
+    QStringList bodyTexts() const;
+
+protected:
+    explicit LessonScreenFrame(const QString& screenName, QWidget* parent = nullptr);
+
+    // Hands the screen's key handler to the runner, registers it and draws the first state. The
+    // lesson screen owns the runner and calls detach() before the runner goes.
+    void attach(LessonRunner& runner);
+    void detach();
+    // Draws the body of a loaded lesson into the layout.
+    virtual void drawBody(QVBoxLayout& body) = 0;
+
+    // A centred, wrapping lesson text.
+    static QLabel* text(const QString& value, int pointSize = 0, int weight = 500);
+
+private:
+    void startKeyboardListener();
+    void stopKeyboardListener();
+    void redraw();
+
+    LessonRunner* runner_ = nullptr;
+    bool keyboardHandlerAttached_ = false;
+    QVBoxLayout* body_ = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
+
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* listItem(const QString& label, bool focused)
+{
+    auto* box = new QFrame;
+    box->setObjectName(focused ? QStringLiteral("focusedItem") : QStringLiteral("item"));
+    box->setStyleSheet(focused ? QStringLiteral("QFrame { border: 3px solid #2e7d32; }")
+                               : QStringLiteral("QFrame { border: 1px solid rgba(128, 128, 128, 60); }"));
+    auto* layout = new QVBoxLayout(box);
+    auto* text = new QLabel(label, box);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("border: none;"));
+    layout->addWidget(text);
+    return box;
+}
+
+} // namespace
+
+NavigationPractice::NavigationPractice(QWidget* parent)
+    : LessonScreenFrame(QStringLiteral("NavigationPractice"), parent)
+{
+    HomeRepository repository(HomeRemoteDatasource::instance());
+    controller_ = std::make_unique<NavigationPracticeController>(
+        FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+    attach(*controller_);
+}
+
+NavigationPractice::~NavigationPractice()
+{
+    detach();
+    // The controller goes first: it ends every timer, prompt and sound it started.
+    controller_.reset();
+}
+
+void NavigationPractice::drawBody(QVBoxLayout& body)
+{
+    const NavigationPracticeViewState& state = controller_->viewState();
+    framedItem_ = 0;
+    if (state.task)
+        body.addWidget(text(state.task->instruction));
+    if (state.subTask)
+        body.addWidget(text(state.subTask->instruction));
+    body.addSpacing(40);
+    if (state.focusedItem >= 1 && state.focusedItem <= 3) {
+        const QStringList& labels = controller_->itemLabels();
+        for (int item = 1; item <= 3; ++item)
+            body.addWidget(listItem(labels.value(item - 1), item == state.focusedItem));
+        framedItem_ = state.focusedItem;
+    }
+    body.addSpacing(100);
+    if (state.subTask && state.showSubTaskInfoSuccess)
+        body.addWidget(text(state.subTask->infoSuccess));
+    if (state.showSubLessonInfoSuccess)
+        body.addWidget(text(state.subLessonInfoSuccessText));
+}
