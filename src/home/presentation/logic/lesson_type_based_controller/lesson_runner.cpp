@@ -230,6 +230,7 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
         firstSubTask.task = taskList_.first();
         firstSubTask.subTask = first.first();
         publish(firstSubTask);
+        onSubTaskPublished();
         playTaskAndSubTaskAudio();
         return true;
     } catch (const std::exception& error) {
@@ -260,6 +261,7 @@ void LessonRunner::disposeAudioObject()
     for (SpeechEngine* engine : {repeatTaskTtsPlayer_.get(), lastPlayedTtsPlayer_, spareTts_.get(), globalTts_.get(),
              idlePromptTts_.get()})
         stopEngine(engine);
+    onAudioDisposed();
 }
 
 // ---------------------------------------------------------------- instructions and speech
@@ -533,16 +535,23 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
     stopSpeechFinishingCarried();
     setTimerForIdleScenario();
     if (Constants::isKeyboardBlocked)
+        onKeyReleasedWhileBlocked();
+    if (Constants::isKeyboardBlocked)
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
 
     QString code = QString::number(event.logicalKey);
+    if (controlGivesKeyCodePrefix() && (Platform::current().keyboard->isControlPressed() || event.control)) {
+        ignoreNextKeyUp_ = true;
+        code = u'C' + code;
+    }
     if (Platform::current().keyboard->isShiftPressed() || event.shift) {
         ignoreNextKeyUp_ = true;
-        code = u'S' + code;
+        code = u'S' + QString::number(event.logicalKey);
     }
     if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
         code = CommonFunctionUtil::shared().getLanguageSpecificKeyCode(event);
     pressedKeyCode_ = code;
+    onKeyCodeBuilt(code);
 
     if (code == f1Code && !Constants::isKeyboardBlocked && !Constants::isEvaluationRunning) {
         migrateToShowHelpKeys();
@@ -660,11 +669,18 @@ void LessonRunner::evaluateUserInput()
 
 void LessonRunner::rightKey()
 {
+    onRightKey();
     ++Constants::practiceTotalMarks;
     ++Constants::practiceMarksObtained;
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
     cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
+    if (const std::optional<int> delayMs = rightDialogDelayMs()) {
+        scheduler().singleShot(*delayMs, this, [this] {
+            callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
+        });
+        return;
+    }
     playCharacterSoundPressedByUser(pressedKeyCode_.value_or(QString()), [this] {
         callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
     });
@@ -672,6 +688,7 @@ void LessonRunner::rightKey()
 
 void LessonRunner::wrongKey(const std::optional<QString>& expectedKeyCode)
 {
+    onWrongKey();
     ++counters_.wrongAttemptCount;
     if (counters_.wrongAttemptCount < Constants::humanHelpCount) {
         callRightWrongDialogWithAudio(false, [this, expectedKeyCode] {
@@ -823,7 +840,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         return;
     }
     const bool lastTask = counters_.taskIndex >= taskList_.size() - 1;
-    const bool reinforcementApplies = counters_.taskIndex < taskList_.size()
+    const bool reinforcementApplies = hasReinforcementRounds() && counters_.taskIndex < taskList_.size()
         && taskList_.at(counters_.taskIndex).reinforcementApplicable && !Constants::initialText.isEmpty()
         && !Constants::finalText.isEmpty();
     const bool roundDue = reinforcementApplies && counters_.reinforcementRound < Constants::reinforcementCount;
@@ -850,6 +867,7 @@ void LessonRunner::nextSubTaskStep()
     if (counters_.subTaskIndex < subTasks.size())
         next.subTask = subTasks.at(counters_.subTaskIndex);
     publish(next);
+    onSubTaskPublished();
     playSubTaskAudio();
 }
 
@@ -857,7 +875,7 @@ void LessonRunner::taskStep()
 {
     const TaskTableData task = taskList_.value(counters_.taskIndex);
     const bool reinforcementApplies
-        = task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
+        = hasReinforcementRounds() && task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
     bool reinforcementRound = false;
     if (!reinforcementApplies) {
         Log::write(QStringLiteral("Either reinforcement is not applicable or data in null"));
@@ -911,6 +929,7 @@ void LessonRunner::taskStep()
     next.task = taskList_.at(counters_.taskIndex);
     next.subTask = currentSubTasks().first();
     publish(next);
+    onSubTaskPublished();
     playTaskAndSubTaskAudio();
 }
 
