@@ -67,11 +67,12 @@ TEST_F(CharacterEditingPracticeTest, aConsonantWithViramaIsReadWithoutTheConsona
     rightKey(keyFor(virama));
     rightKey(keyFor(ssa));
     events();
-    rightKey(LogicalKeys::arrowLeft);
-    EXPECT_EQ(events().value(0), say(ssa));
+    // The conjunct is one step for the cursor; what is read is the consonant with its virama.
     rightKey(LogicalKeys::arrowLeft);
     EXPECT_EQ(field().selection(), Selection::collapsed(0));
     EXPECT_EQ(events().value(0), say(ka + virama));
+    rightKey(LogicalKeys::arrowLeft);
+    EXPECT_EQ(events().value(0), beep);
 }
 
 TEST_F(CharacterEditingPracticeTest, aWrongBackspaceGetsTextAndCursorBack)
@@ -117,29 +118,29 @@ TEST_F(CharacterEditingPracticeTest, backspaceAndDeleteSpeakWhatTheyRemoved)
         QString spoken;
     };
     const Case cases[] = {
-        {"1201", "backspace", QStringLiteral("Backspace"), LogicalKeys::backspace, 2, ka + QStringLiteral(" "), say(ssa)},
-        {"1202", "backspace of the blank", QStringLiteral("Backspace"), LogicalKeys::backspace, 1, ka + ssa, say(QStringLiteral("space"))},
+        {"1201", "backspace", QStringLiteral("Backspace"), LogicalKeys::backspace, 3, ka + QStringLiteral(" "), say(ssa)},
+        {"1202", "backspace of the blank", QStringLiteral("Backspace"), LogicalKeys::backspace, 2, ka + ssa, say(QStringLiteral("space"))},
         {"1203", "delete", QStringLiteral("Delete"), LogicalKeys::deleteKey, 0, QStringLiteral(" ") + ssa, say(ka)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         useSubLesson(c.subLesson);
         addTask(c.subLesson, 1, QString());
-        for (const QString& expected : {ka, QStringLiteral("Enter"), ssa, c.expected})
+        for (const QString& expected : {ka, QStringLiteral(" "), ssa, c.expected})
             addSubTask(c.subLesson, expected);
         start();
         runInstructions();
         rightKey(keyFor(ka));
-        rightKey(keyFor(QStringLiteral("Enter")));
+        rightKey(keyFor(QStringLiteral(" ")));
         rightKey(keyFor(ssa));
         ASSERT_EQ(field().text(), ka + QStringLiteral(" ") + ssa);
         field().setSelection(Selection::collapsed(c.cursorBefore));
         events();
         press(c.key);
         fake().scheduler.advance(rightKeyRunMs);
-        EXPECT_EQ(field().text(), c.textAfter);
+        EXPECT_EQ(field().text(), c.textAfter) << field().text().toStdString();
         const QStringList seen = events();
-        EXPECT_EQ(seen.value(0), c.spoken);
+        EXPECT_EQ(seen.value(0), c.spoken) << seen.join(u'\n').toStdString();
         EXPECT_TRUE(seen.contains(QStringLiteral("dialog right")));
         controller.reset();
     }

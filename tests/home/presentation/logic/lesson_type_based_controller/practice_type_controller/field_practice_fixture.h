@@ -16,6 +16,12 @@
 
 #include <memory>
 
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // Time for a right key: judged, its speech, the right dialog 2 s later with the spoken praise, the
 // spoken success message and the next sub-task's spoken instruction.
 inline constexpr qint64 rightKeyRunMs = 100 + 2000 + 1000 + 1050 + 1050 + 1050 + 200;
