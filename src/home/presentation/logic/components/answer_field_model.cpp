@@ -45,6 +45,20 @@ void AnswerFieldModel::appendText(const QString& text)
     setText(text_ + text);
 }
 
+void AnswerFieldModel::typeAtCursor(const QString& entry)
+{
+    const int offset = cursorOffset();
+    const int position = offset <= typedCharacters_.size() ? offset : int(typedCharacters_.size());
+    typedCharacters_.insert(qMax(0, position), entry);
+    replace(typedCharacters_.join(QString()), Selection::collapsed(offset + 1));
+}
+
+void AnswerFieldModel::setTyped(const QStringList& entries, int cursorOffset)
+{
+    typedCharacters_ = entries;
+    replace(typedCharacters_.join(QString()), Selection::collapsed(cursorOffset));
+}
+
 bool AnswerFieldModel::removeTypedAt(int index)
 {
     if (index < 0 || index >= typedCharacters_.size())

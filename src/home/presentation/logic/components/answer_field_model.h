@@ -60,6 +60,12 @@ public:
     void appendTyped(const QString& entry);
     // Adds text at the end without making it a typed entry (the blank of Enter).
     void appendText(const QString& text);
+    // Types an entry at the cursor, as the word lessons do: into the list at the cursor's entry
+    // position (one before it when the list is shorter), the text rebuilt from the list, the
+    // cursor one past where it stood.
+    void typeAtCursor(const QString& entry);
+    // Replaces the typed entries and writes their text into the field with the cursor at offset.
+    void setTyped(const QStringList& entries, int cursorOffset);
     // Drops the typed entry at index; false when there is none.
     bool removeTypedAt(int index);
     void clearTyped() { typedCharacters_.clear(); }

@@ -102,6 +102,34 @@ TEST(AnswerFieldModelTest, typingAppendsAtTheEndWhereverTheCursorStands)
     EXPECT_EQ(field.typedCharacters(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+TEST(AnswerFieldModelTest, typingAtTheCursorInsertsAnEntryAndMovesOnePast)
+{
+    struct Case {
+        const char* name;
+        QStringList before;
+        int cursor;
+        QString entry;
+        QStringList after;
+        int cursorAfter;
+    };
+    const QString conjunct = ka + virama + ssa;
+    const Case cases[] = {
+        {"at the end", {QStringLiteral("a")}, 1, QStringLiteral("b"), {QStringLiteral("a"), QStringLiteral("b")}, 2},
+        {"in the middle", {QStringLiteral("a"), QStringLiteral("c")}, 1, QStringLiteral("b"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 2},
+        {"a conjunct is one entry, the cursor lags", {}, 0, conjunct, {conjunct}, 1},
+        {"past the entries: after the last", {conjunct}, 3, QStringLiteral("a"), {conjunct, QStringLiteral("a")}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerFieldModel field;
+        field.setTyped(c.before, c.cursor);
+        field.typeAtCursor(c.entry);
+        EXPECT_EQ(field.typedCharacters(), c.after);
+        EXPECT_EQ(field.text(), c.after.join(QString()));
+        EXPECT_EQ(field.cursorOffset(), c.cursorAfter);
+    }
+}
+
 TEST(AnswerFieldModelTest, selectionsAreClampedToTheText)
 {
     struct Case {
