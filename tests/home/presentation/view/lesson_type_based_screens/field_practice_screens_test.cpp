@@ -6,6 +6,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_editing_practice_controller.h"
 #include "core/platform/platform.h"
+#include "core/platform/qt_key_adapter.h"
 #include "core/util/route_generator.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
 
@@ -76,6 +77,43 @@ TEST_F(FieldPracticeScreensTest, eachRouteOpensItsScreenWithTheFieldAndTakesTheK
         Constants::isKeyboardBlocked = false;
         Constants::isEvaluationRunning = false;
     }
+}
+
+TEST_F(FieldPracticeScreensTest, aKeyOnTheFieldIsSeenByTheLessonAndCarriedOutByTheField)
+{
+    useSubLesson("1305");
+    addTask("1305", 1, QStringLiteral("abc"));
+    addSubTask("1305", QStringLiteral("LeftArrow"), 1);
+    QtKeyEventFilter filter(*Platform::current().keyboard);
+    qApp->installEventFilter(&filter);
+    {
+        std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_PRACTICE"));
+        auto* screen = qobject_cast<FieldPracticeScreen*>(widget.get());
+        ASSERT_NE(screen, nullptr);
+        AnswerField* field = screen->answerField();
+        fake().scheduler.advance(300 + 1050 + 1050 + 100);
+        fake().transcript.take();
+
+        // A printable key is the lesson's alone: nothing is typed.
+        QKeyEvent letterDown(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QApplication::sendEvent(field, &letterDown);
+        EXPECT_EQ(field->toPlainText(), QStringLiteral("abc"));
+        QKeyEvent letterUp(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+        QApplication::sendEvent(field, &letterUp);
+        fake().scheduler.advance(wrongKeyRunMs);
+        EXPECT_TRUE(fake().transcript.take().contains(QStringLiteral("dialog wrong")));
+
+        // Left goes to the lesson and on to the field, which moves the cursor before the judging.
+        QKeyEvent leftDown(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(field, &leftDown);
+        EXPECT_EQ(screen->controller().textEditingController().cursorOffset(), 0);
+        QKeyEvent leftUp(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(field, &leftUp);
+        fake().scheduler.advance(100 + 50);
+        EXPECT_TRUE(fake().transcript.take().contains(say(QStringLiteral("a"))));
+        EXPECT_EQ(field->textCursor().position(), 0);
+    }
+    qApp->removeEventFilter(&filter);
 }
 
 } // namespace
