@@ -10,6 +10,8 @@ const QString backspaceCode = QStringLiteral("4294967304");
 const QString deleteCode = QStringLiteral("4294967423");
 const QString leftArrowCode = QStringLiteral("4294968066");
 const QString rightArrowCode = QStringLiteral("4294968067");
+const QString enterCode = QStringLiteral("4294967309");
+const QString tabCode = QStringLiteral("4294967305");
 
 } // namespace
 
@@ -43,9 +45,12 @@ void CharacterEditingPracticeController::onRightKey()
     const bool isArrow = code == leftArrowCode || code == rightArrowCode;
     const bool isDeletion = code == backspaceCode || code == deleteCode;
     const QString expectedInput = viewState().subTask ? viewState().subTask->expectedInput : QString();
-    if (CommonFunctionUtil::checkSpaceTapped(CommonFunctionUtil::shared().getCurrentCourseLanguage(), code))
+    // Space and Enter put a blank; keys that type nothing (the arrows, the deletions, Tab) leave
+    // the text as the field made it, rather than writing their names into it.
+    if (code == enterCode
+        || CommonFunctionUtil::checkSpaceTapped(CommonFunctionUtil::shared().getCurrentCourseLanguage(), code))
         field.appendText(QStringLiteral(" "));
-    else if (!isArrow && !isDeletion)
+    else if (!isArrow && !isDeletion && code != tabCode)
         field.appendTyped(expectedInput);
     savedAnswerText() = field.text();
     rememberField(field.text(), field.selection());

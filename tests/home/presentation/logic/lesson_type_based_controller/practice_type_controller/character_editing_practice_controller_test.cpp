@@ -188,6 +188,22 @@ TEST_F(CharacterEditingPracticeTest, keysWhileBlockedSnapBackAndTabBeepsAndIsJud
     EXPECT_EQ(controller->pressedKeyCode(), QStringLiteral("C4294968067"));
 }
 
+TEST_F(CharacterEditingPracticeTest, spaceAndEnterPutABlankAndTabTypesNothing)
+{
+    addTask("3991", 1, QString());
+    for (const QString& expected : {ka, QStringLiteral(" "), QStringLiteral("Enter"), QStringLiteral("TAB"), ssa})
+        addSubTask("3991", expected);
+    start();
+    runInstructions();
+    rightKey(keyFor(ka));
+    rightKey(keyFor(QStringLiteral(" ")));
+    rightKey(LogicalKeys::enter);
+    rightKey(LogicalKeys::tab);
+    rightKey(keyFor(ssa));
+    EXPECT_EQ(field().text(), ka + QStringLiteral("  ") + ssa);
+    EXPECT_TRUE(controller->viewState().showSubLessonInfoSuccess);
+}
+
 TEST_F(CharacterEditingPracticeTest, aNewScreenStartsEmptyAndNoReinforcementRoundIsGiven)
 {
     addTask("3991", 1, QString(), true);
