@@ -19,7 +19,7 @@ AnswerField::AnswerField(AnswerFieldModel& model, QWidget* parent)
     bold.setBold(true);
     bold.setPointSize(qMax(bold.pointSize(), 14));
     setFont(bold);
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: #eeeeee; color: black; border-radius: 10px; padding: 8px; }"));
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: #dcdcdc; color: black; border-radius: 10px; padding: 8px; }"));
     const int rows = model.isMultiLine() ? 6 : 1;
     setFixedWidth(model.isMultiLine() ? 600 : 200);
     setFixedHeight(fontMetrics().lineSpacing() * rows + 32);
