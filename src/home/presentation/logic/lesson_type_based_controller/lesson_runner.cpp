@@ -230,7 +230,7 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
         firstSubTask.task = taskList_.first();
         firstSubTask.subTask = first.first();
         publish(firstSubTask);
-        onSubTaskPublished();
+        onSubTaskShown();
         playTaskAndSubTaskAudio();
         return true;
     } catch (const std::exception& error) {
@@ -867,15 +867,15 @@ void LessonRunner::nextSubTaskStep()
     if (counters_.subTaskIndex < subTasks.size())
         next.subTask = subTasks.at(counters_.subTaskIndex);
     publish(next);
-    onSubTaskPublished();
+    onSubTaskShown();
     playSubTaskAudio();
 }
 
 void LessonRunner::taskStep()
 {
     const TaskTableData task = taskList_.value(counters_.taskIndex);
-    const bool reinforcementApplies
-        = hasReinforcementRounds() && task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
+    const bool reinforcementApplies = hasReinforcementRounds()
+        && task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
     bool reinforcementRound = false;
     if (!reinforcementApplies) {
         Log::write(QStringLiteral("Either reinforcement is not applicable or data in null"));
@@ -929,7 +929,7 @@ void LessonRunner::taskStep()
     next.task = taskList_.at(counters_.taskIndex);
     next.subTask = currentSubTasks().first();
     publish(next);
-    onSubTaskPublished();
+    onSubTaskShown();
     playTaskAndSubTaskAudio();
 }
 

@@ -150,9 +150,9 @@ protected:
     virtual std::optional<int> rightDialogDelayMs() const { return std::nullopt; }
     // A wrong key, before the wrong dialog or human help.
     virtual void onWrongKey() {}
-    // A task's or sub-task's form is published, before its instructions start.
-    virtual void onSubTaskPublished() {}
-    // False: a task's reinforcementApplicable is ignored and the next task follows at once.
+    // Runs after each view state that makes a sub-task current, before its audio starts.
+    virtual void onSubTaskShown() {}
+    // Whether a reinforcing task is repeated in rounds.
     virtual bool hasReinforcementRounds() const { return true; }
     // The runner's players were released: the lesson releases its own.
     virtual void onAudioDisposed() {}

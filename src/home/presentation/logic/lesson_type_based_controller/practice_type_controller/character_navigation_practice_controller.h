@@ -19,6 +19,6 @@ public:
     void adjustTextFieldValue();
 
 protected:
-    void onSubTaskPublished() override { adjustTextFieldValue(); }
+    void onSubTaskShown() override { adjustTextFieldValue(); }
     void onRightKey() override;
 };

@@ -24,7 +24,7 @@ LessonCounters& LineNavigationPracticeController::typeCounters()
     return counters;
 }
 
-void LineNavigationPracticeController::onSubTaskPublished()
+void LineNavigationPracticeController::onSubTaskShown()
 {
     // The first task's lines serve the whole sub-lesson.
     if (linesLoaded_ || !viewState().task)

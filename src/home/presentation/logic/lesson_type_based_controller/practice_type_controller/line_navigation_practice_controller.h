@@ -21,7 +21,7 @@ public:
     int currentLineIndex() const { return currentLineIndex_; }
 
 protected:
-    void onSubTaskPublished() override;
+    void onSubTaskShown() override;
     void onRightKey() override;
 
 private:
