@@ -3,8 +3,11 @@
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_editing_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
@@ -29,9 +32,9 @@ const std::array<RouteEntry, 33>& routeTable()
         {"LessonTypeName.CHARACTER_PRACTICE", "CharacterPractice", [] { return std::make_unique<CharacterPractice>(); }},
         {"LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE", "CharacterWithoutKanaMatraPractice",
             [] { return std::make_unique<CharacterWithoutKanaMatraPractice>(); }},
-        {"LessonTypeName.CHARACTER_EDITING_PRACTICE", "CharacterEditingPractice", {}},
-        {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice", {}},
-        {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice", {}},
+        {"LessonTypeName.CHARACTER_EDITING_PRACTICE", "CharacterEditingPractice", [] { return std::make_unique<CharacterEditingPractice>(); }},
+        {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice", [] { return std::make_unique<CharacterNavigationPractice>(); }},
+        {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice", [] { return std::make_unique<LineNavigationPractice>(); }},
         {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice", [] { return std::make_unique<NavigationPractice>(); }},
         {"LessonTypeName.WORD_PRACTICE", "WordPractice", {}},
         {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement", {}},

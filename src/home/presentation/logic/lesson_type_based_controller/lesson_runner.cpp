@@ -262,6 +262,7 @@ void LessonRunner::disposeAudioObject()
     for (SpeechEngine* engine : {repeatTaskTtsPlayer_.get(), lastPlayedTtsPlayer_, spareTts_.get(), globalTts_.get(),
              idlePromptTts_.get()})
         stopEngine(engine);
+    onAudioDisposed();
 }
 
 // ---------------------------------------------------------------- instructions and speech
@@ -547,16 +548,23 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
         setTimerForIdleScenario();
     }
     if (Constants::isKeyboardBlocked)
+        onKeyReleasedWhileBlocked();
+    if (Constants::isKeyboardBlocked)
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
 
     QString code = QString::number(event.logicalKey);
+    if (controlGivesKeyCodePrefix() && (Platform::current().keyboard->isControlPressed() || event.control)) {
+        ignoreNextKeyUp_ = true;
+        code = u'C' + code;
+    }
     if (Platform::current().keyboard->isShiftPressed() || event.shift) {
         ignoreNextKeyUp_ = true;
-        code = u'S' + code;
+        code = u'S' + QString::number(event.logicalKey);
     }
     if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
         code = CommonFunctionUtil::shared().getLanguageSpecificKeyCode(event);
     pressedKeyCode_ = code;
+    onKeyCodeBuilt(code);
 
     if (code == f1Code && !Constants::isKeyboardBlocked && !Constants::isEvaluationRunning) {
         migrateToShowHelpKeys();
@@ -680,11 +688,18 @@ void LessonRunner::evaluateUserInput()
 
 void LessonRunner::rightKey()
 {
+    onRightKey();
     ++Constants::practiceTotalMarks;
     ++Constants::practiceMarksObtained;
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
     cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
+    if (const std::optional<int> delayMs = rightDialogDelayMs()) {
+        scheduler().singleShot(*delayMs, this, [this] {
+            callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
+        });
+        return;
+    }
     playCharacterSoundPressedByUser(pressedKeyCode_.value_or(QString()), [this] {
         callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
     });
@@ -692,6 +707,7 @@ void LessonRunner::rightKey()
 
 void LessonRunner::wrongKey(const std::optional<QString>& expectedKeyCode)
 {
+    onWrongKey();
     ++counters_.wrongAttemptCount;
     if (counters_.wrongAttemptCount < Constants::humanHelpCount) {
         callRightWrongDialogWithAudio(false, [this, expectedKeyCode] {

@@ -157,6 +157,26 @@ protected:
     std::optional<QString> keyNameOf(const QString& keyCode) const;
     QString courseLanguageLower() const;
 
+    // ---- Hooks for the lessons with an answer field (character editing, character and line
+    // navigation). Each default keeps the runner's own behaviour.
+    // Control held gives the key code the prefix "C" (Shift still wins with "S").
+    virtual bool controlGivesKeyCodePrefix() const { return false; }
+    // A key released while the keyboard is blocked, before it is logged: the lesson puts its field back.
+    virtual void onKeyReleasedWhileBlocked() {}
+    // The released key's code is built; before F1, the shortcut keys and the evaluation timer.
+    virtual void onKeyCodeBuilt(const QString&) {}
+    // A right key, before the marks are counted: the lesson edits its field and speaks.
+    virtual void onRightKey() {}
+    // The right dialog this long after a right key, instead of after the typed character's sound.
+    virtual std::optional<int> rightDialogDelayMs() const { return std::nullopt; }
+    // A wrong key, before the wrong dialog or human help.
+    virtual void onWrongKey() {}
+    // The runner's players were released: the lesson releases its own.
+    virtual void onAudioDisposed() {}
+    AudioPlayer* characterAudioPLayer() const { return characterAudioPLayer_.get(); }
+    // The next playTextToSpeech speaks in the locale for a character.
+    void setCharacterSoundTts(bool value) { isCharacterSoundTts_ = value; }
+
 
 private:
     struct Utterance;
