@@ -447,6 +447,16 @@ void ContentRefreshController::loadSharedLists(
         Constants::lessonIdList.append(row.serverId);
 }
 
+void ContentRefreshController::loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows)
+{
+    try {
+        loadSharedLists(courseLanguage, rows, isMediaDownloadOn());
+        Log::write(QStringLiteral("-----[") + Constants::lessonIdList.join(QStringLiteral(", ")) + QStringLiteral(" ]-----"));
+    } catch (...) {
+        Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describe(std::current_exception()));
+    }
+}
+
 void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseLanguage)
 {
     std::optional<QString> helpType;
