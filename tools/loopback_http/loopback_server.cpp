@@ -1,4 +1,4 @@
-#include "support/loopback_server.h"
+#include "loopback_http/loopback_server.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -74,9 +74,9 @@ LoopbackServer::~LoopbackServer()
             sending.socket->abort();
 }
 
-bool LoopbackServer::start()
+bool LoopbackServer::start(quint16 port)
 {
-    port_ = listen(QHostAddress::LocalHost, 0);
+    port_ = listen(QHostAddress::LocalHost, port);
     return port_ != 0;
 }
 
@@ -150,7 +150,8 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
     if (error.error == QJsonParseError::NoError)
         r.json = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    requests_ << r;
+    if (recording_)
+        requests_ << r;
 
     const QString k = key(r.method, r.path);
     Answer answer;
@@ -166,6 +167,8 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         answer.status = 404;
         answer.body = R"({"message":"not found"})";
     }
+    if (observer_)
+        observer_(r, answer.status);
     if (answer.hang) {
         hanging_ << socket;
         return true;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "loopback_http/loopback_server.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <map>
+
+// The local stand-in for the content server: it answers the routes the program calls with the
+// sample course (one folder per course language, each holding lessons.json and
+// other_master.json), the media archives (<CODE>.zip), and accounts, sessions and progress kept
+// in memory for as long as it runs. The course language of a content request is its `Locale`
+// header; media archive addresses point back at this server over http on 127.0.0.1.
+class SampleContentServer {
+public:
+    struct Folders {
+        QString course; // <course>/<CODE>/lessons.json, <course>/<CODE>/other_master.json
+        QString media; // <media>/<CODE>.zip
+    };
+
+    SampleContentServer(LoopbackServer& http, Folders folders);
+
+    // The course languages found in the course folder, in upper case.
+    QStringList courseLanguages() const { return courseLanguages_; }
+
+private:
+    struct Account {
+        qint64 id = 0;
+        QString username;
+        QString pin;
+        QJsonObject user; // the record the server gives back
+    };
+
+    struct LessonName {
+        qint64 number = 0;
+        QString name;
+    };
+
+    using Request = LoopbackServer::Request;
+    using Answer = LoopbackServer::Answer;
+
+    void addAccountRoutes();
+    void addContentRoutes();
+    void addProgressRoutes();
+
+    Answer signUp(const Request& request);
+    Answer checkUsername(const Request& request) const;
+    Answer logIn(const Request& request);
+    Answer refresh(const Request& request);
+    Answer logOut(const Request& request);
+    Answer saveProgress(const Request& request);
+    Answer progressPage(const Request& request) const;
+    Answer courseFile(const Request& request, const QString& fileName) const;
+    Answer archiveAddress(const Request& request) const;
+
+    // The account of the request's bearer token, or nothing.
+    const Account* accountOf(const Request& request) const;
+    QString newToken(qint64 accountId);
+    QStringList usernameSuggestions(const QString& username) const;
+    static QString courseLanguageOf(const Request& request);
+
+    LoopbackServer& http_;
+    Folders folders_;
+    QStringList courseLanguages_;
+    QHash<QString, QHash<qint64, LessonName>> lessonNames_; // course language -> lesson id -> number, name
+    std::map<QString, Account> accounts_; // by username, compared in lower case
+    QHash<QString, qint64> tokens_; // bearer token -> account id
+    QHash<qint64, QJsonArray> progress_; // account id -> progress rows as uploaded
+    qint64 nextAccountId_ = 1;
+    quint64 tokenCounter_ = 0;
+};
