@@ -3,6 +3,7 @@
 #include "content_server/sample_content_server.h"
 
 #include "core/util/server_settings.h"
+#include "home/data/model/content_json.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/model/final_user_details_model.h"
 #include "home/data/model/server_list_models.h"
@@ -167,7 +168,7 @@ TEST(ContentServerExecutable, PrintsItsPortAndServesTheCourseAndItsArchive)
         const auto lessons = awaitResult<ContentResponse>(
             [&](std::function<void(const ContentResponse&)> done) { h.api.fetchLessonListFromServer(code, &h.context, done); });
         ASSERT_TRUE(lessons && lessons->isSuccess());
-        EXPECT_EQ(lessons->body().toJsonObject(), QJsonDocument::fromJson(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))).object());
+        EXPECT_EQ(lessons->body(), decodeContentJsonObject(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))));
 
         const auto address = awaitResult<QString>(
             [&](std::function<void(const QString&)> done) { h.api.downloadMediaContent(code, &h.context, done); });

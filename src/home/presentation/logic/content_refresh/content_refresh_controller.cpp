@@ -368,9 +368,11 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
     QDir(staging).removeRecursively();
-    whenDone(jobs_.extractMediaContent(staging, paths->archivePath), this, [then = std::move(then)](bool extracted) {
-        if (!extracted)
+    whenDone(jobs_.extractMediaContent(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
+        if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
+            QDir(staging).removeRecursively();
+        }
         then(extracted);
     });
 }
@@ -447,6 +449,16 @@ void ContentRefreshController::loadSharedLists(
         Constants::lessonIdList.append(row.serverId);
 }
 
+void ContentRefreshController::loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows)
+{
+    try {
+        loadSharedLists(courseLanguage, rows, isMediaDownloadOn());
+        Log::write(QStringLiteral("-----[") + Constants::lessonIdList.join(QStringLiteral(", ")) + QStringLiteral(" ]-----"));
+    } catch (...) {
+        Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describe(std::current_exception()));
+    }
+}
+
 void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseLanguage)
 {
     std::optional<QString> helpType;
@@ -497,36 +509,36 @@ void ContentRefreshController::importArchiveContent(const QString& courseLanguag
 
 void ContentRefreshController::extractArchiveContent(const QString& courseLanguage)
 {
-        extractZipFile(courseLanguage, [this, courseLanguage](bool extracted) {
-            if (!extracted) {
-                Log::write(QStringLiteral("Error in zip file extraction"));
-                return failWithZipError(courseLanguage);
-            }
-            const auto paths = pathsOf(courseLanguage);
-            const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-            whenDone(QtConcurrent::run([staging] { return content_archive::readArchiveContent(staging); }), this,
-                [this, courseLanguage, staging](std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read) {
-                    if (auto* error = std::get_if<content_archive::ArchiveError>(&read)) {
-                        Log::write(error->message);
-                        QDir(staging).removeRecursively();
-                        return failWithZipError(courseLanguage);
-                    }
-                    auto& content = std::get<content_archive::ArchiveContent>(read);
-                    saveCourseContent(courseLanguage, std::move(content.lessons), std::move(content.otherMaster),
-                        [this, courseLanguage, staging](bool saved) {
-                            if (!saved) {
-                                QDir(staging).removeRecursively();
+    extractZipFile(courseLanguage, [this, courseLanguage](bool extracted) {
+        if (!extracted) {
+            Log::write(QStringLiteral("Error in zip file extraction"));
+            return failWithZipError(courseLanguage);
+        }
+        const auto paths = pathsOf(courseLanguage);
+        const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
+        whenDone(QtConcurrent::run([staging] { return content_archive::readArchiveContent(staging); }), this,
+            [this, courseLanguage, staging](std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read) {
+                if (auto* error = std::get_if<content_archive::ArchiveError>(&read)) {
+                    Log::write(error->message);
+                    QDir(staging).removeRecursively();
+                    return failWithZipError(courseLanguage);
+                }
+                auto& content = std::get<content_archive::ArchiveContent>(read);
+                saveCourseContent(courseLanguage, std::move(content.lessons), std::move(content.otherMaster),
+                    [this, courseLanguage, staging](bool saved) {
+                        if (!saved) {
+                            QDir(staging).removeRecursively();
+                            return fail(courseLanguage);
+                        }
+                        acceptStagedFiles(courseLanguage, [this, courseLanguage](bool moved) {
+                            if (!moved)
                                 return fail(courseLanguage);
-                            }
-                            acceptStagedFiles(courseLanguage, [this, courseLanguage](bool moved) {
-                                if (!moved)
-                                    return fail(courseLanguage);
-                                Audios::courseLanguage = courseLanguage;
-                                showLocalContent(courseLanguage, true);
-                            });
+                            Audios::courseLanguage = courseLanguage;
+                            showLocalContent(courseLanguage, true);
                         });
-                });
-        });
+                    });
+            });
+    });
 }
 
 void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(bool)> then)

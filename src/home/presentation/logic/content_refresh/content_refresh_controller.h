@@ -72,6 +72,9 @@ public:
     bool syncDataOffline();
     // Back to the empty state, unless a road is running.
     void clear();
+    // For lessons that the list found in the database (no refresh was needed): loads the shared
+    // lists that the lessons read, as a refresh does at its end.
+    void loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows);
 
 signals:
     void stateChanged(const FetchDataFromServerState& state);

@@ -1,5 +1,7 @@
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
@@ -37,11 +39,16 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
         if (const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage())
             screen_.controller().selectModeForDownloadingLessonData(*courseLanguage);
     });
-    // Lessons loaded by the list itself (another course language with local lessons) replace an
-    // earlier failure view.
+    // Lessons loaded by the list itself replace an earlier failure view. When they are of a course
+    // language whose shared lists are not loaded yet (the start, a change of course language), the
+    // lists are loaded as after a refresh.
     connect(&lessonList, &LessonListController::stateChanged, this, [this](const LessonListViewState& state) {
-        if (state.isDataReady && !controller_->isRunning())
-            controller_->clear();
+        if (!state.isDataReady || controller_->isRunning())
+            return;
+        controller_->clear();
+        const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage();
+        if (courseLanguage && Audios::courseLanguage != *courseLanguage && !Constants::listOfLessonTableData.isEmpty())
+            controller_->loadSharedListsForLocalLessons(*courseLanguage, Constants::listOfLessonTableData);
     });
 }
 

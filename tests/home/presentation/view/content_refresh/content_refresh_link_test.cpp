@@ -1,5 +1,7 @@
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
 #include "core/util/route_generator.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
@@ -39,6 +41,7 @@ protected:
     {
         HomeRemoteDatasource::closeInstance();
         resetLoadedState();
+        Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
         h.fake.navigator.replaceAll(RouteNames::lessonList);
         serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json"))));
@@ -52,6 +55,7 @@ protected:
         screen.reset();
         HomeRemoteDatasource::closeInstance();
         resetLoadedState();
+        Audios::courseLanguage.clear();
     }
 
     void serve(const QString& path, Answer answer)
@@ -90,6 +94,22 @@ TEST_F(ContentRefreshLinkTest, ACourseLanguageWithoutLessonsIsRefreshedAndTheLis
     EXPECT_FALSE(link().view().isVisible());
     EXPECT_EQ(screen->rows().count(), 2);
     EXPECT_TRUE(screen->controller().state().isDataReady);
+}
+
+TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheSharedListsAreLoaded)
+{
+    writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }));
+    EXPECT_EQ(screen->rows().count(), 5);
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(Audios::courseLanguage, QStringLiteral("MR"));
+    EXPECT_EQ(Constants::lessonIdList, (QStringList {"101", "102", "103", "104", "105"}));
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty());
+    EXPECT_EQ(Constants::idleScenarioInterval, 15 + 30); // the configured interval plus 30 s
+    EXPECT_EQ(serverIdsOf(Constants::listOfAllSublessonOfHelpLesson), QStringList {"1041"});
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("-----[101, 102, 103, 104, 105 ]-----")));
 }
 
 TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTheList)
