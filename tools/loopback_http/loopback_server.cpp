@@ -69,9 +69,9 @@ LoopbackServer::~LoopbackServer()
     for (const auto& socket : hanging_)
         if (socket)
             socket->abort();
-    for (const auto& [socket, answer] : held_)
-        if (socket)
-            socket->abort();
+    for (const auto& sending : held_)
+        if (sending.socket)
+            sending.socket->abort();
 }
 
 bool LoopbackServer::start(quint16 port)
@@ -127,12 +127,13 @@ bool LoopbackServer::waitForRequests(int count, int timeoutMs)
 int LoopbackServer::releaseHeld()
 {
     int sent = 0;
-    const auto held = std::exchange(held_, {});
-    for (const auto& [socket, answer] : held) {
-        if (socket) {
-            send(socket, answer);
-            ++sent;
-        }
+    auto held = std::exchange(held_, {});
+    for (auto& sending : held) {
+        if (!sending.socket)
+            continue;
+        ++sent;
+        if (!sendPart(sending))
+            held_.append(sending);
     }
     return sent;
 }
@@ -172,8 +173,10 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         hanging_ << socket;
         return true;
     }
-    if (answer.hold) {
-        held_.append({socket, answer});
+    if (answer.hold || !answer.pauseAt.isEmpty()) {
+        Sending sending {socket, answer};
+        if (answer.hold || !sendPart(sending))
+            held_.append(sending);
         return true;
     }
     send(socket, answer);
@@ -185,6 +188,34 @@ void LoopbackServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socke
     Answer a;
     a.status = 404;
     send(socket, a);
+}
+
+bool LoopbackServer::sendPart(Sending& sending)
+{
+    const Answer& answer = sending.answer;
+    if (!sending.headSent) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+        head += "Content-Type: " + answer.contentType + "\r\n";
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        for (const auto& [k, v] : answer.headers)
+            head += k + ": " + v + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        sending.socket->write(head);
+        sending.headSent = true;
+    }
+    qsizetype until = answer.body.size();
+    for (const qsizetype pause : answer.pauseAt)
+        if (pause > sending.bodySent && pause < until) {
+            until = pause;
+            break;
+        }
+    sending.socket->write(answer.body.mid(sending.bodySent, until - sending.bodySent));
+    sending.socket->flush();
+    sending.bodySent = until;
+    if (until < answer.body.size())
+        return false;
+    sending.socket->disconnectFromHost();
+    return true;
 }
 
 void LoopbackServer::send(QTcpSocket* socket, const Answer& answer)

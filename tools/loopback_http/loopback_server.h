@@ -42,6 +42,9 @@ public:
         bool hang = false;
         // Kept back until releaseHeld() is called.
         bool hold = false;
+        // Body offsets, ascending, at which sending stops until the next releaseHeld(): the body
+        // arrives in parts (after the head, which a held answer also keeps back).
+        QList<qsizetype> pauseAt;
 
         static Answer json(const QJsonValue& value, int status = 200);
         static Answer hanging();
@@ -86,6 +89,15 @@ protected:
 
 private:
     static void send(QTcpSocket* socket, const Answer& answer);
+    // An answer on its way: the head is sent once, then the body up to the next pause.
+    struct Sending {
+        QPointer<QTcpSocket> socket;
+        Answer answer;
+        bool headSent = false;
+        qsizetype bodySent = 0;
+    };
+    // Sends up to the next pause; true when the answer is complete.
+    static bool sendPart(Sending& sending);
 
     quint16 port_ = 0;
     std::map<QString, std::deque<Answer>> scripted_;
@@ -95,5 +107,5 @@ private:
     bool recording_ = true;
     QList<Request> requests_;
     QList<QPointer<QTcpSocket>> hanging_;
-    QList<QPair<QPointer<QTcpSocket>, Answer>> held_;
+    QList<Sending> held_;
 };

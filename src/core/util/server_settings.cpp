@@ -8,6 +8,7 @@
 const QString ServerSettings::baseUrlKey = QStringLiteral("server_base_url");
 const QString ServerSettings::apiKeyKey = QStringLiteral("server_api_key");
 const QString ServerSettings::transferTimeoutKey = QStringLiteral("server_transfer_timeout_ms");
+const QString ServerSettings::archiveKeyKey = QStringLiteral("content_archive_key");
 
 // The local content server that scripts/run starts; a deployment stores its own address and key.
 const QString ServerSettings::defaultBaseUrl = QStringLiteral("http://127.0.0.1:8080");
@@ -50,6 +51,12 @@ int ServerSettings::transferTimeoutMs()
 {
     const auto stored = Platform::current().preferences->getInt(transferTimeoutKey);
     return stored && *stored > 0 ? *stored : defaultTransferTimeoutMs;
+}
+
+quint8 ServerSettings::archiveKey()
+{
+    const auto stored = Platform::current().preferences->getInt(archiveKeyKey);
+    return stored && *stored >= 0 && *stored <= 255 ? quint8(*stored) : defaultArchiveKey;
 }
 
 void ServerSettings::setBaseUrlOverride(const std::optional<QUrl>& url)

@@ -13,6 +13,7 @@
 //   "server_base_url"             the base address; every path under /api/v2/ is appended to it
 //   "server_api_key"              the value of the `Api-Key` header
 //   "server_transfer_timeout_ms"  a request without any transfer for this long is given up
+//   "content_archive_key"         the byte that scrambles a content archive file (0 to 255)
 //
 // The command line can override the base address for one run (setBaseUrlOverride); the override
 // is not stored.
@@ -25,10 +26,15 @@ public:
     static const QString defaultBaseUrl;
     static const QString defaultApiKey;
     static constexpr int defaultTransferTimeoutMs = 30000;
+    static const QString archiveKeyKey;
+    // The same byte as the one that scrambled the archives handed out to learners.
+    static constexpr quint8 defaultArchiveKey = 0xA7;
 
     static QUrl baseUrl();
     static QString apiKey();
     static int transferTimeoutMs();
+    // Never logged.
+    static quint8 archiveKey();
 
     // For this run only; nothing restores the stored address.
     static void setBaseUrlOverride(const std::optional<QUrl>& url);

@@ -6,6 +6,7 @@
 #include "home/domain/entity/user_details_entity.h"
 
 #include <QByteArray>
+#include <QCborMap>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -36,11 +37,12 @@ struct ContentFailure {
     bool isConnectionError() const { return kind == Kind::ConnectionError; }
 };
 
-// A content download: the body's top-level JSON object, for the content model's fromJson, or why
-// there is none.
+// A content download: the body's top-level JSON object, decoded strictly from the raw bytes (a
+// number written 12.0 stays a fraction, so the content model can refuse it as an id), for the
+// content model's fromJson; or why there is none.
 class ContentResponse {
 public:
-    ContentResponse(QJsonObject body)
+    ContentResponse(QCborMap body)
         : value_(std::move(body))
     {
     }
@@ -48,12 +50,12 @@ public:
         : value_(std::move(failure))
     {
     }
-    bool isSuccess() const { return std::holds_alternative<QJsonObject>(value_); }
-    const QJsonObject& body() const { return std::get<QJsonObject>(value_); }
+    bool isSuccess() const { return std::holds_alternative<QCborMap>(value_); }
+    const QCborMap& body() const { return std::get<QCborMap>(value_); }
     const ContentFailure& failure() const { return std::get<ContentFailure>(value_); }
 
 private:
-    std::variant<QJsonObject, ContentFailure> value_;
+    std::variant<QCborMap, ContentFailure> value_;
 };
 
 // The calls of the content server. Each sends one request through the shared HTTP client (or, for

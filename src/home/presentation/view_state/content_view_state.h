@@ -5,6 +5,7 @@
 
 #include "core/database/tables/lesson_table.h"
 #include "core/database/tables/other_master_key_strokes_table.h"
+#include "home/presentation/view_state/fetch_data_from_server_state.h"
 
 #include <QList>
 
@@ -32,23 +33,4 @@ struct SaveCurrentSublessonProgressState {
 // The configuration row is being read (test summary).
 struct FetchConfigState {
     bool isLoading = false;
-};
-
-// The content refresh of the lesson list. Each phase is published with isStarted and that phase's
-// flag set and every other flag clear; the end with isStarted, isDataReady and the lessons.
-struct FetchDataFromServerState {
-    bool isStarted = false;
-    bool isFetchingLessonData = false;
-    bool isSavingLessonData = false;
-    bool isFetchingOtherMasterData = false;
-    bool isSavingOtherMasterData = false;
-    bool isReadingLocalData = false;
-    bool isWipingOldData = false;
-    bool isDataReady = false;
-    std::optional<QList<LessonTableData>> lessonList;
-    bool isFetchingMediaUrl = false;
-    bool isDownloadingZipFile = false;
-    bool isExtractingZipFile = false;
-    bool hasZipFileError = false;
-    bool isReadingOfflineFile = false;
 };

@@ -1,3 +1,5 @@
+#include "home/data/model/content_json.h"
+#include "home/data/model/lesson_model.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "support/server_harness.h"
 
@@ -53,7 +55,7 @@ TEST(ContentEndpoints, DictionaryRequestsKeepTheirQueryAndSendTheLanguageAsLocal
         h.server.answer(QStringLiteral("GET"), QLatin1String(d.path), Answer::json(object(R"({"lessons":[{"id":1}]})")));
         const auto result = awaitResult<ContentResponse>([&](auto done) { d.fetch(h, QStringLiteral("MR"), done); });
         ASSERT_TRUE(result && result->isSuccess());
-        EXPECT_EQ(result->body(), object(R"({"lessons":[{"id":1}]})"));
+        EXPECT_EQ(result->body(), decodeContentJsonObject(R"({"lessons":[{"id":1}]})"));
 
         ASSERT_EQ(h.server.requests().size(), 1);
         const auto& r = h.server.requests().first();
@@ -65,6 +67,22 @@ TEST(ContentEndpoints, DictionaryRequestsKeepTheirQueryAndSendTheLanguageAsLocal
         EXPECT_EQ(r.header("Authorization"), QByteArray("Bearer null"));
         EXPECT_FALSE(r.header("Api-Key").isEmpty());
         EXPECT_TRUE(r.body.isEmpty());
+    }
+}
+
+TEST(ContentEndpoints, TheBodyIsDecodedFromItsOwnBytes)
+{
+    // Qt's decoder would read 12.0 as 12; the raw bytes keep it a fraction, which the lesson model refuses as an id.
+    for (const Dictionary& d : dictionaries) {
+        SCOPED_TRACE(d.name);
+        ServerHarness h;
+        h.server.setFallback([](const auto&) { return raw(200, "\xEF\xBB\xBF{\"lessons\": [{\"id\": 12.0}], \"n\": 1e2}"); });
+        const auto result = awaitResult<ContentResponse>([&](auto done) { d.fetch(h, QStringLiteral("MR"), done); });
+        ASSERT_TRUE(result && result->isSuccess());
+        const QCborValue id = result->body().value(QLatin1String("lessons")).toArray().at(0).toMap().value(QLatin1String("id"));
+        EXPECT_TRUE(id.isDouble());
+        EXPECT_TRUE(result->body().value(QLatin1String("n")).isDouble());
+        EXPECT_THROW(lesson_model::LessonModel::fromJson(result->body()), ContentJsonException);
     }
 }
 

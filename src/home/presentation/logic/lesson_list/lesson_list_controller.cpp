@@ -171,14 +171,13 @@ void LessonListController::selectModeForDownloadingLessonData(const QString& cou
 {
     const auto rows = fetchLessonDataFromLocalDb(courseLanguage, LessonListCategory::all);
     if (!rows) {
-        // No local lessons: the content comes from the server.
+        // No local lessons: the content comes from the server. The reading has ended either way,
+        // so the next load is not refused as busy.
+        LessonListViewState idle = state_;
+        idle.isReadingLocalData = false;
+        publish(idle);
         if (useCases_.downloadContent)
             useCases_.downloadContent(courseLanguage);
-        else {
-            LessonListViewState failed = state_;
-            failed.isReadingLocalData = false;
-            publish(failed);
-        }
         return;
     }
     showLessons(*rows);

@@ -73,6 +73,7 @@ public:
     void stopSpeakMoreOptionsButton();
     // Hook for the content refresh ("Refresh Content"); the default loads the local lessons again.
     std::function<void(const QString& courseLanguage)> refreshContent;
+    std::function<void()> importContentArchive;
 
 signals:
     void stateChanged(const LessonListViewState& state);

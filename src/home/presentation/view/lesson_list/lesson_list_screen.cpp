@@ -1,6 +1,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include "core/util/constant.h"
+#include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 
 #include <QHBoxLayout>
@@ -19,8 +20,9 @@ enum Page { Empty, Message, Rows };
 }
 
 LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
-    : LessonListScreen(LessonListUseCases::standard(), navigatedFromSplash, parent)
+    : LessonListScreen(ContentRefreshLink::withDownload(LessonListUseCases::standard(), this), navigatedFromSplash, parent)
 {
+    ContentRefreshLink::attach(*this);
 }
 
 LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash, QWidget* parent)

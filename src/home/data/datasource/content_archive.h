@@ -1,0 +1,61 @@
+#pragma once
+
+// The content archive that a learner picks: a zip archive whose every byte is combined by
+// exclusive or with one key byte. Unscrambled it holds "Lesson.txt" (the lessons body) and seven
+// files whose JSON objects together make the reference data body, beside the recordings.
+
+#include "home/domain/entity/lesson_model_base_entity.h"
+#include "home/domain/entity/other_master_model_base_entity.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace content_archive {
+
+// The reference data files, in the order their members are joined.
+const QStringList& otherMasterFileNames();
+inline const QString lessonFileName = QStringLiteral("Lesson.txt");
+
+// Byte i of the result is byte i of the input exclusive-or the key, so applying it twice gives
+// the input back: the same routine scrambles and unscrambles.
+QByteArray logicalOperatorEncrypt(const QByteArray& bytes, quint8 key);
+
+// Writes the unscrambled copy of the picked file to targetPath (its folder is made when missing),
+// replacing an earlier file only once the whole copy is written. Works in blocks, so a large
+// archive never sits in memory. Gives the failure's text, or nothing on success.
+std::optional<QString> unscrambleToFile(const QString& pickedPath, const QString& targetPath, quint8 key);
+
+// Why an unpacked archive cannot be imported; `message` is for the log.
+struct ArchiveError {
+    QString message;
+};
+
+// Both bodies of an unpacked archive, parsed.
+struct ArchiveContent {
+    LessonModelBaseEntity lessons;
+    OtherMasterModelBaseEntity otherMaster;
+};
+
+// Reads and parses Lesson.txt and the seven reference files of the folder. Each file must be UTF-8;
+// each reference file holds one JSON object, or only white space (it then adds nothing); their
+// members are merged into one body. Nothing is written anywhere.
+std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& folder);
+
+// The first entry of the zip archive that would not be unpacked (an absolute or climbing name, a
+// backslash, a drive, a symbolic link), described; nothing when every entry is acceptable. An
+// archive that cannot be opened is described too.
+std::optional<QString> refusedEntryOf(const QString& archivePath);
+
+// Where an archive is unpacked before its content is accepted: beside the content folder, so the
+// accepted files can be moved over by renaming.
+QString stagingFolderOf(const QString& contentFolder);
+
+// Moves every file below `from` to the same place below `into` (replacing files of the same
+// name; others stay), then removes `from`. Gives the failure's text, or nothing on success.
+std::optional<QString> moveFolderContentInto(const QString& from, const QString& into);
+
+} // namespace content_archive

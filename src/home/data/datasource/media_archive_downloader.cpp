@@ -1,0 +1,116 @@
+#include "home/data/datasource/media_archive_downloader.h"
+
+#include "core/platform/platform.h"
+#include "core/util/server_settings.h"
+#include "home/data/datasource/media_archive_extractor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+MediaArchiveDownloader::MediaArchiveDownloader(QObject* parent)
+    : QObject(parent)
+{
+}
+
+MediaArchiveDownloader::~MediaArchiveDownloader()
+{
+    done_ = {};
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+    }
+    if (file_)
+        file_->cancelWriting();
+}
+
+void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, Progress progress, Done done)
+{
+    const auto failLater = [this](Done doneNow, QString error) {
+        QMetaObject::invokeMethod(
+            this, [doneNow = std::move(doneNow), error] { doneNow(Status::Failed, error); }, Qt::QueuedConnection);
+    };
+    if (reply_)
+        return failLater(std::move(done), QStringLiteral("a download is already running"));
+    if (!ServerSettings::isAcceptedAddress(url))
+        return failLater(std::move(done), QStringLiteral("the address is neither https nor on this computer"));
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return failLater(std::move(done), QStringLiteral("cannot create the folder of ") + filePath);
+    auto file = std::make_unique<QSaveFile>(filePath);
+    if (!file->open(QIODevice::WriteOnly))
+        return failLater(std::move(done), file->errorString());
+
+    file_ = std::move(file);
+    done_ = std::move(done);
+    written_ = 0;
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(ServerSettings::transferTimeoutMs());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = Platform::current().http->get(request);
+    reply_ = reply;
+
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
+        if (ServerSettings::isAcceptedAddress(target))
+            emit reply->redirectAllowed();
+        else
+            finish(Status::Failed, QStringLiteral("redirected to an address that is neither https nor on this computer"));
+    });
+    // Progress is counted here from what was written: the reply's own progress signal is held back
+    // for the first moments of a transfer.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, progress = std::move(progress)] {
+        const QByteArray chunk = reply->readAll();
+        written_ += chunk.size();
+        if (written_ > MediaArchiveExtractor::kDefaultMaxTotalBytes) {
+            finish(Status::Failed, QStringLiteral("the archive is larger than any course's recordings"));
+            return;
+        }
+        if (file_->write(chunk) != chunk.size()) {
+            finish(Status::Failed, file_->errorString());
+            return;
+        }
+        const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (progress && total > 0 && written_ <= total)
+            progress(double(written_) / double(total));
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply != reply_)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError)
+            return finish(Status::Failed, reply->errorString());
+        if (status != 200)
+            return finish(Status::Failed, QStringLiteral("status %1").arg(status));
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty() && file_->write(rest) != rest.size())
+            return finish(Status::Failed, file_->errorString());
+        if (!file_->commit()) {
+            const QString error = file_->errorString();
+            file_.reset();
+            return finish(Status::Failed, error);
+        }
+        file_.reset();
+        finish(Status::Completed, QString());
+    });
+}
+
+void MediaArchiveDownloader::finish(Status status, const QString& error)
+{
+    if (QNetworkReply* reply = reply_) {
+        reply_ = nullptr;
+        reply->disconnect(this);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    }
+    if (file_) {
+        file_->cancelWriting();
+        file_.reset();
+    }
+    if (Done done = std::exchange(done_, {}))
+        done(status, error);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "home/data/datasource/media_archive_downloader.h"
+#include "home/data/datasource/remote_isolate_datasource.h"
+#include "home/data/repo/server_repository.h"
+#include "home/domain/repo/home_repository_base.h"
+#include "home/presentation/logic/content_refresh/spoken_progress.h"
+#include "home/presentation/view_state/fetch_data_from_server_state.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SpeechEngine;
+
+// What the content refresh reaches of the data layer.
+struct ContentRefreshServices {
+    // The content calls of the server.
+    ServerRepository server;
+    // Local reads and the loaders of the shared lists.
+    std::shared_ptr<HomeRepositoryBase> repository;
+
+    // The program's: the shared server calls and the UI thread's database.
+    static ContentRefreshServices standard();
+};
+
+// The progress fractions (0.0 to 1.0) shown by the phases that have a bar.
+struct ContentRefreshFractions {
+    double saveLessonProgress = 0.0;
+    double saveOtherMasterProgress = 0.0;
+    double wipeProgress = 0.0;
+    double downloadProgress = 0.0;
+
+    bool operator==(const ContentRefreshFractions&) const = default;
+};
+
+// Keeps the content of a course language current, from the content server or from an archive
+// file that the learner picks, and publishes one view state per phase.
+//
+// Every payload is fetched (or read from the archive) and parsed before anything is changed; the
+// wipe and both saves then commit together, so a failure anywhere leaves the previous content of
+// the course language. One road runs at a time: a second request while one runs is logged and
+// refused. At the end the shared lists that the lessons read are loaded.
+class ContentRefreshController final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString onlineMode = QStringLiteral("online");
+    static inline const QString offlineMode = QStringLiteral("offline");
+    static inline const QString closeMode = QStringLiteral("close");
+    static inline const QString zipExtension = QStringLiteral("zip");
+
+    explicit ContentRefreshController(ContentRefreshServices services, QObject* parent = nullptr);
+    ~ContentRefreshController() override;
+
+    // Which road a refresh takes ("online", "offline" or "close") and whether it downloads the
+    // media archive ("yes" or "no"); both compared lower-cased.
+    QString contentMode = onlineMode;
+    QString mediaDownloadMode = QStringLiteral("yes");
+
+    const FetchDataFromServerState& state() const { return state_; }
+    const ContentRefreshFractions& fractions() const { return fractions_; }
+    bool isRunning() const { return running_; }
+
+    // The road that contentMode names, for the course language. False when refused because a
+    // refresh or an import is running.
+    bool fetchDataEitherOnlineOrOffline(const QString& courseLanguage);
+    // The import from an archive file that the learner picks, for the stored course language.
+    // False when refused, or when no course language is stored.
+    bool syncDataOffline();
+    // Back to the empty state, unless a road is running.
+    void clear();
+    // For lessons that the list found in the database (no refresh was needed): loads the shared
+    // lists that the lessons read, as a refresh does at its end.
+    void loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows);
+
+signals:
+    void stateChanged(const FetchDataFromServerState& state);
+    void fractionsChanged(const ContentRefreshFractions& fractions);
+    // A road has ended; on success the lessons are in state().lessonList and the shared lists
+    // are loaded.
+    void finished(const QString& courseLanguage, bool success);
+
+private:
+    using Flag = bool FetchDataFromServerState::*;
+    using Fraction = double ContentRefreshFractions::*;
+
+    bool begin(const char* road);
+    void runRoad(const QString& courseLanguage);
+    void syncDataOnlineFromServer(const QString& courseLanguage);
+    void fetchLessonListFromServer(const QString& courseLanguage, std::function<void(std::optional<LessonModelBaseEntity>)> then);
+    void fetchOtherMasterDataFromServer(
+        const QString& courseLanguage, std::function<void(std::optional<OtherMasterModelBaseEntity>)> then);
+    void saveCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
+        OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then);
+    void downloadMediaContent(const QString& courseLanguage, std::function<void(const QString&)> then);
+    void downloadZipFile(const QString& address, const QString& courseLanguage, std::function<void(bool)> then);
+    void extractZipFile(const QString& courseLanguage, std::function<void(bool)> then);
+    void acceptStagedFiles(const QString& courseLanguage, std::function<void(bool)> then);
+    void showLocalContent(const QString& courseLanguage, bool loadLists);
+    void loadSharedLists(const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
+    void fetchSublessonOfHelpLesson(const QString& courseLanguage);
+
+    void pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(bool)> then);
+    void importArchiveContent(const QString& courseLanguage);
+    void extractArchiveContent(const QString& courseLanguage);
+
+    void publishPhase(Flag flag);
+    void publish(FetchDataFromServerState next);
+    void setFraction(Fraction which, double value);
+    void fail(const QString& courseLanguage);
+    void failWithZipError(const QString& courseLanguage);
+    void end(const QString& courseLanguage, bool success);
+    bool isMediaDownloadOn() const;
+
+    ContentRefreshServices services_;
+    RemoteIsolateDatasource jobs_;
+    std::unique_ptr<SpeechEngine> tts_;
+    SpokenProgress spokenProgress_;
+    std::unique_ptr<MediaArchiveDownloader> downloader_;
+    FetchDataFromServerState state_;
+    ContentRefreshFractions fractions_;
+    bool running_ = false;
+};

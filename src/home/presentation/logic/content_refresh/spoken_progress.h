@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class SpeechEngine;
+class Timer;
+
+// The spoken progress of a long content step: every 3 s, while below 98, the percentage followed
+// by " %"; "100 %" once, as soon as a fraction above 0.97 arrives, after which later fractions are
+// ignored. The first tick comes 3 s after the start, so a step whose first fraction comes later
+// begins with "0 %".
+class SpokenProgress final {
+public:
+    static constexpr int tickMs = 3000;
+    using Notify = std::function<void(double fraction)>;
+
+    explicit SpokenProgress(SpeechEngine& engine);
+    ~SpokenProgress();
+
+    // Starts over at 0; notify receives each fraction (and the last one again at each tick);
+    // onAnnounced runs once "100 %" has been spoken.
+    void start(Notify notify, std::function<void()> onAnnounced = {});
+    void report(double fraction);
+    void stop();
+    bool isAnnounced() const { return announced_; }
+
+private:
+    void tick();
+
+    SpeechEngine& engine_;
+    std::unique_ptr<Timer> timer_;
+    Notify notify_;
+    std::function<void()> onAnnounced_;
+    int percent_ = 0;
+    double fraction_ = 0.0;
+    bool announced_ = false;
+};

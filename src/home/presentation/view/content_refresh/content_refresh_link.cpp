@@ -1,0 +1,79 @@
+#include "home/presentation/view/content_refresh/content_refresh_link.h"
+
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/view/content_refresh/content_refresh_view.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
+
+#include <QBoxLayout>
+#include <QListWidget>
+
+ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshServices services)
+    : QObject(&screen)
+    , screen_(screen)
+    , controller_(new ContentRefreshController(std::move(services), this))
+    , view_(new ContentRefreshView(*controller_, &screen))
+    // The list area is the page stack that holds the rows.
+    , listArea_(screen.rows().parentWidget())
+{
+    setObjectName(QStringLiteral("ContentRefreshLink"));
+    if (auto* column = qobject_cast<QBoxLayout*>(screen.layout())) {
+        const int at = listArea_ ? column->indexOf(listArea_) : -1;
+        column->insertWidget(at < 0 ? column->count() : at + 1, view_, 1);
+    }
+    showListArea(false);
+
+    LessonListController& lessonList = screen.controller();
+    lessonList.refreshContent = [this](const QString& courseLanguage) { controller_->fetchDataEitherOnlineOrOffline(courseLanguage); };
+    lessonList.importContentArchive = [this] { controller_->syncDataOffline(); };
+
+    connect(controller_, &ContentRefreshController::stateChanged, this,
+        [this](const FetchDataFromServerState& state) { showListArea(ContentRefreshView::showsSomething(state)); });
+    connect(controller_, &ContentRefreshController::finished, this, [this](const QString& courseLanguage, bool success) {
+        if (success)
+            screen_.controller().selectModeForDownloadingLessonData(courseLanguage);
+    });
+    connect(view_, &ContentRefreshView::tryAgainRequested, this, [this] {
+        controller_->clear();
+        if (const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage())
+            screen_.controller().selectModeForDownloadingLessonData(*courseLanguage);
+    });
+    // Lessons loaded by the list itself replace an earlier failure view. When they are of a course
+    // language whose shared lists are not loaded yet (the start, a change of course language), the
+    // lists are loaded as after a refresh.
+    connect(&lessonList, &LessonListController::stateChanged, this, [this](const LessonListViewState& state) {
+        if (!state.isDataReady || controller_->isRunning())
+            return;
+        controller_->clear();
+        const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage();
+        if (courseLanguage && Audios::courseLanguage != *courseLanguage && !Constants::listOfLessonTableData.isEmpty())
+            controller_->loadSharedListsForLocalLessons(*courseLanguage, Constants::listOfLessonTableData);
+    });
+}
+
+ContentRefreshLink& ContentRefreshLink::attach(LessonListScreen& screen, ContentRefreshServices services)
+{
+    return *new ContentRefreshLink(screen, std::move(services));
+}
+
+ContentRefreshLink* ContentRefreshLink::of(const LessonListScreen& screen)
+{
+    return screen.findChild<ContentRefreshLink*>(QStringLiteral("ContentRefreshLink"), Qt::FindDirectChildrenOnly);
+}
+
+LessonListUseCases ContentRefreshLink::withDownload(LessonListUseCases useCases, LessonListScreen* screen)
+{
+    useCases.downloadContent = [screen](const QString& courseLanguage) {
+        if (ContentRefreshLink* link = of(*screen))
+            link->controller().fetchDataEitherOnlineOrOffline(courseLanguage);
+    };
+    return useCases;
+}
+
+void ContentRefreshLink::showListArea(bool refreshShown)
+{
+    view_->setVisible(refreshShown);
+    if (listArea_)
+        listArea_->setVisible(!refreshShown);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/database/tables/lesson_table.h"
+
+#include <QList>
+
+#include <optional>
+
+// The content refresh of the lesson list. Each phase is published with isStarted and that phase's
+// flag set and every other flag clear; the end with isStarted, isDataReady and the lessons.
+struct FetchDataFromServerState {
+    bool isStarted = false;
+    bool isFetchingLessonData = false;
+    bool isSavingLessonData = false;
+    bool isFetchingOtherMasterData = false;
+    bool isSavingOtherMasterData = false;
+    bool isReadingLocalData = false;
+    bool isWipingOldData = false;
+    bool isDataReady = false;
+    std::optional<QList<LessonTableData>> lessonList;
+    bool isFetchingMediaUrl = false;
+    bool isDownloadingZipFile = false;
+    bool isExtractingZipFile = false;
+    bool hasZipFileError = false;
+    bool isReadingOfflineFile = false;
+};

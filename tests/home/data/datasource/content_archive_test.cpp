@@ -1,0 +1,210 @@
+#include "home/data/datasource/content_archive.h"
+
+#include "core/util/server_settings.h"
+#include "home/data/content_test_support.h"
+#include "home/data/model/other_master_model.h"
+#include "support/content_archive_fixture.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+using archive_fixture::Entry;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeEntries(const QString& folder, const QList<Entry>& entries)
+{
+    for (const auto& [name, bytes] : entries)
+        writeFile(QDir(folder).filePath(name), bytes);
+}
+
+TEST(ContentArchive, ScramblingTwiceGivesTheBytesBack)
+{
+    QByteArray everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte.append(char(i));
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("PK\x03\x04 zip"), everyByte}) {
+        for (const quint8 key : {quint8(0x00), quint8(0x5A), quint8(0xFF)}) {
+            const QByteArray once = content_archive::logicalOperatorEncrypt(bytes, key);
+            ASSERT_EQ(once.size(), bytes.size());
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                ASSERT_EQ(quint8(once[i]), quint8(bytes[i]) ^ key) << i;
+            EXPECT_EQ(content_archive::logicalOperatorEncrypt(once, key), bytes);
+        }
+    }
+}
+
+TEST(ContentArchive, TheScramblingKeyIsASettingWithADefault)
+{
+    FakePlatform fake;
+    EXPECT_EQ(ServerSettings::archiveKey(), ServerSettings::defaultArchiveKey);
+    fake.preferences.setInt(ServerSettings::archiveKeyKey, 0x3C);
+    EXPECT_EQ(ServerSettings::archiveKey(), 0x3C);
+    fake.preferences.setInt(ServerSettings::archiveKeyKey, 300); // not a byte
+    EXPECT_EQ(ServerSettings::archiveKey(), ServerSettings::defaultArchiveKey);
+}
+
+TEST(ContentArchive, UnscramblesThePickedFileIntoTheArchiveFile)
+{
+    QTemporaryDir dir;
+    const QByteArray original = QByteArray(3 * 1024 * 1024 + 17, 'z') + "end"; // more than one block
+    const QString picked = dir.filePath(QStringLiteral("picked.bin"));
+    const QString target = dir.filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"));
+    writeFile(picked, archive_fixture::scrambled(original, 0x3C));
+
+    EXPECT_EQ(content_archive::unscrambleToFile(picked, target, 0x3C), std::nullopt);
+    EXPECT_EQ(readFile(target), original);
+
+    // A file that cannot be read leaves the earlier archive file as it was.
+    const auto error = content_archive::unscrambleToFile(dir.filePath(QStringLiteral("absent.zip")), target, 0x3C);
+    EXPECT_TRUE(error.has_value());
+    EXPECT_EQ(readFile(target), original);
+}
+
+class ArchiveContentTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    const OtherMasterModelBaseEntity fixtureOtherMaster
+        = other_master_model::OtherMasterModel::fromJson(content_test::fixtureBody(QStringLiteral("content/other_master.json")));
+
+    std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read(const QList<Entry>& entries)
+    {
+        const QString folder = dir.filePath(QString::number(++count_));
+        writeEntries(folder, entries);
+        return content_archive::readArchiveContent(folder);
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST_F(ArchiveContentTest, TheSevenFilesAreMergedIntoOneReferenceBody)
+{
+    const auto read = this->read(archive_fixture::courseEntries());
+    ASSERT_TRUE(std::holds_alternative<content_archive::ArchiveContent>(read)) << std::get<content_archive::ArchiveError>(read).message.toStdString();
+    const auto& content = std::get<content_archive::ArchiveContent>(read);
+    EXPECT_EQ(content.lessons.lessons.size(), 2);
+    EXPECT_EQ(content.otherMaster.characters.size(), fixtureOtherMaster.characters.size());
+    EXPECT_EQ(content.otherMaster.keystrokes.size(), fixtureOtherMaster.keystrokes.size());
+    EXPECT_EQ(content.otherMaster.games.size(), fixtureOtherMaster.games.size());
+    EXPECT_EQ(content.otherMaster.dubiousKey.size(), fixtureOtherMaster.dubiousKey.size());
+    EXPECT_EQ(content.otherMaster.messageCategories.size(), fixtureOtherMaster.messageCategories.size());
+    EXPECT_EQ(content.otherMaster.soundConfigurations.size(), fixtureOtherMaster.soundConfigurations.size());
+    EXPECT_EQ(content.otherMaster.configuration.id, fixtureOtherMaster.configuration.id);
+    EXPECT_FALSE(fixtureOtherMaster.keystrokes.isEmpty());
+}
+
+TEST_F(ArchiveContentTest, EachFileIsReadAsAWholeObjectOrRefusedWithItsName)
+{
+    const QList<Entry> course = archive_fixture::courseEntries();
+    QByteArray keystrokes;
+    for (const auto& [name, bytes] : course)
+        if (name == QLatin1String("Keystroke.txt"))
+            keystrokes = bytes;
+    struct Case {
+        const char* name;
+        QList<Entry> entries;
+        const char* error; // nullptr: read
+    };
+    const Case cases[] = {
+        {"a byte-order mark and blank lines around an object",
+            archive_fixture::withFile(course, QStringLiteral("Keystroke.txt"), "\xEF\xBB\xBF\n\n  " + keystrokes + "\n\n"), nullptr},
+        {"an empty Keystroke.txt", archive_fixture::withFile(course, QStringLiteral("Keystroke.txt"), " \n\t\n"),
+            "OtherMasterModel.keystrokes"},
+        {"no Game.txt", archive_fixture::withoutFile(course, QStringLiteral("Game.txt")), "Error reading file: Game.txt"},
+        {"a file holding {}", archive_fixture::withFile(course, QStringLiteral("Character.txt"), "{}"), "OtherMasterModel.characters"},
+        {"invalid JSON", archive_fixture::withFile(course, QStringLiteral("Configuration.txt"), "{\"configuration\": {"),
+            "Configuration.txt cannot be read"},
+        {"a list instead of an object", archive_fixture::withFile(course, QStringLiteral("DubiousKey.txt"), "[]"),
+            "DubiousKey.txt cannot be read"},
+        {"Lesson.txt that is not UTF-8", archive_fixture::withFile(course, QStringLiteral("Lesson.txt"), "{\"lessons\": \"\xC3\x28\"}"),
+            "Lesson.txt: it is not UTF-8 text"},
+        {"an empty Lesson.txt", archive_fixture::withFile(course, QStringLiteral("Lesson.txt"), ""), "Lesson.txt cannot be read"},
+        {"no Lesson.txt", archive_fixture::withoutFile(course, QStringLiteral("Lesson.txt")), "Error reading file: Lesson.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = this->read(c.entries);
+        if (!c.error) {
+            ASSERT_TRUE(std::holds_alternative<content_archive::ArchiveContent>(read))
+                << std::get<content_archive::ArchiveError>(read).message.toStdString();
+            EXPECT_EQ(std::get<content_archive::ArchiveContent>(read).otherMaster.keystrokes.size(), fixtureOtherMaster.keystrokes.size());
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<content_archive::ArchiveError>(read));
+        const QString message = std::get<content_archive::ArchiveError>(read).message;
+        EXPECT_TRUE(message.contains(QLatin1String(c.error))) << message.toStdString();
+    }
+}
+
+TEST(ContentArchive, AnArchiveWithAnEntryThatWouldNotBeUnpackedIsRefused)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* refusal; // nullptr: accepted
+    };
+    const QList<Entry> course = archive_fixture::courseEntries();
+    const Case cases[] = {
+        {"the course", archive_fixture::zipOf(course), nullptr},
+        {"a climbing entry", archive_fixture::zipOf(archive_fixture::withFile(course, QStringLiteral("../escape.txt"), "x")),
+            "\"../escape.txt\""},
+        {"an absolute entry", archive_fixture::zipOf(archive_fixture::withFile(course, QStringLiteral("/tmp/abs.txt"), "x")),
+            "\"/tmp/abs.txt\""},
+        {"a backslash", archive_fixture::zipOf(archive_fixture::withFile(course, QStringLiteral("marathi\\x.mp3"), "x")),
+            "marathi\\x.mp3"},
+        {"not a zip archive", QByteArray("these are not the bytes of an archive"), "not a zip archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".zip"));
+        writeFile(path, c.bytes);
+        const auto refusal = content_archive::refusedEntryOf(path);
+        if (!c.refusal) {
+            EXPECT_EQ(refusal, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->contains(QLatin1String(c.refusal))) << refusal->toStdString();
+    }
+}
+
+TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
+{
+    QTemporaryDir dir;
+    const QString content = dir.filePath(QStringLiteral("Korumbela-Data(MR)/"));
+    const QString staging = content_archive::stagingFolderOf(content);
+    EXPECT_EQ(staging, dir.filePath(QStringLiteral("Korumbela-Data(MR).incoming/")));
+    writeFile(content + QStringLiteral("marathi/old.mp3"), "old");
+    writeFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old st1");
+    writeFile(staging + QStringLiteral("marathi/sub_tasks/st1.mp3"), "new st1");
+    writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
+
+    EXPECT_EQ(content_archive::moveFolderContentInto(staging, content), std::nullopt);
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new st1");
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/audios/a.mp3")), "new a");
+    EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+} // namespace

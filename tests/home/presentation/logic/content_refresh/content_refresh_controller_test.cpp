@@ -1,0 +1,509 @@
+#include "home/presentation/logic/content_refresh/content_refresh_controller.h"
+
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
+#include "core/util/internet_connectivity_dialog.h"
+#include "core/util/server_settings.h"
+#include "home/data/content_test_support.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/media_content_paths.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "support/content_archive_fixture.h"
+#include "support/seeded_course.h"
+#include "support/server_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPushButton>
+
+namespace {
+
+using Answer = LoopbackServer::Answer;
+using archive_fixture::Entry;
+
+const QString kLessonsPath = QStringLiteral("/api/v2/dictionary/lessons");
+const QString kOtherMasterPath = QStringLiteral("/api/v2/dictionary/other_master");
+const QString kMediaAddressPath = QStringLiteral("/api/v2/generate_zip_content");
+const QString kArchivePath = QStringLiteral("/media/course.zip");
+constexpr quint8 kTestKey = 0x3C;
+
+Answer raw(QByteArray body, int status = 200)
+{
+    Answer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The phase of a state, by its flag's name.
+QString phaseOf(const FetchDataFromServerState& s)
+{
+    const QList<QPair<const char*, bool>> flags {{"isFetchingLessonData", s.isFetchingLessonData},
+        {"isSavingLessonData", s.isSavingLessonData}, {"isFetchingOtherMasterData", s.isFetchingOtherMasterData},
+        {"isSavingOtherMasterData", s.isSavingOtherMasterData}, {"isReadingLocalData", s.isReadingLocalData},
+        {"isWipingOldData", s.isWipingOldData}, {"isDataReady", s.isDataReady}, {"isFetchingMediaUrl", s.isFetchingMediaUrl},
+        {"isDownloadingZipFile", s.isDownloadingZipFile}, {"isExtractingZipFile", s.isExtractingZipFile},
+        {"hasZipFileError", s.hasZipFileError}, {"isReadingOfflineFile", s.isReadingOfflineFile}};
+    QStringList set;
+    for (const auto& [name, on] : flags)
+        if (on)
+            set << QLatin1String(name);
+    if (!s.isStarted)
+        return set.isEmpty() ? QStringLiteral("idle") : QStringLiteral("not started: ") + set.join(u',');
+    return set.isEmpty() ? QStringLiteral("failed") : set.join(u',');
+}
+
+class ContentRefreshTest : public ::testing::Test {
+public:
+    ContentRefreshTest()
+    {
+        HomeRemoteDatasource::closeInstance();
+        resetLoadedState();
+        Audios::courseLanguage.clear();
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
+        h.fake.preferences.setInt(ServerSettings::archiveKeyKey, kTestKey);
+        h.fake.preferences.setInt(ServerSettings::transferTimeoutKey, 10000);
+        controller = std::make_unique<ContentRefreshController>(services());
+        connect();
+    }
+
+    ~ContentRefreshTest() override
+    {
+        controller.reset();
+        HomeRemoteDatasource::closeInstance();
+        resetLoadedState();
+        Audios::courseLanguage.clear();
+    }
+
+    void connect()
+    {
+        QObject::connect(controller.get(), &ContentRefreshController::stateChanged, &h.context,
+            [this](const FetchDataFromServerState& s) { phases << phaseOf(s); });
+        QObject::connect(controller.get(), &ContentRefreshController::finished, &h.context,
+            [this](const QString& code, bool success) { endings << code + (success ? QStringLiteral(" ok") : QStringLiteral(" failed")); });
+    }
+
+    ContentRefreshServices services()
+    {
+        return ContentRefreshServices {ServerRepository(h.api), std::make_shared<HomeRepository>(HomeRemoteDatasource::instance())};
+    }
+
+    QString databasePath() const
+    {
+        return QDir(h.fake.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
+    }
+    MediaContentPaths paths() const { return *MediaContentPaths::of(h.fake.platform.folders->applicationSupport(), QStringLiteral("MR")); }
+
+    static QStringList importedRows()
+    {
+        return QString::fromUtf8(content_test::readFixture(QStringLiteral("content/imported_rows_MR.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList rowsOfMR() const { return content_test::dumpContentRows(databasePath(), QStringLiteral("MR")); }
+
+    // The same answer to every request of the path (a later call replaces it).
+    void serve(const QString& path, Answer answer)
+    {
+        h.server.respond(QStringLiteral("GET"), path, [answer](const LoopbackServer::Request&) { return answer; });
+    }
+
+    // The server of a whole course: lessons, reference data, the media archive's address and the archive.
+    void serveCourse(Answer archive)
+    {
+        serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json"))));
+        serve(kOtherMasterPath, raw(content_test::readFixture(QStringLiteral("content/other_master.json"))));
+        serve(kMediaAddressPath, Answer::json(QJsonObject {{QStringLiteral("zip_file"), h.server.url(kArchivePath).toString()}}));
+        serve(kArchivePath, std::move(archive));
+    }
+    static QByteArray mediaZip()
+    {
+        return archive_fixture::zipOf({{QStringLiteral("marathi/sub_tasks/st1.mp3"), "new recording"},
+            {QStringLiteral("marathi/audios/hello.mp3"), QByteArray(4000, 'h')}});
+    }
+
+    // Earlier content of the course language: the seeded course and two recordings.
+    void seedOldContent()
+    {
+        writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+        writeFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old recording");
+        writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
+    }
+
+    // An empty database and a new controller, for the next case of a table.
+    void startAfresh()
+    {
+        controller.reset();
+        HomeRemoteDatasource::closeInstance();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(databasePath() + suffix);
+        controller = std::make_unique<ContentRefreshController>(services());
+        connect();
+        endings.clear();
+    }
+
+    bool waitForEnd(int count = 1) { return waitUntil([&] { return endings.size() >= count; }, 20000); }
+
+    QStringList spoken() const
+    {
+        QStringList said;
+        for (const QString& line : h.fake.transcript.lines())
+            if (line.startsWith(QLatin1String("say ")))
+                said << line.section(u'"', 1, 1);
+        return said;
+    }
+
+    ServerHarness h;
+    content_test::LogLines log;
+    std::unique_ptr<ContentRefreshController> controller;
+    QStringList phases;
+    QStringList endings;
+};
+
+// ---- the online refresh ----
+
+TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsTheSharedLists)
+{
+    seedOldContent();
+    serveCourse(raw(mediaZip()));
+
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(phases,
+        (QStringList {"isFetchingLessonData", "isFetchingOtherMasterData", "isWipingOldData", "isSavingLessonData",
+            "isSavingOtherMasterData", "idle", "isFetchingMediaUrl", "isDownloadingZipFile", "isExtractingZipFile",
+            "isReadingLocalData", "isDataReady"}));
+    EXPECT_EQ(rowsOfMR(), importedRows());
+    ASSERT_TRUE(controller->state().lessonList.has_value());
+    EXPECT_EQ(serverIdsOf(*controller->state().lessonList), Constants::lessonIdList);
+    EXPECT_EQ(serverIdsOf(Constants::listOfLessonTableData), Constants::lessonIdList);
+    EXPECT_EQ(Constants::lessonIdList.size(), 2);
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty());
+    EXPECT_FALSE(Constants::otherMasterCharactersTableData.isEmpty());
+    EXPECT_EQ(Audios::courseLanguage, QStringLiteral("MR"));
+
+    // The archive replaced its own files and left the others; nothing is left half-way.
+    const QString content = paths().extractedDataPath;
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new recording");
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/audios/hello.mp3")), QByteArray(4000, 'h'));
+    EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
+    EXPECT_EQ(readFile(paths().archivePath), mediaZip());
+    EXPECT_FALSE(QFileInfo::exists(content + QStringLiteral("../Korumbela-Data(MR).incoming")));
+
+    // The archive address is fetched without the credentials of the content server.
+    const auto archiveRequests = h.server.requestsTo(kArchivePath);
+    ASSERT_EQ(archiveRequests.size(), 1);
+    EXPECT_TRUE(archiveRequests.first().header("Authorization").isEmpty());
+    EXPECT_TRUE(archiveRequests.first().header("Api-Key").isEmpty());
+    EXPECT_FALSE(controller->isRunning());
+}
+
+TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)
+{
+    const QByteArray zip = mediaZip();
+    Answer archive = raw(zip);
+    archive.hold = true; // nothing at first, then 40 % of the body, then the rest
+    const qsizetype part = zip.size() * 2 / 5;
+    archive.pauseAt = {part};
+    serveCourse(archive);
+
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kArchivePath).size() == 1; }));
+    ASSERT_TRUE(controller->state().isDownloadingZipFile);
+    h.fake.transcript.clear();
+
+    h.fake.scheduler.advance(SpokenProgress::tickMs);
+    EXPECT_EQ(spoken(), QStringList {"0 %"});
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return controller->fractions().downloadProgress > 0.0; }));
+    EXPECT_DOUBLE_EQ(controller->fractions().downloadProgress, double(part) / double(zip.size()));
+    h.fake.scheduler.advance(SpokenProgress::tickMs);
+    EXPECT_EQ(spoken(), (QStringList {"0 %", QString::number(qRound(100.0 * part / zip.size())) + QStringLiteral(" %")}));
+
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitForEnd());
+    h.fake.scheduler.advance(3 * SpokenProgress::tickMs);
+    EXPECT_EQ(spoken().mid(2), QStringList {"100 %"});
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_TRUE(h.fake.transcript.lines().contains(QStringLiteral("say hi-IN 0.5 \"100 %\"")))
+        << h.fake.transcript.lines().join(u'\n').toStdString();
+}
+
+TEST_F(ContentRefreshTest, WithoutAConnectionTheDialogOffersRetryWhichGoesOn)
+{
+    seedOldContent();
+    serveCourse(raw(mediaZip()));
+    h.useRefusedServer();
+
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
+    EXPECT_EQ(h.fake.navigator.dialogStack(), QStringList {InternetConnectivityDialog::dialogName});
+    EXPECT_NE(rowsOfMR(), importedRows());
+
+    // The connection is back: Retry fetches again and the refresh goes on to the end.
+    ServerSettings::setBaseUrlOverride(h.server.url());
+    auto* retry = h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("retry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(phases.mid(0, 3), (QStringList {"isFetchingLessonData", "failed", "isFetchingLessonData"}));
+    EXPECT_EQ(rowsOfMR(), importedRows());
+}
+
+TEST_F(ContentRefreshTest, CloseOnTheConnectivityDialogEndsInTheFailedViewWithTheOldContent)
+{
+    seedOldContent();
+    const QStringList before = rowsOfMR();
+    h.useRefusedServer();
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
+    h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("close"))->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR failed"});
+    EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
+    EXPECT_EQ(rowsOfMR(), before);
+}
+
+TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ContentRefreshTest&)> breakIt;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"the reference data answers 500",
+            [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw(R"({"message":"down"})", 500)); },
+            "Exception accur in fetching Other master data from server "},
+        {"the reference data is not what the model reads",
+            [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw(R"({"characters": 3})")); },
+            "Exception accur in fetching Other master data from server "},
+        {"the lessons carry an id written 12.0",
+            [](ContentRefreshTest& t) {
+                QByteArray lessons = content_test::readFixture(QStringLiteral("content/lessons.json"));
+                const qsizetype at = lessons.indexOf("\"id\":");
+                const qsizetype end = lessons.indexOf(',', at);
+                ASSERT_TRUE(at >= 0 && end > at);
+                lessons.replace(at, end - at, "\"id\": 12.0");
+                t.serve(kLessonsPath, raw(lessons));
+            },
+            "Exception accur in fetching lesson list from server "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveCourse(raw(mediaZip()));
+        c.breakIt(*this);
+        startAfresh();
+        seedOldContent();
+        const QStringList before = rowsOfMR();
+
+        controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(endings, QStringList {"MR failed"});
+        EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
+        EXPECT_EQ(rowsOfMR(), before);
+        EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        bool logged = false;
+        for (const QString& line : log.lines())
+            logged = logged || line.startsWith(QLatin1String(c.log));
+        EXPECT_TRUE(logged) << c.log;
+    }
+}
+
+TEST_F(ContentRefreshTest, AMediaStepThatFailsEndsInTheFailedViewWithTheNewContentSaved)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ContentRefreshTest&)> arrange;
+    };
+    const Case cases[] = {
+        {"no media address",
+            [](ContentRefreshTest& t) { t.serve(kMediaAddressPath, Answer::json(QJsonObject {})); }},
+        {"the archive answers 404", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("gone", 404)); }},
+        {"the archive is not a zip archive", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("not a zip")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        seedOldContent();
+        serveCourse(raw(mediaZip()));
+        c.arrange(*this);
+
+        controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(endings, QStringList {"MR failed"});
+        EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
+        EXPECT_EQ(rowsOfMR(), importedRows());
+        EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+    }
+}
+
+TEST_F(ContentRefreshTest, ASecondRequestWhileOneRunsIsRefusedAndLogged)
+{
+    Answer lessons = raw(content_test::readFixture(QStringLiteral("content/lessons.json")));
+    serveCourse(raw(mediaZip()));
+    serve(kLessonsPath, Answer::held(lessons));
+
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kLessonsPath).size() == 1; }));
+    h.fake.filePicker.nextPick = QStringLiteral("/nowhere.zip");
+    EXPECT_FALSE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    EXPECT_FALSE(controller->syncDataOffline());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("fetchDataEitherOnlineOrOffline refused: the content is already being loaded")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("syncDataOffline refused: the content is already being loaded")));
+    EXPECT_TRUE(controller->state().isFetchingLessonData) << "the refused request leaves the running one's view";
+    EXPECT_FALSE(h.fake.transcript.lines().contains(QStringLiteral("pick file zip")));
+
+    serve(kLessonsPath, lessons);
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
+    // Once it has ended, the next one runs.
+    EXPECT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd(2));
+}
+
+TEST_F(ContentRefreshTest, WithoutMediaDownloadAndInCloseModeTheMediaStepsAreLeftOut)
+{
+    serveCourse(raw(mediaZip()));
+    controller->mediaDownloadMode = QStringLiteral("No");
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_TRUE(h.server.requestsTo(kMediaAddressPath).isEmpty());
+    EXPECT_EQ(phases.mid(5), (QStringList {"idle", "isReadingLocalData", "isDataReady"}));
+
+    // "close": only what the database holds, without a server call.
+    resetLoadedState();
+    phases.clear();
+    controller->contentMode = QStringLiteral("CLOSE");
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd(2));
+    EXPECT_EQ(endings.last(), QStringLiteral("MR ok"));
+    EXPECT_EQ(phases, (QStringList {"isReadingLocalData", "isDataReady"}));
+    EXPECT_TRUE(Constants::listOfLessonType.isEmpty()) << "the shared lists are not loaded in close mode";
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
+}
+
+// ---- the import from an archive file ----
+
+class ArchiveImportTest : public ContentRefreshTest {
+public:
+    // Writes the scrambled archive of the entries where the learner will pick it.
+    void offer(const QList<Entry>& entries)
+    {
+        const QString picked = h.fake.dir.filePath(QStringLiteral("Downloads/course of MR.bin"));
+        writeFile(picked, archive_fixture::scrambled(archive_fixture::zipOf(entries), kTestKey));
+        h.fake.filePicker.nextPick = picked;
+    }
+};
+
+TEST_F(ArchiveImportTest, AScrambledArchiveImportsTheSameCourse)
+{
+    seedOldContent();
+    offer(archive_fixture::courseEntries());
+
+    ASSERT_TRUE(controller->syncDataOffline());
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_TRUE(h.fake.transcript.lines().contains(QStringLiteral("pick file zip")));
+    EXPECT_EQ(phases,
+        (QStringList {"isReadingOfflineFile", "isExtractingZipFile", "isWipingOldData", "isSavingLessonData",
+            "isSavingOtherMasterData", "isReadingLocalData", "isDataReady"}));
+    EXPECT_EQ(rowsOfMR(), importedRows());
+    EXPECT_EQ(readFile(paths().archivePath), archive_fixture::zipOf(archive_fixture::courseEntries()));
+    EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new recording");
+    EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3")), "old");
+    EXPECT_EQ(Constants::lessonIdList.size(), 2);
+    EXPECT_FALSE(Constants::otherMasterCharactersTableData.isEmpty());
+    EXPECT_TRUE(h.server.requests().isEmpty()) << "an import needs no server";
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Original Zip file path is ") + *h.fake.filePicker.nextPick));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Decrypted ZIP file saved to: ") + paths().archivePath));
+}
+
+TEST_F(ArchiveImportTest, ABadArchiveShowsTheArchiveErrorAndLosesNothing)
+{
+    const QList<Entry> course = archive_fixture::courseEntries();
+    struct Case {
+        const char* name;
+        QList<Entry> entries;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"an empty Keystroke.txt", archive_fixture::withFile(course, QStringLiteral("Keystroke.txt"), "\n  \n"),
+            "The reference data of the archive cannot be read: "},
+        {"no Game.txt", archive_fixture::withoutFile(course, QStringLiteral("Game.txt")), "Error reading file: Game.txt"},
+        {"a file holding {}", archive_fixture::withFile(course, QStringLiteral("Configuration.txt"), "{}"),
+            "The reference data of the archive cannot be read: "},
+        {"invalid JSON", archive_fixture::withFile(course, QStringLiteral("Lesson.txt"), "{\"lessons\": [}"),
+            "Lesson.txt cannot be read: "},
+        {"a hostile entry", archive_fixture::withFile(course, QStringLiteral("../../escaped.mp3"), "x"),
+            "Error in zip file extraction: the entry \"../../escaped.mp3\" is refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        seedOldContent();
+        const QStringList before = rowsOfMR();
+        offer(c.entries);
+
+        controller->syncDataOffline();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(endings, QStringList {"MR failed"});
+        EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("hasZipFileError"));
+        EXPECT_EQ(rowsOfMR(), before);
+        EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(paths().extractedDataPath).absolutePath() + QStringLiteral("/escaped.mp3")));
+        bool logged = false;
+        for (const QString& line : log.lines())
+            logged = logged || line.startsWith(QLatin1String(c.log));
+        EXPECT_TRUE(logged) << c.log;
+    }
+}
+
+TEST_F(ArchiveImportTest, ACancelledPickStartsTheServerRefresh)
+{
+    serveCourse(raw(mediaZip()));
+    h.fake.filePicker.nextPick.reset();
+    ASSERT_TRUE(controller->syncDataOffline());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("User cancel file picking")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Error is picking and saving .zip file")));
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(rowsOfMR(), importedRows());
+}
+
+TEST_F(ArchiveImportTest, WithoutAStoredCourseLanguageNothingHappens)
+{
+    h.fake.preferences.remove(LocalSfStorage::currentCourseLanguageKey);
+    offer(archive_fixture::courseEntries());
+    EXPECT_FALSE(controller->syncDataOffline());
+    EXPECT_TRUE(phases.isEmpty());
+    EXPECT_FALSE(h.fake.transcript.lines().contains(QStringLiteral("pick file zip")));
+}
+
+} // namespace

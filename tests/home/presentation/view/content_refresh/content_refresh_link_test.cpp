@@ -1,0 +1,168 @@
+#include "home/presentation/view/content_refresh/content_refresh_link.h"
+
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
+#include "core/util/route_generator.h"
+#include "core/util/server_settings.h"
+#include "home/data/content_test_support.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/view/content_refresh/content_refresh_view.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "support/content_archive_fixture.h"
+#include "support/seeded_course.h"
+#include "support/server_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using Answer = LoopbackServer::Answer;
+
+const QString kLessonsPath = QStringLiteral("/api/v2/dictionary/lessons");
+
+Answer raw(QByteArray body)
+{
+    Answer answer;
+    answer.body = std::move(body);
+    return answer;
+}
+
+// The lesson list as the program builds it, against the loopback content server and a fresh database.
+class ContentRefreshLinkTest : public ::testing::Test {
+protected:
+    ContentRefreshLinkTest()
+    {
+        HomeRemoteDatasource::closeInstance();
+        resetLoadedState();
+        Audios::courseLanguage.clear();
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
+        h.fake.navigator.replaceAll(RouteNames::lessonList);
+        serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json"))));
+        serve(QStringLiteral("/api/v2/dictionary/other_master"), raw(content_test::readFixture(QStringLiteral("content/other_master.json"))));
+        serve(QStringLiteral("/api/v2/generate_zip_content"),
+            Answer::json(QJsonObject {{QStringLiteral("zip_file"), h.server.url(QStringLiteral("/media.zip")).toString()}}));
+        serve(QStringLiteral("/media.zip"), raw(archive_fixture::zipOf({{QStringLiteral("marathi/a.mp3"), "a"}})));
+    }
+    ~ContentRefreshLinkTest() override
+    {
+        screen.reset();
+        HomeRemoteDatasource::closeInstance();
+        resetLoadedState();
+        Audios::courseLanguage.clear();
+    }
+
+    void serve(const QString& path, Answer answer)
+    {
+        h.server.respond(QStringLiteral("GET"), path, [answer](const LoopbackServer::Request&) { return answer; });
+    }
+
+    void open()
+    {
+        screen = std::make_unique<LessonListScreen>(false);
+        screen->resize(800, 600);
+        screen->show();
+    }
+    ContentRefreshLink& link() const { return *ContentRefreshLink::of(*screen); }
+    bool listShown() const { return screen->rows().parentWidget()->isVisible() && screen->rows().count() > 0; }
+
+    ServerHarness h;
+    content_test::LogLines log;
+    std::unique_ptr<LessonListScreen> screen;
+};
+
+TEST_F(ContentRefreshLinkTest, ACourseLanguageWithoutLessonsIsRefreshedAndTheListShowsItsLessons)
+{
+    serve(kLessonsPath, Answer::held(raw(content_test::readFixture(QStringLiteral("content/lessons.json")))));
+    open();
+    ASSERT_NE(ContentRefreshLink::of(*screen), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kLessonsPath).size() == 1; }));
+
+    // While it runs, its view takes the list area.
+    EXPECT_TRUE(link().view().isVisible());
+    EXPECT_FALSE(screen->rows().parentWidget()->isVisible());
+    EXPECT_EQ(link().view().shownTexts(), QStringList {"Downloading Data"});
+
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(screen->rows().count(), 2);
+    EXPECT_TRUE(screen->controller().state().isDataReady);
+}
+
+TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheSharedListsAreLoaded)
+{
+    writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }));
+    EXPECT_EQ(screen->rows().count(), 5);
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(Audios::courseLanguage, QStringLiteral("MR"));
+    EXPECT_EQ(Constants::lessonIdList, (QStringList {"101", "102", "103", "104", "105"}));
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty());
+    EXPECT_EQ(Constants::idleScenarioInterval, 15 + 30); // the configured interval plus 30 s
+    EXPECT_EQ(serverIdsOf(Constants::listOfAllSublessonOfHelpLesson), QStringList {"1041"});
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("-----[101, 102, 103, 104, 105 ]-----")));
+}
+
+TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTheList)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    EXPECT_TRUE(link().controller().isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 2);
+    EXPECT_EQ(screen->rows().count(), 2);
+    EXPECT_TRUE(screen->controller().state().isDataReady);
+}
+
+TEST_F(ContentRefreshLinkTest, TheArchiveImportHookImportsAndTryAgainLoadsTheListAfterAnArchiveError)
+{
+    open();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    ASSERT_TRUE(bool(screen->controller().importContentArchive));
+
+    // A picked file that is no archive: the archive error view with "Try Again".
+    const QString picked = h.fake.dir.filePath(QStringLiteral("picked.zip"));
+    {
+        QFile file(picked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an archive");
+    }
+    h.fake.filePicker.nextPick = picked;
+    screen->controller().importContentArchive();
+    ASSERT_TRUE(waitUntil([&] { return link().controller().state().hasZipFileError; }));
+    EXPECT_TRUE(link().view().isVisible());
+    EXPECT_FALSE(screen->rows().parentWidget()->isVisible());
+    ASSERT_NE(link().view().tryAgainButton(), nullptr);
+
+    // Try Again: the lessons are still in the database, so the list comes back without a server call.
+    link().view().tryAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }));
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
+
+    // A good archive replaces the course.
+    const QByteArray archive = archive_fixture::zipOf(archive_fixture::courseEntries());
+    {
+        QFile file(picked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(archive_fixture::scrambled(archive, ServerSettings::archiveKey()));
+    }
+    screen->controller().importContentArchive();
+    ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(screen->rows().count(), 2);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Decrypted ZIP file saved to: ")
+        + QDir(h.fake.platform.folders->applicationSupport()).filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"))));
+}
+
+} // namespace

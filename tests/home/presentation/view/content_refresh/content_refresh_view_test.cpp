@@ -1,0 +1,95 @@
+#include "home/presentation/view/content_refresh/content_refresh_view.h"
+
+#include "core/util/downloading_dialog.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+using Flag = bool FetchDataFromServerState::*;
+
+FetchDataFromServerState phase(Flag flag)
+{
+    FetchDataFromServerState state;
+    state.isStarted = true;
+    if (flag)
+        state.*flag = true;
+    return state;
+}
+
+TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
+{
+    FakePlatform fake;
+    const QString mediaWait = QStringLiteral("Please wait while downloading the media content. This may take 4 to 5 minutes");
+    ContentRefreshFractions fractions;
+    fractions.saveLessonProgress = 0.46;
+    fractions.saveOtherMasterProgress = 0.25;
+    fractions.downloadProgress = 0.7;
+    struct Case {
+        const char* name;
+        Flag flag; // nullptr: the failed state
+        QStringList texts;
+        const char* percentage; // of the progress box; nullptr: no box or a running bar
+    };
+    const Case cases[] = {
+        {"fetching lessons", &FetchDataFromServerState::isFetchingLessonData, {"Downloading Data"}, nullptr},
+        {"saving lessons", &FetchDataFromServerState::isSavingLessonData, {"Saving Data"}, "46%"},
+        {"fetching reference data", &FetchDataFromServerState::isFetchingOtherMasterData, {"Processing Data"}, nullptr},
+        {"saving reference data", &FetchDataFromServerState::isSavingOtherMasterData, {"Processing Data"}, "25%"},
+        {"wiping", &FetchDataFromServerState::isWipingOldData, {}, nullptr},
+        {"reading local lessons", &FetchDataFromServerState::isReadingLocalData, {}, nullptr},
+        {"media address", &FetchDataFromServerState::isFetchingMediaUrl, {mediaWait, "Downloading Media Content"}, nullptr},
+        {"media download", &FetchDataFromServerState::isDownloadingZipFile, {mediaWait, "Preparing media"}, "70%"},
+        {"archive error", &FetchDataFromServerState::hasZipFileError,
+            {"Something went wrong with zip file", " Please try again", "Try Again"}, nullptr},
+        {"reading the archive", &FetchDataFromServerState::isReadingOfflineFile, {"Please wait, Reading data is in progress"}, nullptr},
+        {"unpacking", &FetchDataFromServerState::isExtractingZipFile, {"Extracting Media"}, nullptr},
+        {"failed", nullptr, {"Something went wrong", " Please restart the application"}, nullptr},
+    };
+    ContentRefreshView view;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.render(phase(c.flag), fractions, true);
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.shownTexts(), c.texts);
+        const auto boxes = view.findChildren<DownloadingDialog*>();
+        QStringList percentages;
+        for (const DownloadingDialog* box : boxes)
+            if (box->isVisible() && !box->percentageText().isEmpty())
+                percentages << box->percentageText();
+        EXPECT_EQ(percentages, c.percentage ? QStringList {QLatin1String(c.percentage)} : QStringList {});
+        const bool spinner = c.flag == &FetchDataFromServerState::isWipingOldData || c.flag == &FetchDataFromServerState::isReadingLocalData;
+        bool spinnerShown = false;
+        for (const QWidget* widget : view.findChildren<QWidget*>(QStringLiteral("spinner")))
+            spinnerShown = spinnerShown || widget->isVisible();
+        EXPECT_EQ(spinnerShown, spinner);
+    }
+
+    // Nothing to show before a refresh and once the lessons are ready.
+    view.render({}, fractions, true);
+    EXPECT_FALSE(view.isVisible());
+    FetchDataFromServerState ready = phase(&FetchDataFromServerState::isDataReady);
+    ready.lessonList = QList<LessonTableData> {};
+    view.render(ready, fractions, true);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_TRUE(view.shownTexts().isEmpty());
+}
+
+TEST(ContentRefreshView, TryAgainIsOfferedAfterAnArchiveErrorOnly)
+{
+    FakePlatform fake;
+    ContentRefreshView view;
+    QSignalSpy tryAgain(&view, &ContentRefreshView::tryAgainRequested);
+    view.render(phase(nullptr), {}, true);
+    EXPECT_EQ(view.tryAgainButton(), nullptr);
+    view.render(phase(&FetchDataFromServerState::hasZipFileError), {}, true);
+    ASSERT_NE(view.tryAgainButton(), nullptr);
+    view.tryAgainButton()->click();
+    EXPECT_EQ(tryAgain.count(), 1);
+}
+
+} // namespace
