@@ -22,11 +22,6 @@
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
-#include "home/data/content_test_support.h"
-#include "home/data/datasource/media_content_paths.h"
-#include "home/data/datasource/remote_isolate_datasource.h"
-#include "home/data/model/lesson_model.h"
-#include "home/data/model/other_master_model.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -203,9 +198,8 @@ public:
 
     // From the splash through sign-up to the lesson list, with the learner logged in.
     void signUpFromTheSplash();
-    // Chooses the first course language offered when the lesson list asks for one; beforeChoosing
-    // runs while the question is open.
-    void chooseTheFirstCourseLanguage(const std::function<void()>& beforeChoosing = {});
+    // Chooses the first course language offered when the lesson list asks for one.
+    void chooseTheFirstCourseLanguage();
 
     FakePlatform fake;
     LoopbackServer http;
@@ -280,15 +274,13 @@ void FirstRun::signUpFromTheSplash()
     ASSERT_TRUE(letUntil([&] { return route() == RouteNames::lessonList; }, 2000)) << route().toStdString();
 }
 
-void FirstRun::chooseTheFirstCourseLanguage(const std::function<void()>& beforeChoosing)
+void FirstRun::chooseTheFirstCourseLanguage()
 {
     // No course language yet: the lesson list asks for one.
     ASSERT_TRUE(letUntil([&] { return dialog() != nullptr; }, 2000));
     step(QStringLiteral("course_language"));
     ASSERT_TRUE(tabTo(QStringLiteral("languages")));
     press(Qt::Key_Down);
-    if (beforeChoosing)
-        beforeChoosing();
     ASSERT_TRUE(tabTo(QStringLiteral("ok")));
     press(Qt::Key_Return);
     ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000));
@@ -303,47 +295,13 @@ int lessonRows(FirstRun& run)
     return list ? list->rows().count() : -1;
 }
 
-// The course language's content as a content refresh leaves it: imported through the real import,
-// the media archive unpacked, the settings and lists loaded.
-void installSampleCourse(const QString& code)
-{
-    const auto body = [&](const char* file) {
-        return content_test::fixtureBody(QStringLiteral("sample_course/") + code + u'/' + QLatin1String(file));
-    };
-    RemoteIsolateDatasource jobs;
-    ASSERT_TRUE(content_test::resultOf(jobs.importCourseContent(code, lesson_model::LessonModel::fromJson(body("lessons.json")),
-        other_master_model::OtherMasterModel::fromJson(body("other_master.json")), {})));
-    const auto paths = MediaContentPaths::of(Platform::current().folders->applicationSupport(), code);
-    ASSERT_TRUE(paths);
-    ASSERT_TRUE(content_test::resultOf(jobs.extractMediaContent(paths->extractedDataPath, kMediaFolder + u'/' + code + QStringLiteral(".zip"))));
-    HomeRemoteDatasource& db = HomeRemoteDatasource::instance();
-    db.fetchIdleScenarioData(code);
-    db.fetchFeedbackMessageAndReinforcementData(code);
-    db.fetchEvaluationData(code);
-    db.fetchCharactersObjectFromLocalDatabase(code);
-    db.fetchDubiousKeyDataFromLocalDb(code);
-    db.fetchListOfLessonTypeObject(code);
-    db.fetchExpectedInputTypeWithItsId(code);
-    db.fetchAudioFromDatabase(code);
-    db.fetchSideAudioFromDatabase(code);
-}
-
-TEST(FirstRun, ANewLearnerSignsUpAndChoosesACourse)
+TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPractice)
 {
     FirstRun run;
     run.signUpFromTheSplash();
     if (::testing::Test::HasFatalFailure())
         return;
     run.chooseTheFirstCourseLanguage();
-}
-
-TEST(FirstRun, WithTheCourseInPlaceTheFirstCharacterPracticeIsFinishedAndTheNextWelcomeFollows)
-{
-    FirstRun run;
-    run.signUpFromTheSplash();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    run.chooseTheFirstCourseLanguage([] { installSampleCourse(QStringLiteral("MR")); });
     if (::testing::Test::HasFatalFailure())
         return;
 
@@ -351,6 +309,9 @@ TEST(FirstRun, WithTheCourseInPlaceTheFirstCharacterPracticeIsFinishedAndTheNext
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
     EXPECT_EQ(lessonRows(run), 2);
+    for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
+             QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
+        EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
 
     // The first lesson opens the welcome to its first sub-lesson; Enter starts the practice.
     run.press(Qt::Key_Return);
@@ -366,10 +327,14 @@ TEST(FirstRun, WithTheCourseInPlaceTheFirstCharacterPracticeIsFinishedAndTheNext
 
     // The sub-lesson asks for क, क and त: k, k and l on the InScript keyboard; one wrong key first.
     run.press(Qt::Key_J);
+    run.let(1300);
+    run.step(QStringLiteral("wrong_answer"));
+    EXPECT_TRUE(run.fake.transcript.contains(QString::fromUtf8("say hi-IN 0.5 \"चुकले, पुन्हा प्रयत्न करा\"")))
+        << "the course's warning message";
     run.let(6000);
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_K, Qt::Key_L}) {
         run.press(key);
-        run.let(200);
+        run.let(1300);
         if (key == Qt::Key_L)
             run.step(QStringLiteral("right_answer"));
         run.let(12000);

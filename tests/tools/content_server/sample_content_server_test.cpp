@@ -167,7 +167,7 @@ TEST(ContentServerExecutable, PrintsItsPortAndServesTheCourseAndItsArchive)
         const auto lessons = awaitResult<ContentResponse>(
             [&](std::function<void(const ContentResponse&)> done) { h.api.fetchLessonListFromServer(code, &h.context, done); });
         ASSERT_TRUE(lessons && lessons->isSuccess());
-        EXPECT_EQ(lessons->body(), QJsonDocument::fromJson(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))).object());
+        EXPECT_EQ(lessons->body().toJsonObject(), QJsonDocument::fromJson(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))).object());
 
         const auto address = awaitResult<QString>(
             [&](std::function<void(const QString&)> done) { h.api.downloadMediaContent(code, &h.context, done); });
