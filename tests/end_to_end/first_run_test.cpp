@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextStream>
 
 namespace {
@@ -47,8 +48,6 @@ class FirstRun {
 public:
     FirstRun()
     {
-        HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
         http.setRecording(true);
         if (!http.start())
             throw std::runtime_error("no port for the content server");
@@ -72,8 +71,12 @@ public:
     ~FirstRun()
     {
         writeTranscript();
-        // The navigator's screens live inside the window: they go first.
+        // The navigator's screens live inside the window: they go first, then whatever they left
+        // running on workers or queued for deletion, before the database closes.
         fake.platform.navigator.reset();
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         qApp->removeEventFilter(&keyFilter);
         FontColorThemeController::setShared(nullptr);
         UserDataUpdateController::setShared(nullptr);
@@ -202,6 +205,14 @@ public:
     void chooseTheFirstCourseLanguage();
 
     FakePlatform fake;
+    // Before anything takes the database: a fresh one in the fake platform's empty folder.
+    struct FreshStart {
+        FreshStart()
+        {
+            HomeRemoteDatasource::closeInstance();
+            resetLoadedState();
+        }
+    } freshStart;
     LoopbackServer http;
     SampleContentServer content {http, {kCourseFolder, kMediaFolder}};
     QtKeyEventFilter keyFilter {*fake.platform.keyboard};

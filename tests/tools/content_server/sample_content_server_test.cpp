@@ -34,7 +34,7 @@ UserDetailsEntity asha()
     user.email = QStringLiteral("asha@example.org");
     user.gender = QStringLiteral("Female");
     user.password = QStringLiteral("4321");
-    user.dob = QStringLiteral("5/6/2001");
+    user.dob = QStringLiteral("05/Jun/2001"); // as the sign-up form sends it
     user.state = QStringLiteral("Maharashtra");
     return user;
 }
