@@ -48,7 +48,6 @@ class FirstRun {
 public:
     FirstRun()
     {
-        http.setRecording(true);
         if (!http.start())
             throw std::runtime_error("no port for the content server");
         ServerSettings::setBaseUrlOverride(http.url());
