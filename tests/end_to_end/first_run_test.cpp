@@ -21,6 +21,7 @@
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -31,7 +32,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextStream>
 
 namespace {
@@ -44,9 +48,6 @@ class FirstRun {
 public:
     FirstRun()
     {
-        HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
-        http.setRecording(true);
         if (!http.start())
             throw std::runtime_error("no port for the content server");
         ServerSettings::setBaseUrlOverride(http.url());
@@ -69,8 +70,12 @@ public:
     ~FirstRun()
     {
         writeTranscript();
-        // The navigator's screens live inside the window: they go first.
+        // The navigator's screens live inside the window: they go first, then whatever they left
+        // running on workers or queued for deletion, before the database closes.
         fake.platform.navigator.reset();
+        QThreadPool::globalInstance()->waitForDone(10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         qApp->removeEventFilter(&keyFilter);
         FontColorThemeController::setShared(nullptr);
         UserDataUpdateController::setShared(nullptr);
@@ -90,16 +95,33 @@ public:
     // Where the keys go: the focused widget, else the open dialog, else the screen.
     QWidget* keyTarget()
     {
+        // As a window manager does, the window is active again once its dialogs have closed.
+        if (!dialog() && QApplication::activeWindow() != &root)
+            QApplication::setActiveWindow(&root);
         if (QWidget* focused = QApplication::focusWidget())
             return focused;
         if (QWidget* open = dialog())
             return open;
         return navigator().currentScreen();
     }
+    // A key pressed and released, as the system delivers it: each event with its own time stamp
+    // (QTest gives both the same one, and the program takes a second delivery of one event for
+    // the same event).
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(keyTarget(), key, modifiers);
-        QCoreApplication::processEvents();
+        QString text;
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            text = QChar(u'a' + (key - Qt::Key_A));
+        else if (key == Qt::Key_Return)
+            text = QStringLiteral("\r");
+        else if (key == Qt::Key_Space)
+            text = QStringLiteral(" ");
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, modifiers, text);
+            event.setTimestamp(++keyClock);
+            QApplication::sendEvent(keyTarget(), &event);
+            QCoreApplication::processEvents();
+        }
     }
     void type(const QString& text)
     {
@@ -176,7 +198,20 @@ public:
         out << "# steps\n" << journey.join(u'\n') << "\n\n# heard and shown (fakes)\n" << fake.transcript.lines().join(u'\n') << '\n';
     }
 
+    // From the splash through sign-up to the lesson list, with the learner logged in.
+    void signUpFromTheSplash();
+    // Chooses the first course language offered when the lesson list asks for one.
+    void chooseTheFirstCourseLanguage();
+
     FakePlatform fake;
+    // Before anything takes the database: a fresh one in the fake platform's empty folder.
+    struct FreshStart {
+        FreshStart()
+        {
+            HomeRemoteDatasource::closeInstance();
+            resetLoadedState();
+        }
+    } freshStart;
     LoopbackServer http;
     SampleContentServer content {http, {kCourseFolder, kMediaFolder}};
     QtKeyEventFilter keyFilter {*fake.platform.keyboard};
@@ -186,80 +221,148 @@ public:
     std::unique_ptr<Navigator> keptFakeNavigator;
     QString shotFolder;
     int shots = 0;
+    quint64 keyClock = 0;
     QStringList journey;
 };
 
-TEST(FirstRun, ANewLearnerSignsUpChoosesACourseAndFinishesTheFirstCharacterPractice)
+void FirstRun::signUpFromTheSplash()
 {
-    FirstRun run;
-
     // The splash: no course language yet, so no tune; the login screen after one second.
-    run.navigator().replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
-    run.step(QStringLiteral("splash"));
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::login; }, 3000)) << run.route().toStdString();
-    run.step(QStringLiteral("login"));
+    navigator().replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    step(QStringLiteral("splash"));
+    ASSERT_TRUE(letUntil([&] { return route() == RouteNames::login; }, 3000)) << route().toStdString();
+    step(QStringLiteral("login"));
 
     // A new learner has no account: the sign-up link.
-    ASSERT_TRUE(run.tabTo(QStringLiteral("signUp"))) << run.focusPath().toStdString();
-    run.press(Qt::Key_Space);
-    ASSERT_EQ(run.route(), QStringLiteral("SignUpScreen1"));
-    run.step(QStringLiteral("sign_up_1"));
+    ASSERT_TRUE(tabTo(QStringLiteral("signUp"))) << focusPath().toStdString();
+    press(Qt::Key_Space);
+    ASSERT_EQ(route(), QStringLiteral("SignUpScreen1"));
+    step(QStringLiteral("sign_up_1"));
 
     // The account forms move between their fields with Down; a letter picks an option.
-    const auto down = [&](const char* name) { return run.tabTo(QString::fromLatin1(name), Qt::Key_Down); };
+    const auto down = [&](const char* name) { return tabTo(QString::fromLatin1(name), Qt::Key_Down); };
     ASSERT_TRUE(down("name"));
-    run.type(QStringLiteral("Asha"));
+    type(QStringLiteral("Asha"));
     ASSERT_TRUE(down("mobile"));
-    run.type(QStringLiteral("9800000001"));
+    type(QStringLiteral("9800000001"));
     ASSERT_TRUE(down("email"));
-    run.type(QStringLiteral("asha@example.org"));
+    type(QStringLiteral("asha@example.org"));
     ASSERT_TRUE(down("gender"));
-    run.type(QStringLiteral("F"));
-    run.step(QStringLiteral("sign_up_1_filled"));
+    type(QStringLiteral("F"));
+    step(QStringLiteral("sign_up_1_filled"));
     ASSERT_TRUE(down("next"));
-    run.press(Qt::Key_Return);
-    ASSERT_EQ(run.route(), QStringLiteral("SignUpScreen2")) << (run.dialog() ? "a dialog is open" : "");
-    run.step(QStringLiteral("sign_up_2"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(route(), QStringLiteral("SignUpScreen2")) << (dialog() ? "a dialog is open" : "");
+    step(QStringLiteral("sign_up_2"));
 
     ASSERT_TRUE(down("userName"));
-    run.type(QStringLiteral("asha"));
+    type(QStringLiteral("asha"));
     ASSERT_TRUE(down("pin"));
-    run.type(QStringLiteral("Asha2001"));
+    type(QStringLiteral("Asha2001"));
     ASSERT_TRUE(down("confirmPin"));
-    run.type(QStringLiteral("Asha2001"));
+    type(QStringLiteral("Asha2001"));
     for (const auto& [part, letter] : {std::pair {"date", "05"}, std::pair {"month", "Jun"}, std::pair {"year", "2001"}}) {
         ASSERT_TRUE(down(part));
-        run.type(QString::fromLatin1(letter));
+        type(QString::fromLatin1(letter));
     }
     ASSERT_TRUE(down("StateDropDown"));
-    run.type(QStringLiteral("M"));
-    run.let(600); // the username check after a pause in typing
-    ASSERT_TRUE(run.waitFor([&] { return !run.http.requestsTo(QStringLiteral("/api/v2/user/unique_username")).isEmpty(); }));
-    run.step(QStringLiteral("sign_up_2_filled"));
+    type(QStringLiteral("M"));
+    let(600); // the username check after a pause in typing
+    ASSERT_TRUE(waitFor([&] { return !http.requestsTo(QStringLiteral("/api/v2/user/unique_username")).isEmpty(); }));
+    step(QStringLiteral("sign_up_2_filled"));
     ASSERT_TRUE(down("signUp"));
-    run.press(Qt::Key_Return);
+    press(Qt::Key_Return);
 
     // Registered and logged in: the success alert, then the lesson list.
-    ASSERT_TRUE(run.waitFor([&] { return run.dialog() != nullptr; }));
-    run.step(QStringLiteral("registered"));
-    EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/users")).size(), 1);
-    EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/sessions/login")).size(), 1);
+    ASSERT_TRUE(waitFor([&] { return dialog() != nullptr; }));
+    step(QStringLiteral("registered"));
+    EXPECT_EQ(http.requestsTo(QStringLiteral("/api/v2/users")).size(), 1);
+    EXPECT_EQ(http.requestsTo(QStringLiteral("/api/v2/sessions/login")).size(), 1);
     EXPECT_TRUE(LocalSfStorage().isUserSessionLive());
-    ASSERT_TRUE(run.tabTo(QStringLiteral("okay")));
-    run.press(Qt::Key_Return);
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 2000)) << run.route().toStdString();
+    ASSERT_TRUE(tabTo(QStringLiteral("okay")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(letUntil([&] { return route() == RouteNames::lessonList; }, 2000)) << route().toStdString();
+}
 
+void FirstRun::chooseTheFirstCourseLanguage()
+{
     // No course language yet: the lesson list asks for one.
-    ASSERT_TRUE(run.letUntil([&] { return run.dialog() != nullptr; }, 2000));
-    run.step(QStringLiteral("course_language"));
-    ASSERT_TRUE(run.tabTo(QStringLiteral("languages")));
-    run.press(Qt::Key_Down);
-    ASSERT_TRUE(run.tabTo(QStringLiteral("ok")));
-    run.press(Qt::Key_Return);
-    ASSERT_TRUE(run.letUntil([&] { return run.dialog() == nullptr; }, 2000));
+    ASSERT_TRUE(letUntil([&] { return dialog() != nullptr; }, 2000));
+    step(QStringLiteral("course_language"));
+    ASSERT_TRUE(tabTo(QStringLiteral("languages")));
+    press(Qt::Key_Down);
+    ASSERT_TRUE(tabTo(QStringLiteral("ok")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000));
     const auto chosen = LocalSfStorage().getCurrentCourseLanguage();
     ASSERT_EQ(chosen, QStringLiteral("MR")) << "the first language offered";
-    run.step(QStringLiteral("course_chosen"));
+    step(QStringLiteral("course_chosen"));
+}
+
+int lessonRows(FirstRun& run)
+{
+    auto* list = qobject_cast<LessonListScreen*>(run.navigator().currentScreen());
+    return list ? list->rows().count() : -1;
+}
+
+TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPractice)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    // The content refresh: lessons, reference data and the media archive of the chosen course.
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+    run.step(QStringLiteral("lesson_list"));
+    EXPECT_EQ(lessonRows(run), 2);
+    for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
+             QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
+        EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
+
+    // The first lesson opens the welcome to its first sub-lesson; Enter starts the practice.
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString() << " focus " << run.focusPath().toStdString();
+    run.let(8000);
+    run.step(QStringLiteral("welcome"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"); }, 5000))
+        << run.route().toStdString();
+    run.let(10000);
+    run.step(QStringLiteral("character_practice"));
+
+    // The sub-lesson asks for क, क and त: k, k and l on the InScript keyboard; one wrong key first.
+    run.press(Qt::Key_J);
+    run.let(1300);
+    run.step(QStringLiteral("wrong_answer"));
+    EXPECT_TRUE(run.fake.transcript.contains(QString::fromUtf8("say hi-IN 0.5 \"चुकले, पुन्हा प्रयत्न करा\"")))
+        << "the course's warning message";
+    run.let(6000);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_K, Qt::Key_L}) {
+        run.press(key);
+        run.let(1300);
+        if (key == Qt::Key_L)
+            run.step(QStringLiteral("right_answer"));
+        run.let(12000);
+    }
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 20000))
+        << run.route().toStdString();
+    run.let(3000);
+    run.step(QStringLiteral("next_welcome"));
+
+    // The finished sub-lesson is stored as completed; the next one has just been started.
+    QStringList progress;
+    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+        progress << row.lesson_id + u'/' + row.sublesson_id + u' ' + row.status + u' ' + row.language.toUpper();
+    progress.sort();
+    EXPECT_EQ(progress, (QStringList {QStringLiteral("1001/1101 completed MR"), QStringLiteral("1001/1102 in_progress MR")}));
+    // The next welcome speaks the next sub-lesson's instruction.
+    EXPECT_TRUE(run.fake.transcript.lines().contains(QString::fromUtf8("say hi-IN 0.5 \"आता र आणि च टाईप करा.\"")))
+        << run.fake.transcript.lines().join(u'\n').toStdString();
 }
 
 } // namespace

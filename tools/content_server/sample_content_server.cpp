@@ -48,13 +48,16 @@ QString formText(const QJsonValue& body, const QString& key)
     return formValue(body, key).toString().trimmed();
 }
 
-// The sign-up form sends the date of birth as day/month/year; the record carries a date-time.
+// The sign-up form sends the date of birth as day/month/year ("05/Jun/2001"); the record carries
+// a date-time.
 QJsonValue dateOfBirth(const QString& text)
 {
-    const QDate date = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
-    if (!date.isValid())
-        return QJsonValue::Null;
-    return date.startOfDay(Qt::UTC).toString(Qt::ISODateWithMs);
+    for (const QString& format : {QStringLiteral("d/MMM/yyyy"), QStringLiteral("d/M/yyyy")}) {
+        const QDate date = QDate::fromString(text, format);
+        if (date.isValid())
+            return date.startOfDay(Qt::UTC).toString(Qt::ISODateWithMs);
+    }
+    return QJsonValue::Null;
 }
 
 QString nowText()
