@@ -237,9 +237,12 @@ bool QtKeyEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (keyEvent == lastEvent_ && keyEvent->timestamp() == lastTimestamp_)
+    // A press and its release can share an address and a time stamp (synthetic input): the type
+    // tells them apart.
+    if (keyEvent == lastEvent_ && keyEvent->type() == lastType_ && keyEvent->timestamp() == lastTimestamp_)
         return !lastPassedOn_;
     lastEvent_ = keyEvent;
+    lastType_ = keyEvent->type();
     lastTimestamp_ = keyEvent->timestamp();
     lastPassedOn_ = true;
     const bool handled = hub_.dispatch(KeyAdapter::fromQKeyEvent(*keyEvent));

@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 
+#include <QEvent>
 #include <QObject>
 
 class KeyboardHub;
@@ -33,6 +34,7 @@ private:
 
     KeyboardHub& hub_;
     const QEvent* lastEvent_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
     quint64 lastTimestamp_ = 0;
     bool lastPassedOn_ = true;
 };

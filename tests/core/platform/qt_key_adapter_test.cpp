@@ -176,4 +176,30 @@ TEST(QtKeyEventFilter, AHandledKeyTypesNothingButEditingKeysStillWork)
     EXPECT_EQ(seen, (QList<quint64> {120, LogicalKeys::backspace, LogicalKeys::arrowLeft})) << "each key reaches the hub once";
 }
 
+TEST(QtKeyEventFilter, APressAndItsReleaseWithOneTimeStampBothReachTheHub)
+{
+    KeyboardHub hub;
+    QtKeyEventFilter filter(hub);
+    qApp->installEventFilter(&filter);
+    QObject owner;
+    QList<KeyEvent::Type> seen;
+    hub.addHandler(&owner, [&](const KeyEvent& e) {
+        seen << e.type;
+        return true;
+    });
+
+    QLineEdit field;
+    field.show();
+    field.setFocus();
+    // Synthetic input tools send both halves of a click with one time stamp.
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"));
+        event.setTimestamp(42);
+        QApplication::sendEvent(&field, &event);
+    }
+    qApp->removeEventFilter(&filter);
+
+    EXPECT_EQ(seen, (QList<KeyEvent::Type> {KeyEvent::Type::Down, KeyEvent::Type::Up}));
+}
+
 } // namespace
