@@ -202,7 +202,7 @@ TEST_F(LessonKeysTest, helpKeysTakeTheKeyboardAndTheReturnGivesItBackAtOneSecond
 {
     RealScreens screens(fake().platform);
     // The lesson screen itself is not needed here: an empty page stands under the help keys.
-    screens.navigator().pushScreen(QStringLiteral("lesson"), [] { return std::make_unique<QWidget>(); });
+    screens.navigator().pushScreen(QStringLiteral("lesson"), [] { return std::make_unique<QWidget>(); }, nullptr, {});
     subTaskInstructionAudio = QStringLiteral("st.mp3");
     const QString instruction = writeFile(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("st.mp3"));
     useSingleSubTask(QStringLiteral("k"));
@@ -400,8 +400,9 @@ TEST_F(LessonKeysTest, theGermanCourseJudgesThePhysicalKeyAndNamesItFromTheGerma
         EXPECT_TRUE(events().contains(say(QStringLiteral("Type ") + c.expected, QStringLiteral("0.5"), QStringLiteral("de-DE"))));
         send(c.key);
         fake().scheduler.advance(100 + 50);
-        if (c.right)
+        if (c.right) {
             EXPECT_EQ(only(events(), {QStringLiteral("say")}), QStringList({c.characterSound}));
+        }
         fake().scheduler.advance(5000);
         const QStringList seen = events();
         EXPECT_EQ(seen.contains(QStringLiteral("dialog right")), c.right) << seen.join(u'\n').toStdString();
