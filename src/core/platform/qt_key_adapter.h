@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 
+#include <QEvent>
 #include <QObject>
 
 class KeyboardHub;
@@ -34,5 +35,7 @@ private:
     KeyboardHub& hub_;
     const QEvent* lastEvent_ = nullptr;
     quint64 lastTimestamp_ = 0;
+    QEvent::Type lastType_ = QEvent::None;
+    int lastKey_ = 0;
     bool lastPassedOn_ = true;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 
 namespace {
@@ -174,6 +175,26 @@ TEST(QtKeyEventFilter, AHandledKeyTypesNothingButEditingKeysStillWork)
     EXPECT_EQ(field.text(), QStringLiteral("a"));
     EXPECT_EQ(field.cursorPosition(), 0);
     EXPECT_EQ(seen, (QList<quint64> {120, LogicalKeys::backspace, LogicalKeys::arrowLeft})) << "each key reaches the hub once";
+}
+
+TEST(QtKeyEventFilter, ThePressAndTheReleaseOfAKeyWithoutTimestampBothReachTheHub)
+{
+    KeyboardHub hub;
+    QtKeyEventFilter filter(hub);
+    qApp->installEventFilter(&filter);
+    QObject owner;
+    QList<KeyEvent::Type> seen;
+    hub.addHandler(&owner, [&](const KeyEvent& e) {
+        seen << e.type;
+        return true;
+    });
+    QWidget widget;
+    widget.show();
+    // Test clicks carry no timestamp and usually reuse one address for both events.
+    QTest::keyClick(&widget, Qt::Key_K);
+    QTest::keyClick(&widget, Qt::Key_K);
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(seen, (QList<KeyEvent::Type> {KeyEvent::Type::Down, KeyEvent::Type::Up, KeyEvent::Type::Down, KeyEvent::Type::Up}));
 }
 
 } // namespace
