@@ -6,6 +6,7 @@
 //   cmake -S . -B build -G Ninja -DKORUMBELA_BENCHMARKS=ON && ninja -C build key_feedback_benchmark
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/key_feedback_benchmark [rounds]
 
+#include "core/platform/log.h"
 #include "core/util/constant.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
@@ -153,6 +154,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The log lines are kept in memory, as the program's file sink would keep them, not printed.
+    QStringList logLines;
+    Log::setSink([&logLines](const QString& line) {
+        if (logLines.size() > 10'000)
+            logLines.clear();
+        logLines.append(line);
+    });
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 500;
     try {
         Lesson lesson;
