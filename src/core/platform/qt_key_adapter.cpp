@@ -237,13 +237,15 @@ bool QtKeyEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
-    // A press and its release can share an address and a time stamp (synthetic input): the type
-    // tells them apart.
-    if (keyEvent == lastEvent_ && keyEvent->type() == lastType_ && keyEvent->timestamp() == lastTimestamp_)
+    // Events made without a timestamp (synthetic ones, test events) may reuse one address for the
+    // press and the release of a key: the type and the key tell them apart.
+    if (keyEvent == lastEvent_ && keyEvent->timestamp() == lastTimestamp_ && keyEvent->type() == lastType_
+        && keyEvent->key() == lastKey_)
         return !lastPassedOn_;
     lastEvent_ = keyEvent;
-    lastType_ = keyEvent->type();
     lastTimestamp_ = keyEvent->timestamp();
+    lastType_ = keyEvent->type();
+    lastKey_ = keyEvent->key();
     lastPassedOn_ = true;
     const bool handled = hub_.dispatch(KeyAdapter::fromQKeyEvent(*keyEvent));
     if (!handled)

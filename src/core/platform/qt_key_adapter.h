@@ -36,5 +36,7 @@ private:
     const QEvent* lastEvent_ = nullptr;
     QEvent::Type lastType_ = QEvent::None;
     quint64 lastTimestamp_ = 0;
+    QEvent::Type lastType_ = QEvent::None;
+    int lastKey_ = 0;
     bool lastPassedOn_ = true;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, AudioPlayer& audioPlayer,
@@ -26,9 +27,18 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, AudioPlayer
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));
     picture->setAlignment(Qt::AlignCenter);
-    const QPixmap pixmap(QStringLiteral(":/") + imagePath);
-    if (!pixmap.isNull())
-        picture->setPixmap(pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Decoded and scaled once per picture and size: the dialog opens on every judged key.
+    const QString cacheKey = imagePath + u'@' + QString::number(width()) + u'x' + QString::number(height());
+    QPixmap scaled;
+    if (!QPixmapCache::find(cacheKey, &scaled)) {
+        const QPixmap pixmap(QStringLiteral(":/") + imagePath);
+        if (!pixmap.isNull()) {
+            scaled = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPixmapCache::insert(cacheKey, scaled);
+        }
+    }
+    if (!scaled.isNull())
+        picture->setPixmap(scaled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QLineEdit>
 
 namespace {
@@ -176,7 +177,7 @@ TEST(QtKeyEventFilter, AHandledKeyTypesNothingButEditingKeysStillWork)
     EXPECT_EQ(seen, (QList<quint64> {120, LogicalKeys::backspace, LogicalKeys::arrowLeft})) << "each key reaches the hub once";
 }
 
-TEST(QtKeyEventFilter, APressAndItsReleaseWithOneTimeStampBothReachTheHub)
+TEST(QtKeyEventFilter, ThePressAndTheReleaseOfAKeyWithoutTimestampBothReachTheHub)
 {
     KeyboardHub hub;
     QtKeyEventFilter filter(hub);
@@ -187,19 +188,13 @@ TEST(QtKeyEventFilter, APressAndItsReleaseWithOneTimeStampBothReachTheHub)
         seen << e.type;
         return true;
     });
-
-    QLineEdit field;
-    field.show();
-    field.setFocus();
-    // Synthetic input tools send both halves of a click with one time stamp.
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"));
-        event.setTimestamp(42);
-        QApplication::sendEvent(&field, &event);
-    }
+    QWidget widget;
+    widget.show();
+    // Test clicks carry no timestamp and usually reuse one address for both events.
+    QTest::keyClick(&widget, Qt::Key_K);
+    QTest::keyClick(&widget, Qt::Key_K);
     qApp->removeEventFilter(&filter);
-
-    EXPECT_EQ(seen, (QList<KeyEvent::Type> {KeyEvent::Type::Down, KeyEvent::Type::Up}));
+    EXPECT_EQ(seen, (QList<KeyEvent::Type> {KeyEvent::Type::Down, KeyEvent::Type::Up, KeyEvent::Type::Down, KeyEvent::Type::Up}));
 }
 
 } // namespace

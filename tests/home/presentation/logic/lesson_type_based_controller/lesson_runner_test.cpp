@@ -1,12 +1,6 @@
-#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_practice_controller.h"
+#include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
-#include "core/platform/keyboard_hub.h"
-#include "core/platform/platform.h"
-#include "core/util/constant.h"
 #include "core/util/route_generator.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "support/seeded_course.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,108 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr quint64 keyK = 107;
-constexpr quint64 keyL = 108;
-
-// A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
-class CharacterPracticeTest : public SeededCourseTest {
-protected:
-    CharacterPracticeTest()
-    {
-        addTask("3991", 1, false);
-        addSubTask("4991", "3991", "k", 1);
-        addSubTask("4992", "3991", "l", 2);
-        addTask("3992", 2, false);
-        addSubTask("4993", "3992", "k", 3);
-        Constants::subLessonList = {subLesson("1098"), subLesson("1099")};
-        Constants::currentSubLessonIndex = 1;
-        Constants::idleScenarioInterval = 15;
-        Constants::idleScenarioCount = 2;
-        Constants::humanHelpCount = 3;
-        Constants::positionGuidanceCount = 2;
-        Constants::reinforcementCount = 0;
-        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
-        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
-        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
-        Constants::listOfWarningAudio = {QStringLiteral("null")};
-        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
-        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
-    }
-    ~CharacterPracticeTest() override
-    {
-        controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
-    }
-
-    SubLessonTableData subLesson(const QString& id)
-    {
-        SubLessonTableData row;
-        row.serverId = id;
-        row.infoSuccess = QStringLiteral("Sub-lesson ") + id + QStringLiteral(" done");
-        row.infoSuccessAudio = QStringLiteral("null");
-        return row;
-    }
-    void addTask(const char* id, int number, bool reinforcement)
-    {
-        db().insert(db().taskTable(), TaskTableCompanion {
-            .serverId = QString::fromLatin1(id), .subLessonId = QStringLiteral("1099"), .number = number,
-            .reinforcementApplicable = reinforcement, .reinforcementCount = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .instruction = QStringLiteral("Task ") + QString::fromLatin1(id), .preloadedText = QString(),
-            .instructionAudio = QStringLiteral("NULL"), .preloadedTextAudio = QStringLiteral("null"),
-            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
-        });
-    }
-    void addSubTask(const char* id, const char* taskId, const char* expected, int number)
-    {
-        db().insert(db().subTaskTable(), SubTaskTableCompanion {
-            .serverId = QString::fromLatin1(id), .taskId = QString::fromLatin1(taskId),
-            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = number,
-            .instruction = QStringLiteral("Type ") + QString::fromLatin1(expected),
-            .startingCursorPos = 0, .expectedCursorPos = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .expectedInput = QString::fromLatin1(expected), .keystrokesCount = QStringLiteral("1"),
-            .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
-            .infoSuccess = QStringLiteral("Good ") + QString::fromLatin1(id), .instructionAudio = QStringLiteral("null"),
-            .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
-        });
-    }
-
-    FakePlatform& fake() { return local.platform; }
-    void start()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<CharacterPracticeController>(
-            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
-    void release(quint64 key)
-    {
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false});
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false});
-    }
-    // What was heard, shown and navigated, without the stops.
-    QStringList events()
-    {
-        QStringList kept;
-        for (const QString& line : fake().transcript.take())
-            if (!line.startsWith(QLatin1String("stop")))
-                kept << line;
-        return kept;
-    }
-    static QString say(const QString& text, const QString& rate = QStringLiteral("0.5"))
-    {
-        return QStringLiteral("say hi-IN %1 \"%2\"").arg(rate, text);
-    }
-    // Lets the instructions of the first sub-task run out.
-    void runInstructions() { fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000); }
-
-    std::unique_ptr<CharacterPracticeController> controller;
-};
 
 TEST_F(CharacterPracticeTest, instructionsAreSpokenInOrderThenTheIdleTimerIsArmed)
 {

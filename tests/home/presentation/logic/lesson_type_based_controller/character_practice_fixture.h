@@ -1,0 +1,153 @@
+#pragma once
+
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_practice_controller.h"
+
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
+#include "core/util/constant.h"
+#include "core/util/route_generator.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "support/seeded_course.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+inline constexpr quint64 keyK = 107;
+inline constexpr quint64 keyL = 108;
+
+// A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
+// The screen's keyboard callbacks write "keyboard handler added" / "keyboard handler removed".
+class CharacterPracticeTest : public SeededCourseTest {
+protected:
+    CharacterPracticeTest()
+    {
+        addTask("3991", 1, false);
+        addSubTask("4991", "3991", "k", 1);
+        addSubTask("4992", "3991", "l", 2);
+        addTask("3992", 2, false);
+        addSubTask("4993", "3992", "k", 3);
+        Constants::subLessonList = {subLesson("1098"), subLesson("1099")};
+        Constants::currentSubLessonIndex = 1;
+        Constants::idleScenarioInterval = 15;
+        Constants::idleScenarioCount = 2;
+        Constants::humanHelpCount = 3;
+        Constants::positionGuidanceCount = 2;
+        Constants::reinforcementCount = 0;
+        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
+        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
+        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
+        Constants::listOfWarningAudio = {QStringLiteral("null")};
+        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
+        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+    ~CharacterPracticeTest() override
+    {
+        controller.reset();
+        Constants::isKeyboardBlocked = false;
+        Constants::isEvaluationRunning = false;
+    }
+
+    SubLessonTableData subLesson(const QString& id)
+    {
+        SubLessonTableData row;
+        row.serverId = id;
+        row.infoSuccess = QStringLiteral("Sub-lesson ") + id + QStringLiteral(" done");
+        row.infoSuccessAudio = QStringLiteral("null");
+        return row;
+    }
+    void addTask(const char* id, int number, bool reinforcement, const QString& subLessonId = QStringLiteral("1099"))
+    {
+        db().insert(db().taskTable(), TaskTableCompanion {
+            .serverId = QString::fromLatin1(id), .subLessonId = subLessonId, .number = number,
+            .reinforcementApplicable = reinforcement, .reinforcementCount = 0,
+            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+            .instruction = QStringLiteral("Task ") + QString::fromLatin1(id), .preloadedText = QString(),
+            .instructionAudio = QStringLiteral("NULL"), .preloadedTextAudio = QStringLiteral("null"),
+            .languageId = QStringLiteral("1"), .courseLanguageId = courseLanguageId,
+        });
+    }
+    void addSubTask(const char* id, const char* taskId, const QString& expected, int number)
+    {
+        db().insert(db().subTaskTable(), SubTaskTableCompanion {
+            .serverId = QString::fromLatin1(id), .taskId = QString::fromLatin1(taskId),
+            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = number,
+            .instruction = QStringLiteral("Type ") + expected,
+            .startingCursorPos = 0, .expectedCursorPos = 0,
+            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
+            .expectedInput = expected, .keystrokesCount = QStringLiteral("1"),
+            .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
+            .infoSuccess = QStringLiteral("Good ") + QString::fromLatin1(id), .instructionAudio = subTaskInstructionAudio,
+            .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
+            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = courseLanguageId,
+        });
+    }
+    void addSubTask(const char* id, const char* taskId, const char* expected, int number)
+    {
+        addSubTask(id, taskId, QString::fromUtf8(expected), number);
+    }
+    // A new sub-lesson of one task with one sub-task asking for `expected`, made the current one.
+    void useSingleSubTask(const QString& expected)
+    {
+        ++rowsMade;
+        const QString subLessonId = QString::number(1000 + rowsMade);
+        const QByteArray taskId = QByteArray::number(3000 + rowsMade);
+        addTask(taskId.constData(), 1, false, subLessonId);
+        addSubTask(QByteArray::number(4000 + rowsMade).constData(), taskId.constData(), expected, 1);
+        Constants::subLessonList = {subLesson(subLessonId)};
+        Constants::currentSubLessonIndex = 0;
+    }
+    static QString writeFile(const QString& folder, const QString& name)
+    {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("sound");
+        return path;
+    }
+
+    FakePlatform& fake() { return local.platform; }
+    void start()
+    {
+        HomeRepository repository(HomeRemoteDatasource::instance());
+        controller = std::make_unique<CharacterPracticeController>(
+            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+        controller->startKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler added")); };
+        controller->stopKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler removed")); };
+    }
+    void send(KeyEvent event)
+    {
+        event.type = KeyEvent::Type::Down;
+        controller->onKeyPressedByUser(event);
+        event.type = KeyEvent::Type::Up;
+        controller->onKeyPressedByUser(event);
+    }
+    void release(quint64 key, bool shift = false) { send(KeyEvent {KeyEvent::Type::Up, key, 0, {}, shift, false}); }
+    // What was heard, shown and navigated, without the stops.
+    QStringList events()
+    {
+        QStringList kept;
+        for (const QString& line : fake().transcript.take())
+            if (!line.startsWith(QLatin1String("stop")))
+                kept << line;
+        return kept;
+    }
+    static QString say(const QString& text, const QString& rate = QStringLiteral("0.5"),
+        const QString& language = QStringLiteral("hi-IN"))
+    {
+        return QStringLiteral("say %1 %2 \"%3\"").arg(language, rate, text);
+    }
+    // Lets the instructions of the first sub-task run out.
+    void runInstructions() { fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000); }
+
+    // The course language and the instruction recording of the rows that addTask and addSubTask write.
+    QString courseLanguageId = QStringLiteral("MR");
+    QString subTaskInstructionAudio = QStringLiteral("null");
+    int rowsMade = 0;
+    std::unique_ptr<CharacterPracticeController> controller;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/platform/platform.h"
+#include "core/platform/qt_navigator.h"
+#include "core/util/route_generator.h"
+
+#include <QStackedWidget>
+
+#include <memory>
+#include <utility>
+
+// While it lives, the platform's navigator builds and shows the real screens in a window of its
+// own (offscreen in tests); the fake navigator comes back afterwards. Everything else (clock,
+// players, speech) stays fake.
+class RealScreens {
+public:
+    explicit RealScreens(Platform& platform)
+        : platform_(platform)
+    {
+        window.resize(1024, 768);
+        auto navigator = std::make_unique<QtNavigator>(window, &RouteGenerator::generateRoute);
+        navigator_ = navigator.get();
+        saved_ = std::exchange(platform_.navigator, std::move(navigator));
+        window.show();
+    }
+    ~RealScreens()
+    {
+        // The screens go with the real navigator, while the window they live in is still there.
+        platform_.navigator = std::move(saved_);
+    }
+    RealScreens(const RealScreens&) = delete;
+    RealScreens& operator=(const RealScreens&) = delete;
+
+    QtNavigator& navigator() { return *navigator_; }
+    QWidget* current() const { return navigator_->currentScreen(); }
+
+    QStackedWidget window;
+
+private:
+    Platform& platform_;
+    QtNavigator* navigator_ = nullptr;
+    std::unique_ptr<Navigator> saved_;
+};
