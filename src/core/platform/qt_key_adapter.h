@@ -34,7 +34,6 @@ private:
 
     KeyboardHub& hub_;
     const QEvent* lastEvent_ = nullptr;
-    QEvent::Type lastType_ = QEvent::None;
     quint64 lastTimestamp_ = 0;
     QEvent::Type lastType_ = QEvent::None;
     int lastKey_ = 0;
