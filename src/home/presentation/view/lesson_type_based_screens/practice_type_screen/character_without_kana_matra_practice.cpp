@@ -1,24 +1,14 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 
 #include "core/platform/log.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-
-} // namespace
-
 CharacterWithoutKanaMatraPractice::CharacterWithoutKanaMatraPractice(QWidget* parent)
     : LessonScreenFrame(QStringLiteral("CharacterWithoutKanaMatraPractice"), parent)
+    , controller_(newRunner<CharacterWithoutKanaMatraPracticeController>())
 {
-    HomeRepository repository(HomeRemoteDatasource::instance());
-    controller_ = std::make_unique<CharacterWithoutKanaMatraPracticeController>(
-        FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
     attach(*controller_);
 }
 
@@ -41,9 +31,7 @@ void CharacterWithoutKanaMatraPractice::drawBody(QVBoxLayout& body)
     if (state.subTask) {
         body.addWidget(text(state.subTask->instruction));
         if (state.fontFamily) {
-            const QString expected
-                = state.subTask->expectedInput.trimmed() == anyHomeRowKey ? QString() : state.subTask->expectedInput;
-            QLabel* key = text(expected, 40, 700);
+            QLabel* key = text(shownExpectedInput(state.subTask->expectedInput), 40, 700);
             QFont font = key->font();
             font.setFamily(*state.fontFamily);
             key->setFont(font);

@@ -1,8 +1,5 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,10 +24,8 @@ QFrame* listItem(const QString& label, bool focused)
 
 NavigationPractice::NavigationPractice(QWidget* parent)
     : LessonScreenFrame(QStringLiteral("NavigationPractice"), parent)
+    , controller_(newRunner<NavigationPracticeController>())
 {
-    HomeRepository repository(HomeRemoteDatasource::instance());
-    controller_ = std::make_unique<NavigationPracticeController>(
-        FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
     attach(*controller_);
 }
 
