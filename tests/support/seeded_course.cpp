@@ -622,3 +622,13 @@ SeededCourseTest::~SeededCourseTest()
 {
     resetLoadedState();
 }
+
+QString SeededCourseTest::writeFile(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("sound");
+    return path;
+}

@@ -91,6 +91,9 @@ protected:
     ~SeededCourseTest() override;
 
     HomeRemoteDatasource& db() { return local.datasource(); }
+    FakePlatform& fake() { return local.platform; }
+    // Writes a small file (a stand-in recording) into the folder, made if missing; returns its path.
+    static QString writeFile(const QString& folder, const QString& name);
 
     LocalDatabase local;
     LogCapture log;

@@ -6,8 +6,6 @@
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "support/seeded_course.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -37,18 +35,6 @@ protected:
         Constants::otherMasterCharactersTableData.clear();
         Constants::navigationState = NavigationState::before_f10_f11;
         GameAndTestTypeLessonListController::moreOptionsSpeechAllowed = true;
-    }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
     }
 
     std::unique_ptr<GameAndTestTypeLessonListController> started(LessonListCategory category)

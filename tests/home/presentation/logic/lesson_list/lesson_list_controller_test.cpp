@@ -11,8 +11,6 @@
 #include "support/seeded_course.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -34,18 +32,6 @@ protected:
         fake().transcript.clear();
     }
     ~LessonListControllerTest() override { Constants::otherMasterCharactersTableData.clear(); }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
-    }
 
     std::unique_ptr<LessonListController> started()
     {

@@ -5,8 +5,7 @@
 #include "core/util/constant.h"
 #include "core/util/route_generator.h"
 #include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "support/seeded_course.h"
+#include "support/lesson_runner_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,7 @@ constexpr quint64 keyK = 107;
 constexpr quint64 keyL = 108;
 
 // A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
-class CharacterPracticeTest : public SeededCourseTest {
+class CharacterPracticeTest : public LessonRunnerTest<CharacterPracticeController> {
 protected:
     CharacterPracticeTest()
     {
@@ -30,74 +29,19 @@ protected:
         addSubTask("4993", "3992", "k", 3);
         Constants::subLessonList = {subLesson("1098"), subLesson("1099")};
         Constants::currentSubLessonIndex = 1;
-        Constants::idleScenarioInterval = 15;
-        Constants::idleScenarioCount = 2;
-        Constants::humanHelpCount = 3;
-        Constants::positionGuidanceCount = 2;
-        Constants::reinforcementCount = 0;
-        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
-        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
-        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
-        Constants::listOfWarningAudio = {QStringLiteral("null")};
-        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
-        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
-    }
-    ~CharacterPracticeTest() override
-    {
-        controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
     }
 
-    SubLessonTableData subLesson(const QString& id)
-    {
-        SubLessonTableData row;
-        row.serverId = id;
-        row.infoSuccess = QStringLiteral("Sub-lesson ") + id + QStringLiteral(" done");
-        row.infoSuccessAudio = QStringLiteral("null");
-        return row;
-    }
     void addTask(const char* id, int number, bool reinforcement)
     {
-        db().insert(db().taskTable(), TaskTableCompanion {
-            .serverId = QString::fromLatin1(id), .subLessonId = QStringLiteral("1099"), .number = number,
-            .reinforcementApplicable = reinforcement, .reinforcementCount = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .instruction = QStringLiteral("Task ") + QString::fromLatin1(id), .preloadedText = QString(),
-            .instructionAudio = QStringLiteral("NULL"), .preloadedTextAudio = QStringLiteral("null"),
-            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
-        });
+        insertTask({.id = QString::fromLatin1(id), .subLessonId = QStringLiteral("1099"), .number = number,
+            .reinforcement = reinforcement, .instructionAudio = QStringLiteral("NULL")});
     }
     void addSubTask(const char* id, const char* taskId, const char* expected, int number)
     {
-        db().insert(db().subTaskTable(), SubTaskTableCompanion {
-            .serverId = QString::fromLatin1(id), .taskId = QString::fromLatin1(taskId),
-            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = number,
-            .instruction = QStringLiteral("Type ") + QString::fromLatin1(expected),
-            .startingCursorPos = 0, .expectedCursorPos = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .expectedInput = QString::fromLatin1(expected), .keystrokesCount = QStringLiteral("1"),
-            .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
-            .infoSuccess = QStringLiteral("Good ") + QString::fromLatin1(id), .instructionAudio = QStringLiteral("null"),
-            .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
-        });
+        insertSubTask({.id = QString::fromLatin1(id), .taskId = QString::fromLatin1(taskId),
+            .expected = QString::fromLatin1(expected), .number = number, .keystrokesCount = QStringLiteral("1")});
     }
 
-    FakePlatform& fake() { return local.platform; }
-    void start()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<CharacterPracticeController>(
-            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
-    void release(quint64 key)
-    {
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false});
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false});
-    }
     // What was heard, shown and navigated, without the stops.
     QStringList events()
     {
@@ -113,8 +57,6 @@ protected:
     }
     // Lets the instructions of the first sub-task run out.
     void runInstructions() { fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000); }
-
-    std::unique_ptr<CharacterPracticeController> controller;
 };
 
 TEST_F(CharacterPracticeTest, instructionsAreSpokenInOrderThenTheIdleTimerIsArmed)

@@ -11,8 +11,6 @@
 #include "support/seeded_course.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -47,18 +45,6 @@ protected:
         Constants::otherMasterCharactersTableData.clear();
         Constants::subLessonList.clear();
         Constants::subLessonStartSound.clear();
-    }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
     }
 
     static KeyEvent key(quint64 id, KeyEvent::Type type, bool shift = false)
