@@ -4,22 +4,14 @@
 #include <QVBoxLayout>
 
 CharacterPractice::CharacterPractice(QWidget* parent)
-    : LessonScreenFrame(QStringLiteral("CharacterPractice"), parent)
-    , controller_(newRunner<CharacterPracticeController>())
+    : LessonScreen(QStringLiteral("CharacterPractice"), newRunner<CharacterPracticeController>(), parent)
 {
-    attach(*controller_);
-}
-
-CharacterPractice::~CharacterPractice()
-{
-    detach();
-    // The controller goes first: it ends every timer, prompt and sound it started.
-    controller_.reset();
+    attachRunner();
 }
 
 void CharacterPractice::drawBody(QVBoxLayout& body)
 {
-    const CharacterPracticeViewState& state = controller_->viewState();
+    const CharacterPracticeViewState& state = controller().viewState();
     if (state.showReinforcementText)
         body.addWidget(text(state.reinforcementText));
     if (state.task)

@@ -6,22 +6,14 @@
 #include <QVBoxLayout>
 
 CharacterWithoutKanaMatraPractice::CharacterWithoutKanaMatraPractice(QWidget* parent)
-    : LessonScreenFrame(QStringLiteral("CharacterWithoutKanaMatraPractice"), parent)
-    , controller_(newRunner<CharacterWithoutKanaMatraPracticeController>())
+    : LessonScreen(QStringLiteral("CharacterWithoutKanaMatraPractice"), newRunner<CharacterWithoutKanaMatraPracticeController>(), parent)
 {
-    attach(*controller_);
-}
-
-CharacterWithoutKanaMatraPractice::~CharacterWithoutKanaMatraPractice()
-{
-    detach();
-    // The controller goes first: it ends every timer, prompt and sound it started.
-    controller_.reset();
+    attachRunner();
 }
 
 void CharacterWithoutKanaMatraPractice::drawBody(QVBoxLayout& body)
 {
-    const CharacterWithoutKanaMatraPracticeViewState& state = controller_->viewState();
+    const CharacterWithoutKanaMatraPracticeViewState& state = controller().viewState();
     Log::write(QStringLiteral("value of show rein data is ") + (state.showReinforcementText ? QStringLiteral("true") : QStringLiteral("false")));
     expectedInputFontFamily_.clear();
     if (state.showReinforcementText)

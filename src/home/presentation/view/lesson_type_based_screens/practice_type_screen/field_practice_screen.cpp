@@ -5,44 +5,42 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldPracticeController> controller,
+FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldPracticeController> runner,
     bool showFieldOnlyWithText, QWidget* parent)
-    : LessonScreenFrame(screenName, parent)
+    : LessonScreen(screenName, std::move(runner), parent)
     , showFieldOnlyWithText_(showFieldOnlyWithText)
-    , controller_(std::move(controller))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    field_ = new AnswerField(controller_->textEditingController(), this);
+    field_ = new AnswerField(controller().textEditingController(), this);
     // The mouse moves no cursor: a press reaches the screen, which gives the field its focus.
     field_->setAttribute(Qt::WA_TransparentForMouseEvents);
     keepAcrossRedraws(field_);
-    attach(*controller_);
+    attachRunner();
 }
 
 FieldPracticeScreen::~FieldPracticeScreen()
 {
     detach();
-    // The field goes before its model, the controller after it: it ends every timer and sound.
+    // The field goes before its model; the controller goes after it, with the screen.
     delete field_;
     field_ = nullptr;
-    controller_.reset();
 }
 
 void FieldPracticeScreen::mousePressEvent(QMouseEvent*)
 {
     // A tap anywhere gives the field its focus back.
-    controller_->handleTapOutside();
+    controller().handleTapOutside();
 }
 
 void FieldPracticeScreen::drawBody(QVBoxLayout& body)
 {
-    const LessonViewState& state = controller_->viewState();
+    const LessonViewState& state = controller().viewState();
     if (state.task)
         body.addWidget(text(state.task->instruction));
     if (state.subTask)
         body.addWidget(text(state.subTask->instruction));
     body.addSpacing(40);
-    if (!showFieldOnlyWithText_ || !controller_->textEditingController().text().isEmpty()) {
+    if (!showFieldOnlyWithText_ || !controller().textEditingController().text().isEmpty()) {
         body.addWidget(field_, 0, Qt::AlignHCenter);
         field_->show();
     }

@@ -10,17 +10,16 @@ class AnswerField;
 // The screen of a practice with an answer field: the instructions above the field, the success
 // texts below. Unlike the other lesson screens it takes the mouse, only to give the field its
 // focus back.
-class FieldPracticeScreen : public LessonScreenFrame {
+class FieldPracticeScreen : public LessonScreen<FieldPracticeController> {
     Q_OBJECT
 public:
     ~FieldPracticeScreen() override;
 
-    FieldPracticeController& controller() { return *controller_; }
     AnswerField* answerField() const { return field_; }
 
 protected:
     // showFieldOnlyWithText: the field is shown only while the first task has a preloaded text.
-    FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldPracticeController> controller,
+    FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldPracticeController> runner,
         bool showFieldOnlyWithText, QWidget* parent);
     void mousePressEvent(QMouseEvent* event) override;
     void drawBody(QVBoxLayout& body) override;
@@ -28,5 +27,4 @@ protected:
 private:
     bool showFieldOnlyWithText_ = false;
     AnswerField* field_ = nullptr;
-    std::unique_ptr<FieldPracticeController> controller_;
 };

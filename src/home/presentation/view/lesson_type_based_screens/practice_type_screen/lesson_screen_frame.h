@@ -66,3 +66,29 @@ private:
     QVBoxLayout* body_ = nullptr;
     QList<QPointer<QWidget>> kept_;
 };
+
+// A lesson screen that owns its runner. A subclass calls attachRunner() once its own widgets
+// are made.
+template <class Runner>
+class LessonScreen : public LessonScreenFrame {
+public:
+    ~LessonScreen() override
+    {
+        detach();
+        // The runner goes first: it ends every timer, prompt and sound it started.
+        controller_.reset();
+    }
+
+    Runner& controller() { return *controller_; }
+
+protected:
+    LessonScreen(const QString& screenName, std::unique_ptr<Runner> runner, QWidget* parent)
+        : LessonScreenFrame(screenName, parent)
+        , controller_(std::move(runner))
+    {
+    }
+    void attachRunner() { attach(*controller_); }
+
+private:
+    std::unique_ptr<Runner> controller_;
+};

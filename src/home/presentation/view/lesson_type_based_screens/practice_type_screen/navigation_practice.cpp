@@ -23,22 +23,14 @@ QFrame* listItem(const QString& label, bool focused)
 } // namespace
 
 NavigationPractice::NavigationPractice(QWidget* parent)
-    : LessonScreenFrame(QStringLiteral("NavigationPractice"), parent)
-    , controller_(newRunner<NavigationPracticeController>())
+    : LessonScreen(QStringLiteral("NavigationPractice"), newRunner<NavigationPracticeController>(), parent)
 {
-    attach(*controller_);
-}
-
-NavigationPractice::~NavigationPractice()
-{
-    detach();
-    // The controller goes first: it ends every timer, prompt and sound it started.
-    controller_.reset();
+    attachRunner();
 }
 
 void NavigationPractice::drawBody(QVBoxLayout& body)
 {
-    const NavigationPracticeViewState& state = controller_->viewState();
+    const NavigationPracticeViewState& state = controller().viewState();
     framedItem_ = 0;
     if (state.task)
         body.addWidget(text(state.task->instruction));
@@ -46,7 +38,7 @@ void NavigationPractice::drawBody(QVBoxLayout& body)
         body.addWidget(text(state.subTask->instruction));
     body.addSpacing(40);
     if (state.focusedItem >= 1 && state.focusedItem <= 3) {
-        const QStringList& labels = controller_->itemLabels();
+        const QStringList& labels = controller().itemLabels();
         for (int item = 1; item <= 3; ++item)
             body.addWidget(listItem(labels.value(item - 1), item == state.focusedItem));
         framedItem_ = state.focusedItem;
