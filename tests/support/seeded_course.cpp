@@ -632,3 +632,21 @@ QString SeededCourseTest::writeFile(const QString& folder, const QString& name)
         file.write("sound");
     return path;
 }
+
+QString SeededCourseTest::usePressEnterPrompt()
+{
+    OtherMasterCharactersTableData prompt;
+    prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
+    prompt.translatedAudio = QStringLiteral("press_enter.mp3");
+    Constants::otherMasterCharactersTableData = {prompt};
+    return writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+}
+
+KeyEvent SeededCourseTest::keyEvent(quint64 logicalKey, KeyEvent::Type type, bool shift)
+{
+    KeyEvent event;
+    event.type = type;
+    event.logicalKey = logicalKey;
+    event.shift = shift;
+    return event;
+}

@@ -24,11 +24,7 @@ protected:
             pendingLogout = std::move(done);
         };
         fake().navigator.replaceAll(RouteNames::lessonList);
-        OtherMasterCharactersTableData prompt;
-        prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
-        prompt.translatedAudio = QStringLiteral("press_enter.mp3");
-        Constants::otherMasterCharactersTableData = {prompt};
-        promptPath = writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+        promptPath = usePressEnterPrompt();
         fake().transcript.clear();
     }
     ~LessonListControllerTest() override { Constants::otherMasterCharactersTableData.clear(); }
