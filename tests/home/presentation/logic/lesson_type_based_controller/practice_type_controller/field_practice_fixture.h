@@ -5,6 +5,7 @@
 // sees the key go down, the field carries out an editing key, then the lesson sees it go up.
 
 #include "core/util/key_code.h"
+#include "home/presentation/logic/components/answer_field_model.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,14 @@ protected:
     using Base::controller;
     using Base::fake;
     using Base::subLesson;
+    using Selection = AnswerFieldModel::Selection;
+
+    // Letters the field tests type: two consonants and a vowel sign.
+    static inline const QString ka = QStringLiteral("\u0915");
+    static inline const QString ssa = QStringLiteral("\u0937");
+    static inline const QString signI = QStringLiteral("\u093F");
+    // The sound of a cursor move that goes nowhere.
+    static inline const QString beep = QStringLiteral("play asset sound/beep.mp3");
 
     FieldPracticeTest()
     {
