@@ -622,3 +622,31 @@ SeededCourseTest::~SeededCourseTest()
 {
     resetLoadedState();
 }
+
+QString SeededCourseTest::writeFile(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("sound");
+    return path;
+}
+
+QString SeededCourseTest::usePressEnterPrompt()
+{
+    OtherMasterCharactersTableData prompt;
+    prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
+    prompt.translatedAudio = QStringLiteral("press_enter.mp3");
+    Constants::otherMasterCharactersTableData = {prompt};
+    return writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+}
+
+KeyEvent SeededCourseTest::keyEvent(quint64 logicalKey, KeyEvent::Type type, bool shift)
+{
+    KeyEvent event;
+    event.type = type;
+    event.logicalKey = logicalKey;
+    event.shift = shift;
+    return event;
+}

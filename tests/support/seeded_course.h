@@ -48,6 +48,7 @@
 //                  of g2 "1" (874); levels 881, 882 of g1, 883 of g2; steps of 881 numbered
 //                  10, 1, 2 (891, 892, 893), of 882 1 (894)
 
+#include "core/platform/key_event.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
@@ -91,6 +92,14 @@ protected:
     ~SeededCourseTest() override;
 
     HomeRemoteDatasource& db() { return local.datasource(); }
+    FakePlatform& fake() { return local.platform; }
+    // Writes a small file (a stand-in recording) into the folder, made if missing; returns its path.
+    static QString writeFile(const QString& folder, const QString& name);
+    // The "press enter to move forward" prompt as the lists load it, with its recording written;
+    // returns the recording's path.
+    static QString usePressEnterPrompt();
+    // A key going down or up, named by its logical key.
+    static KeyEvent keyEvent(quint64 logicalKey, KeyEvent::Type type, bool shift = false);
 
     LocalDatabase local;
     LogCapture log;

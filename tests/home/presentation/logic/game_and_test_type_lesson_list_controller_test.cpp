@@ -6,8 +6,6 @@
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "support/seeded_course.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -25,11 +23,7 @@ protected:
         // The main list as the lesson list loaded it.
         Constants::lessonIdList = {"101", "102", "103", "104", "105"};
         Constants::navigationState = NavigationState::pressed_f10_f11;
-        OtherMasterCharactersTableData prompt;
-        prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
-        prompt.translatedAudio = QStringLiteral("press_enter.mp3");
-        Constants::otherMasterCharactersTableData = {prompt};
-        promptPath = writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+        promptPath = usePressEnterPrompt();
         fake().transcript.clear();
     }
     ~GameAndTestListControllerTest() override
@@ -37,18 +31,6 @@ protected:
         Constants::otherMasterCharactersTableData.clear();
         Constants::navigationState = NavigationState::before_f10_f11;
         GameAndTestTypeLessonListController::moreOptionsSpeechAllowed = true;
-    }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
     }
 
     std::unique_ptr<GameAndTestTypeLessonListController> started(LessonListCategory category)
@@ -60,18 +42,10 @@ protected:
         return controller;
     }
 
-    static KeyEvent key(quint64 id, KeyEvent::Type type, bool shift = false)
-    {
-        KeyEvent event;
-        event.type = type;
-        event.logicalKey = id;
-        event.shift = shift;
-        return event;
-    }
     void release(GameAndTestTypeLessonListController& controller, quint64 id, bool shift = false)
     {
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Down, shift), disposeKeyboard);
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Up, shift), disposeKeyboard);
+        controller.onKeyPressedByUser(keyEvent(id, KeyEvent::Type::Down, shift), disposeKeyboard);
+        controller.onKeyPressedByUser(keyEvent(id, KeyEvent::Type::Up, shift), disposeKeyboard);
     }
 
     std::function<void()> disposeKeyboard = [this] { fake().transcript.add(QStringLiteral("keyboard disposed")); };
@@ -211,9 +185,9 @@ TEST_F(GameAndTestListControllerTest, OnlyADoubleF4InsideTheWindowClosesTheList)
 TEST_F(GameAndTestListControllerTest, OnlyF4IsTakenFromTheRows)
 {
     auto controller = started(LessonListCategory::games);
-    EXPECT_TRUE(controller->onKeyPressedByUser(key(f4, KeyEvent::Type::Down), disposeKeyboard));
-    EXPECT_FALSE(controller->onKeyPressedByUser(key(LogicalKeys::enter, KeyEvent::Type::Up), disposeKeyboard));
-    EXPECT_FALSE(controller->onKeyPressedByUser(key(LogicalKeys::arrowDown, KeyEvent::Type::Down), disposeKeyboard));
+    EXPECT_TRUE(controller->onKeyPressedByUser(keyEvent(f4, KeyEvent::Type::Down), disposeKeyboard));
+    EXPECT_FALSE(controller->onKeyPressedByUser(keyEvent(LogicalKeys::enter, KeyEvent::Type::Up), disposeKeyboard));
+    EXPECT_FALSE(controller->onKeyPressedByUser(keyEvent(LogicalKeys::arrowDown, KeyEvent::Type::Down), disposeKeyboard));
 }
 
 TEST_F(GameAndTestListControllerTest, TheMenuButtonIsAnnouncedUnlessAChoiceWasJustMade)

@@ -1,5 +1,6 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/resource/audios.h"
@@ -35,17 +36,6 @@
 #include <exception>
 
 namespace {
-
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 std::optional<MediaContentPaths> pathsOf(const QString& courseLanguage)
 {
@@ -247,7 +237,7 @@ void ContentRefreshController::fetchLessonListFromServer(
                     throw std::runtime_error("the server gave no lessons");
                 then(std::move(lessons));
             } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + describe(std::current_exception()));
+                Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + describeError(std::current_exception()));
                 then(std::nullopt);
             }
         });
@@ -266,7 +256,7 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
             try {
                 then(OtherMasterModelBaseEntity(other_master_model::OtherMasterModel::fromJson(response.body())));
             } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + describe(std::current_exception()));
+                Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + describeError(std::current_exception()));
                 then(std::nullopt);
             }
         });
@@ -401,7 +391,7 @@ void ContentRefreshController::showLocalContent(const QString& courseLanguage, b
     try {
         rows = FetchLessonDataFromLocalDbUsecase(services_.repository).call(courseLanguage, LessonListCategory::all);
     } catch (...) {
-        Log::write(QStringLiteral("Exception accur in fetching lesson list from local db ") + describe(std::current_exception()));
+        Log::write(QStringLiteral("Exception accur in fetching lesson list from local db ") + describeError(std::current_exception()));
     }
     if (rows.isEmpty())
         return fail(courseLanguage);
@@ -410,7 +400,7 @@ void ContentRefreshController::showLocalContent(const QString& courseLanguage, b
         try {
             loadSharedLists(courseLanguage, rows, isMediaDownloadOn());
         } catch (...) {
-            Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describe(std::current_exception()));
+            Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describeError(std::current_exception()));
             return fail(courseLanguage);
         }
     }

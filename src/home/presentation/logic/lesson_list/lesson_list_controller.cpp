@@ -1,5 +1,6 @@
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 
+#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
@@ -37,17 +38,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 QString storedUserName()
 {
@@ -204,7 +194,7 @@ std::optional<QList<LessonTableData>> LessonListController::fetchLessonDataFromL
         return rows;
     } catch (...) {
         Log::write(QStringLiteral("Exception accur in fetching lesson list from local db ")
-            + describe(std::current_exception()));
+            + describeError(std::current_exception()));
         return std::nullopt;
     }
 }
@@ -555,7 +545,7 @@ void LessonListController::logoutFromServer()
     try {
         useCases_.logoutUser(this, endLocally);
     } catch (...) {
-        Log::write(QStringLiteral("Exception occur in logout ") + describe(std::current_exception()));
+        Log::write(QStringLiteral("Exception occur in logout ") + describeError(std::current_exception()));
         endLocally();
     }
 }

@@ -1,5 +1,6 @@
 #include "home/presentation/logic/lesson_list/lesson_opening.h"
 
+#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
@@ -12,17 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 template <typename Rows>
 QString serverIdsText(const Rows& rows)
@@ -131,7 +121,7 @@ void LessonNameSpeech::speak(int index, const QString& text, const QString& name
         tts_->stop();
         speakText(text);
         Log::write(QStringLiteral("Exception occur in playLessonNameAudio in lesson list controller ")
-            + describe(std::current_exception()));
+            + describeError(std::current_exception()));
     }
 }
 
@@ -178,7 +168,7 @@ bool loadSubLessonsOfLesson(const LessonListUseCases& useCases, const QString& c
         busy = false;
         return true;
     } catch (...) {
-        Log::write(exceptionLog + describe(std::current_exception()));
+        Log::write(exceptionLog + describeError(std::current_exception()));
         busy = false;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "home/presentation/logic/other_controller/splash_controller.h"
 
+#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
@@ -23,17 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // The stored user's type; a record that is not a JSON object, or has no type, counts as an
 // individual user, so a damaged record never holds up the start.
@@ -96,7 +86,7 @@ void SplashController::callFetchAllAudios()
         if (code && useCases_.fetchSideAudio)
             useCases_.fetchSideAudio(*code);
     } catch (...) {
-        Log::write(QStringLiteral("Exception occur in splash screen ") + describe(std::current_exception()));
+        Log::write(QStringLiteral("Exception occur in splash screen ") + describeError(std::current_exception()));
     }
 }
 
@@ -132,7 +122,7 @@ void SplashController::playAppStartingTune()
         });
     } catch (...) {
         Log::write(QStringLiteral("Exception accur in playing aap starting tune in splash screen ")
-            + describe(std::current_exception()));
+            + describeError(std::current_exception()));
         navigateToNextScreen();
     }
 }
@@ -171,7 +161,7 @@ void SplashController::logoutFromServer(std::function<void()> then)
     try {
         useCases_.logoutUser(this, endLocally);
     } catch (...) {
-        Log::write(QStringLiteral("Exception occur in splash screen ") + describe(std::current_exception()));
+        Log::write(QStringLiteral("Exception occur in splash screen ") + describeError(std::current_exception()));
         endLocally();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/util/accessibility.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
+#include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,9 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-enum Page { Empty, Message, Rows };
-}
+using namespace LessonListParts;
 
 GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent)
     : GameAndTestTypeLessonListScreen(lessonListCategory, LessonListUseCases::standard(), parent)
@@ -35,26 +34,17 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     auto* bar = new QHBoxLayout(appBar_);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(1);
-    moreOptions_ = new QToolButton(appBar_);
-    moreOptions_->setObjectName(QStringLiteral("moreOptions"));
-    moreOptions_->setText(QStringLiteral("\u22EE"));
-    moreOptions_->setAccessibleName(QStringLiteral("More Options"));
-    moreOptions_->setFocusPolicy(Qt::StrongFocus);
+    moreOptions_ = newMoreOptionsButton(appBar_);
     moreOptions_->installEventFilter(this);
     bar->addWidget(moreOptions_);
     layout->addWidget(appBar_);
     menu_ = new QMenu(this);
     menu_->setAccessibleName(QStringLiteral("More Options"));
 
-    body_ = new QStackedWidget(this);
-    body_->addWidget(new QWidget(body_));
-    message_ = new QLabel(body_);
-    message_->setAlignment(Qt::AlignCenter);
-    body_->addWidget(message_);
-    rows_ = new QListWidget(body_);
-    rows_->setObjectName(QStringLiteral("lessons"));
-    rows_->installEventFilter(this);
-    body_->addWidget(rows_);
+    const Body body = newBody(this, this);
+    body_ = body.pages;
+    message_ = body.message;
+    rows_ = body.rows;
     layout->addWidget(body_, 1);
     layout->addWidget(new LessonListFooter(this));
 
@@ -106,11 +96,7 @@ void GameAndTestTypeLessonListScreen::render(const GameAndTestTypeLessonListView
     }
     {
         const QSignalBlocker blocker(rows_);
-        rows_->clear();
-        for (const auto& lesson : state.lessons) {
-            auto* item = new QListWidgetItem(QString::number(lesson.number) + QStringLiteral(".  ") + lesson.name, rows_);
-            item->setData(Qt::AccessibleTextRole, lesson.titleLine());
-        }
+        fillRows(*rows_, state.lessons);
         // The empty last row: moving onto it wraps round to the first lesson.
         new QListWidgetItem(QString(), rows_);
         body_->setCurrentIndex(Rows);
@@ -153,12 +139,7 @@ void GameAndTestTypeLessonListScreen::detachKeyboard()
 
 void GameAndTestTypeLessonListScreen::openMoreOptionsMenu()
 {
-    menu_->clear();
-    for (const QString& entry : controller_->menuEntries())
-        menu_->addAction(entry);
-    menu_->popup(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
-    if (!menu_->actions().isEmpty())
-        menu_->setActiveAction(menu_->actions().first());
+    popupMoreOptionsMenu(*menu_, *moreOptions_, controller_->menuEntries());
 }
 
 bool GameAndTestTypeLessonListScreen::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
+#include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,8 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace LessonListParts;
+
 namespace {
-enum Page { Empty, Message, Rows };
 
 // A magnifier in mid grey, which stands out on the light and on the dark backgrounds alike.
 QIcon searchIcon()
@@ -71,11 +73,7 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     courseLanguage_->setFocusPolicy(Qt::StrongFocus);
     userName_ = new QLabel(appBar_);
     userName_->setFocusPolicy(Qt::StrongFocus);
-    moreOptions_ = new QToolButton(appBar_);
-    moreOptions_->setObjectName(QStringLiteral("moreOptions"));
-    moreOptions_->setText(QStringLiteral("\u22EE"));
-    moreOptions_->setAccessibleName(QStringLiteral("More Options"));
-    moreOptions_->setFocusPolicy(Qt::StrongFocus);
+    moreOptions_ = newMoreOptionsButton(appBar_);
     bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
@@ -83,16 +81,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     bar->addWidget(moreOptions_);
     layout->addWidget(appBar_);
 
-    body_ = new QStackedWidget(this);
-    body_->addWidget(new QWidget(body_));
-    message_ = new QLabel(body_);
-    message_->setAlignment(Qt::AlignCenter);
-    body_->addWidget(message_);
-    rows_ = new QListWidget(body_);
-    rows_->setObjectName(QStringLiteral("lessons"));
+    const Body body = newBody(this, this);
+    body_ = body.pages;
+    message_ = body.message;
+    rows_ = body.rows;
     rows_->setAccessibleName(QStringLiteral("Lessons"));
-    rows_->installEventFilter(this);
-    body_->addWidget(rows_);
     layout->addWidget(body_, 1);
 
     layout->addWidget(new LessonListFooter(this));
@@ -177,11 +170,7 @@ void LessonListScreen::render(const LessonListViewState& state)
     const bool hadFocus = rows_->hasFocus();
     const bool firstFill = rows_->count() == 0;
     QSignalBlocker blocker(rows_);
-    rows_->clear();
-    for (const auto& lesson : state.displayedLessons) {
-        auto* item = new QListWidgetItem(QString::number(lesson.number) + QStringLiteral(".  ") + lesson.name, rows_);
-        item->setData(Qt::AccessibleTextRole, lesson.titleLine());
-    }
+    fillRows(*rows_, state.displayedLessons);
     body_->setCurrentIndex(Rows);
     rows_->setCurrentRow(0);
     blocker.unblock();
@@ -227,10 +216,5 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 
 void LessonListScreen::openMoreOptionsMenu()
 {
-    menu_->clear();
-    for (const QString& entry : controller_->menuEntries())
-        menu_->addAction(entry);
-    menu_->popup(moreOptions_->mapToGlobal(moreOptions_->rect().bottomRight()));
-    if (!menu_->actions().isEmpty())
-        menu_->setActiveAction(menu_->actions().first());
+    popupMoreOptionsMenu(*menu_, *moreOptions_, controller_->menuEntries());
 }

@@ -11,8 +11,6 @@
 #include "support/seeded_course.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -26,26 +24,10 @@ protected:
             pendingLogout = std::move(done);
         };
         fake().navigator.replaceAll(RouteNames::lessonList);
-        OtherMasterCharactersTableData prompt;
-        prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
-        prompt.translatedAudio = QStringLiteral("press_enter.mp3");
-        Constants::otherMasterCharactersTableData = {prompt};
-        promptPath = writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+        promptPath = usePressEnterPrompt();
         fake().transcript.clear();
     }
     ~LessonListControllerTest() override { Constants::otherMasterCharactersTableData.clear(); }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
-    }
 
     std::unique_ptr<LessonListController> started()
     {

@@ -8,7 +8,7 @@
 #include "core/util/route_generator.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
-#include "support/seeded_course.h"
+#include "support/lesson_runner_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ inline constexpr quint64 keyL = 108;
 
 // A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
 // The screen's keyboard callbacks write "keyboard handler added" / "keyboard handler removed".
-class CharacterPracticeTest : public SeededCourseTest {
+class CharacterPracticeTest : public LessonRunnerTest<CharacterPracticeController> {
 protected:
     CharacterPracticeTest()
     {
@@ -31,35 +31,8 @@ protected:
         addSubTask("4993", "3992", "k", 3);
         Constants::subLessonList = {subLesson("1098"), subLesson("1099")};
         Constants::currentSubLessonIndex = 1;
-        Constants::idleScenarioInterval = 15;
-        Constants::idleScenarioCount = 2;
-        Constants::humanHelpCount = 3;
-        Constants::positionGuidanceCount = 2;
-        Constants::reinforcementCount = 0;
-        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
-        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
-        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
-        Constants::listOfWarningAudio = {QStringLiteral("null")};
-        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
-        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
-    }
-    ~CharacterPracticeTest() override
-    {
-        controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
     }
 
-    SubLessonTableData subLesson(const QString& id)
-    {
-        SubLessonTableData row;
-        row.serverId = id;
-        row.infoSuccess = QStringLiteral("Sub-lesson ") + id + QStringLiteral(" done");
-        row.infoSuccessAudio = QStringLiteral("null");
-        return row;
-    }
     void addTask(const char* id, int number, bool reinforcement, const QString& subLessonId = QStringLiteral("1099"))
     {
         db().insert(db().taskTable(), TaskTableCompanion {
@@ -101,22 +74,9 @@ protected:
         Constants::subLessonList = {subLesson(subLessonId)};
         Constants::currentSubLessonIndex = 0;
     }
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("sound");
-        return path;
-    }
-
-    FakePlatform& fake() { return local.platform; }
     void start()
     {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<CharacterPracticeController>(
-            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+        LessonRunnerTest::start();
         controller->startKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler added")); };
         controller->stopKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler removed")); };
     }
@@ -149,5 +109,4 @@ protected:
     QString courseLanguageId = QStringLiteral("MR");
     QString subTaskInstructionAudio = QStringLiteral("null");
     int rowsMade = 0;
-    std::unique_ptr<CharacterPracticeController> controller;
 };

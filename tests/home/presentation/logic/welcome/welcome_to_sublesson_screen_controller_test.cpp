@@ -11,8 +11,6 @@
 #include "support/seeded_course.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -29,11 +27,7 @@ protected:
         tune = writeFile(Constants::getSideAudioFilePath(), QStringLiteral("start.mp3"));
         instruction = writeFile(Constants::getSublessonInstructionsFilePath(),
             Constants::subLessonList.at(0).instructionAudio);
-        OtherMasterCharactersTableData prompt;
-        prompt.englishCharacter = QStringLiteral("press_enter_to_move_forward");
-        prompt.translatedAudio = QStringLiteral("press_enter.mp3");
-        Constants::otherMasterCharactersTableData = {prompt};
-        promptPath = writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("press_enter.mp3"));
+        promptPath = usePressEnterPrompt();
         fake().navigator.replaceAll(RouteNames::lessonList);
         fake().navigator.push(QStringLiteral("WelcomeToSubLEssonScreen"), nullptr, {});
         fake().transcript.clear();
@@ -49,30 +43,10 @@ protected:
         Constants::subLessonStartSound.clear();
     }
 
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
-    }
-
-    static KeyEvent key(quint64 id, KeyEvent::Type type, bool shift = false)
-    {
-        KeyEvent event;
-        event.type = type;
-        event.logicalKey = id;
-        event.shift = shift;
-        return event;
-    }
     static void press(WelcomeToSublessonScreenController& controller, quint64 id, bool shift = false)
     {
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Down, shift));
-        controller.onKeyPressedByUser(key(id, KeyEvent::Type::Up, shift));
+        controller.onKeyPressedByUser(keyEvent(id, KeyEvent::Type::Down, shift));
+        controller.onKeyPressedByUser(keyEvent(id, KeyEvent::Type::Up, shift));
     }
     void openSubLesson(const char* lessonId, int index)
     {
@@ -245,12 +219,12 @@ TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactReques
     EXPECT_TRUE(keyboard.hasHandler(screen));
     fake().transcript.clear();
 
-    EXPECT_TRUE(keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Down)));
+    EXPECT_TRUE(keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down)));
     EXPECT_FALSE(keyboard.hasHandler(screen)) << "the contact screen has the keys";
     fake().navigator.pop(QVariant());
     EXPECT_TRUE(keyboard.hasHandler(screen));
-    keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Up));
-    keyboard.dispatch(key(4294969349ULL, KeyEvent::Type::Down));
+    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Up));
+    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
     EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
         QStringList {QStringLiteral("push ") + WelcomeToSublessonScreenController::contactScreenName});
     screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));

@@ -10,8 +10,6 @@
 #include "support/seeded_course.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
@@ -33,18 +31,6 @@ protected:
         Constants::navigationState = NavigationState::before_f10_f11;
         Constants::subLessonList.clear();
         Constants::subLessonStartSound.clear();
-    }
-
-    FakePlatform& fake() { return local.platform; }
-
-    static QString writeFile(const QString& folder, const QString& name)
-    {
-        QDir().mkpath(folder);
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("sound");
-        return path;
     }
 
     static void press(quint64 id)

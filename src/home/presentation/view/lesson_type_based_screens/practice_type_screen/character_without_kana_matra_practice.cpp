@@ -1,37 +1,19 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 
 #include "core/platform/log.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-
-} // namespace
-
 CharacterWithoutKanaMatraPractice::CharacterWithoutKanaMatraPractice(QWidget* parent)
-    : LessonScreenFrame(QStringLiteral("CharacterWithoutKanaMatraPractice"), parent)
+    : LessonScreen(QStringLiteral("CharacterWithoutKanaMatraPractice"), newRunner<CharacterWithoutKanaMatraPracticeController>(), parent)
 {
-    HomeRepository repository(HomeRemoteDatasource::instance());
-    controller_ = std::make_unique<CharacterWithoutKanaMatraPracticeController>(
-        FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    attach(*controller_);
-}
-
-CharacterWithoutKanaMatraPractice::~CharacterWithoutKanaMatraPractice()
-{
-    detach();
-    // The controller goes first: it ends every timer, prompt and sound it started.
-    controller_.reset();
+    attachRunner();
 }
 
 void CharacterWithoutKanaMatraPractice::drawBody(QVBoxLayout& body)
 {
-    const CharacterWithoutKanaMatraPracticeViewState& state = controller_->viewState();
+    const CharacterWithoutKanaMatraPracticeViewState& state = controller().viewState();
     Log::write(QStringLiteral("value of show rein data is ") + (state.showReinforcementText ? QStringLiteral("true") : QStringLiteral("false")));
     expectedInputFontFamily_.clear();
     if (state.showReinforcementText)
@@ -41,9 +23,7 @@ void CharacterWithoutKanaMatraPractice::drawBody(QVBoxLayout& body)
     if (state.subTask) {
         body.addWidget(text(state.subTask->instruction));
         if (state.fontFamily) {
-            const QString expected
-                = state.subTask->expectedInput.trimmed() == anyHomeRowKey ? QString() : state.subTask->expectedInput;
-            QLabel* key = text(expected, 40, 700);
+            QLabel* key = text(shownExpectedInput(state.subTask->expectedInput), 40, 700);
             QFont font = key->font();
             font.setFamily(*state.fontFamily);
             key->setFont(font);

@@ -3,17 +3,13 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_without_kana_matra_practice_controller.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/lesson_screen_frame.h"
 
-#include <memory>
-
 // The screen of the character practice without vowel signs: the expected key is drawn in the font
 // family the controller chose for it, and only while one is chosen.
-class CharacterWithoutKanaMatraPractice final : public LessonScreenFrame {
+class CharacterWithoutKanaMatraPractice final : public LessonScreen<CharacterWithoutKanaMatraPracticeController> {
     Q_OBJECT
 public:
     explicit CharacterWithoutKanaMatraPractice(QWidget* parent = nullptr);
-    ~CharacterWithoutKanaMatraPractice() override;
 
-    CharacterWithoutKanaMatraPracticeController& controller() { return *controller_; }
     // The family of the expected key as drawn now; empty when it is not drawn.
     QString expectedInputFontFamily() const { return expectedInputFontFamily_; }
 
@@ -21,6 +17,5 @@ protected:
     void drawBody(QVBoxLayout& body) override;
 
 private:
-    std::unique_ptr<CharacterWithoutKanaMatraPracticeController> controller_;
     QString expectedInputFontFamily_;
 };

@@ -76,6 +76,19 @@ void LessonScreenFrame::stopKeyboardListener()
     keyboardHandlerAttached_ = false;
 }
 
+void LessonScreenFrame::keepAcrossRedraws(QWidget* widget)
+{
+    widget->setParent(body_->parentWidget());
+    widget->hide();
+    kept_ << QPointer<QWidget>(widget);
+}
+
+QString LessonScreenFrame::shownExpectedInput(const QString& expectedInput)
+{
+    static const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
+    return expectedInput.trimmed() == anyHomeRowKey ? QString() : expectedInput;
+}
+
 QLabel* LessonScreenFrame::text(const QString& value, int pointSize, int weight)
 {
     auto* label = new QLabel(value);
@@ -112,7 +125,10 @@ QStringList LessonScreenFrame::bodyTexts() const
 void LessonScreenFrame::redraw()
 {
     while (QLayoutItem* item = body_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget(); widget && kept_.contains(QPointer<QWidget>(widget)))
+            widget->hide();
+        else
+            delete widget;
         delete item;
     }
     if (!runner_)

@@ -1,7 +1,16 @@
 #pragma once
 
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
+#include "home/domain/usecase/fetch_list_of_task_usecase.h"
+
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class LessonRunner;
 class QLabel;
@@ -30,8 +39,22 @@ protected:
     // Draws the body of a loaded lesson into the layout.
     virtual void drawBody(QVBoxLayout& body) = 0;
 
+    // The lesson's runner over the UI thread's data source.
+    template <class Runner>
+    static std::unique_ptr<Runner> newRunner()
+    {
+        HomeRepository repository(HomeRemoteDatasource::instance());
+        return std::make_unique<Runner>(FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+    }
+
+    // A widget the screen keeps across redraws (a field with its own state): hidden on each
+    // redraw, and shown again only where drawBody() adds it back.
+    void keepAcrossRedraws(QWidget* widget);
+
     // A centred, wrapping lesson text.
     static QLabel* text(const QString& value, int pointSize = 0, int weight = 500);
+    // The expected key as shown: nothing when any home row key will do.
+    static QString shownExpectedInput(const QString& expectedInput);
 
 private:
     void startKeyboardListener();
@@ -41,4 +64,31 @@ private:
     LessonRunner* runner_ = nullptr;
     bool keyboardHandlerAttached_ = false;
     QVBoxLayout* body_ = nullptr;
+    QList<QPointer<QWidget>> kept_;
+};
+
+// A lesson screen that owns its runner. A subclass calls attachRunner() once its own widgets
+// are made.
+template <class Runner>
+class LessonScreen : public LessonScreenFrame {
+public:
+    ~LessonScreen() override
+    {
+        detach();
+        // The runner goes first: it ends every timer, prompt and sound it started.
+        controller_.reset();
+    }
+
+    Runner& controller() { return *controller_; }
+
+protected:
+    LessonScreen(const QString& screenName, std::unique_ptr<Runner> runner, QWidget* parent)
+        : LessonScreenFrame(screenName, parent)
+        , controller_(std::move(runner))
+    {
+    }
+    void attachRunner() { attach(*controller_); }
+
+private:
+    std::unique_ptr<Runner> controller_;
 };

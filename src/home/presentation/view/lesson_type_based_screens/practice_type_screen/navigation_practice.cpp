@@ -1,8 +1,5 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,24 +23,14 @@ QFrame* listItem(const QString& label, bool focused)
 } // namespace
 
 NavigationPractice::NavigationPractice(QWidget* parent)
-    : LessonScreenFrame(QStringLiteral("NavigationPractice"), parent)
+    : LessonScreen(QStringLiteral("NavigationPractice"), newRunner<NavigationPracticeController>(), parent)
 {
-    HomeRepository repository(HomeRemoteDatasource::instance());
-    controller_ = std::make_unique<NavigationPracticeController>(
-        FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    attach(*controller_);
-}
-
-NavigationPractice::~NavigationPractice()
-{
-    detach();
-    // The controller goes first: it ends every timer, prompt and sound it started.
-    controller_.reset();
+    attachRunner();
 }
 
 void NavigationPractice::drawBody(QVBoxLayout& body)
 {
-    const NavigationPracticeViewState& state = controller_->viewState();
+    const NavigationPracticeViewState& state = controller().viewState();
     framedItem_ = 0;
     if (state.task)
         body.addWidget(text(state.task->instruction));
@@ -51,7 +38,7 @@ void NavigationPractice::drawBody(QVBoxLayout& body)
         body.addWidget(text(state.subTask->instruction));
     body.addSpacing(40);
     if (state.focusedItem >= 1 && state.focusedItem <= 3) {
-        const QStringList& labels = controller_->itemLabels();
+        const QStringList& labels = controller().itemLabels();
         for (int item = 1; item <= 3; ++item)
             body.addWidget(listItem(labels.value(item - 1), item == state.focusedItem));
         framedItem_ = state.focusedItem;

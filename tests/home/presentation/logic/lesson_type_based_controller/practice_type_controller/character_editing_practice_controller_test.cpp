@@ -4,13 +4,7 @@
 
 namespace {
 
-const QString ka = QStringLiteral("\u0915");
-const QString ssa = QStringLiteral("\u0937");
-const QString signI = QStringLiteral("\u093F");
 const QString virama = QStringLiteral("\u094D");
-const QString beep = QStringLiteral("play asset sound/beep.mp3");
-
-using Selection = AnswerFieldModel::Selection;
 
 class CharacterEditingPracticeTest : public FieldPracticeTest<CharacterEditingPracticeController> {};
 

@@ -4,23 +4,13 @@
 // messages spoken (no recordings), and keys that reach the field as they do on screen: the lesson
 // sees the key go down, the field carries out an editing key, then the lesson sees it go up.
 
-#include "core/util/constant.h"
 #include "core/util/key_code.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "support/seeded_course.h"
+#include "home/presentation/logic/components/answer_field_model.h"
+#include "support/lesson_runner_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-
-#include <memory>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Time for a right key: judged, its speech, the right dialog 2 s later with the spoken praise, the
 // spoken success message and the next sub-task's spoken instruction.
@@ -29,81 +19,46 @@ inline constexpr qint64 rightKeyRunMs = 100 + 2000 + 1000 + 1050 + 1050 + 1050 +
 inline constexpr qint64 wrongKeyRunMs = 100 + 1000 + 1050 + 200;
 
 template <typename Controller>
-class FieldPracticeTest : public SeededCourseTest {
+class FieldPracticeTest : public LessonRunnerTest<Controller> {
 protected:
+    using Base = LessonRunnerTest<Controller>;
+    using Base::controller;
+    using Base::fake;
+    using Base::subLesson;
+    using Selection = AnswerFieldModel::Selection;
+
+    // Letters the field tests type: two consonants and a vowel sign.
+    static inline const QString ka = QStringLiteral("\u0915");
+    static inline const QString ssa = QStringLiteral("\u0937");
+    static inline const QString signI = QStringLiteral("\u093F");
+    // The sound of a cursor move that goes nowhere.
+    static inline const QString beep = QStringLiteral("play asset sound/beep.mp3");
+
     FieldPracticeTest()
     {
         Constants::subLessonList = {subLesson("1198"), subLesson("1199")};
         Constants::currentSubLessonIndex = 1;
-        Constants::idleScenarioInterval = 15;
-        Constants::idleScenarioCount = 2;
-        Constants::humanHelpCount = 3;
-        Constants::positionGuidanceCount = 2;
         Constants::reinforcementCount = 2;
         Constants::initialText = {QStringLiteral("Once more")};
         Constants::finalText = {QStringLiteral("Last time")};
-        Constants::listOfAppreciationMsg = {QStringLiteral("Well done")};
-        Constants::listOfAppreciationAudio = {QStringLiteral("null")};
-        Constants::listOfWarningMsg = {QStringLiteral("Try again")};
-        Constants::listOfWarningAudio = {QStringLiteral("null")};
-        Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
-        Constants::listOfObjectiveAudio = {QStringLiteral("null")};
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
-    }
-    ~FieldPracticeTest() override
-    {
-        controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
     }
 
-    static SubLessonTableData subLesson(const char* id)
-    {
-        SubLessonTableData row;
-        row.serverId = QString::fromLatin1(id);
-        row.infoSuccess = QStringLiteral("Sub-lesson done");
-        row.infoSuccessAudio = QStringLiteral("null");
-        return row;
-    }
     // reinforcement: the task asks for rounds, which these lessons never give.
     void addTask(const char* id, int number, const QString& preloadedText, bool reinforcement = true)
     {
-        db().insert(db().taskTable(), TaskTableCompanion {
-            .serverId = QString::fromLatin1(id), .subLessonId = subLessonId, .number = number,
-            .reinforcementApplicable = reinforcement, .reinforcementCount = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .instruction = QStringLiteral("Task ") + QString::fromLatin1(id), .preloadedText = preloadedText,
-            .instructionAudio = QStringLiteral("null"), .preloadedTextAudio = QStringLiteral("null"),
-            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
-        });
+        this->insertTask({.id = QString::fromLatin1(id), .subLessonId = subLessonId, .number = number,
+            .preloadedText = preloadedText, .reinforcement = reinforcement});
     }
-    // Sub-tasks are numbered in the order they are added.
+    // Sub-tasks are numbered in the order they are added; their instruction is "Press <expected>".
     void addSubTask(const char* taskId, const QString& expected, int startingCursorPos = 0)
     {
         ++subTaskCount;
-        const QString id = QString::number(4990 + subTaskCount);
-        db().insert(db().subTaskTable(), SubTaskTableCompanion {
-            .serverId = id, .taskId = QString::fromLatin1(taskId),
-            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = subTaskCount,
-            .instruction = QStringLiteral("Press ") + expected,
-            .startingCursorPos = startingCursorPos, .expectedCursorPos = 0,
-            .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
-            .expectedInput = expected, .keystrokesCount = QStringLiteral("1"),
-            .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
-            .infoSuccess = QStringLiteral("Good ") + id, .instructionAudio = QStringLiteral("null"),
-            .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
-        });
+        this->insertSubTask({.id = QString::number(4990 + subTaskCount), .taskId = QString::fromLatin1(taskId),
+            .expected = expected, .number = subTaskCount, .startingCursorPos = startingCursorPos,
+            .keystrokesCount = QStringLiteral("1"), .instruction = QStringLiteral("Press ") + expected});
     }
 
-    FakePlatform& fake() { return local.platform; }
     AnswerFieldModel& field() { return controller->textEditingController(); }
-    void start()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<Controller>(FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
     // Lets the instructions of the first sub-task run out.
     void runInstructions() { fake().scheduler.advance(300 + 1050 + 1050 + 100); }
 
@@ -159,7 +114,6 @@ protected:
         Constants::currentSubLessonIndex = 0;
     }
 
-    std::unique_ptr<Controller> controller;
     int subTaskCount = 0;
     QString subLessonId = QStringLiteral("1199");
 };

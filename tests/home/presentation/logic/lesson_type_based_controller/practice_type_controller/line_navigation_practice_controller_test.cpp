@@ -4,11 +4,8 @@
 
 namespace {
 
-const QString beep = QStringLiteral("play asset sound/beep.mp3");
 const QString down = QStringLiteral("DownArrow");
 const QString up = QStringLiteral("UpArrow");
-
-using Selection = AnswerFieldModel::Selection;
 
 class LineNavigationPracticeTest : public FieldPracticeTest<LineNavigationPracticeController> {};
 
