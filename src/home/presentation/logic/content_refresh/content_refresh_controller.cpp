@@ -445,7 +445,7 @@ void ContentRefreshController::loadSharedListsForLocalLessons(const QString& cou
         loadSharedLists(courseLanguage, rows, isMediaDownloadOn());
         Log::write(QStringLiteral("-----[") + Constants::lessonIdList.join(QStringLiteral(", ")) + QStringLiteral(" ]-----"));
     } catch (...) {
-        Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describe(std::current_exception()));
+        Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describeError(std::current_exception()));
     }
 }
 
