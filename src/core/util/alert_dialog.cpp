@@ -54,6 +54,9 @@ void ShowAlertDialog::addAction(std::unique_ptr<QWidget> action)
 {
     if (!action)
         return;
+    // The first button answers Enter on the title or the message.
+    if (auto* button = qobject_cast<QAbstractButton*>(action.get()); button && !defaultButton())
+        setDefaultButton(button);
     actionLayout_->addWidget(action.release());
     ++actionCount_;
     actionRow_->setVisible(true);

@@ -1,6 +1,7 @@
 #include "core/util/announced_field.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextOption>
@@ -76,6 +77,16 @@ QSize AnnouncedField::sizeHint() const
 QSize AnnouncedField::minimumSizeHint() const
 {
     return {40, heightForWidth(std::max(40, width()))};
+}
+
+void AnnouncedField::keyPressEvent(QKeyEvent* event)
+{
+    // Nothing to type here: Enter belongs to the dialog or form around the text.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void AnnouncedField::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 DialogFrame::DialogFrame(QWidget* parent)
     : QFrame(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -68,6 +69,19 @@ void DialogFrame::closeEvent(QCloseEvent* event)
 {
     // Only the dialog's own controls (and its Escape action) close it.
     event->ignore();
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog's texts pass Enter on to here; a focused button handles its own.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat() && open_ && defaultButton_ && defaultButton_->isEnabled()
+        && defaultButton_->isVisibleTo(this)) {
+        event->accept();
+        defaultButton_->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void DialogFrame::showEvent(QShowEvent* event)

@@ -2,6 +2,7 @@
 
 #include "core/platform/navigator.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
 #include <QVariant>
@@ -40,6 +41,11 @@ public:
     // The field that has the focus when the dialog opens (the text a screen reader announces first).
     void setFocusOnOpen(QWidget* field);
 
+    // The button that Enter or Return activates while the focus is on one of the dialog's texts, so
+    // the learner who has just heard the text can answer it without moving the focus first.
+    void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    QAbstractButton* defaultButton() const { return defaultButton_; }
+
     // Runs on the release of Escape while the dialog is open. Without one, Escape does nothing here.
     void setEscapeAction(std::function<void()> action);
 
@@ -52,6 +58,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -59,4 +66,5 @@ private:
     QPointer<Navigator> navigator_;
     Anchor anchor_ = Anchor::Centre;
     std::function<void()> escapeAction_;
+    QPointer<QAbstractButton> defaultButton_;
 };

@@ -81,6 +81,7 @@ void DownloadingDialog::buildNotice()
     layout->addWidget(field);
     auto* ok = new ActionButton(QStringLiteral("Ok"), [this] { closeNotice(); }, this);
     ok->setObjectName(QStringLiteral("ok"));
+    setDefaultButton(ok);
     QFont f = ok->font();
     f.setPixelSize(20);
     f.setBold(true);

@@ -38,6 +38,7 @@ InternetConnectivityDialog::InternetConnectivityDialog(QWidget* parent)
     auto* close = new ActionButton(QStringLiteral("Close"), [this] { closeSelf(closeResult); }, this);
     close->setObjectName(QStringLiteral("close"));
 
+    setDefaultButton(retry);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(advice);

@@ -34,6 +34,7 @@ ShowProgressDialog::ShowProgressDialog(State state, const QString& message, QWid
     if (state.isSuccess || state.isClosable) {
         auto* okay = new ActionButton(QStringLiteral("Okay"), [this] { closeSelf(); }, this);
         okay->setObjectName(QStringLiteral("okay"));
+        setDefaultButton(okay);
         layout->addWidget(okay, 0, Qt::AlignHCenter);
     }
     layout->addStretch(1);

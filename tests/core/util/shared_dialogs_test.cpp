@@ -1,6 +1,9 @@
 // The smaller shared dialogs: the alert, the progress box and the confirmation question.
 #include "core/util/alert_dialog.h"
 #include "core/util/announced_field.h"
+#include "core/util/downloading_dialog.h"
+#include "core/util/form_validator.h"
+#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/show_progress_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/confirmation_dialog.h"
@@ -13,6 +16,7 @@
 #include <QTextLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -50,6 +54,91 @@ TEST(ConfirmationDialog, GivesYesForTheFirstButtonAndNoForTheSecondWhateverTheyR
         EXPECT_EQ(answer, QLatin1String(c.answer));
         EXPECT_FALSE(fake.navigator.hasDialog());
     }
+}
+
+// The learner hears the text that has the focus and answers with Enter, without moving the focus.
+TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
+{
+    const struct {
+        const char* name;
+        // Opens the dialog on the fake navigator; the dialog's answer is written to the text.
+        std::function<void(FakePlatform&, QObject&, QString&)> open;
+        const char* answer;
+    } cases[] = {
+        {"success alert",
+            [](FakePlatform&, QObject& caller, QString& answer) {
+                FormValidator::showDialogBox(&caller, true, QStringLiteral("Registered successfully"), false,
+                    [&answer](bool closed) { answer = closed ? QStringLiteral("closed") : QStringLiteral("not closed"); });
+            },
+            "closed"},
+        {"failure alert",
+            [](FakePlatform&, QObject& caller, QString& answer) {
+                FormValidator::showDialogBox(&caller, false, QStringLiteral("Please enter name"), false,
+                    [&answer](bool closed) { answer = closed ? QStringLiteral("closed") : QStringLiteral("not closed"); });
+            },
+            "closed"},
+        {"confirmation",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                ConfirmationDialog::open(fake.navigator, QStringLiteral("Are you sure, you want to logout"), false,
+                    &caller, [&answer](const QString& a) { answer = a; });
+            },
+            "Yes"},
+        {"no connection",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                InternetConnectivityDialog::show(
+                    fake.navigator, &caller, [&answer] { answer = QStringLiteral("close"); },
+                    [&answer] { answer = QStringLiteral("retry"); });
+            },
+            "retry"},
+        {"too many attempts",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                DownloadingDialog::showHumanHelpNotice(
+                    fake.navigator, &caller, [&answer](bool r) { answer = r ? QStringLiteral("true") : QStringLiteral("false"); });
+            },
+            "true"},
+        {"profile updated",
+            [](FakePlatform& fake, QObject&, QString& answer) {
+                ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated"));
+                answer = QStringLiteral("opened");
+            },
+            "opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        QObject caller;
+        QString answer;
+        c.open(fake, caller, answer);
+        auto* dialog = qobject_cast<DialogFrame*>(fake.navigator.dialogWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The focus stays on the text a screen reader announces first.
+        auto* text = qobject_cast<AnnouncedField*>(dialog->focusProxy());
+        ASSERT_NE(text, nullptr);
+        QTest::keyClick(text, Qt::Key_Return);
+        EXPECT_FALSE(fake.navigator.hasDialog()) << "Enter on the text closes the dialog";
+        EXPECT_EQ(answer, QLatin1String(c.answer));
+    }
+}
+
+TEST(SharedDialogs, EnterOnAButtonActivatesThatButtonAndOtherKeysOnTheTextDoNothing)
+{
+    FakePlatform fake;
+    QObject caller;
+    QString answer;
+    ConfirmationDialog::open(fake.navigator, QStringLiteral("Are you sure, you want to logout"), false, &caller,
+        [&answer](const QString& a) { answer = a; });
+    auto* dialog = qobject_cast<ConfirmationDialog*>(fake.navigator.dialogWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(&dialog->question(), Qt::Key_A);
+    QTest::keyClick(&dialog->question(), Qt::Key_Space);
+    EXPECT_TRUE(fake.navigator.hasDialog());
+    QTest::keyClick(dialog->findChild<ActionButton*>(QStringLiteral("no")), Qt::Key_Enter);
+    EXPECT_FALSE(fake.navigator.hasDialog());
+    EXPECT_EQ(answer, QStringLiteral("No"));
+
+    // An alert without buttons has nothing for Enter to do.
+    ShowAlertDialog alert(QStringLiteral("Alert"), QStringLiteral("x"), {}, false);
+    EXPECT_EQ(alert.defaultButton(), nullptr);
 }
 
 TEST(ShowAlertDialog, ShowsATitleAndButtonsOnlyWhenGiven)

@@ -4,8 +4,50 @@
 #include "home/presentation/logic/other_controller/account_form_speech.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+bool takesTabFocus(const QWidget& widget)
+{
+    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget.focusProxy();
+}
+
+void collectInReadingOrder(const QLayout& layout, std::vector<QPointer<QWidget>>& order);
+
+// A focusable element is one stop; a composite (a drop-down with its label, a PIN field with its
+// button) gives its own elements in its own reading order.
+void collectInReadingOrder(QWidget& widget, std::vector<QPointer<QWidget>>& order)
+{
+    if (takesTabFocus(widget)) {
+        order.emplace_back(&widget);
+        return;
+    }
+    if (const QLayout* layout = widget.layout()) {
+        collectInReadingOrder(*layout, order);
+        return;
+    }
+    for (QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            collectInReadingOrder(*child, order);
+}
+
+void collectInReadingOrder(const QLayout& layout, std::vector<QPointer<QWidget>>& order)
+{
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (QWidget* widget = item->widget())
+            collectInReadingOrder(*widget, order);
+        else if (const QLayout* inner = item->layout())
+            collectInReadingOrder(*inner, order);
+    }
+}
+
+} // namespace
 
 AccountFormKeys::AccountFormKeys(
     QWidget& form, AccountFormSpeech& speech, std::vector<SpeakingField> fields, bool moveFocusByUpDown)
@@ -15,6 +57,9 @@ AccountFormKeys::AccountFormKeys(
     , fields_(std::move(fields))
     , moveFocusByUpDown_(moveFocusByUpDown)
 {
+    // The widgets are made in whatever order their owners need; the learner meets them as laid out.
+    if (const QLayout* layout = form.layout())
+        collectInReadingOrder(*layout, readingOrder_);
 }
 
 AccountFormKeys* AccountFormKeys::install(
@@ -42,11 +87,37 @@ void AccountFormKeys::moveFocus(QWidget& from, bool forward)
     }
 }
 
+bool AccountFormKeys::tabFrom(QWidget& from, bool forward)
+{
+    const auto at = std::find(readingOrder_.begin(), readingOrder_.end(), &from);
+    if (at == readingOrder_.end())
+        return false;
+    const auto count = std::ptrdiff_t(readingOrder_.size());
+    const std::ptrdiff_t start = at - readingOrder_.begin();
+    for (std::ptrdiff_t step = 1; step < count; ++step) {
+        const std::ptrdiff_t index = ((start + (forward ? step : -step)) % count + count) % count;
+        QWidget* candidate = readingOrder_[std::size_t(index)];
+        if (candidate && candidate->isEnabled() && candidate->isVisibleTo(&form_) && takesTabFocus(*candidate)) {
+            candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true; // the only element keeps the focus
+}
+
 bool AccountFormKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if ((key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
+        || (key->key() == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier))
+        || (key->key() == Qt::Key_Tab && modifiers == Qt::ShiftModifier)) {
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return tabFrom(*widget, key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier);
+        return false;
+    }
     if (moveFocusByUpDown_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
         && key->modifiers() == Qt::NoModifier) {
         if (auto* widget = qobject_cast<QWidget*>(watched))

@@ -3,6 +3,7 @@
 #include "core/util/enum_values.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,8 @@ class QWidget;
 // The keys every account form shares. Left and Right pressed (not repeated) in one of the speaking
 // fields make the form's speech read the character the cursor moves onto; the field then moves its
 // cursor as usual. With moveFocusByUpDown, Up and Down move the focus through the form's elements.
+// Tab and Shift+Tab move the focus through the form's elements in reading order (as laid out,
+// top to bottom and left to right), round from the last to the first.
 class AccountFormKeys final : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +35,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The form's focusable elements in the order Tab visits them.
+    const std::vector<QPointer<QWidget>>& readingOrder() const { return readingOrder_; }
+
 private:
     void moveFocus(QWidget& from, bool forward);
+    bool tabFrom(QWidget& from, bool forward);
     AccountFormKeys(QWidget& form, AccountFormSpeech& speech, std::vector<SpeakingField> fields, bool moveFocusByUpDown);
 
     QWidget& form_;
     AccountFormSpeech& speech_;
     std::vector<SpeakingField> fields_;
     bool moveFocusByUpDown_;
+    std::vector<QPointer<QWidget>> readingOrder_;
 };
 
 // A heading or note of a form: a focusable read-only line whose text a screen reader announces.

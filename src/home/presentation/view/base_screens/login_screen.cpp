@@ -55,6 +55,7 @@ LoginScreen::LoginScreen(AccountUseCases useCases, QWidget* parent)
     menuRow->addWidget(new CustomizedPopupMenuButton(this));
 
     auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setAlignment(Qt::AlignCenter);
     const QPixmap picture(QStringLiteral(":/") + logoAsset);
     if (!picture.isNull())

@@ -2,11 +2,10 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -65,24 +64,8 @@ SplashScreen::SplashScreen(SplashUseCases useCases, QWidget* parent)
     logo_->setAlignment(Qt::AlignCenter);
     logo_->setAccessibleName(QStringLiteral("Korumbela"));
     name_->setObjectName(QStringLiteral("name"));
-    auto* logoLayout = new QVBoxLayout(logoBox_);
-    logoLayout->setContentsMargins(0, 0, 0, 0);
-    logoLayout->addWidget(logo_, 1);
-    logoLayout->addWidget(name_);
-
-    auto* partnerRow = new QHBoxLayout;
-    partnerRow->addStretch(1);
     for (int i = 0; i < partnerCount; ++i)
-        partnerRow->addWidget(getPartnerDetails(i));
-    partnerRow->addStretch(1);
-
-    // Spread evenly from top to bottom.
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(logoBox_, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    layout->addLayout(partnerRow);
-    layout->addStretch(1);
+        getPartnerDetails(i);
 
     layOut();
     controller_->start();
@@ -107,13 +90,8 @@ QWidget* SplashScreen::getPartnerDetails(int index)
     box->setObjectName(QStringLiteral("partner%1").arg(index));
     auto* logo = new QLabel(box);
     logo->setAlignment(Qt::AlignCenter);
-    auto* caption = boldLabel(partnerCaption(index), 15, box);
+    auto* caption = boldLabel(partnerCaption(index), captionPixelSize, box);
     caption->setWordWrap(true);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    // Logo above caption, 2 to 3.
-    layout->addWidget(logo, 2);
-    layout->addWidget(caption, 3);
     partners_.push_back({box, logo, caption});
     return box;
 }
@@ -131,13 +109,52 @@ void SplashScreen::changeEvent(QEvent* event)
         showLogos();
 }
 
+// Placed by hand on every resize, so the screen is right from its first frame: a layout would
+// place the boxes only once its posted request ran, after the screen had been drawn.
 void SplashScreen::layOut()
 {
-    const QSize window = this->window()->size();
-    logoBox_->setFixedSize(window.width() / 3, window.height() / 3);
-    for (auto& partner : partners_)
-        partner.box->setFixedSize(window.width() / 6, window.height() / 8);
+    const QSize area = size();
+    const QSize logoSize(area.width() / 3, area.height() / 3);
+    const QSize partnerSize(area.width() / 6, area.height() / 8);
+    const int spacing = area.width() / 30;
+    // The logo and the row of partners spread evenly from top to bottom, each centred across.
+    const int gap = std::max(0, (area.height() - logoSize.height() - partnerSize.height()) / 3);
+    logoBox_->setFixedSize(logoSize);
+    logoBox_->move((area.width() - logoSize.width()) / 2, gap);
+    const int nameHeight = std::min(name_->sizeHint().height(), logoSize.height());
+    logo_->setGeometry(0, 0, logoSize.width(), logoSize.height() - nameHeight);
+    name_->setGeometry(0, logoSize.height() - nameHeight, logoSize.width(), nameHeight);
+
+    const int rowWidth = int(partners_.size()) * partnerSize.width() + (int(partners_.size()) - 1) * spacing;
+    int x = (area.width() - rowWidth) / 2;
+    const int y = gap * 2 + logoSize.height();
+    for (auto& partner : partners_) {
+        partner.box->setFixedSize(partnerSize);
+        partner.box->move(x, y);
+        x += partnerSize.width() + spacing;
+        // Logo above caption, 2 to 3.
+        const int logoHeight = partnerSize.height() * 2 / 5;
+        partner.logo->setGeometry(0, 0, partnerSize.width(), logoHeight);
+        partner.caption->setGeometry(0, logoHeight, partnerSize.width(), partnerSize.height() - logoHeight);
+        fitCaption(*partner.caption);
+    }
     showLogos();
+}
+
+// The caption's size, smaller when the box is too small for all of it at the usual size.
+void SplashScreen::fitCaption(QLabel& caption)
+{
+    QFont f = caption.font();
+    for (int pixelSize = captionPixelSize; pixelSize >= 6; --pixelSize) {
+        f.setPixelSize(pixelSize);
+        caption.setFont(f);
+        const QFontMetrics metrics(f);
+        const QStringList words = caption.text().split(u' ', Qt::SkipEmptyParts);
+        const bool wordsFit = std::all_of(words.begin(), words.end(),
+            [&](const QString& word) { return metrics.horizontalAdvance(word) <= caption.width(); });
+        if (wordsFit && caption.heightForWidth(caption.width()) <= caption.height())
+            return;
+    }
 }
 
 void SplashScreen::showLogos()

@@ -13,7 +13,7 @@ class QLabel;
 class SplashScreen final : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString logoAsset = QStringLiteral("assets/images/logo.png");
+    static inline const QString logoAsset = QStringLiteral("assets/images/dolmet_korumbla_logo_v1.png");
 
     explicit SplashScreen(QWidget* parent = nullptr);
     SplashScreen(SplashUseCases useCases, QWidget* parent = nullptr);
@@ -34,8 +34,11 @@ private:
         QLabel* logo;
         QLabel* caption;
     };
+    static constexpr int captionPixelSize = 15;
+
     QWidget* getPartnerDetails(int index);
     void layOut();
+    static void fitCaption(QLabel& caption);
     void showLogos();
 
     std::unique_ptr<SplashController> controller_;

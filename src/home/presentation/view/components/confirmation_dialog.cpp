@@ -27,6 +27,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, bool isDownloadPr
     auto* no = new ActionButton(isDownloadPrompt ? QStringLiteral("Cancel") : QStringLiteral("No"),
         [this] { closeSelf(QStringLiteral("No")); }, this);
     no->setObjectName(QStringLiteral("no"));
+    setDefaultButton(yes);
     buttons->addStretch(1);
     buttons->addWidget(yes);
     buttons->addStretch(1);

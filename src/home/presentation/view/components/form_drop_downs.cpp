@@ -55,6 +55,8 @@ DateOfBirthDropDown::DateOfBirthDropDown(Screen screen, const Values& profileVal
     date_->setObjectName(QStringLiteral("date"));
     month_->setObjectName(QStringLiteral("month"));
     year_->setObjectName(QStringLiteral("year"));
+    date_->choosesByTypedNumber();
+    month_->choosesByTypedNumber();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DialogFrame::screenSize().width() / 10);

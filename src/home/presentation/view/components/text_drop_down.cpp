@@ -1,6 +1,8 @@
 #include "home/presentation/view/components/text_drop_down.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,6 +11,7 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
     : QWidget(parent)
     , combo_(new QComboBox(this))
     , onChosen_(std::move(onChosen))
+    , optionCount_(int(options.size()))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,9 +56,53 @@ QStringList TextDropDown::options() const
 
 void TextDropDown::choose(const QString& option)
 {
-    const int index = combo_->findText(option);
-    if (index < 0)
+    chooseIndex(combo_->findText(option));
+}
+
+void TextDropDown::chooseIndex(int index)
+{
+    if (index < 0 || index >= combo_->count())
         return;
     combo_->setCurrentIndex(index);
     emit combo_->activated(index);
+}
+
+void TextDropDown::choosesByTypedNumber()
+{
+    if (byTypedNumber_)
+        return;
+    byTypedNumber_ = true;
+    combo_->installEventFilter(this);
+}
+
+bool TextDropDown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != combo_)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        typedDigits_.clear();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool digit = text.size() == 1 && text.front().isDigit() && text.front().unicode() < 128
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!digit) {
+        typedDigits_.clear();
+        return false;
+    }
+    // A pause longer than the platform's typing interval starts a new number.
+    const quint64 at = key->timestamp();
+    if (at - lastDigitAt_ > quint64(QApplication::keyboardInputInterval()))
+        typedDigits_.clear();
+    lastDigitAt_ = at;
+    const int last = optionCount_ - 1; // the placeholder is option 0
+    const auto names = [last](const QString& digits) { return digits == u"0" || digits.toInt() <= last; };
+    typedDigits_ = names(typedDigits_ + text) ? typedDigits_ + text : text;
+    const int number = typedDigits_.toInt();
+    if (number >= 1 && number <= last)
+        chooseIndex(number);
+    return true; // a number never searches the texts
 }

@@ -26,7 +26,21 @@ public:
     // Chooses an option as the learner would.
     void choose(const QString& option);
 
+    // For the numbered lists (days, months) after their placeholder: typing a number, with or
+    // without its leading zero, chooses the option in that place. Digits typed in quick succession
+    // make one number while it still names an option.
+    void choosesByTypedNumber();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void chooseIndex(int index);
+
     QComboBox* combo_;
     std::function<void(const QString&)> onChosen_;
+    int optionCount_; // without a shown value that is not among them
+    bool byTypedNumber_ = false;
+    QString typedDigits_;
+    quint64 lastDigitAt_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/view/components/pin_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -49,6 +50,9 @@ TEST(LoginScreen, TheLoginRouteShowsTheLoginFormWithTheUserNameFocused)
     EXPECT_EQ(login->focusWidget(), &login->userNameField());
     EXPECT_EQ(login->userNameField().accessibleName(), QStringLiteral("*Username with star"));
     EXPECT_EQ(login->pinField().edit().echoMode(), QLineEdit::Password);
+    auto* logo = login->findChild<QLabel*>(QStringLiteral("logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->pixmap().isNull()) << "the program ships the logo it shows";
 }
 
 TEST(LoginScreen, FailedChecksShowTheValidatorsMessageSendNothingAndFocusTheField)

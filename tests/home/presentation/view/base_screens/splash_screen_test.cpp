@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStackedWidget>
 
 namespace {
 
@@ -55,6 +57,53 @@ TEST_F(SplashScreenTest, ShowsTheNameAndThePartnersAndTakesNoInput)
     EXPECT_TRUE(splash.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_FALSE(local.platform.platform.keyboard->hasHandler(&splash));
     splash.hide();
+}
+
+// As the navigator shows it: made on its own, then placed in the open window at the window's size,
+// and drawn at once.
+TEST_F(SplashScreenTest, TheLogoIsCentredAndThePartnersSitSideBySideWithTheirCaptionsWhole)
+{
+    local.clearCourseLanguage();
+    for (const QSize opening : {QSize(1280, 720), QSize(640, 480), QSize(1536, 830)}) {
+        SCOPED_TRACE(opening.width());
+        QStackedWidget window;
+        window.resize(opening);
+        window.show();
+        QCoreApplication::processEvents();
+        auto* splash = new SplashScreen;
+        window.setCurrentIndex(window.addWidget(splash));
+        ASSERT_EQ(splash->size(), opening);
+
+        auto* logo = splash->findChild<QLabel*>(QStringLiteral("logo"));
+        ASSERT_FALSE(logo->pixmap().isNull());
+        const QRect picture(logo->mapTo(splash, QPoint(0, 0)), logo->size());
+        EXPECT_NEAR(picture.center().x(), opening.width() / 2, 2) << "the logo is centred";
+        auto* name = splash->findChild<QLabel*>(QStringLiteral("name"));
+        EXPECT_NEAR(name->mapTo(splash, name->rect().center()).x(), opening.width() / 2, 2);
+
+        QRect previous;
+        for (int i = 0; i < SplashScreen::partnerCount; ++i) {
+            auto* partner = splash->findChild<QWidget*>(QStringLiteral("partner%1").arg(i));
+            const QRect box(partner->mapTo(splash, QPoint(0, 0)), partner->size());
+            EXPECT_EQ(partner->size(), QSize(opening.width() / 6, opening.height() / 8));
+            EXPECT_TRUE(splash->rect().contains(box));
+            EXPECT_FALSE(box.intersects(picture));
+            if (i > 0) {
+                EXPECT_GT(box.left(), previous.right()) << "the partners do not overlap";
+            }
+            previous = box;
+            // Each caption shows its whole text inside its box.
+            for (QLabel* label : partner->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_TRUE(partner->rect().contains(label->geometry()));
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+                for (const QString& word : label->text().split(u' '))
+                    EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->width());
+            }
+        }
+    }
 }
 
 } // namespace

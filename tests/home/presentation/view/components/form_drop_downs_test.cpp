@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace {
@@ -78,3 +79,48 @@ TEST(FormDropDowns, TheStarNoteTakesTheFocusOnlyWhenAsked)
 }
 
 } // namespace
+
+// A learner types the day or the month as a number, with or without its leading zero.
+TEST(FormDropDowns, TypingADayOrMonthNumberChoosesIt)
+{
+    FakePlatform fake;
+    const int pause = QApplication::keyboardInputInterval() + 1;
+    const struct {
+        const char* box;
+        const char* typed;
+        std::vector<int> gapsMs; // before each key after the first
+        const char* chosen;
+    } cases[] = {
+        {"date", "5", {}, "05"},
+        {"date", "05", {10}, "05"},
+        {"date", "15", {10}, "15"},
+        {"date", "15", {pause}, "05"},
+        {"date", "31", {10}, "31"},
+        {"date", "35", {10}, "05"}, // no 35th: the 5 starts again
+        {"month", "6", {}, "Jun"},
+        {"month", "06", {10}, "Jun"},
+        {"month", "12", {10}, "Dec"},
+        {"month", "13", {10}, "Mar"},
+        {"month", "9", {}, "Sep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        QStringList chosen;
+        DateOfBirthDropDown::OnChosen onChosen {[&](const QString& v) { chosen << v; }, [&](const QString& v) { chosen << v; },
+            [&](const QString& v) { chosen << v; }};
+        DateOfBirthDropDown field(Screen::signUp, {}, std::move(onChosen));
+        QComboBox& box = (QLatin1String(c.box) == QLatin1String("date") ? field.date() : field.month()).comboBox();
+        ulong at = 1000;
+        const QString typed = QString::fromLatin1(c.typed);
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            if (i > 0)
+                at += ulong(c.gapsMs.at(std::size_t(i - 1)));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + typed.at(i).digitValue(), Qt::NoModifier, typed.mid(i, 1));
+            press.setTimestamp(at);
+            QCoreApplication::sendEvent(&box, &press);
+        }
+        EXPECT_EQ(box.currentText(), QLatin1String(c.chosen));
+        ASSERT_FALSE(chosen.isEmpty());
+        EXPECT_EQ(chosen.last(), QLatin1String(c.chosen)) << "the form hears of the choice";
+    }
+}
