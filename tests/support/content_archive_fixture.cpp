@@ -5,6 +5,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
@@ -73,7 +74,10 @@ QByteArray zipOf(const QList<Entry>& entries)
             throw std::runtime_error("cannot create a zip archive");
         for (const auto& [name, bytes] : entries) {
             QuaZipFile file(&zip);
-            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+            // A fixed time keeps the same entries the same bytes, whenever they are packed.
+            QuaZipNewInfo info(name);
+            info.dateTime = QDateTime(QDate(2026, 1, 1), QTime(12, 0));
+            if (!file.open(QIODevice::WriteOnly, info))
                 throw std::runtime_error("cannot add " + name.toStdString());
             file.write(bytes);
             file.close();

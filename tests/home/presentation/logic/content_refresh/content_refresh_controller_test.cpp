@@ -182,7 +182,9 @@ public:
 TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsTheSharedLists)
 {
     seedOldContent();
-    serveCourse(raw(mediaZip()));
+    // Made once: a zip carries its entries' modification times.
+    const QByteArray zip = mediaZip();
+    serveCourse(raw(zip));
 
     ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
     ASSERT_TRUE(waitForEnd());
@@ -206,7 +208,7 @@ TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsThe
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new recording");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/audios/hello.mp3")), QByteArray(4000, 'h'));
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
-    EXPECT_EQ(readFile(paths().archivePath), mediaZip());
+    EXPECT_EQ(readFile(paths().archivePath), zip);
     EXPECT_FALSE(QFileInfo::exists(content + QStringLiteral("../Korumbela-Data(MR).incoming")));
 
     // The archive address is fetched without the credentials of the content server.
