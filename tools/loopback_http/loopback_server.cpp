@@ -194,13 +194,7 @@ bool LoopbackServer::sendPart(Sending& sending)
 {
     const Answer& answer = sending.answer;
     if (!sending.headSent) {
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-        head += "Content-Type: " + answer.contentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-        for (const auto& [k, v] : answer.headers)
-            head += k + ": " + v + "\r\n";
-        head += "Connection: close\r\n\r\n";
-        sending.socket->write(head);
+        sending.socket->write(headOf(answer));
         sending.headSent = true;
     }
     qsizetype until = answer.body.size();
@@ -218,15 +212,19 @@ bool LoopbackServer::sendPart(Sending& sending)
     return true;
 }
 
+QByteArray LoopbackServer::headOf(const Answer& answer)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+    head += "Content-Type: " + answer.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    for (const auto& [k, v] : answer.headers)
+        head += k + ": " + v + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    return head;
+}
+
 void LoopbackServer::send(QTcpSocket* socket, const Answer& answer)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-    out += "Content-Type: " + answer.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    for (const auto& [k, v] : answer.headers)
-        out += k + ": " + v + "\r\n";
-    out += "Connection: close\r\n\r\n";
-    out += answer.body;
-    socket->write(out);
+    socket->write(headOf(answer) + answer.body);
     socket->disconnectFromHost();
 }

@@ -88,6 +88,7 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    static QByteArray headOf(const Answer& answer);
     static void send(QTcpSocket* socket, const Answer& answer);
     // An answer on its way: the head is sent once, then the body up to the next pause.
     struct Sending {
