@@ -5,11 +5,11 @@
 
 namespace {
 FontColorThemeController* sharedController = nullptr;
-
-bool sameColor(const QColor& a, const QColor& b)
-{
-    return a.spec() == b.spec() && a.rgba() == b.rgba();
 }
+
+bool FontColorThemeController::sameColor(const QColor& a, const QColor& b)
+{
+    return a.rgba() == b.rgba();
 }
 
 FontColorThemeController::FontColorThemeController(QObject* parent)

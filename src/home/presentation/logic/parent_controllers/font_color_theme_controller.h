@@ -45,6 +45,8 @@ public:
     void setColors(const QColor& background, const QColor& foreground);
     void setFontSize(double size);
     // The first name whose colour equals this one, or nothing.
+    // One colour on screen, whatever model it was written in.
+    static bool sameColor(const QColor& a, const QColor& b);
     static std::optional<QString> getStringValueForColor(const QColor& color);
     static std::optional<QColor> colorNamed(const QString& name);
 

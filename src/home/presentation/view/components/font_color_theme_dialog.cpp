@@ -38,11 +38,6 @@ constexpr std::array<SpokenPair, 4> schemeLines {{
     {"Theme selection , white on black, selected", "Theme selection , white on black, not selected"},
 }};
 
-bool sameColor(const QColor& a, const QColor& b)
-{
-    return a.rgba() == b.rgba();
-}
-
 QFrame* divider(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -197,8 +192,8 @@ void FontColorThemeDialog::refresh()
     const auto& pairs = FontColorThemeController::themeColorPairs();
     for (std::size_t i = 0; i < schemes_.size(); ++i) {
         const auto& pair = pairs.at(int(i));
-        schemeSelected_[i] = sameColor(controller_.foregroundColor, pair.foreground)
-            && sameColor(controller_.backgroundColor, pair.background);
+        schemeSelected_[i] = FontColorThemeController::sameColor(controller_.foregroundColor, pair.foreground)
+            && FontColorThemeController::sameColor(controller_.backgroundColor, pair.background);
         schemes_[i]->setChecked(schemeSelected_[i]);
     }
 }
