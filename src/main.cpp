@@ -15,6 +15,7 @@
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/presentation/view/navigator_dialogs.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
     QObject::connect(&theme, &FontColorThemeController::changed, &root, [&] { root.applyTheme(theme.theme()); });
     platform->window = std::make_unique<QtWindowManager>(root);
     platform->navigator = std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute);
+    platform->dialogs = std::make_unique<NavigatorDialogs>(*platform->navigator);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();

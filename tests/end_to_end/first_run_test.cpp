@@ -80,7 +80,7 @@ public:
         FontColorThemeController::setShared(nullptr);
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
-        resetLoadedState();
+        Constants::resetSession();
         HomeRemoteDatasource::closeInstance();
     }
 
@@ -209,7 +209,7 @@ public:
         FreshStart()
         {
             HomeRemoteDatasource::closeInstance();
-            resetLoadedState();
+            Constants::resetSession();
         }
     } freshStart;
     LoopbackServer http;

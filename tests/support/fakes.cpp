@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include "core/util/guarded_callback.h"
+
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -343,6 +345,50 @@ T& keep(std::unique_ptr<Base>& slot, std::unique_ptr<T> object)
 }
 }
 
+// ---- dialogs
+
+void FakeDialogs::showFeedbackPicture(FeedbackPicture picture)
+{
+    closeFeedbackPicture();
+    feedbackPicture_ = picture == FeedbackPicture::right ? QStringLiteral("right") : QStringLiteral("wrong");
+    transcript_.add(QStringLiteral("dialog ") + feedbackPicture_);
+}
+
+void FakeDialogs::closeFeedbackPicture()
+{
+    if (feedbackPicture_.isEmpty())
+        return;
+    transcript_.add(QStringLiteral("close dialog ") + std::exchange(feedbackPicture_, QString()));
+}
+
+void FakeDialogs::showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed)
+{
+    transcript_.add(QStringLiteral("dialog DownloadingDialog"));
+    humanHelpClosed_ = guarded<bool>(context, onClosed ? std::move(onClosed) : [](bool) {});
+}
+
+void FakeDialogs::closeHumanHelpNotice(bool closed)
+{
+    if (!humanHelpClosed_)
+        return;
+    transcript_.add(QStringLiteral("close dialog DownloadingDialog"));
+    std::exchange(humanHelpClosed_, {})(closed);
+}
+
+void FakeDialogs::openHelpKeys(const QObject* context, std::function<void()> onReturn)
+{
+    transcript_.add(QStringLiteral("push KeyStrokesScreen"));
+    helpKeysReturn_ = guarded<>(context, onReturn ? std::move(onReturn) : [] {});
+}
+
+void FakeDialogs::returnFromHelpKeys()
+{
+    if (!helpKeysReturn_)
+        return;
+    transcript_.add(QStringLiteral("pop KeyStrokesScreen"));
+    std::exchange(helpKeysReturn_, {})();
+}
+
 FakePlatform::FakePlatform()
     : scheduler(keep(platform.scheduler, std::make_unique<FakeScheduler>()))
     , audio(keep(platform.audio, std::make_unique<FakeAudioPlayerFactory>(transcript, scheduler)))
@@ -353,6 +399,7 @@ FakePlatform::FakePlatform()
         return raw;
     }())
     , navigator(keep(platform.navigator, std::make_unique<FakeNavigator>(transcript)))
+    , dialogs(keep(platform.dialogs, std::make_unique<FakeDialogs>(transcript)))
     , preferences(keep(platform.preferences, std::make_unique<FakePreferences>()))
     , secrets(keep(platform.secrets, std::make_unique<FakeSecretStore>()))
     , window(keep(platform.window, std::make_unique<FakeWindowManager>()))

@@ -151,6 +151,36 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
+// Writes what the lesson opens: "dialog right", "close dialog wrong", "dialog DownloadingDialog",
+// "push KeyStrokesScreen". The human-help notice and the help keys stay open until the test answers
+// them (closeHumanHelpNotice, returnFromHelpKeys).
+class FakeDialogs final : public Dialogs {
+public:
+    explicit FakeDialogs(Transcript& transcript)
+        : transcript_(transcript)
+    {
+    }
+    void showFeedbackPicture(FeedbackPicture picture) override;
+    void closeFeedbackPicture() override;
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) override;
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override;
+
+    // The name of the picture that is up ("right", "wrong"), or empty.
+    QString feedbackPicture() const { return feedbackPicture_; }
+    bool isHumanHelpNoticeOpen() const { return bool(humanHelpClosed_); }
+    bool areHelpKeysOpen() const { return bool(helpKeysReturn_); }
+    // The learner closes the notice (Ok, Escape); nothing when it is not open.
+    void closeHumanHelpNotice(bool closed = true);
+    // The learner leaves the help keys; nothing when they are not open.
+    void returnFromHelpKeys();
+
+private:
+    Transcript& transcript_;
+    QString feedbackPicture_;
+    std::function<void(bool)> humanHelpClosed_;
+    std::function<void()> helpKeysReturn_;
+};
+
 // Answers every pick with `nextPick` (nothing: the learner cancelled).
 class FakeFilePicker final : public FilePicker {
 public:
@@ -193,6 +223,7 @@ public:
     FakeAudioPlayerFactory& audio;
     FakeSpeechService& speech;
     FakeNavigator& navigator;
+    FakeDialogs& dialogs;
     FakePreferences& preferences;
     FakeSecretStore& secrets;
     FakeWindowManager& window;

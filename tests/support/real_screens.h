@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/qt_navigator.h"
 #include "core/util/route_generator.h"
+#include "home/presentation/view/navigator_dialogs.h"
 
 #include <QStackedWidget>
 
@@ -21,11 +22,13 @@ public:
         auto navigator = std::make_unique<QtNavigator>(window, &RouteGenerator::generateRoute);
         navigator_ = navigator.get();
         saved_ = std::exchange(platform_.navigator, std::move(navigator));
+        savedDialogs_ = std::exchange(platform_.dialogs, std::make_unique<NavigatorDialogs>(*navigator_));
         window.show();
     }
     ~RealScreens()
     {
         // The screens go with the real navigator, while the window they live in is still there.
+        platform_.dialogs = std::move(savedDialogs_);
         platform_.navigator = std::move(saved_);
     }
     RealScreens(const RealScreens&) = delete;
@@ -40,4 +43,5 @@ private:
     Platform& platform_;
     QtNavigator* navigator_ = nullptr;
     std::unique_ptr<Navigator> saved_;
+    std::unique_ptr<Dialogs> savedDialogs_;
 };

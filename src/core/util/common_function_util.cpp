@@ -176,7 +176,7 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
         .call(QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
 }
 
-std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path) const
+std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))

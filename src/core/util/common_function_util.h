@@ -42,7 +42,7 @@ public:
         std::function<void()> done = {}) const;
 
     // A file's bytes, for the audio player; nothing when the file cannot be read.
-    std::optional<QByteArray> getFileFromPath(const QString& path) const;
+    static std::optional<QByteArray> getFileFromPath(const QString& path);
 
     // x as a whole number when it has no fraction, else rounded to two decimals.
     static QVariant cleanDouble(double x);

@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_generator.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
@@ -56,7 +57,7 @@ void Constants::moveToNextLesson()
         if (!subLessons.isEmpty()) {
             subLessonList = subLessons;
             currentSubLessonIndex = CommonFunctionUtil::shared().getCurrentLessonSublessonIndex(nextLessonId);
-            isKeyboardBlocked = false;
+            InputFlags::unblockKeyboard();
             ++currentLessonIndex;
             currentLessonTitle = titleOf(currentLessonIndex);
             Platform::current().navigator->replaceScreen(QStringLiteral("WelcomeToSubLEssonScreen"),
@@ -91,7 +92,7 @@ void Constants::moveToNextLesson()
         }
         subLessonList = {};
         currentSubLessonIndex = 0;
-        isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         ++currentLessonIndex;
         currentLessonTitle = titleOf(currentLessonIndex);
         Platform::current().navigator->replaceScreen(RouteGenerator::gameScreenName(*type),

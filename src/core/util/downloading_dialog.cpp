@@ -4,7 +4,6 @@
 #include "core/util/accessibility.h"
 #include "core/util/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
-#include "core/util/constant.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -117,5 +116,4 @@ void DownloadingDialog::closeNotice()
     if (!isOpen())
         return;
     closeSelf(true);
-    Constants::isEvaluationRunning = false;
 }

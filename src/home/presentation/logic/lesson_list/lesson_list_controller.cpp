@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/alert_dialog.h"
 #include "core/util/content_file.h"
 #include "core/util/route_generator.h"
@@ -316,7 +317,7 @@ void LessonListController::onLessonTapped(int index)
         const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
             return;
-        Constants::isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         Constants::currentLessonIndex = index;
         Platform::current().navigator->pushScreen(welcomeRouteName,
             [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
@@ -334,7 +335,7 @@ bool LessonListController::openGameLesson(int index)
     if (!lesson->type)
         return true; // a game, but none that can open
     Constants::currentLessonTitle = lessonTitleLine(row);
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     Constants::currentLessonIndex = index;
     Constants::subLessonList.clear();
     Constants::currentSubLessonIndex = 0;

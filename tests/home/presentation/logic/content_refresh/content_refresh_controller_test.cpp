@@ -77,7 +77,7 @@ public:
     ContentRefreshTest()
     {
         HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
         h.fake.preferences.setInt(ServerSettings::archiveKeyKey, kTestKey);
@@ -90,7 +90,7 @@ public:
     {
         controller.reset();
         HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
     }
 
@@ -397,7 +397,7 @@ TEST_F(ContentRefreshTest, WithoutMediaDownloadAndInCloseModeTheMediaStepsAreLef
     EXPECT_EQ(phases.mid(5), (QStringList {"idle", "isReadingLocalData", "isDataReady"}));
 
     // "close": only what the database holds, without a server call.
-    resetLoadedState();
+    Constants::resetSession();
     phases.clear();
     controller->contentMode = QStringLiteral("CLOSE");
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));

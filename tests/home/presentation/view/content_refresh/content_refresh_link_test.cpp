@@ -40,7 +40,7 @@ protected:
     ContentRefreshLinkTest()
     {
         HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
         h.fake.navigator.replaceAll(RouteNames::lessonList);
@@ -54,7 +54,7 @@ protected:
     {
         screen.reset();
         HomeRemoteDatasource::closeInstance();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
     }
 

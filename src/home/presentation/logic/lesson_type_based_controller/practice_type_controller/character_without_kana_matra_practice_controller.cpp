@@ -7,7 +7,8 @@
 
 CharacterWithoutKanaMatraPracticeController::CharacterWithoutKanaMatraPracticeController(
     FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), {}, parent)
+    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+        LessonRunnerTraits {.feedbackFailure = FeedbackFailure::afterSpokenMessage}, LessonPolicies {.presentation = this}, parent)
 {
     init();
 }

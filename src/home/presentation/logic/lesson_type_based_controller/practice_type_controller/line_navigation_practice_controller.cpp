@@ -11,7 +11,8 @@ const QString upArrowCode = QStringLiteral("4294968068");
 
 LineNavigationPracticeController::LineNavigationPracticeController(
     FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldPracticeController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), parent)
+    : FieldPracticeController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+        FeedbackFailure::afterSpokenMessage, parent)
 {
     textEditingController().setMultiLine(true);
     textEditingController().requestFocus();
@@ -39,7 +40,7 @@ void LineNavigationPracticeController::onSubTaskShown()
     rememberField(field.text(), field.selection());
 }
 
-void LineNavigationPracticeController::onRightKey()
+void LineNavigationPracticeController::onRight()
 {
     const AnswerFieldModel& field = textEditingController();
     rememberField(field.text(), field.selection());
