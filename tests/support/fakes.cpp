@@ -101,6 +101,11 @@ int FakeAudioPlayerFactory::livePlayers() const
         [](const auto& p) { return p && p->state() != PlayerState::Disposed; }));
 }
 
+int FakeAudioPlayerFactory::existingPlayers() const
+{
+    return int(std::count_if(players_.begin(), players_.end(), [](const auto& p) { return !p.isNull(); }));
+}
+
 // ---- speech
 
 FakeSpeechService::FakeSpeechService(Transcript& transcript, FakeScheduler& scheduler)

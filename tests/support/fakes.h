@@ -26,6 +26,8 @@ public:
 
     void completeAll();
     int livePlayers() const;
+    // Players not destroyed yet, released or not.
+    int existingPlayers() const;
 
     qint64 playDurationMs = 1000;
 

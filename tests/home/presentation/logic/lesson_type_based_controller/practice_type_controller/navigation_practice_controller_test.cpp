@@ -77,6 +77,21 @@ TEST_F(NavigationPracticeTest, theFirstSubTaskAdvancesByItselfOnceItsInstruction
     EXPECT_FALSE(controller->isAutoMode());
 }
 
+TEST_F(NavigationPracticeTest, f6DuringTheFirstInstructionRepeatsItAndTheSubTaskStillRunsByItself)
+{
+    start();
+    // Into the spoken sub-task instruction.
+    advance(300 + 1050 + 500);
+    heard();
+    release(f6);
+    advance(1050 + 1050 + 1050 + 1050);
+    const QStringList seen = heard();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Type k"), QStringLiteral("Good 4291"), QStringLiteral("Type F4")}))
+        << seen.join(u'\n').toStdString();
+    EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
+    EXPECT_FALSE(controller->isAutoMode());
+}
+
 TEST_F(NavigationPracticeTest, theAutomaticAdvanceHappensExactlyOnceEvenWithF3)
 {
     start();
