@@ -292,56 +292,47 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
         then(replaced);
     };
     auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
-    // Every target of the staged recordings is checked before anything is written.
-    whenDone(QtConcurrent::run([move] { return move ? move->check() : std::optional<QString>(); }), this,
-        [this, courseLanguage, move, content, finish = std::move(finish)](std::optional<QString> refused) {
-            if (refused) {
-                Log::write(QStringLiteral("Exception accur in extracting zip file ") + *refused);
+    transaction_ = std::make_shared<ContentTransaction>();
+    jobs_ = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance(), RemoteIsolateDatasource(transaction_));
+    const auto writeRows = [this, courseLanguage, content, finish](bool moved) {
+        if (!moved)
+            return finish(false);
+        tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+        wipeOldData(courseLanguage, [this, courseLanguage, content, finish](bool wiped) {
+            if (!wiped)
                 return finish(false);
-            }
-            transaction_ = std::make_shared<ContentTransaction>();
-            if (move) {
-                // The recordings stay or go back with the rows, on the transaction's own thread.
-                transaction_->onEnd([move](bool committed) {
-                    if (committed)
-                        return move->keep();
-                    if (auto error = move->undo())
-                        Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
-                });
-            }
-            jobs_ = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance(), RemoteIsolateDatasource(transaction_));
-            tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
-            wipeOldData(courseLanguage, [this, courseLanguage, move, content, finish](bool wiped) {
-                if (!wiped)
+            saveLessonDataInLocalDb(courseLanguage, std::move(content->first), [this, courseLanguage, content, finish](bool saved) {
+                if (!saved)
                     return finish(false);
-                saveLessonDataInLocalDb(courseLanguage, std::move(content->first), [this, courseLanguage, move, content, finish](bool saved) {
+                saveOtherMasterDataInLocalDb(courseLanguage, std::move(content->second), [this, finish](bool saved) {
                     if (!saved)
                         return finish(false);
-                    saveOtherMasterDataInLocalDb(courseLanguage, std::move(content->second), [this, move, finish](bool saved) {
-                        if (!saved)
-                            return finish(false);
-                        const auto commit = [this, finish](bool moved) {
-                            if (!moved)
-                                return finish(false);
-                            whenDone(transaction_->commit(), this, [finish](bool committed) {
-                                if (!committed)
-                                    Log::write(QStringLiteral("Error occurred while saving data in local database: the new content could not be committed"));
-                                finish(committed);
-                            });
-                        };
-                        if (!move)
-                            return commit(true);
-                        whenDone(transaction_->run([move](HomeRemoteDatasource&) {
-                            const auto error = move->moveIn();
-                            if (error)
-                                Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
-                            return !error;
-                        }),
-                            this, commit);
+                    whenDone(transaction_->commit(), this, [finish](bool committed) {
+                        if (!committed)
+                            Log::write(QStringLiteral("Error occurred while saving data in local database: the new content could not be committed"));
+                        finish(committed);
                     });
                 });
             });
         });
+    };
+    if (!move)
+        return writeRows(true);
+    // The recordings go in first, so a target that refuses them costs no database work; they
+    // stay or go back with the rows, on the transaction's own thread.
+    transaction_->onEnd([move](bool committed) {
+        if (committed)
+            return move->keep();
+        if (auto error = move->undo())
+            Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
+    });
+    whenDone(transaction_->run([move](HomeRemoteDatasource&) {
+        const auto error = move->moveIn();
+        if (error)
+            Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
+        return !error;
+    }),
+        this, writeRows);
 }
 
 void ContentRefreshController::runJobStep(Flag flag, Fraction fraction, const QString& failureLog,

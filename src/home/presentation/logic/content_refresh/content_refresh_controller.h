@@ -95,8 +95,9 @@ private:
     void fetchLessonListFromServer(const QString& courseLanguage, std::function<void(std::optional<LessonModelBaseEntity>)> then);
     void fetchOtherMasterDataFromServer(
         const QString& courseLanguage, std::function<void(std::optional<OtherMasterModelBaseEntity>)> then);
-    // The new content replaces the old as a whole: the wipe, both saves and (withStagedFiles) the
-    // move of the unpacked recordings, then one commit. False, with nothing changed, on any failure.
+    // The new content replaces the old as a whole: (withStagedFiles) the move of the unpacked
+    // recordings, the wipe and both saves, then one commit. False, with nothing changed, on any
+    // failure.
     void replaceContent(const QString& courseLanguage, LessonModelBaseEntity lessons, OtherMasterModelBaseEntity otherMaster,
         bool withStagedFiles, std::function<void(bool)> then);
     void wipeOldData(const QString& courseLanguage, std::function<void(bool)> then);
