@@ -337,13 +337,4 @@ std::optional<QString> StagedFilesMove::undo()
     return std::nullopt;
 }
 
-std::optional<QString> moveFolderContentInto(const QString& from, const QString& into)
-{
-    StagedFilesMove move(from, into);
-    if (auto error = move.moveIn())
-        return error;
-    move.keep();
-    return std::nullopt;
-}
-
 } // namespace content_archive

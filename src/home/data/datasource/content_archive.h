@@ -93,9 +93,4 @@ private:
     std::vector<Done> done_;
 };
 
-// Moves every file below `from` to the same place below `into` (replacing files of the same
-// name; others stay) as a whole or not at all, then removes `from` (see StagedFilesMove). Gives
-// the failure's text, or nothing on success.
-std::optional<QString> moveFolderContentInto(const QString& from, const QString& into);
-
 } // namespace content_archive

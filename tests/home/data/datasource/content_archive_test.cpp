@@ -202,7 +202,9 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
     writeFile(staging + QStringLiteral("marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
 
-    EXPECT_EQ(content_archive::moveFolderContentInto(staging, content), std::nullopt);
+    content_archive::StagedFilesMove move(staging, content);
+    EXPECT_EQ(move.moveIn(), std::nullopt);
+    move.keep();
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new st1");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/audios/a.mp3")), "new a");
@@ -280,8 +282,6 @@ TEST_F(StagedFilesMoveTest, EveryTargetIsCheckedBeforeTheFirstMove)
         EXPECT_TRUE(checked->contains(QLatin1String(c.refusal))) << checked->toStdString();
         EXPECT_EQ(move.moveIn(), checked);
         EXPECT_EQ(everything(), before) << "nothing moved, nothing written through a link";
-        EXPECT_EQ(content_archive::moveFolderContentInto(staging, content), checked);
-        EXPECT_EQ(everything(), before);
     }
 }
 
