@@ -9,6 +9,7 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
@@ -36,7 +37,7 @@ const std::array<RouteEntry, 33>& routeTable()
         {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice", [] { return std::make_unique<CharacterNavigationPractice>(); }},
         {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice", [] { return std::make_unique<LineNavigationPractice>(); }},
         {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice", [] { return std::make_unique<NavigationPractice>(); }},
-        {"LessonTypeName.WORD_PRACTICE", "WordPractice", {}},
+        {"LessonTypeName.WORD_PRACTICE", "WordPractice", [] { return std::make_unique<WordPractice>(); }},
         {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement", {}},
         {"LessonTypeName.WORD_PRACTICE_WITH_STEPS", "WordPracticeWithSteps", {}},
         {"LessonTypeName.WORD_EDITING_PRACTICE", "WordEditingPractice", {}},
