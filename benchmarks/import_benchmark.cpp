@@ -4,7 +4,13 @@
 // Qt's JSON decoder reads the same bodies (every value taken out of the tree), and the same rows
 // (read back from the import's file) go in with one prepared statement per table, in one
 // transaction, into a file of the same schema and settings. It prints the share of decoding and
-// parsing in the import and the import's speed as a fraction of the reference's. Run by hand:
+// parsing in the import and the import's speed as a fraction of the reference's.
+//
+// Decoding a body builds buffers of a few times its size in memory the process has not touched
+// before; where the first touch of a page is slow (some virtual machines), that touch is most of
+// the decoding time. The program prints how fast this machine touches fresh memory; with
+// GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (glibc 2.35 or later) large buffers get huge pages and
+// the touch costs far less, for the import and the reference alike. Run by hand:
 //   cmake -S . -B build -G Ninja -DKORUMBELA_BENCHMARKS=ON && ninja -C build import_benchmark
 //   build/benchmarks/import_benchmark [lessons [runs]]
 
@@ -34,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -135,6 +142,18 @@ QByteArray otherMasterBody()
                              {"dubious_key", QJsonArray {}}, {"message_categories", QJsonArray {}},
                              {"sound_configurations", QJsonArray {}}, {"configuration", configuration}})
         .toJson(QJsonDocument::Compact);
+}
+
+// Milliseconds to touch every page of a fresh block of the size.
+qint64 freshMemoryMs(std::size_t bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto block = std::make_unique_for_overwrite<char[]>(bytes);
+    volatile char* pages = block.get();
+    for (std::size_t i = 0; i < bytes; i += 4096)
+        pages[i] = 1;
+    return timer.elapsed();
 }
 
 qint64 storedRows(const QString& path)
@@ -302,6 +321,7 @@ int main(int argc, char** argv)
     const QByteArray otherMasterText = otherMasterBody();
     const QString databasePath = QDir(platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
     std::printf("bodies: %.1f MB of lessons, %.1f MB of reference data\n", lessonsText.size() / 1e6, otherMasterText.size() / 1e6);
+    std::printf("touching 200 MB of fresh memory takes %lld ms here\n", freshMemoryMs(200u << 20));
 
     // The first large decode of a process pays for growing the heap; neither side should.
     QJsonDocument::fromJson(lessonsText);
@@ -313,8 +333,8 @@ int main(int argc, char** argv)
     for (int run = 1; run <= runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const auto lessons = lesson_model::LessonModel::fromJson(decodeContentJsonObject(lessonsText));
-        const auto otherMaster = other_master_model::OtherMasterModel::fromJson(decodeContentJsonObject(otherMasterText));
+        const auto lessons = lesson_model::LessonModel::decode(lessonsText);
+        const auto otherMaster = other_master_model::OtherMasterModel::decode(otherMasterText);
         const qint64 parsedMs = timer.elapsed();
 
         QFutureWatcher<bool> watcher;
