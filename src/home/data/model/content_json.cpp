@@ -340,20 +340,6 @@ void ContentObject::appendMembersTo(ContentMembers& members) const
         members.append(ContentMember {bytesOf(member.key), ContentValue::Access::of(member.value)});
 }
 
-ContentValue ContentObject::value(QLatin1StringView key) const
-{
-    ContentValue found;
-    if (value_.kind() != ContentValue::Kind::Object)
-        return found;
-    const std::string_view wanted(key.data(), std::size_t(key.size()));
-    const dom::object object = ContentValue::Access::element(value_).get_object().value_unsafe();
-    for (const dom::key_value_pair member : object) {
-        if (member.key == wanted)
-            found = ContentValue::Access::of(member.value);
-    }
-    return found;
-}
-
 // ---- text forms ----
 
 QString jsonAnyText(const QCborValue& value)

@@ -113,8 +113,6 @@ public:
 
     // The members in the order they were written; a repeated key comes each time.
     void appendMembersTo(ContentMembers& members) const;
-    // The value of a key (of a repeated key the last one); absent when the object has none.
-    ContentValue value(QLatin1StringView key) const;
 
 private:
     friend class ContentValue;
@@ -168,6 +166,8 @@ public:
     std::optional<QString> text(QLatin1StringView key) const;
     // true, false or null.
     std::optional<bool> flag(QLatin1StringView key) const;
+    // The value as it came (of a repeated key the last one); absent when there is none.
+    ContentValue value(QLatin1StringView key) const;
     // Anything, held unchanged; absent reads as null.
     JsonAny any(QLatin1StringView key) const;
     // A required object.
@@ -204,7 +204,6 @@ public:
     }
 
 private:
-    ContentValue value(QLatin1StringView key) const;
     ContentValue requiredList(QLatin1StringView key) const;
     ContentObject elementObject(QLatin1StringView key, const ContentValue& element, qsizetype index) const;
     JsonValueException wrongKind(QLatin1StringView key, const QString& expected, const ContentValue& found) const;

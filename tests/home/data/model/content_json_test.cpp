@@ -64,10 +64,10 @@ TEST(ContentJsonTest, TellsTwelveFromTwelvePointZeroInEveryForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const ContentDocument document(QByteArray(R"({"id": )") + c.text + R"(, "in": [)" + c.text + "]}");
-        const ContentValue value = document.rootObject().value(QLatin1String("id"));
+        const JsonFields fields(document.rootObject(), "Thing");
+        const ContentValue value = fields.value(QLatin1String("id"));
         EXPECT_EQ(value.kind(), c.kind);
         EXPECT_EQ(value.toNumber(), c.value);
-        const JsonFields fields(document.rootObject(), "Thing");
         if (c.kind == Kind::Integer) {
             EXPECT_EQ(fields.integer(QLatin1String("id")), c.integer);
             EXPECT_TRUE(fields.any(QLatin1String("in")).toArray().at(0).isInteger());
@@ -112,8 +112,8 @@ TEST(ContentJsonTest, TheLastOfARepeatedKeyCountsForEveryReader)
 {
     const ContentDocument document(R"({"id": 1, "x": {"b": 1, "a": 2, "b": 3}, "id": "two", "id": 3})");
     const ContentObject object = document.rootObject();
-    EXPECT_EQ(object.value(QLatin1String("id")).toInteger(), 3);
     const JsonFields fields(object, "Thing");
+    EXPECT_EQ(fields.value(QLatin1String("id")).toInteger(), 3);
     EXPECT_EQ(fields.integer(QLatin1String("id")), 3) << "the string in the middle is overwritten, not read";
 
     const QCborMap inner = fields.any(QLatin1String("x")).toMap();
@@ -249,8 +249,8 @@ TEST(ContentJsonTest, DecodesDeepNestingUpToItsLimitAndRefusesDeeper)
     }
 }
 
-// One object with 100,000 keys: every key and value comes through, for the field reader, the
-// plain lookup and the copy into an "any" value (each used to look for the key among all before it).
+// One object with 100,000 keys: every key and value comes through, for the field reader and the
+// copy into an "any" value (each key used to be looked for among all the keys before it).
 TEST(ContentJsonTest, DecodesAnObjectWithAHundredThousandKeys)
 {
     constexpr int kKeys = 100000;
@@ -265,7 +265,6 @@ TEST(ContentJsonTest, DecodesAnObjectWithAHundredThousandKeys)
     for (const int i : {0, 1, 4999, 50000, kKeys - 1}) {
         const QByteArray key = "key_" + QByteArray::number(i);
         EXPECT_EQ(fields.integer(QLatin1String(key)), i * 3) << key.constData();
-        EXPECT_EQ(root.value(QLatin1String(key)).toInteger(), i * 3) << key.constData();
     }
     EXPECT_EQ(fields.integer(QLatin1String("key_100000")), std::nullopt);
 
