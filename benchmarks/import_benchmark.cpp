@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -330,6 +331,9 @@ int main(int argc, char** argv)
     std::optional<ReferenceContent> reference;
     std::vector<double> shares;
     std::vector<double> ratios;
+    qint64 bestParsedMs = std::numeric_limits<qint64>::max();
+    qint64 bestTotalMs = std::numeric_limits<qint64>::max();
+    qint64 bestReferenceMs = std::numeric_limits<qint64>::max();
     for (int run = 1; run <= runs; ++run) {
         QElapsedTimer timer;
         timer.start();
@@ -358,14 +362,22 @@ int main(int argc, char** argv)
         const qint64 referenceMs = referenceImportMs(referencePath, QStringLiteral("MR"), *reference, lessonsText, otherMasterText);
         std::printf("  reference: %lld ms; decoding and parsing share %.2f (want < 0.25), import speed / reference %.2f (want >= 0.9)\n",
             referenceMs, double(parsedMs) / double(totalMs), double(referenceMs) / double(totalMs));
+        bestParsedMs = std::min(bestParsedMs, parsedMs);
+        bestTotalMs = std::min(bestTotalMs, totalMs);
+        bestReferenceMs = std::min(bestReferenceMs, referenceMs);
         shares.push_back(double(parsedMs) / double(totalMs));
         ratios.push_back(double(referenceMs) / double(totalMs));
     }
-    // The machine may be busy with other work: the medians say more than any one run.
+    // The machine may be busy with other work: the medians and the best times say more than any
+    // one run.
     std::sort(shares.begin(), shares.end());
     std::sort(ratios.begin(), ratios.end());
     std::printf("median of %d runs: decoding and parsing share %.2f, import speed / reference %.2f\n", runs,
         shares[shares.size() / 2], ratios[ratios.size() / 2]);
+    std::printf("best times: import %lld ms (decoding and parsing %lld ms, share %.2f), reference %lld ms, "
+                "import speed / reference %.2f\n",
+        bestTotalMs, bestParsedMs, double(bestParsedMs) / double(bestTotalMs), bestReferenceMs,
+        double(bestReferenceMs) / double(bestTotalMs));
     Platform::setCurrent(nullptr);
     return 0;
 }
