@@ -28,9 +28,9 @@ class ContentTransactionTest : public ::testing::Test {
 protected:
     FakePlatform platform;
     LogLines log;
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster
-        = other_master_model::OtherMasterModel::fromJson(fixtureBody(QStringLiteral("content/other_master.json")));
+        = other_master_model::OtherMasterModel::decode(readFixture(QStringLiteral("content/other_master.json")));
     const ReinforcementLists previousLists = [] {
         ReinforcementLists lists;
         lists.initialText = {QStringLiteral("previous")};
