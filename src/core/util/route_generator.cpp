@@ -10,6 +10,9 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
@@ -50,9 +53,9 @@ const std::array<RouteEntry, 33>& routeTable()
         {"LessonTypeName.NAVIGATION_ACQUAINTANCE", "NavigationAcquaintance", {}},
         {"LessonTypeName.WORD_NAVIGATION_ACQUAINTANCE", "WordNavigationAcquaintance", {}},
         {"LessonTypeName.HELP", "Help", {}},
-        {"LessonTypeName.CHARACTER_TEST", "CharacterTest", {}},
-        {"LessonTypeName.WORD_TEST", "WordTest", {}},
-        {"LessonTypeName.SENTENCE_TEST", "SentenceTest", {}},
+        {"LessonTypeName.CHARACTER_TEST", "CharacterTest", [] { return std::make_unique<CharacterTest>(); }},
+        {"LessonTypeName.WORD_TEST", "WordTest", [] { return std::make_unique<WordTest>(); }},
+        {"LessonTypeName.SENTENCE_TEST", "SentenceTest", [] { return std::make_unique<SentenceTest>(); }},
         {"LessonTypeName.CHARACTER_EDITING_TEST", "CharacterEditingTest", {}},
         {"LessonTypeName.WORD_EDITING_TEST", "WordEditingTest", {}},
         {"LessonTypeName.LINE_EDITING_TEST", "LineEditingTest", {}},
@@ -103,6 +106,11 @@ std::unique_ptr<QWidget> RouteGenerator::welcomeToSubLessonScreen(bool startsNew
 std::unique_ptr<QWidget> RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory category)
 {
     return std::make_unique<GameAndTestTypeLessonListScreen>(category);
+}
+
+std::unique_ptr<QWidget> RouteGenerator::testSummaryScreen(double, double)
+{
+    return errorRoute();
 }
 
 std::unique_ptr<QWidget> RouteGenerator::gameScreen(GameType, const QString&, const QString&, const QString&)

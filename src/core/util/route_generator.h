@@ -13,6 +13,8 @@ namespace RouteNames {
 // The shortcut keys and the next-lesson step go back to the lesson list by this name.
 inline const QString lessonList = QStringLiteral("Lesson list screen");
 inline const QString login = QStringLiteral("LoginScreen");
+// The end of a test lesson.
+inline const QString testSummary = QStringLiteral("TestSummaryScreen");
 }
 
 // Builds the screen of a named route. Names are compared exactly (case and blanks count);
@@ -28,6 +30,8 @@ public:
     static std::unique_ptr<QWidget> welcomeToSubLessonScreen(bool startsNewLesson);
     // The games list (LessonListCategory::games) or the tests list (LessonListCategory::test).
     static std::unique_ptr<QWidget> gameAndTestTypeLessonListScreen(LessonListCategory category);
+    // The summary of a test lesson with the means of its last sub-lesson.
+    static std::unique_ptr<QWidget> testSummaryScreen(double accuracy, double wordsPerMinute);
     static std::unique_ptr<QWidget> gameScreen(
         GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
     static QString gameScreenName(GameType type);

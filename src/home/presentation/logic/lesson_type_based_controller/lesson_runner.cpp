@@ -212,6 +212,7 @@ void LessonRunner::disposeAudioObject()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
+    suspendedStep_ = {};
     rightWrongPicture_->dismiss();
     sound().releaseAll();
 }
@@ -375,8 +376,23 @@ void LessonRunner::stopCurrentPlayingAudio()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
-    sound().stopAll();
+    // Covered or left: what the lesson was carried on to waits for its return (leaving drops it).
+    if (Step carried = sound().suspend()) {
+        suspendedStep_ = [earlier = std::move(suspendedStep_), carried = std::move(carried)] {
+            if (earlier)
+                earlier();
+            carried();
+        };
+    }
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
+}
+
+void LessonRunner::resumeOrRepeat()
+{
+    if (Step suspended = std::exchange(suspendedStep_, {}))
+        suspended();
+    else
+        repeatLastPlayedAudio();
 }
 
 // ---------------------------------------------------------------- keys
@@ -442,7 +458,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     const bool blocked = InputFlags::isKeyboardBlocked();
     if (field_.actsAtOnce(code)) {
         recognizer_.setEvaluationArmed(false);
-    } else if (code == shiftF2Code && !InputFlags::isEvaluationRunning()) {
+    } else if (code == shiftF2Code && traits_.shiftF2Skips && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
     } else if (code == f6Code && !blocked) {
@@ -518,7 +534,7 @@ void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarryi
     if (releasedWhileCarrying || !recognizer_.isEvaluationArmed() || InputFlags::isKeyboardBlocked()
         || InputFlags::isEvaluationRunning())
         return;
-    if (!isJudgedRelease(key.code) || isAutoModePending())
+    if (!isJudgedRelease(key.code) || isAutoModePending() || advancing_)
         return;
     Log::write(QStringLiteral("work executed"));
     startEvaluation(key);
@@ -538,13 +554,13 @@ void LessonRunner::migrateToShowHelpKeys()
             recognizer_.reset();
             setTimerForIdleScenario();
         },
-        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { repeatLastPlayedAudio(); });
+        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { resumeOrRepeat(); });
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
-    repeatLastPlayedAudio();
+    resumeOrRepeat();
     setTimerForIdleScenario();
 }
 
@@ -564,17 +580,57 @@ void LessonRunner::evaluateUserInput()
         InputFlags::endEvaluation();
         return;
     }
+    if (traits_.answerFeedback == AnswerFeedback::none) {
+        answer(verdict);
+        return;
+    }
     if (verdict.isRight)
         rightKey();
     else
         wrongKey(verdict);
 }
 
+void LessonRunner::countMarks(bool isRight)
+{
+    switch (traits_.marks) {
+    case Marks::practice:
+        if (isRight) {
+            ++Constants::practiceTotalMarks;
+            ++Constants::practiceMarksObtained;
+        }
+        break;
+    case Marks::test:
+        ++Constants::testTotalMarks;
+        if (isRight)
+            ++Constants::testMarksObtained;
+        break;
+    case Marks::none:
+        break;
+    }
+}
+
+void LessonRunner::answer(const Verdict& verdict)
+{
+    // Judged once, right or wrong, and straight on: no dialog, no second try.
+    advancing_ = true;
+    if (traits_.unblockAfterJudging)
+        InputFlags::unblockKeyboard();
+    countMarks(verdict.isRight);
+    Log::write(QStringLiteral("Idle scenario timer get cancelled"));
+    sound().cancelIdleTimer();
+    onAnswerTaken(verdict);
+    if (verdict.isRight)
+        field_.afterRightAnswer();
+    else
+        field_.afterWrongAnswer();
+    moveToNextTask_SubTask_SubLesson();
+    InputFlags::endEvaluation();
+}
+
 void LessonRunner::rightKey()
 {
     field_.onRight();
-    ++Constants::practiceTotalMarks;
-    ++Constants::practiceMarksObtained;
+    countMarks(true);
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
     sound().cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
@@ -772,7 +828,7 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     sound().stop(infoSuccessDuplicatePlayer_);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-            followUp))
+            followUp, true))
         return;
     Log::write(failureLog);
     playTextToSpeech(followUp, nullptr, subTask.infoSuccess, true);
@@ -794,7 +850,8 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     sound().stop(rightWrongAudioPlayer_);
-    setTimerForIdleScenario();
+    if (traits_.idleTimerAtAdvance)
+        setTimerForIdleScenario();
     if (advance == Advance::nextSubTask) {
         playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
         return;
@@ -803,18 +860,23 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         playSubTaskSuccess([this] { taskStep(); }, QStringLiteral("Exception occur in playing info success"));
         return;
     }
-    AudioPlayer* idlePlayer = sound().idlePlayer();
-    if (!SoundDesk::isReleased(idlePlayer)) {
-        idlePlayer->stop();
-        idlePlayer->release();
+    if (traits_.subLessonSuccessMessage) {
+        AudioPlayer* idlePlayer = sound().idlePlayer();
+        if (!SoundDesk::isReleased(idlePlayer)) {
+            idlePlayer->stop();
+            idlePlayer->release();
+        }
+        playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
+            QStringLiteral("Exception accur in playing info success"));
+        return;
     }
-    playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
-        QStringLiteral("Exception accur in playing info success"));
+    playSubTaskSuccess([this] { leaveSubLesson(); }, QStringLiteral("Exception accur in playing info success"));
 }
 
 void LessonRunner::nextSubTaskStep()
 {
     ++counters_.subTaskIndex;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
     LessonViewState next;
@@ -844,6 +906,7 @@ void LessonRunner::taskStep()
         ++counters_.taskIndex;
     }
     counters_.subTaskIndex = 0;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
 
     if (reinforcementRound) {
@@ -896,10 +959,13 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
     AudioPlayer* player = reinforcementPlayer_;
     if (!SoundDesk::isReleased(player)) {
         sound().rememberPlayback(player, folder, audioName);
-        if (sound().playFile(player, folder, audioName, [this] {
-                sound().stop(reinforcementPlayer_);
-                playSubTaskAudio();
-            }))
+        if (sound().playFile(
+                player, folder, audioName,
+                [this] {
+                    sound().stop(reinforcementPlayer_);
+                    playSubTaskAudio();
+                },
+                true))
             return;
     }
     Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
@@ -924,7 +990,7 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     publish(end);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-            row.infoSuccessAudio, [this] { leaveSubLesson(); }))
+            row.infoSuccessAudio, [this] { leaveSubLesson(); }, true))
         return;
     Log::write(QStringLiteral("Exception accur in playing info success"));
     playTextToSpeech([this] { leaveSubLesson(); }, nullptr, row.infoSuccess, true);
@@ -935,6 +1001,11 @@ void LessonRunner::leaveSubLesson()
     InputFlags::unblockKeyboard();
     disposeAudioObject();
     detachKeyboard();
+    saveProgressAndMoveOn();
+}
+
+void LessonRunner::saveProgressAndMoveOn()
+{
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
         CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {

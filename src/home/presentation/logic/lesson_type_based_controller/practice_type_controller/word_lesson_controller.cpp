@@ -25,7 +25,14 @@ const QString f7Code = QString::number(LogicalKeys::function(7));
 // Keys that arrive with Control held and are taken by the field for itself.
 constexpr quint64 swallowedWithControl[] = {4294967291ULL, 4294967292ULL};
 
-LessonRunnerTraits wordTraits()
+bool isControlHeld(const KeyEvent& event)
+{
+    return event.control || Platform::current().keyboard->isControlPressed();
+}
+
+} // namespace
+
+LessonRunnerTraits WordLessonController::wordTraits()
 {
     return LessonRunnerTraits {
         .keyCode = {.controlPrefix = true, .prefixSwallowsNextRelease = false},
@@ -38,17 +45,18 @@ LessonRunnerTraits wordTraits()
     };
 }
 
-bool isControlHeld(const KeyEvent& event)
-{
-    return event.control || Platform::current().keyboard->isControlPressed();
-}
-
-} // namespace
-
 WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
     FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), wordTraits(),
-        this, parent)
+    : WordLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), wordTraits(),
+        characterSoundDelayMs, parent)
+{
+}
+
+WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
+    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
+    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+        std::move(traits), this, parent)
+    , echoDelayMs_(echoDelayMs)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
@@ -97,7 +105,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     Log::write(QStringLiteral("Text on screen is ") + field.text());
     // A character that the lesson has emptied from the field by then (the answer was taken) is not
     // spoken: it would only cover the next instruction.
-    Platform::current().scheduler->singleShot(characterSoundDelayMs, this,
+    Platform::current().scheduler->singleShot(echoDelayMs_, this,
         [this, code = code.trimmed(), emptiedBefore = fieldsEmptied_] {
             if (fieldsEmptied_ == emptiedBefore)
                 playCharacterSoundPressedByUser(code, {});

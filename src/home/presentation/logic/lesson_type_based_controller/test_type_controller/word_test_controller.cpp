@@ -1,0 +1,15 @@
+#include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
+
+WordTestController::WordTestController(
+    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
+    : TestRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+        Kind {.echoDelayMs = 300, .refocusAfterWrongAnswer = false, .unblockAfterJudging = false}, parent)
+{
+    init();
+}
+
+LessonCounters& WordTestController::typeCounters()
+{
+    static LessonCounters counters;
+    return counters;
+}
