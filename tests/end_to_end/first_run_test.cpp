@@ -7,21 +7,21 @@
 
 #include "content_server/sample_content_server.h"
 
+#include "app_services.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_key_adapter.h"
 #include "core/platform/qt_navigator.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
-#include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -51,15 +51,17 @@ public:
         if (!http.start())
             throw std::runtime_error("no port for the content server");
         ServerSettings::setBaseUrlOverride(http.url());
-        HomeRemoteDatasource::instance().userVersion();
-        DioHandler::shared().initialize();
+        services.database().userVersion();
+        session.watch(services.http());
         qApp->installEventFilter(&keyFilter);
         FontColorThemeController::setShared(&theme);
         UserDataUpdateController::setShared(&userData);
         root.applyTheme(theme.theme());
         root.resize(1280, 720);
         keptFakeNavigator = std::exchange(fake.platform.navigator,
-            std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute));
+            std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); }));
+        keptFakeDialogs = std::exchange(
+            fake.platform.dialogs, std::make_unique<NavigatorDialogs>(*fake.platform.navigator, services.useCases(), &theme));
         root.show();
         QApplication::setActiveWindow(&root);
         shotFolder = qEnvironmentVariable("KORUMBELA_FIRST_RUN_SHOTS");
@@ -72,6 +74,7 @@ public:
         writeTranscript();
         // The navigator's screens live inside the window: they go first, then whatever they left
         // running on workers or queued for deletion, before the database closes.
+        fake.platform.dialogs.reset();
         fake.platform.navigator.reset();
         QThreadPool::globalInstance()->waitForDone(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -81,7 +84,6 @@ public:
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
         resetLoadedState();
-        HomeRemoteDatasource::closeInstance();
     }
 
     QtNavigator& navigator() { return static_cast<QtNavigator&>(*fake.platform.navigator); }
@@ -206,19 +208,19 @@ public:
     FakePlatform fake;
     // Before anything takes the database: a fresh one in the fake platform's empty folder.
     struct FreshStart {
-        FreshStart()
-        {
-            HomeRemoteDatasource::closeInstance();
-            resetLoadedState();
-        }
+        FreshStart() { resetLoadedState(); }
     } freshStart;
+    AppServices services;
+    SessionController session;
     LoopbackServer http;
     SampleContentServer content {http, {kCourseFolder, kMediaFolder}};
     QtKeyEventFilter keyFilter {*fake.platform.keyboard};
     FontColorThemeController theme;
-    UserDataUpdateController userData {FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()))};
+    UserDataUpdateController userData {services.useCases().fetchUserByIdFromLocal};
+    const RouteGenerator routes {services};
     MyApp root;
     std::unique_ptr<Navigator> keptFakeNavigator;
+    std::unique_ptr<Dialogs> keptFakeDialogs;
     QString shotFolder;
     int shots = 0;
     quint64 keyClock = 0;
@@ -228,7 +230,7 @@ public:
 void FirstRun::signUpFromTheSplash()
 {
     // The splash: no course language yet, so no tune; the login screen after one second.
-    navigator().replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    navigator().replace(RouteNames::splash);
     step(QStringLiteral("splash"));
     ASSERT_TRUE(letUntil([&] { return route() == RouteNames::login; }, 3000)) << route().toStdString();
     step(QStringLiteral("login"));
@@ -356,7 +358,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
 
     // The finished sub-lesson is stored as completed; the next one has just been started.
     QStringList progress;
-    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
         progress << row.lesson_id + u'/' + row.sublesson_id + u' ' + row.status + u' ' + row.language.toUpper();
     progress.sort();
     EXPECT_EQ(progress, (QStringList {QStringLiteral("1001/1101 completed MR"), QStringLiteral("1001/1102 in_progress MR")}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/audio_player.h"
+#include "core/platform/dialogs.h"
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/platform/preferences.h"
@@ -69,9 +70,11 @@ public:
     explicit FakeNavigator(Transcript& transcript);
     ~FakeNavigator() override;
 
-    void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
-    void replace(const QString& routeName) override;
-    void replaceAll(const QString& routeName) override;
+    void push(const Route& route, const QObject* context, ResultHandler onResult) override;
+    void replace(const Route& route) override;
+    void replaceAll(const Route& route) override;
+    // The arguments of the topmost screen's route.
+    QVariantMap topArguments() const;
     void pushScreen(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void replaceScreen(const QString& name, ScreenFactory factory) override;
     void pop(const QVariant& result) override;
@@ -88,6 +91,7 @@ public:
 private:
     struct Entry {
         QString name;
+        QVariantMap arguments;
         QPointer<const QObject> context;
         bool hasContext = false;
         ResultHandler onResult;
@@ -151,6 +155,52 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
+// Writes "dialog <name>" when a controller opens a dialog, under the name the real one is shown
+// under, and "close dialog <name>" when the test answers it. A dialog stays open until the test
+// answers the topmost one; each answer reaches the opener unless its context has gone.
+class FakeDialogs final : public Dialogs {
+public:
+    explicit FakeDialogs(Transcript& transcript)
+        : transcript_(transcript)
+    {
+    }
+
+    void openThemeDialog() override;
+    void chooseCourseLanguage(
+        bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen) override;
+    void confirm(const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) override;
+    void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override;
+    void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override;
+    void showNoLessons(const QObject* context, std::function<void()> onOkay) override;
+    void showInternetConnectivity(
+        const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
+
+    // Names of the open dialogs, bottom first.
+    QStringList openDialogs() const;
+    bool hasDialog() const { return !open_.empty(); }
+    // What the topmost dialog says (an alert's or a question's message; "mandatory" or "optional"
+    // for the course-language choice), or empty.
+    QString topText() const { return open_.empty() ? QString() : open_.back().text; }
+    // The title of the topmost dialog ("Success" or "Alert" for an alert), or empty.
+    QString topTitle() const { return open_.empty() ? QString() : open_.back().title; }
+    // The learner answers the topmost dialog: the chosen course-language code, "Yes" or "No",
+    // Dialogs::retryAnswer or Dialogs::closeAnswer; nothing for the others. Nothing when none is open.
+    void answer(const QVariant& result = {});
+
+private:
+    struct Open {
+        QString name;
+        QString text;
+        QString title;
+        std::function<void(const QVariant&)> onAnswer;
+    };
+    void open(const QString& name, const QString& text, const QObject* context,
+        std::function<void(const QVariant&)> onAnswer, const QString& title = {});
+
+    Transcript& transcript_;
+    std::vector<Open> open_;
+};
+
 // Answers every pick with `nextPick` (nothing: the learner cancelled).
 class FakeFilePicker final : public FilePicker {
 public:
@@ -193,6 +243,7 @@ public:
     FakeAudioPlayerFactory& audio;
     FakeSpeechService& speech;
     FakeNavigator& navigator;
+    FakeDialogs& dialogs;
     FakePreferences& preferences;
     FakeSecretStore& secrets;
     FakeWindowManager& window;

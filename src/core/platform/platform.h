@@ -2,6 +2,7 @@
 
 #include "core/platform/audio_player.h"
 #include "core/platform/content_folders.h"
+#include "core/platform/dialogs.h"
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/navigator.h"
 #include "core/platform/preferences.h"
@@ -31,9 +32,10 @@ struct Platform {
     std::unique_ptr<UrlLauncher> urlLauncher;
     // The one long-lived HTTP client of the program.
     std::unique_ptr<QNetworkAccessManager> http;
-    // These two need the main window and are set once it exists.
+    // These need the main window and are set once it exists.
     std::unique_ptr<WindowManager> window;
     std::unique_ptr<Navigator> navigator;
+    std::unique_ptr<Dialogs> dialogs;
 
     Platform();
     ~Platform();

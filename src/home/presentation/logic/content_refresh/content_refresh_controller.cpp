@@ -1,20 +1,17 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
-#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
-#include "core/util/internet_connectivity_dialog.h"
+#include "core/util/error_text.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/content_archive.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
-#include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_audio_from_database_usecase.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
 #include "home/domain/usecase/fetch_dubious_key_data_usecase.h"
@@ -28,6 +25,7 @@
 #include "home/domain/usecase/fetch_sound_configuration_table_data_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_of_help_lesson_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
+#include "home/domain/usecase/use_cases.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -51,12 +49,9 @@ void whenDone(QFuture<T> future, QObject* context, Then then)
 
 } // namespace
 
-ContentRefreshServices ContentRefreshServices::standard()
+ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases)
 {
-    return ContentRefreshServices {
-        .server = ServerRepository(RemoteApi::shared()),
-        .repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance()),
-    };
+    return ContentRefreshServices {.server = useCases.server, .repository = useCases.repository};
 }
 
 ContentRefreshController::ContentRefreshController(ContentRefreshServices services, QObject* parent)
@@ -213,9 +208,9 @@ void ContentRefreshController::fetchLessonListFromServer(
         .call(courseLanguage, this, [this, courseLanguage, then = std::move(then)](const ContentResponse& response) {
             if (!response.isSuccess() && response.failure().isConnectionError()) {
                 // The learner decides: "Retry" fetches again, "Close" gives up.
-                if (Navigator* navigator = Platform::current().navigator.get()) {
-                    InternetConnectivityDialog::show(
-                        *navigator, this,
+                if (Dialogs* dialogs = Platform::current().dialogs.get()) {
+                    dialogs->showInternetConnectivity(
+                        this,
                         [this, then] {
                             publish([] { FetchDataFromServerState s; s.isStarted = true; return s; }());
                             then(std::nullopt);
@@ -265,7 +260,7 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
 void ContentRefreshController::saveCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
     OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then)
 {
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     ContentImportPorts ports {ProgressPort::create(), ProgressPort::create(), ProgressPort::create()};
     setFraction(&ContentRefreshFractions::wipeProgress, 0.0);
     setFraction(&ContentRefreshFractions::saveLessonProgress, 0.0);
@@ -455,7 +450,7 @@ void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseL
     for (const LessonTypeTableData& type : Constants::listOfLessonType)
         if (type.name.trimmed().toLower() == QLatin1String("lessontypename.help"))
             helpType = type.serverId;
-    if (helpType && CommonFunctionUtil::shared().getCurrentCourseLanguage())
+    if (helpType && CommonFunctionUtil::getCurrentCourseLanguage())
         Constants::listOfAllSublessonOfHelpLesson
             = FetchSubLessonListOfHelpLessonUsecase(services_.repository).call(courseLanguage, *helpType);
 }
@@ -464,7 +459,7 @@ void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseL
 
 bool ContentRefreshController::syncDataOffline()
 {
-    const auto courseLanguage = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    const auto courseLanguage = CommonFunctionUtil::getCurrentCourseLanguage();
     if (!courseLanguage)
         return false;
     if (!begin("syncDataOffline"))

@@ -15,6 +15,7 @@
 #include <optional>
 
 class SpeechEngine;
+struct UseCases;
 
 // What the content refresh reaches of the data layer.
 struct ContentRefreshServices {
@@ -23,8 +24,8 @@ struct ContentRefreshServices {
     // Local reads and the loaders of the shared lists.
     std::shared_ptr<HomeRepositoryBase> repository;
 
-    // The program's: the shared server calls and the UI thread's database.
-    static ContentRefreshServices standard();
+    // Over the program's use cases.
+    static ContentRefreshServices of(const UseCases& useCases);
 };
 
 // The progress fractions (0.0 to 1.0) shown by the phases that have a bar.

@@ -7,14 +7,14 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/downloading_dialog.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
-#include "core/util/right_wrong_image_dialog.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/presentation/view/base_screens/key_strokes_screen.h"
+#include "home/presentation/view/common/downloading_dialog.h"
+#include "home/presentation/view/common/right_wrong_image_dialog.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -31,7 +31,6 @@ const QString f11Code = QStringLiteral("4294969355");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-const QString welcomeScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
 
 Scheduler& scheduler()
 {
@@ -56,12 +55,10 @@ struct LessonRunner::Utterance {
     Step complete;
 };
 
-LessonRunner::LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, QObject* parent)
+LessonRunner::LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, QObject* parent)
     : QObject(parent)
     , counters_(counters)
-    , fetchListOfSubTaskUsecase_(std::move(fetchListOfSubTaskUsecase))
-    , fetchListOfTaskUsecase_(std::move(fetchListOfTaskUsecase))
+    , useCases_(useCases)
     , traits_(traits)
     , recognizer_(scheduler(), DoublePressRecognizer::lessonWindowMs)
 {
@@ -128,7 +125,7 @@ bool LessonRunner::playFile(AudioPlayer* player, const QString& folder, const QS
     const std::optional<QString> path = contentFilePath(folder, audioName);
     if (!path)
         return false;
-    const std::optional<QByteArray> bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
+    const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path);
     if (!bytes)
         return false;
     stopPlayer(player);
@@ -153,7 +150,7 @@ void LessonRunner::cancelIdleTimer()
 
 QString LessonRunner::courseLanguageLower() const
 {
-    return CommonFunctionUtil::shared().getCurrentCourseLanguage().value_or(QString()).toLower().trimmed();
+    return CommonFunctionUtil::getCurrentCourseLanguage().value_or(QString()).toLower().trimmed();
 }
 
 std::optional<QString> LessonRunner::keyNameOf(const QString& keyCode) const
@@ -170,7 +167,7 @@ std::optional<QString> LessonRunner::keyNameOf(const QString& keyCode) const
 
 void LessonRunner::init()
 {
-    courseLanguage_ = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    courseLanguage_ = CommonFunctionUtil::getCurrentCourseLanguage();
     globalTts_ = Platform::current().speech->create();
     counters_.reinforcementRound = 0;
     counters_.wrongAttemptCount = 0;
@@ -211,12 +208,12 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
     fetching.isLoading = true;
     publish(fetching);
     try {
-        const QList<TaskTableData> tasks = fetchListOfTaskUsecase_.call(subLessonId);
+        const QList<TaskTableData> tasks = useCases_.fetchListOfTask.call(subLessonId);
         if (!tasks.isEmpty()) {
             taskList_ = tasks;
             subTaskMap_.clear();
             for (const TaskTableData& task : tasks)
-                subTaskMap_.insert(task.serverId, fetchListOfSubTaskUsecase_.call(task.serverId));
+                subTaskMap_.insert(task.serverId, useCases_.fetchListOfSubTask.call(task.serverId));
         }
         counters_.taskIndex = 0;
         counters_.subTaskIndex = 0;
@@ -386,7 +383,7 @@ void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QS
     scheduler().singleShot(50, this, [this, utterance, raw, text, generation] {
         if (ttsGeneration_ != generation)
             return;
-        raw->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(isCharacterSoundTts_));
+        raw->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(isCharacterSoundTts_));
         isCharacterSoundTts_ = false;
         const qsizetype length = text.size();
         raw->setSpeechRate(length >= 4 ? 0.5 : 0.3);
@@ -468,7 +465,7 @@ void LessonRunner::playIdleScenarioAudio()
     if (idlePromptTts_)
         retiredEngines_.push_back(std::move(idlePromptTts_));
     idlePromptTts_ = Platform::current().speech->create();
-    idlePromptTts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    idlePromptTts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     connect(idlePromptTts_.get(), &SpeechEngine::completed, this, replayLater);
     if (message)
         idlePromptTts_->speak(*message);
@@ -514,6 +511,7 @@ ShortcutKeyImplementation LessonRunner::shortcutFor(const QString& keyCode)
     ShortcutKeyImplementation shortcut;
     shortcut.shortcutKeyCode = keyCode;
     shortcut.context = this;
+    shortcut.useCases = &useCases_;
     shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
     shortcut.stopKeyboardListener = [this] {
         if (stopKeyboardListener)
@@ -562,7 +560,7 @@ void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
         code = u'S' + QString::number(event.logicalKey);
     }
     if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
-        code = CommonFunctionUtil::shared().getLanguageSpecificKeyCode(event);
+        code = CommonFunctionUtil::getLanguageSpecificKeyCode(event);
     pressedKeyCode_ = code;
     onKeyCodeBuilt(code);
 
@@ -638,7 +636,7 @@ void LessonRunner::migrateToShowHelpKeys()
         });
         scheduler().singleShot(traits_.helpReturnRepeatDelayMs, this, [this] { repeatLastPlayedAudio(); });
     })),
-        this);
+        useCases_.fetchKeyStrokesData, this);
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
@@ -1002,19 +1000,18 @@ void LessonRunner::leaveSubLesson()
         stopKeyboardListener();
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
+        CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
             ++Constants::currentSubLessonIndex;
             // The lesson screen (and this runner with it) goes here.
-            Platform::current().navigator->replaceScreen(
-                welcomeScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+            Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         });
         return;
     }
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
+    CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
         [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()
 {
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(useCases_);
 }

@@ -9,8 +9,7 @@
 #include "core/platform/speech_engine.h"
 #include "core/util/double_press_recognizer.h"
 #include "core/util/shortcut_key_implementation.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 
 #include <QHash>
 #include <QList>
@@ -67,8 +66,7 @@ class LessonRunner : public QObject {
 public:
     using Step = std::function<void()>;
 
-    LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits = {}, QObject* parent = nullptr);
+    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {}, QObject* parent = nullptr);
     ~LessonRunner() override;
 
     const LessonViewState& viewState() const { return viewState_; }
@@ -198,8 +196,7 @@ private:
     ShortcutKeyImplementation shortcutFor(const QString& keyCode);
 
     LessonCounters& counters_;
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase_;
-    FetchListOfTaskUsecase fetchListOfTaskUsecase_;
+    const UseCases& useCases_;
     LessonRunnerTraits traits_;
     LessonViewState viewState_;
 

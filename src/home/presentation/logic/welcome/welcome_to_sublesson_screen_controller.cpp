@@ -6,11 +6,9 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/save_user_progress_in_db_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 #include "home/presentation/view/base_screens/key_strokes_screen.h"
 
 #include <QDateTime>
@@ -28,9 +26,11 @@ constexpr quint64 f5Key = 4294969349ULL;
 
 } // namespace
 
-WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(bool startsNewLesson, QObject* parent)
+WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(
+    bool startsNewLesson, const UseCases& useCases, QObject* parent)
     : QObject(parent)
     , startsNewLesson_(startsNewLesson)
+    , useCases_(useCases)
     , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
 {
     Platform& platform = Platform::current();
@@ -141,7 +141,7 @@ void WelcomeToSublessonScreenController::setDubiousKeyFeature()
 
 void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
 {
-    const auto language = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    const auto language = CommonFunctionUtil::getCurrentCourseLanguage();
     if (isSaving) {
         Log::write(QStringLiteral("Already busy in submitting data on server"));
         return;
@@ -163,7 +163,7 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
         row.speed = 0.0;
         row.accuracy = 0.0;
         row.score = 0.0;
-        SaveUserProgressInDbUsecase(HomeRepository(HomeRemoteDatasource::instance())).call(row);
+        useCases_.saveUserProgressInDb.call(row);
     } catch (const std::exception& e) {
         Log::write(QString::fromUtf8(e.what()));
     }
@@ -185,7 +185,7 @@ bool WelcomeToSublessonScreenController::playPath(
         return true;
     if (!path || path->isEmpty())
         return false;
-    const auto bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
+    const auto bytes = CommonFunctionUtil::getFileFromPath(*path);
     if (!bytes)
         return false;
     disconnect(&player, nullptr, this, nullptr);
@@ -203,7 +203,7 @@ bool WelcomeToSublessonScreenController::playPath(
 
 void WelcomeToSublessonScreenController::playSublessonStartTune()
 {
-    if (!CommonFunctionUtil::shared().getCurrentCourseLanguage())
+    if (!CommonFunctionUtil::getCurrentCourseLanguage())
         return;
     isStartTunePlaying = true;
     const bool playing = playFile(*subLessonStartTunePlayer, Constants::getSideAudioFilePath(),
@@ -220,7 +220,7 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
 
 double WelcomeToSublessonScreenController::getCompletionPercentage()
 {
-    const double p = CommonFunctionUtil::shared().getCurrentLessonProgressInPercentage(lessonId_).toDouble();
+    const double p = CommonFunctionUtil(useCases_).getCurrentLessonProgressInPercentage(lessonId_).toDouble();
     WelcomeViewState next = state_;
     next.completionPercentage = p;
     publish(next);
@@ -340,7 +340,7 @@ void WelcomeToSublessonScreenController::playTextToSpeech(
     if (globalTts)
         globalTts->stop();
     globalTts = Platform::current().speech->create();
-    globalTts->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    globalTts->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     const quint64 generation = ++ttsGeneration_;
     auto finish = [this, onDone, player] {
         if (onDone)
@@ -368,6 +368,7 @@ ShortcutKeyImplementation WelcomeToSublessonScreenController::shortcutFor(const 
     ShortcutKeyImplementation shortcut;
     shortcut.shortcutKeyCode = keyCode;
     shortcut.context = this;
+    shortcut.useCases = &useCases_;
     shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
     shortcut.stopKeyboardListener = [this] {
         if (stopKeyboardListener)
@@ -403,7 +404,7 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
     if (!autoAdvance_) {
         if (code == shiftF2Code) {
             if (isPracticeType || isAcquaintanceType || isHelpType)
-                shortcutFor(code).skipCurrentSublesson(this, [](const QObject*) { Constants::moveToNextLesson(); });
+                shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { Constants::moveToNextLesson(useCases_); });
         } else if (code == f6Code) {
             repeatLastPlayedAudio();
         } else if (code == enterCode) {
@@ -433,7 +434,7 @@ void WelcomeToSublessonScreenController::migrateToShowHelpKeys()
                     startKeyboardListener();
             });
         },
-        this);
+        useCases_.fetchKeyStrokesData, this);
 }
 
 void WelcomeToSublessonScreenController::repeatLastPlayedAudio()

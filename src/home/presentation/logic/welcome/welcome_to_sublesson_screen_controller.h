@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+struct UseCases;
+
 // What the welcome screen draws.
 struct WelcomeViewState {
     QString lessonTitle;
@@ -41,7 +43,7 @@ public:
     static inline bool showDeleteKeyHint = false;
     static inline bool showBackslashKeyHint = false;
 
-    explicit WelcomeToSublessonScreenController(bool startsNewLesson, QObject* parent = nullptr);
+    WelcomeToSublessonScreenController(bool startsNewLesson, const UseCases& useCases, QObject* parent = nullptr);
     ~WelcomeToSublessonScreenController() override;
 
     void init();
@@ -87,6 +89,7 @@ private:
     ShortcutKeyImplementation shortcutFor(const QString& keyCode);
 
     bool startsNewLesson_;
+    const UseCases& useCases_;
     WelcomeViewState state_;
     QString subLessonIns;
     QString subLessonTitle;

@@ -1,8 +1,8 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include "core/util/constant.h"
-#include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
@@ -37,10 +37,10 @@ QIcon searchIcon()
 }
 }
 
-LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
-    : LessonListScreen(ContentRefreshLink::withDownload(LessonListUseCases::standard(), this), navigatedFromSplash, parent)
+LessonListScreen::LessonListScreen(const UseCases& useCases, bool navigatedFromSplash, QWidget* parent)
+    : LessonListScreen(ContentRefreshLink::withDownload(LessonListUseCases::of(useCases), this), navigatedFromSplash, parent)
 {
-    ContentRefreshLink::attach(*this);
+    ContentRefreshLink::attach(*this, ContentRefreshServices::of(useCases));
 }
 
 LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash, QWidget* parent)

@@ -18,7 +18,8 @@ class QToolButton;
 class LessonListScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit LessonListScreen(bool navigatedFromSplash = false, QWidget* parent = nullptr);
+    // With the content refresh of the program's use cases.
+    explicit LessonListScreen(const UseCases& useCases, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     ~LessonListScreen() override;
 

@@ -2,7 +2,6 @@
 
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
-#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -19,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QPushButton>
 
 namespace {
 
@@ -76,7 +74,6 @@ class ContentRefreshTest : public ::testing::Test {
 public:
     ContentRefreshTest()
     {
-        HomeRemoteDatasource::closeInstance();
         resetLoadedState();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
@@ -89,7 +86,6 @@ public:
     ~ContentRefreshTest() override
     {
         controller.reset();
-        HomeRemoteDatasource::closeInstance();
         resetLoadedState();
         Audios::courseLanguage.clear();
     }
@@ -104,7 +100,7 @@ public:
 
     ContentRefreshServices services()
     {
-        return ContentRefreshServices {ServerRepository(h.api), std::make_shared<HomeRepository>(HomeRemoteDatasource::instance())};
+        return ContentRefreshServices {ServerRepository(h.api), std::make_shared<HomeRepository>(*database)};
     }
 
     QString databasePath() const
@@ -142,7 +138,7 @@ public:
     // Earlier content of the course language: the seeded course and two recordings.
     void seedOldContent()
     {
-        writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+        writeCourse(*database, QStringLiteral("MR"));
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old recording");
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
     }
@@ -151,9 +147,10 @@ public:
     void startAfresh()
     {
         controller.reset();
-        HomeRemoteDatasource::closeInstance();
+        database.reset();
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(databasePath() + suffix);
+        database = std::make_unique<HomeRemoteDatasource>();
         controller = std::make_unique<ContentRefreshController>(services());
         connect();
         endings.clear();
@@ -171,6 +168,8 @@ public:
     }
 
     ServerHarness h;
+    // The UI thread's database object, over the file in the harness's fake platform folder.
+    std::unique_ptr<HomeRemoteDatasource> database = std::make_unique<HomeRemoteDatasource>();
     content_test::LogLines log;
     std::unique_ptr<ContentRefreshController> controller;
     QStringList phases;
@@ -257,15 +256,13 @@ TEST_F(ContentRefreshTest, WithoutAConnectionTheDialogOffersRetryWhichGoesOn)
     h.useRefusedServer();
 
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
-    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
-    EXPECT_EQ(h.fake.navigator.dialogStack(), QStringList {InternetConnectivityDialog::dialogName});
+    ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
+    EXPECT_EQ(h.fake.dialogs.openDialogs(), QStringList {Dialogs::internetConnectivityDialogName});
     EXPECT_NE(rowsOfMR(), importedRows());
 
     // The connection is back: Retry fetches again and the refresh goes on to the end.
     ServerSettings::setBaseUrlOverride(h.server.url());
-    auto* retry = h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("retry"));
-    ASSERT_NE(retry, nullptr);
-    retry->click();
+    h.fake.dialogs.answer(Dialogs::retryAnswer);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(endings, QStringList {"MR ok"});
     EXPECT_EQ(phases.mid(0, 3), (QStringList {"isFetchingLessonData", "failed", "isFetchingLessonData"}));
@@ -278,8 +275,8 @@ TEST_F(ContentRefreshTest, CloseOnTheConnectivityDialogEndsInTheFailedViewWithTh
     const QStringList before = rowsOfMR();
     h.useRefusedServer();
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
-    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
-    h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("close"))->click();
+    ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
+    h.fake.dialogs.answer(Dialogs::closeAnswer);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(endings, QStringList {"MR failed"});
     EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));

@@ -1,6 +1,6 @@
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,8 @@
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
 
-CharacterPracticeController::CharacterPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), {}, parent)
+CharacterPracticeController::CharacterPracticeController(const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases, {}, parent)
 {
     init();
 }

@@ -13,8 +13,8 @@ const QString tabCode = QStringLiteral("4294967305");
 } // namespace
 
 FieldPracticeController::FieldPracticeController(LessonCounters& counters,
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), {}, parent)
+    const UseCases& useCases, QObject* parent)
+    : LessonRunner(counters, useCases, {}, parent)
     , beepAudioPlayer_(Platform::current().audio->create())
 {
     textEditingController_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));

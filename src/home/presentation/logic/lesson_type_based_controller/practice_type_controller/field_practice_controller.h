@@ -26,8 +26,7 @@ public:
     void speakTextOnScreenAfterCursor(const QString& text);
 
 protected:
-    FieldPracticeController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent);
+    FieldPracticeController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
 
     // The text and cursor that a wrong key, or a key released while blocked, puts back.
     void rememberField(const QString& text, AnswerFieldModel::Selection selection);

@@ -19,8 +19,8 @@ QStringList labelsFor(const QString& courseLanguage)
 } // namespace
 
 NavigationPracticeController::NavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), {}, parent)
+    const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases, {}, parent)
     , itemLabels_(labelsFor(QString()))
 {
     isAutoMode_ = true;
