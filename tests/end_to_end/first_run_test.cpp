@@ -83,7 +83,7 @@ public:
         FontColorThemeController::setShared(nullptr);
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
-        resetLoadedState();
+        Constants::resetSession();
     }
 
     QtNavigator& navigator() { return static_cast<QtNavigator&>(*fake.platform.navigator); }
@@ -208,7 +208,7 @@ public:
     FakePlatform fake;
     // Before anything takes the database: a fresh one in the fake platform's empty folder.
     struct FreshStart {
-        FreshStart() { resetLoadedState(); }
+        FreshStart() { Constants::resetSession(); }
     } freshStart;
     AppServices services;
     SessionController session;

@@ -101,6 +101,11 @@ int FakeAudioPlayerFactory::livePlayers() const
         [](const auto& p) { return p && p->state() != PlayerState::Disposed; }));
 }
 
+int FakeAudioPlayerFactory::existingPlayers() const
+{
+    return int(std::count_if(players_.begin(), players_.end(), [](const auto& p) { return !p.isNull(); }));
+}
+
 // ---- speech
 
 FakeSpeechService::FakeSpeechService(Transcript& transcript, FakeScheduler& scheduler)
@@ -351,6 +356,48 @@ T& keep(std::unique_ptr<Base>& slot, std::unique_ptr<T> object)
 }
 
 // ---- dialogs
+
+void FakeDialogs::showFeedbackPicture(FeedbackPicture picture)
+{
+    closeFeedbackPicture();
+    feedbackPicture_ = picture == FeedbackPicture::right ? QStringLiteral("right") : QStringLiteral("wrong");
+    transcript_.add(QStringLiteral("dialog ") + feedbackPicture_);
+}
+
+void FakeDialogs::closeFeedbackPicture()
+{
+    if (feedbackPicture_.isEmpty())
+        return;
+    transcript_.add(QStringLiteral("close dialog ") + std::exchange(feedbackPicture_, QString()));
+}
+
+void FakeDialogs::showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed)
+{
+    transcript_.add(QStringLiteral("dialog DownloadingDialog"));
+    humanHelpClosed_ = guarded<bool>(context, onClosed ? std::move(onClosed) : [](bool) {});
+}
+
+void FakeDialogs::closeHumanHelpNotice(bool closed)
+{
+    if (!humanHelpClosed_)
+        return;
+    transcript_.add(QStringLiteral("close dialog DownloadingDialog"));
+    std::exchange(humanHelpClosed_, {})(closed);
+}
+
+void FakeDialogs::openHelpKeys(const QObject* context, std::function<void()> onReturn)
+{
+    transcript_.add(QStringLiteral("push KeyStrokesScreen"));
+    helpKeysReturn_ = guarded<>(context, onReturn ? std::move(onReturn) : [] {});
+}
+
+void FakeDialogs::returnFromHelpKeys()
+{
+    if (!helpKeysReturn_)
+        return;
+    transcript_.add(QStringLiteral("pop KeyStrokesScreen"));
+    std::exchange(helpKeysReturn_, {})();
+}
 
 void FakeDialogs::open(const QString& name, const QString& text, const QObject* context,
     std::function<void(const QVariant&)> onAnswer, const QString& title)

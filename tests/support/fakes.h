@@ -27,6 +27,8 @@ public:
 
     void completeAll();
     int livePlayers() const;
+    // Players not destroyed yet, released or not.
+    int existingPlayers() const;
 
     qint64 playDurationMs = 1000;
 
@@ -155,16 +157,22 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
-// Writes "dialog <name>" when a controller opens a dialog, under the name the real one is shown
-// under, and "close dialog <name>" when the test answers it. A dialog stays open until the test
-// answers the topmost one; each answer reaches the opener unless its context has gone.
+// Writes what controllers open, under the names the real dialogs are shown under: "dialog right",
+// "close dialog wrong", "dialog DownloadingDialog", "push KeyStrokesScreen" for the lessons, and
+// "dialog <name>" then "close dialog <name>" for the others. The human-help notice and the help keys
+// stay open until the test answers them (closeHumanHelpNotice, returnFromHelpKeys); the others stay
+// open until the test answers the topmost one (answer). Each answer reaches the opener unless its
+// context has gone.
 class FakeDialogs final : public Dialogs {
 public:
     explicit FakeDialogs(Transcript& transcript)
         : transcript_(transcript)
     {
     }
-
+    void showFeedbackPicture(FeedbackPicture picture) override;
+    void closeFeedbackPicture() override;
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) override;
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override;
     void openThemeDialog() override;
     void chooseCourseLanguage(
         bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen) override;
@@ -175,15 +183,24 @@ public:
     void showInternetConnectivity(
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
 
-    // Names of the open dialogs, bottom first.
+    // The name of the picture that is up ("right", "wrong"), or empty.
+    QString feedbackPicture() const { return feedbackPicture_; }
+    bool isHumanHelpNoticeOpen() const { return bool(humanHelpClosed_); }
+    bool areHelpKeysOpen() const { return bool(helpKeysReturn_); }
+    // The learner closes the notice (Ok, Escape); nothing when it is not open.
+    void closeHumanHelpNotice(bool closed = true);
+    // The learner leaves the help keys; nothing when they are not open.
+    void returnFromHelpKeys();
+
+    // Names of the other open dialogs, bottom first.
     QStringList openDialogs() const;
     bool hasDialog() const { return !open_.empty(); }
-    // What the topmost dialog says (an alert's or a question's message; "mandatory" or "optional"
+    // What the topmost of them says (an alert's or a question's message; "mandatory" or "optional"
     // for the course-language choice), or empty.
     QString topText() const { return open_.empty() ? QString() : open_.back().text; }
-    // The title of the topmost dialog ("Success" or "Alert" for an alert), or empty.
+    // The title of the topmost of them ("Success" or "Alert" for an alert), or empty.
     QString topTitle() const { return open_.empty() ? QString() : open_.back().title; }
-    // The learner answers the topmost dialog: the chosen course-language code, "Yes" or "No",
+    // The learner answers the topmost of them: the chosen course-language code, "Yes" or "No",
     // Dialogs::retryAnswer or Dialogs::closeAnswer; nothing for the others. Nothing when none is open.
     void answer(const QVariant& result = {});
 
@@ -198,6 +215,9 @@ private:
         std::function<void(const QVariant&)> onAnswer, const QString& title = {});
 
     Transcript& transcript_;
+    QString feedbackPicture_;
+    std::function<void(bool)> humanHelpClosed_;
+    std::function<void()> helpKeysReturn_;
     std::vector<Open> open_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/platform/key_event.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "support/seeded_course.h"
 
 #include <QString>
@@ -37,15 +38,13 @@ protected:
         Constants::listOfWarningAudio = {QStringLiteral("null")};
         Constants::listOfObjectiveMsg = {QStringLiteral("Press a key")};
         Constants::listOfObjectiveAudio = {QStringLiteral("null")};
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
     ~LessonRunnerTest() override
     {
         // The runner goes first: it ends every timer, prompt and sound it started.
         controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 
     // A sub-lesson whose success text is "Sub-lesson <id> done".
@@ -115,4 +114,6 @@ protected:
     }
 
     std::unique_ptr<Runner> controller;
+    // Another screen's hold on the input flags: what the lesson meets when something else blocked the keys.
+    InputFlags::Holder elsewhere;
 };

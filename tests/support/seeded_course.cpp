@@ -566,59 +566,16 @@ void seedCourse(HomeRemoteDatasource& datasource)
     writeCourse(datasource, QStringLiteral("mr"));
 }
 
-void resetLoadedState()
-{
-    Constants::listOfLessonType = {};
-    Constants::expectedInputTypeWithIdMap = {};
-    Constants::otherMasterCharactersTableData = {};
-    Constants::otherMasterSoundConfigurationTableData = {};
-    for (QStringList* list : {&Constants::listOfObjectiveMsg, &Constants::listOfObjectiveAudio,
-             &Constants::listOfAppreciationMsg, &Constants::listOfAppreciationAudio, &Constants::listOfWarningMsg,
-             &Constants::listOfWarningAudio, &Constants::listOfEncouragementMsgOfGoodScore,
-             &Constants::listOfEncouragementMsgOfAverageScore, &Constants::listOfEncouragementMsgOfLowScore,
-             &Constants::listOfEncouragementAudioOfGoodScore, &Constants::listOfEncouragementAudioOfAverageScore,
-             &Constants::listOfEncouragementAudioOfLowScore, &Constants::listOfFirstTestMessage,
-             &Constants::listOfFirstTestAudioMessage, &Constants::listOfMasterTestMessage,
-             &Constants::listOfMasterTestAudioMessage, &Constants::listOfSoundPlayedAfterGoodAttemptLesson,
-             &Constants::listOfSoundPlayedAfterAverageAttemptLesson, &Constants::listOfSoundPlayedAfterPoorAttemptLesson,
-             &Constants::dubiousKeyDeleteInstructionText, &Constants::dubiousKeyDeleteInstructionAudio,
-             &Constants::dubiousKeyBackslashInstructionText, &Constants::dubiousKeyBackslashInstructionAudio})
-        list->clear();
-    Constants::subLessonStartSound.clear();
-    Constants::userSignsUpSound.clear();
-    Constants::idleScenarioInterval = 0;
-    Constants::idleScenarioCount = 0;
-    Constants::humanHelpCount = 0;
-    Constants::positionGuidanceCount = 0;
-    Constants::reinforcementCount = 0;
-    Constants::badScoreSlab = 0;
-    Constants::averageScoreSlab = 0;
-    Constants::goodScoreSlab = 0;
-    Constants::passingPercentage = 0;
-    // Where the learner stands in the course.
-    Constants::listOfLessonTableData = {};
-    Constants::lessonIdList = {};
-    Constants::currentLessonIndex = 0;
-    Constants::currentLessonTitle.clear();
-    Constants::subLessonList = {};
-    Constants::currentSubLessonIndex = 0;
-    Constants::listOfAllSublessonOfHelpLesson = {};
-    Constants::isKeyboardBlocked = false;
-    Constants::isEvaluationRunning = false;
-    Constants::isLessonListRefreshNeeded = false;
-    Constants::navigationState = NavigationState::before_f10_f11;
-}
-
 SeededCourseTest::SeededCourseTest()
 {
-    resetLoadedState();
+    Constants::resetSession();
     seedCourse(db());
     local.setCourseLanguage(QStringLiteral("MR"));
 }
 
 SeededCourseTest::~SeededCourseTest()
 {
-    resetLoadedState();
+    Constants::resetSession();
 }
 
 QString SeededCourseTest::writeFile(const QString& folder, const QString& name)

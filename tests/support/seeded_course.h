@@ -88,10 +88,6 @@ void seedCourse(HomeRemoteDatasource& datasource);
 // Writes one copy of the course under a language code (MR is the plain one).
 void writeCourse(HomeRemoteDatasource& datasource, const QString& code);
 
-// Puts every shared field that the loaders, the lesson-tree reads and the lessons fill back to its
-// value at start (where the learner stands included), so that a test sees only what it set itself.
-void resetLoadedState();
-
 // A test over the seeded course, with "MR" stored as the course language, the shared state reset
 // before and after, and the log captured.
 class SeededCourseTest : public ::testing::Test {

@@ -10,9 +10,10 @@ ContentFolders::ContentFolders()
     QDir().mkpath(support_);
 }
 
+// Made absolute and clean: a content path never carries a ".." part (see contentFilePath).
 ContentFolders::ContentFolders(const QString& root)
-    : support_(root + QStringLiteral("/support"))
-    , downloads_(root + QStringLiteral("/downloads"))
+    : support_(QDir::cleanPath(QDir(root).absolutePath() + QStringLiteral("/support")))
+    , downloads_(QDir::cleanPath(QDir(root).absolutePath() + QStringLiteral("/downloads")))
 {
     QDir().mkpath(support_);
     QDir().mkpath(downloads_);

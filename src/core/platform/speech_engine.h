@@ -66,6 +66,8 @@ public:
 
     std::unique_ptr<SpeechEngine> create();
     SpeechService& service() { return *service_; }
+    // Handles that exist now.
+    int handleCount() const { return int(engines_.size()); }
     SpeechSettings& settings() { return settings_; }
 
 private:

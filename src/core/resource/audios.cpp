@@ -38,9 +38,14 @@ QString Audios::getSoundConfigurationAudioFileName(const QString& intent)
 }
 
 namespace {
+// The empty text when the name is not a bare file name (or there is none), so nothing is read.
+QString soundFile(const QString& name)
+{
+    return contentFilePath(Audios::soundConfigurationAudiosPath(), name).value_or(QString());
+}
 QString soundOf(const QString& intent)
 {
-    return Audios::soundConfigurationAudiosPath() + Audios::getSoundConfigurationAudioFileName(intent);
+    return soundFile(Audios::getSoundConfigurationAudioFileName(intent));
 }
 }
 
@@ -49,6 +54,6 @@ QString Audios::notSavedFallenTextAudio() { return soundOf(QStringLiteral("falli
 QString Audios::otherHumanSighReliefAudio() { return soundOf(QStringLiteral("fallingtextcorrectinput")); }
 QString Audios::otherGameTimeoutAudio() { return soundOf(QStringLiteral("lessonrestart")); }
 QString Audios::tesvinCorrectInputAudio() { return soundOf(QStringLiteral("appreciation")); }
-QString Audios::tesvinCorrectInputAudioWav() { return soundConfigurationAudiosPath() + QStringLiteral("Tesvin_correct.wav"); }
+QString Audios::tesvinCorrectInputAudioWav() { return soundFile(QStringLiteral("Tesvin_correct.wav")); }
 QString Audios::tesvinWrongInputAudio() { return soundOf(QStringLiteral("warning")); }
-QString Audios::tesvinWrongInputAudioWav() { return soundConfigurationAudiosPath() + QStringLiteral("Tesvin_wrong_input.wav"); }
+QString Audios::tesvinWrongInputAudioWav() { return soundFile(QStringLiteral("Tesvin_wrong_input.wav")); }

@@ -1,5 +1,6 @@
 #include "core/util/constant.h"
 
+#include "core/util/input_flags.h"
 #include "home/data/datasource/local_sf_storage.h"
 
 
@@ -85,4 +86,47 @@ QString Constants::getNextSublessonScreenName()
         if (type.serverId.trimmed().toLower() == wanted)
             return type.name;
     return {};
+}
+
+void Constants::resetSession()
+{
+    listOfLessonTableData.clear();
+    lessonIdList.clear();
+    currentLessonIndex = 0;
+    currentLessonTitle.clear();
+    subLessonList.clear();
+    currentSubLessonIndex = 0;
+    listOfAllSublessonOfHelpLesson.clear();
+    listOfLessonType.clear();
+    expectedInputTypeWithIdMap.clear();
+    otherMasterCharactersTableData.clear();
+    otherMasterSoundConfigurationTableData.clear();
+    for (QStringList* list : {&listOfObjectiveMsg, &listOfObjectiveAudio, &listOfAppreciationMsg, &listOfAppreciationAudio,
+             &listOfWarningMsg, &listOfWarningAudio, &listOfEncouragementMsgOfGoodScore,
+             &listOfEncouragementMsgOfAverageScore, &listOfEncouragementMsgOfLowScore,
+             &listOfEncouragementAudioOfGoodScore, &listOfEncouragementAudioOfAverageScore,
+             &listOfEncouragementAudioOfLowScore, &listOfFirstTestMessage, &listOfFirstTestAudioMessage,
+             &listOfMasterTestMessage, &listOfMasterTestAudioMessage, &listOfSoundPlayedAfterGoodAttemptLesson,
+             &listOfSoundPlayedAfterAverageAttemptLesson, &listOfSoundPlayedAfterPoorAttemptLesson,
+             &dubiousKeyDeleteInstructionText, &dubiousKeyDeleteInstructionAudio, &dubiousKeyBackslashInstructionText,
+             &dubiousKeyBackslashInstructionAudio, &initialText, &initialAudio, &finalText, &finalAudio})
+        list->clear();
+    subLessonStartSound.clear();
+    userSignsUpSound.clear();
+    idleScenarioInterval = 0;
+    idleScenarioCount = 0;
+    humanHelpCount = 0;
+    positionGuidanceCount = 0;
+    reinforcementCount = 0;
+    badScoreSlab = 0;
+    averageScoreSlab = 0;
+    goodScoreSlab = 0;
+    passingPercentage = 0;
+    practiceTotalMarks = 0;
+    practiceMarksObtained = 0;
+    testMarksObtained = 0;
+    testTotalMarks = 0;
+    isLessonListRefreshNeeded = false;
+    navigationState = NavigationState::before_f10_f11;
+    InputFlags::reset();
 }

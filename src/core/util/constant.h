@@ -50,6 +50,10 @@ public:
     // The route of the current sub-lesson's screen, or the empty text.
     static QString getNextSublessonScreenName();
 
+    // Everything the running session holds back to its start: the lesson lists and positions, the
+    // reference lists and settings, the marks and the input flags. Used when the session ends, and by tests.
+    static void resetSession();
+
     // Leaves a finished lesson for the next one (its welcome screen, or its game), or for the lesson
     // list after the last lesson or when the next one cannot be opened.
     static void moveToNextLesson(const UseCases& useCases);
@@ -128,8 +132,6 @@ public:
     // Only logged: the test summary grades by the slabs above.
     static inline double passingPercentage = 0;
 
-    static inline bool isKeyboardBlocked = false;
-    static inline bool isEvaluationRunning = false;
     // Right keys of the practice lessons.
     static inline int practiceTotalMarks = 0;
     static inline int practiceMarksObtained = 0;

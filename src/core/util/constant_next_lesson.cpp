@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "home/domain/usecase/use_cases.h"
 
@@ -51,7 +52,7 @@ void Constants::moveToNextLesson(const UseCases& useCases)
         if (!subLessons.isEmpty()) {
             subLessonList = subLessons;
             currentSubLessonIndex = CommonFunctionUtil(useCases).getCurrentLessonSublessonIndex(nextLessonId);
-            isKeyboardBlocked = false;
+            InputFlags::unblockKeyboard();
             ++currentLessonIndex;
             currentLessonTitle = titleOf(currentLessonIndex);
             Platform::current().navigator->replace(Routes::welcomeToSubLesson(true));
@@ -85,7 +86,7 @@ void Constants::moveToNextLesson(const UseCases& useCases)
         }
         subLessonList = {};
         currentSubLessonIndex = 0;
-        isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         ++currentLessonIndex;
         currentLessonTitle = titleOf(currentLessonIndex);
         Platform::current().navigator->replace(Routes::game(*type, game.gameId, game.name, game.number));

@@ -58,15 +58,12 @@ QString Constants::getPathForInfoSuccessAudioOfSublesson()
 
 QString Constants::getAudioPathPressEnterToMoveForward()
 {
-    const QString folder = getCharacterAudioFilePath();
-    if (folder.isEmpty())
-        return {};
     QString fileName;
     for (const auto& row : otherMasterCharactersTableData) {
         if (row.englishCharacter == QLatin1String("press_enter_to_move_forward")) {
-            fileName = row.translatedAudio.trimmed();
+            fileName = row.translatedAudio;
             break;
         }
     }
-    return folder + fileName;
+    return contentFilePath(getCharacterAudioFilePath(), fileName).value_or(QString());
 }

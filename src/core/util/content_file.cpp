@@ -35,13 +35,35 @@ bool isNullAudioName(const QString& fileName)
     return trimmed.isEmpty() || trimmed.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// A folder that climbs with ".." could have come from a name taken apart again (a replay of a
+// path that was refused); the content folders themselves are always built clean.
+bool climbs(const QString& folder)
+{
+    for (const QStringView part : QStringView(folder).tokenize(u'/'))
+        for (const QStringView piece : part.tokenize(u'\\'))
+            if (piece == u"..")
+                return true;
+    return false;
+}
+
+bool isBareName(const QString& name)
+{
+    if (name == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::optional<QString> contentFilePath(const QString& folder, const QString& fileName)
 {
     const QString name = fileName.trimmed();
-    if (folder.isEmpty() || isNullAudioName(name))
-        return std::nullopt;
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name == QLatin1String(".")
-        || name.contains(QLatin1String("..")))
+    if (folder.isEmpty() || climbs(folder) || isNullAudioName(name) || !isBareName(name))
         return std::nullopt;
     return folder + name;
 }

@@ -3,7 +3,6 @@
 #include "core/platform/log.h"
 #include "core/util/keycode_mapping.h"
 
-#include <algorithm>
 
 DoublePressRecognizer::DoublePressRecognizer(Scheduler& scheduler, qint64 windowMs)
     : scheduler_(scheduler)
@@ -28,16 +27,14 @@ std::optional<QString> DoublePressRecognizer::keyReleased(const QString& keyCode
 std::optional<QString> DoublePressRecognizer::keyReleased(
     const QString& keyCode, int delayMs, std::function<void()> singlePressStep)
 {
-    dropFinishedSteps();
-    auto step = scheduler_.createTimer([this, singlePressStep = std::move(singlePressStep)] {
+    // The newer release's step replaces the pending one: no step acts for another key.
+    pendingStep_ = scheduler_.createTimer([this, singlePressStep = std::move(singlePressStep)] {
         if (isEvaluationArmed_ && singlePressStep)
             singlePressStep();
     });
-    step->start(delayMs);
-    Timer* pending = step.get();
-    pendingSteps_.push_back(std::move(step));
+    pendingStep_->start(delayMs);
     setPreviousAndCurrentKeycode(keyCode);
-    return recognizeDoubleTap(pending);
+    return recognizeDoubleTap(pendingStep_.get());
 }
 
 void DoublePressRecognizer::setPreviousAndCurrentKeycode(const QString& keyCode)
@@ -78,9 +75,8 @@ void DoublePressRecognizer::reset()
     currentKeycode_.clear();
 }
 
-void DoublePressRecognizer::dropFinishedSteps()
+void DoublePressRecognizer::cancelPendingStep()
 {
-    pendingSteps_.erase(std::remove_if(pendingSteps_.begin(), pendingSteps_.end(),
-                            [](const std::unique_ptr<Timer>& t) { return !t->isActive(); }),
-        pendingSteps_.end());
+    if (pendingStep_)
+        pendingStep_->stop();
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 // Tells a double press (the same key released twice in a row within a window) from single
 // presses. Every key-handling screen keeps one: the lessons, tests and games with a window of
@@ -21,8 +20,8 @@
 //    window is NOT moved, so a third release inside it is neither double nor evaluated;
 //  - another key inside the window starts afresh (tap 1, armed);
 //  - the first release after construction or reset() can never complete a double press.
-// A single-press step runs when its delay ends and evaluation is still armed; later releases
-// never cancel it, only a double press does.
+// A single-press step runs when its delay ends and evaluation is still armed. Each release's step
+// is its own: a later release with a step cancels a pending one, so no step acts for another key.
 class DoublePressRecognizer {
 public:
     static constexpr qint64 lessonWindowMs = 1499;
@@ -57,6 +56,8 @@ public:
 
     // After a page on top closed: the next release starts afresh and cannot complete a double press.
     void reset();
+    // The pending single-press step does not run (the screen is covered or left).
+    void cancelPendingStep();
 
     QString currentKeycode() const { return currentKeycode_; }
     QString previousKeycode() const { return previousKeycode_; }
@@ -64,7 +65,6 @@ public:
     qint64 lastKeyTimeMs() const { return lastKeyTimeMs_; }
 
 private:
-    void dropFinishedSteps();
 
     Scheduler& scheduler_;
     const qint64 windowMs_;
@@ -74,6 +74,6 @@ private:
     QString previousKeycode_;
     int tapCount_ = 0;
     qint64 lastKeyTimeMs_;
-    // Single-press steps still waiting; destroying one cancels it.
-    std::vector<std::unique_ptr<Timer>> pendingSteps_;
+    // The single-press step still waiting, if any; destroying it cancels it.
+    std::unique_ptr<Timer> pendingStep_;
 };

@@ -6,6 +6,7 @@
 #include "core/platform/speech_engine.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/content_file.h"
 #include "core/util/route_names.h"
 
@@ -173,7 +174,7 @@ void ShortcutKeyImplementation::restartCurrentLesson()
     run(disposeAudioObject);
     run(stopKeyboardListener);
     Constants::currentSubLessonIndex = 0;
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     navigator().replace(Routes::welcomeToSubLesson(true));
 }
 
@@ -217,7 +218,7 @@ void ShortcutKeyImplementation::openLessonList(LessonListCategory category)
 void ShortcutKeyImplementation::skipCurrentSublesson(const QObject* screenContext,
     std::function<void(const QObject*)> moveToNextLessonOnCompletionOfCurrentLesson)
 {
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     run(disposeAudioObject);
     run(stopKeyboardListener);
 

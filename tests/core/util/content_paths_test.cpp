@@ -73,7 +73,7 @@ TEST(ContentPaths, PressEnterRecordingComesFromTheCharacterRows)
     fake.preferences.setString(kLanguageKey, QStringLiteral("HI"));
     const QString folder = Constants::getCharacterAudioFilePath();
     Constants::otherMasterCharactersTableData.clear();
-    EXPECT_EQ(Constants::getAudioPathPressEnterToMoveForward(), folder) << "no row: the folder itself";
+    EXPECT_EQ(Constants::getAudioPathPressEnterToMoveForward(), QString()) << "no row: no file";
 
     OtherMasterCharactersTableData other {};
     other.englishCharacter = QStringLiteral("Press_enter_to_move_forward");
@@ -100,6 +100,100 @@ TEST(ContentFile, OnlyBareNamesNameAFile)
         EXPECT_EQ(contentFilePath(folder, QString::fromUtf8(c.name)).has_value(), c.accepted) << c.name;
     EXPECT_EQ(contentFilePath(folder, QStringLiteral(" st1.mp3")), folder + QStringLiteral("st1.mp3"));
     EXPECT_FALSE(contentFilePath(QString(), QStringLiteral("st1.mp3"))) << "no folder, no file";
+    // A path taken apart again (the replay of the last recording) must not climb through its folder.
+    for (const char* climbing : {"/support/x/../../etc/", "/support/x/..", "C:\\support\\..\\etc\\"})
+        EXPECT_FALSE(contentFilePath(QLatin1String(climbing), QStringLiteral("hostname"))) << climbing;
+}
+
+// Names that content could carry to leave its folder or to name no file at all.
+const QStringList& hostileNames()
+{
+    static const QStringList names {QStringLiteral("../x.mp3"), QStringLiteral("../../../../../../etc/hostname"),
+        QStringLiteral("/etc/hostname"), QStringLiteral("sub/x.mp3"), QStringLiteral("sub/../x.mp3"),
+        QStringLiteral("..\\x.mp3"), QStringLiteral("a\\b.mp3"), QStringLiteral("C:x.mp3"), QStringLiteral("C:\\x.mp3"),
+        QStringLiteral("c:/x.mp3"), QStringLiteral("\\\\server\\share\\x.mp3"), QString(), QStringLiteral("   "),
+        QStringLiteral("null"), QStringLiteral(" Null "), QStringLiteral("."), QStringLiteral(".."),
+        QStringLiteral("x.mp3\nother"), QStringLiteral("x") + QChar(0) + QStringLiteral(".mp3")};
+    return names;
+}
+
+// Every way a path to a file that content names is built: the folders with contentFilePath, and
+// the builders that look their file name up themselves.
+TEST(ContentPaths, EveryBuilderRefusesEveryHostileName)
+{
+    FakePlatform fake;
+    fake.preferences.setString(kLanguageKey, QStringLiteral("MR"));
+    Audios::courseLanguage = QStringLiteral("MR");
+    const QList<std::pair<const char*, QString>> folders {
+        {"getCharacterAudioFilePath", Constants::getCharacterAudioFilePath()},
+        {"getCharacterPositionFilePath", Constants::getCharacterPositionFilePath()},
+        {"getLessonNameAudio", Constants::getLessonNameAudio()},
+        {"getSublessonInstructionsFilePath", Constants::getSublessonInstructionsFilePath()},
+        {"getPathForInfoSuccessAudioOfSublesson", Constants::getPathForInfoSuccessAudioOfSublesson()},
+        {"getTaskInstructionsFilePath", Constants::getTaskInstructionsFilePath()},
+        {"getSubTaskInstructionsFilePath", Constants::getSubTaskInstructionsFilePath()},
+        {"getInfoSuccessAudioFilePath", Constants::getInfoSuccessAudioFilePath()},
+        {"getDubiousInsAudioFilePath", Constants::getDubiousInsAudioFilePath()},
+        {"getRightWrongAudioMessagePath", Constants::getRightWrongAudioMessagePath()},
+        {"getReinforcementAudioPath", Constants::getReinforcementAudioPath()},
+        {"getSideAudioFilePath", Constants::getSideAudioFilePath()},
+        {"contentFolderPath keystrokes", Constants::contentFolderPath(QStringLiteral("keystrokes"), QStringLiteral("keys"))},
+        {"Audios::soundConfigurationAudiosPath", Audios::soundConfigurationAudiosPath()},
+        {"Audios::gameStepAudiosPath", Audios::gameStepAudiosPath()},
+        {"Audios::gameInstructionAudiosPath", Audios::gameInstructionAudiosPath()},
+        {"Audios::gameGeneralActionAudiosPath", Audios::gameGeneralActionAudiosPath()},
+        {"Audios::messageInstructionAudiosPath", Audios::messageInstructionAudiosPath()},
+        {"Audios::characterAudioFilePath", Audios::characterAudioFilePath()},
+    };
+
+    // The builders that take their file name from the rows of the reference data.
+    const QList<std::pair<const char*, QString (*)()>> lookUps {
+        {"getAudioPathPressEnterToMoveForward", &Constants::getAudioPathPressEnterToMoveForward},
+        {"Audios::clockAudio", &Audios::clockAudio},
+        {"Audios::notSavedFallenTextAudio", &Audios::notSavedFallenTextAudio},
+        {"Audios::otherHumanSighReliefAudio", &Audios::otherHumanSighReliefAudio},
+        {"Audios::otherGameTimeoutAudio", &Audios::otherGameTimeoutAudio},
+        {"Audios::tesvinCorrectInputAudio", &Audios::tesvinCorrectInputAudio},
+        {"Audios::tesvinWrongInputAudio", &Audios::tesvinWrongInputAudio},
+    };
+    const auto nameEveryRow = [](const QString& name) {
+        OtherMasterCharactersTableData character {};
+        character.englishCharacter = QStringLiteral("press_enter_to_move_forward");
+        character.translatedAudio = name;
+        Constants::otherMasterCharactersTableData = {character};
+        Constants::otherMasterSoundConfigurationTableData.clear();
+        for (const char* intent : {"fallingtextstart", "fallingtextend", "fallingtextcorrectinput", "lessonrestart",
+                 "appreciation", "warning"}) {
+            OtherMasterSoundConfigurationTableData sound {};
+            sound.intent = QLatin1String(intent);
+            sound.sound_file = name;
+            Constants::otherMasterSoundConfigurationTableData.append(sound);
+        }
+    };
+    const QString characters = Constants::getCharacterAudioFilePath();
+    const QString sounds = Audios::soundConfigurationAudiosPath();
+
+    // A bare name is accepted by each, so a refusal below is the name's doing.
+    nameEveryRow(QStringLiteral("ok.mp3"));
+    for (const auto& [name, folder] : folders) {
+        ASSERT_FALSE(folder.isEmpty()) << name;
+        EXPECT_EQ(contentFilePath(folder, QStringLiteral("ok.mp3")), folder + QStringLiteral("ok.mp3")) << name;
+    }
+    for (const auto& [name, build] : lookUps)
+        EXPECT_EQ(build(), (build == &Constants::getAudioPathPressEnterToMoveForward ? characters : sounds) + QStringLiteral("ok.mp3"))
+            << name;
+
+    for (const QString& hostile : hostileNames()) {
+        SCOPED_TRACE(hostile.toStdString());
+        for (const auto& [name, folder] : folders)
+            EXPECT_EQ(contentFilePath(folder, hostile), std::nullopt) << name;
+        nameEveryRow(hostile);
+        for (const auto& [name, build] : lookUps)
+            EXPECT_EQ(build(), QString()) << name;
+    }
+    Constants::otherMasterCharactersTableData.clear();
+    Constants::otherMasterSoundConfigurationTableData.clear();
+    Audios::courseLanguage.clear();
 }
 
 TEST(Audios, GameFoldersAndSoundsByPurpose)
@@ -125,7 +219,7 @@ TEST(Audios, GameFoldersAndSoundsByPurpose)
     Constants::otherMasterSoundConfigurationTableData = {first, second};
     EXPECT_EQ(Audios::getSoundConfigurationAudioFileName(QStringLiteral("appreciation")), QStringLiteral("yes.mp3"));
     EXPECT_EQ(Audios::tesvinCorrectInputAudio(), Audios::soundConfigurationAudiosPath() + QStringLiteral("yes.mp3"));
-    EXPECT_EQ(Audios::clockAudio(), Audios::soundConfigurationAudiosPath()) << "no row of that purpose";
+    EXPECT_EQ(Audios::clockAudio(), QString()) << "no row of that purpose: no file";
     Constants::otherMasterSoundConfigurationTableData.clear();
 }
 

@@ -64,21 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Lessons, DoublePressTable,
     ::testing::Values(
         Case {"Single", 1499, {{0, A}}, {}, {QStringLiteral("97@0")}},
         Case {"DoubleAtTheEdgeOfTheWindow", 1499, {{0, F4}, {1499, F4}}, {1}, {}},
-        Case {"DoubleJustOutsideTheWindow", 1499, {{0, F4}, {1500, F4}}, {},
-            {QStringLiteral("4294969348@0"), QStringLiteral("4294969348@1500")}},
+        // The second release's step replaces the first one's, still pending.
+        Case {"DoubleJustOutsideTheWindow", 1499, {{0, F4}, {1500, F4}}, {}, {QStringLiteral("4294969348@1500")}},
         Case {"ThreePressesGiveOneDoubleAndNoStep", 1499, {{0, F4}, {400, F4}, {800, F4}}, {1}, {}},
         Case {"ThirdPressMovesTheWindowWithoutDoubling", 1499, {{0, F4}, {400, F4}, {800, F4}, {2200, F4}}, {1}, {}},
-        Case {"TwoDifferentKeys", 1499, {{0, A}, {50, B}}, {}, {QStringLiteral("97@0"), QStringLiteral("98@50")}},
+        Case {"TwoDifferentKeysAreNeverBothStepped", 1499, {{0, A}, {50, B}}, {}, {QStringLiteral("98@50")}},
+        Case {"AStepThatRanBeforeTheNextRelease", 1499, {{0, A}, {100, B}}, {},
+            {QStringLiteral("97@0"), QStringLiteral("98@100")}},
         Case {"AnotherKeyBetweenBreaksTheDouble", 1499, {{0, F4}, {100, A}, {200, F4}}, {},
-            {QStringLiteral("97@100"), QStringLiteral("4294969348@0"), QStringLiteral("4294969348@200")}},
+            {QStringLiteral("97@100"), QStringLiteral("4294969348@200")}},
         Case {"FirstReleaseAfterResetCannotComplete", 1499, {{0, F4}, {300, F4, true}, {600, F4}}, {2}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(HelpKeys, DoublePressTable,
     ::testing::Values(Case {"F4Pair150msApart", 199, {{1000, F4}, {1150, F4}}, {1}, {}},
         Case {"F4Pair199msApart", 199, {{1000, F4}, {1199, F4}}, {1}, {}},
-        Case {"F4Pair250msApart", 199, {{1000, F4}, {1250, F4}}, {},
-            {QStringLiteral("4294969348@1000"), QStringLiteral("4294969348@1250")}}),
+        Case {"F4Pair250msApart", 199, {{1000, F4}, {1250, F4}}, {}, {QStringLiteral("4294969348@1250")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DoublePressRecognizer, DoublePressKeysWaitTwoSecondsForTheirSinglePressStep)
@@ -115,6 +116,24 @@ TEST(DoublePressRecognizer, KeepsTheLastTwoKeyCodesAndDisarmsOnADoublePress)
     recognizer.reset();
     EXPECT_EQ(recognizer.tapCount(), 0);
     EXPECT_TRUE(recognizer.currentKeycode().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DoublePressRecognizer, ACancelledStepNeverRunsAndTheNextReleaseStepsAgain)
+{
+    FakeScheduler scheduler;
+    DoublePressRecognizer recognizer(scheduler, DoublePressRecognizer::lessonWindowMs);
+    QStringList stepsRun;
+    recognizer.keyReleased(A, 100, [&] { stepsRun << A; });
+    recognizer.cancelPendingStep();
+    scheduler.advance(5000);
+    EXPECT_TRUE(stepsRun.isEmpty());
+    recognizer.keyReleased(B, 100, [&] { stepsRun << B; });
+    scheduler.advance(100);
+    EXPECT_EQ(stepsRun, QStringList {B});
 }
 
 } // namespace

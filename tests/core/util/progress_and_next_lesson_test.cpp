@@ -1,5 +1,6 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/repo/home_repository.h"
@@ -147,7 +148,8 @@ TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)
     row.score = 0;
     ASSERT_EQ(db().fillUserProgressTable(row), 1);
     Constants::currentLessonIndex = help;
-    Constants::isKeyboardBlocked = true;
+    InputFlags::Holder elsewhere;
+    elsewhere.blockKeyboard();
 
     Constants::moveToNextLesson(local.useCases());
     EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("replace WelcomeToSubLEssonScreen")});
@@ -155,7 +157,7 @@ TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)
     EXPECT_EQ(Constants::currentLessonIndex, help + 1);
     EXPECT_EQ(Constants::currentSubLessonIndex, 2) << "after the last completed sub-lesson";
     EXPECT_EQ(Constants::subLessonList.size(), 3);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("1. Keys"));
 }
 

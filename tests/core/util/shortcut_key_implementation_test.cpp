@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "core/platform/log.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/fakes.h"
@@ -59,7 +60,7 @@ protected:
         Constants::currentSubLessonIndex = 0;
         Constants::currentLessonIndex = 0;
         Constants::currentLessonTitle.clear();
-        Constants::isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         Constants::otherMasterCharactersTableData.clear();
     }
 
@@ -215,14 +216,15 @@ TEST_F(ShortcutKeyTest, DoubleF9RestartsTheLessonAtItsFirstSubLesson)
     QObject lesson;
     Constants::subLessonList = {subLesson(QStringLiteral("s1")), subLesson(QStringLiteral("s2")), subLesson(QStringLiteral("s3"))};
     Constants::currentSubLessonIndex = 2;
-    Constants::isKeyboardBlocked = true;
+    InputFlags::Holder elsewhere;
+    elsewhere.blockKeyboard();
     Constants::navigationState = NavigationState::started_a_lesson_after_f10_f11;
     shortcut(ShortcutKeyImplementation::f9KeyCode, &lesson, QStringLiteral("lesson")).onShortCutKeyPressedByUser();
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
                                         QStringLiteral("replace ") + welcomeScreen}));
     EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::currentSubLessonIndex, 0);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     EXPECT_EQ(Constants::subLessonList.size(), 3);
     EXPECT_EQ(Constants::navigationState, NavigationState::started_a_lesson_after_f10_f11) << "restart keeps the state";
 }
@@ -246,7 +248,8 @@ TEST_F(ShortcutKeyTest, ShiftF2InAnInnerSubLessonSavesItOpenAndOpensTheNextWelco
     QObject lesson;
     Constants::subLessonList = {subLesson(QStringLiteral("s1")), subLesson(QStringLiteral("s2")), subLesson(QStringLiteral("s3"))};
     Constants::currentSubLessonIndex = 1;
-    Constants::isKeyboardBlocked = true;
+    InputFlags::Holder elsewhere;
+    elsewhere.blockKeyboard();
     bool lessonEnded = false;
     shortcut(QStringLiteral("S4294969346"), &lesson, QStringLiteral("lesson"))
         .skipCurrentSublesson(&lesson, [&](const QObject*) { lessonEnded = true; });
@@ -255,7 +258,7 @@ TEST_F(ShortcutKeyTest, ShiftF2InAnInnerSubLessonSavesItOpenAndOpensTheNextWelco
     EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(false)) << "the same lesson goes on";
     EXPECT_EQ(progressRows(), QStringList {QStringLiteral("s2 0 completed 0 0 0")});
     EXPECT_EQ(Constants::currentSubLessonIndex, 2);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     EXPECT_FALSE(lessonEnded);
 }
 

@@ -8,6 +8,9 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -156,6 +159,31 @@ inline QStringList dumpContentRows(const QString& databasePath, const std::optio
     }
     QSqlDatabase::removeDatabase(name);
     return lines;
+}
+
+// Everything below `root`, sorted, without following links: "path/" for a folder, "path = bytes"
+// for a file, "path -> target" for a symbolic link. Two snapshots are equal when nothing changed.
+inline QStringList folderSnapshot(const QString& root)
+{
+    QStringList entries;
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = base.relativeFilePath(path);
+        if (info.isSymLink()) {
+            entries << relative + QStringLiteral(" -> ") + info.symLinkTarget();
+        } else if (info.isDir()) {
+            entries << relative + u'/';
+        } else {
+            QFile file(path);
+            entries << relative + QStringLiteral(" = ")
+                + (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<unreadable>"));
+        }
+    }
+    entries.sort();
+    return entries;
 }
 
 // Waits for a background job, letting the UI thread deliver its progress and continuations.

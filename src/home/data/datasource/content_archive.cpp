@@ -15,6 +15,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace content_archive {
 
 namespace {
@@ -154,21 +158,182 @@ QString stagingFolderOf(const QString& contentFolder)
     return folder + QStringLiteral(".incoming/");
 }
 
-std::optional<QString> moveFolderContentInto(const QString& from, const QString& into)
+namespace {
+
+// What a path is, without following a symbolic link. Other: a link, a junction, a device, or a
+// path whose kind cannot be read.
+enum class EntryKind { Absent, Folder, File, Other };
+
+EntryKind kindOf(const QString& path)
 {
-    const QDir source(from);
-    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString target = QDir(into).filePath(source.relativeFilePath(path));
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            return QStringLiteral("cannot create the folder of ") + target;
-        if ((QFileInfo::exists(target) || QFileInfo(target).isSymLink()) && !QFile::remove(target))
-            return QStringLiteral("cannot replace ") + target;
-        if (!QFile::rename(path, target))
-            return QStringLiteral("cannot move ") + path;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(std::filesystem::path(path.toStdU16String()), error);
+    switch (status.type()) {
+    case std::filesystem::file_type::not_found: return EntryKind::Absent;
+    case std::filesystem::file_type::directory: return EntryKind::Folder;
+    case std::filesystem::file_type::regular: return EntryKind::File;
+    default: return EntryKind::Other;
     }
-    QDir(from).removeRecursively();
+}
+
+std::optional<QString> renamePath(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
+    if (error)
+        return QStringLiteral("cannot move ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ")
+            + QString::fromStdString(error.message());
+    return std::nullopt;
+}
+
+struct StagedEntry {
+    QString relative;
+    bool folder = false;
+};
+
+// Every folder and file below the staging folder, relative to it, each folder before what it holds.
+std::variant<QList<StagedEntry>, QString> stagedEntriesOf(const QString& staging)
+{
+    QList<StagedEntry> entries;
+    if (kindOf(staging) == EntryKind::Absent)
+        return entries;
+    const QDir root(staging);
+    QDirIterator it(staging, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const EntryKind kind = kindOf(path);
+        if (kind != EntryKind::Folder && kind != EntryKind::File)
+            return QStringLiteral("the staged entry ") + path + QStringLiteral(" is not a plain file or folder");
+        entries.append(StagedEntry {root.relativeFilePath(path), kind == EntryKind::Folder});
+    }
+    // A folder's path is a prefix of its content's, so it sorts first.
+    std::sort(entries.begin(), entries.end(), [](const StagedEntry& a, const StagedEntry& b) { return a.relative < b.relative; });
+    return entries;
+}
+
+} // namespace
+
+struct StagedFilesMove::Done {
+    enum class Kind { MadeFolder, SetAside, MovedIn } kind;
+    // Relative to the content folder; empty for the content folder itself.
+    QString relative;
+};
+
+StagedFilesMove::StagedFilesMove(const QString& stagingFolder, const QString& contentFolder)
+    : staging_(QDir::cleanPath(stagingFolder))
+    , content_(QDir::cleanPath(contentFolder))
+    , setAside_(content_ + QStringLiteral(".previous"))
+{
+}
+
+// An unfinished move (neither kept nor undone) is undone: the content folder goes back to what
+// the database still describes.
+StagedFilesMove::~StagedFilesMove()
+{
+    if (!done_.empty())
+        undo();
+}
+
+std::optional<QString> StagedFilesMove::check() const
+{
+    const auto staged = stagedEntriesOf(staging_);
+    if (const QString* error = std::get_if<QString>(&staged))
+        return *error;
+    const EntryKind contentKind = kindOf(content_);
+    if (contentKind != EntryKind::Absent && contentKind != EntryKind::Folder)
+        return QStringLiteral("the content folder ") + content_ + QStringLiteral(" is a symbolic link or not a folder");
+    for (const StagedEntry& entry : std::get<QList<StagedEntry>>(staged)) {
+        const QString target = content_ + u'/' + entry.relative;
+        switch (kindOf(target)) {
+        case EntryKind::Absent: break;
+        case EntryKind::Folder:
+            if (!entry.folder)
+                return target + QStringLiteral(" is a folder where the new content has a file");
+            break;
+        case EntryKind::File:
+            if (entry.folder)
+                return target + QStringLiteral(" is a file where the new content has a folder");
+            break;
+        case EntryKind::Other: return target + QStringLiteral(" is a symbolic link or another special entry");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> StagedFilesMove::moveIn()
+{
+    if (auto refused = check())
+        return refused;
+    const auto staged = stagedEntriesOf(staging_);
+    if (const QString* error = std::get_if<QString>(&staged))
+        return *error;
+    QDir(setAside_).removeRecursively(); // left by a run that was cut off
+    const auto fail = [this](QString error) {
+        if (auto notUndone = undo())
+            error += QStringLiteral("; ") + *notUndone;
+        return std::optional<QString>(error);
+    };
+    if (kindOf(content_) == EntryKind::Absent) {
+        if (!QDir().mkpath(QFileInfo(content_).absolutePath()) || !QDir().mkdir(content_))
+            return fail(QStringLiteral("cannot create the folder ") + content_);
+        done_.push_back(Done {Done::Kind::MadeFolder, QString()});
+    }
+    for (const StagedEntry& entry : std::get<QList<StagedEntry>>(staged)) {
+        const QString target = content_ + u'/' + entry.relative;
+        if (entry.folder) {
+            if (kindOf(target) == EntryKind::Absent) {
+                if (!QDir().mkdir(target))
+                    return fail(QStringLiteral("cannot create the folder ") + target);
+                done_.push_back(Done {Done::Kind::MadeFolder, entry.relative});
+            }
+            continue;
+        }
+        if (kindOf(target) != EntryKind::Absent) {
+            const QString aside = setAside_ + u'/' + entry.relative;
+            if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
+                return fail(QStringLiteral("cannot create the folder of ") + aside);
+            if (auto error = renamePath(target, aside))
+                return fail(*error);
+            done_.push_back(Done {Done::Kind::SetAside, entry.relative});
+        }
+        if (auto error = renamePath(staging_ + u'/' + entry.relative, target))
+            return fail(*error);
+        done_.push_back(Done {Done::Kind::MovedIn, entry.relative});
+    }
+    return std::nullopt;
+}
+
+void StagedFilesMove::keep()
+{
+    done_.clear();
+    QDir(setAside_).removeRecursively();
+    QDir(staging_).removeRecursively();
+}
+
+std::optional<QString> StagedFilesMove::undo()
+{
+    QStringList errors;
+    for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
+        const QString target = it->relative.isEmpty() ? content_ : content_ + u'/' + it->relative;
+        switch (it->kind) {
+        case Done::Kind::MovedIn:
+            if (!QFile::remove(target))
+                errors << QStringLiteral("cannot remove ") + target;
+            break;
+        case Done::Kind::SetAside:
+            if (auto error = renamePath(setAside_ + u'/' + it->relative, target))
+                errors << *error;
+            break;
+        case Done::Kind::MadeFolder:
+            if (!QDir().rmdir(target))
+                errors << QStringLiteral("cannot remove the folder ") + target;
+            break;
+        }
+    }
+    done_.clear();
+    if (!errors.isEmpty())
+        return QStringLiteral("the previous content could not be put back whole: ") + errors.join(QStringLiteral("; "));
+    QDir(setAside_).removeRecursively();
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 #include <variant>
 
 namespace content_archive {
@@ -54,8 +55,42 @@ std::optional<QString> refusedEntryOf(const QString& archivePath);
 // accepted files can be moved over by renaming.
 QString stagingFolderOf(const QString& contentFolder);
 
-// Moves every file below `from` to the same place below `into` (replacing files of the same
-// name; others stay), then removes `from`. Gives the failure's text, or nothing on success.
-std::optional<QString> moveFolderContentInto(const QString& from, const QString& into);
+// Moves the files of a staging folder into the content folder as a whole or not at all, and keeps
+// the files it replaced until the caller knows whether the new content stays.
+//
+// Every target is checked before the first move: the content folder, and every folder and file of
+// it that a staged one would go into or replace, must be a plain folder or file of the same kind:
+// a symbolic link (or another special entry) on the way, a file where a folder is staged or a
+// folder where a file is staged refuses the whole move. Staged files replace their namesakes;
+// files that the staging folder does not have stay.
+class StagedFilesMove {
+public:
+    StagedFilesMove(const QString& stagingFolder, const QString& contentFolder);
+    ~StagedFilesMove();
+    StagedFilesMove(const StagedFilesMove&) = delete;
+    StagedFilesMove& operator=(const StagedFilesMove&) = delete;
+
+    // Why the staged files cannot be moved in, or nothing. Changes nothing.
+    std::optional<QString> check() const;
+
+    // check(), then moves every staged file in, setting the files it replaces aside beside the
+    // content folder. A failure halfway undoes what was done. Gives the failure's text, or nothing.
+    std::optional<QString> moveIn();
+
+    // The moved files stay: drops what was set aside and the staging folder.
+    void keep();
+
+    // Puts the content folder back as it was before moveIn: removes what was moved in and the
+    // folders made for it, and puts back what was set aside. Gives the failure's text, or nothing.
+    std::optional<QString> undo();
+
+private:
+    struct Done;
+
+    QString staging_;
+    QString content_;
+    QString setAside_;
+    std::vector<Done> done_;
+};
 
 } // namespace content_archive

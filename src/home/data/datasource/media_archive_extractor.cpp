@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -71,6 +73,15 @@ public:
         canonicalTarget_ = QFileInfo(target_).canonicalFilePath();
         if (canonicalTarget_.isEmpty())
             throw ExtractionError(QStringLiteral("Cannot resolve the folder ") + target_);
+        // Each file is written in a folder of our own beside the target and renamed into place
+        // when whole: no entry can name a file there, so no entry can clobber another's
+        // unfinished copy (an entry "x.part" and an entry "x" are two recordings).
+        const QFileInfo targetInfo(canonicalTarget_);
+        work_.emplace(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".unpacking-XXXXXX"));
+        if (!work_->isValid())
+            throw ExtractionError(QStringLiteral("Cannot create a work folder beside ") + target_ + QStringLiteral(": ")
+                + work_->errorString());
+        partPath_ = work_->filePath(QStringLiteral("entry"));
         for (bool more = zip_.goToFirstFile(); more; more = zip_.goToNextFile())
             extractCurrent();
         if (zip_.getZipError() != UNZ_OK)
@@ -111,16 +122,12 @@ private:
 
     void writeFile(const QString& entryName, const QString& destination)
     {
-        const QString partPath = destination + QStringLiteral(".part");
-        // Never write through a link that happens to carry the temporary name.
-        if (QFileInfo(partPath).isSymLink() || QFileInfo::exists(partPath))
-            QFile::remove(partPath);
         QuaZipFile source(&zip_);
         if (!source.open(QIODevice::ReadOnly))
             throw ExtractionError(QStringLiteral("Cannot read the entry ") + entryName);
-        QFile part(partPath);
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ExtractionError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") + part.errorString());
+        QFile part(partPath_);
+        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
         try {
             char buffer[64 * 1024];
             for (;;) {
@@ -134,23 +141,23 @@ private:
                 if (written_ > maxTotalBytes_)
                     throw tooLarge();
                 if (part.write(buffer, count) != count)
-                    throw ExtractionError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") + part.errorString());
+                    throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
             }
             source.close(); // checks the CRC
             if (source.getZipError() != UNZ_OK)
                 throw ExtractionError(QStringLiteral("The entry ") + entryName + QStringLiteral(" is damaged"));
             if (!part.flush())
-                throw ExtractionError(QStringLiteral("Cannot write ") + partPath + QStringLiteral(": ") + part.errorString());
+                throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
             part.close();
             std::error_code error;
-            std::filesystem::rename(std::filesystem::path(partPath.toStdU16String()),
+            std::filesystem::rename(std::filesystem::path(partPath_.toStdU16String()),
                 std::filesystem::path(destination.toStdU16String()), error);
             if (error)
                 throw ExtractionError(QStringLiteral("Cannot replace ") + destination + QStringLiteral(": ")
                     + QString::fromStdString(error.message()));
         } catch (...) {
             part.close();
-            QFile::remove(partPath);
+            QFile::remove(partPath_);
             throw;
         }
     }
@@ -160,6 +167,8 @@ private:
     QString canonicalTarget_;
     qint64 maxTotalBytes_;
     qint64 written_ = 0;
+    std::optional<QTemporaryDir> work_;
+    QString partPath_;
 };
 
 } // namespace

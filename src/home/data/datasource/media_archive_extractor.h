@@ -7,8 +7,9 @@
 //
 // An entry is skipped, with a log line, when its name is absolute, has a drive letter, a
 // backslash, a ':' or a ".." part, or when it is a symbolic link; every other entry is resolved
-// inside the folder (also through links already in the folder), written as "<name>.part" and
-// renamed over any file of the same name. The archive's folder structure is kept.
+// inside the folder (also through links already in the folder), written in a work folder beside
+// the target (where no entry can reach) and renamed over any file of the same name. The archive's
+// folder structure is kept.
 class MediaArchiveExtractor {
 public:
     // Far above any course's recordings; a larger archive is refused as a whole.

@@ -22,6 +22,15 @@ auto onWorkerWithDatabase(Body body)
     });
 }
 
+// On a worker of its own, or in the transaction when there is one.
+template <typename Body>
+QFuture<bool> runJob(const std::shared_ptr<ContentTransaction>& transaction, Body body)
+{
+    if (transaction)
+        return transaction->run(std::move(body));
+    return onWorkerWithDatabase(std::move(body));
+}
+
 content_jobs::FractionSink sinkOf(const std::shared_ptr<ProgressPort>& port)
 {
     return [port](double fraction) {
@@ -72,7 +81,7 @@ void logOtherMasterSaveFailure(const QString& text)
 
 QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
 {
-    return onWorkerWithDatabase([courseLanguage, port](HomeRemoteDatasource& database) {
+    return runJob(transaction_, [courseLanguage, port](HomeRemoteDatasource& database) {
         try {
             ContentWriters writers(database);
             database.transaction([&] { content_jobs::wipeAllData(writers, courseLanguage, sinkOf(port)); });
@@ -87,7 +96,7 @@ QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QStrin
 QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
     const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port)
 {
-    auto run = onWorkerWithDatabase([courseLanguage, lessonModel = std::move(lessonModel), port](HomeRemoteDatasource& database) {
+    auto body = [courseLanguage, lessonModel = std::move(lessonModel), port](HomeRemoteDatasource& database) {
         Log::write(kLessonSaveStarts);
         if (lessonModel.lessons.isEmpty()) {
             Log::write(kEmptyLessonList);
@@ -102,14 +111,25 @@ QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
             logLessonSaveFailure(errorText(error));
             return LessonSaveOutcome {};
         }
+    };
+    if (!transaction_)
+        return storeReinforcementsInUiThread(onWorkerWithDatabase(std::move(body)), courseLanguage);
+    // The job runs on the transaction's thread, so the transaction outlives it.
+    ContentTransaction* transaction = transaction_.get();
+    return transaction->run([body = std::move(body), courseLanguage, transaction](HomeRemoteDatasource& database) mutable {
+        LessonSaveOutcome outcome = body(database);
+        if (outcome.saved)
+            transaction->afterCommit([courseLanguage, lists = std::move(outcome.reinforcements)] {
+                LocalSfStorage().saveReinforcementData(courseLanguage, lists);
+            });
+        return outcome.saved;
     });
-    return storeReinforcementsInUiThread(std::move(run), courseLanguage);
 }
 
 QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
     const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
 {
-    return onWorkerWithDatabase([courseLanguage, otherMaster = std::move(otherMaster), port](HomeRemoteDatasource& database) {
+    return runJob(transaction_, [courseLanguage, otherMaster = std::move(otherMaster), port](HomeRemoteDatasource& database) {
         Log::write(kOtherMasterSaveStarts);
         try {
             ContentWriters writers(database);

@@ -6,10 +6,13 @@
 // back as futures (continue them with .then(context, ...) to be called in the UI thread) and
 // progress through ProgressPorts.
 //
-// Each wipe or save commits as a whole or not at all. importCourseContent runs the wipe and both
-// saves as one transaction, so a failed or interrupted refresh leaves the course language's
-// previous content exactly as it was; the content refresh uses it.
+// Each wipe or save commits as a whole or not at all. Made over a ContentTransaction, the wipe and
+// the saves run in that one transaction instead and are kept only when it is committed; the
+// content refresh works that way, so a failed or interrupted refresh leaves the course language's
+// previous content exactly as it was. importCourseContent runs all three in one transaction of
+// its own.
 
+#include "home/data/datasource/content_transaction.h"
 #include "home/data/datasource/progress_port.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
@@ -27,12 +30,19 @@ struct ContentImportPorts {
 
 class RemoteIsolateDatasource {
 public:
+    RemoteIsolateDatasource() = default;
+    // The wipe and the saves run in this transaction (the unpacking needs none).
+    explicit RemoteIsolateDatasource(std::shared_ptr<ContentTransaction> transaction)
+        : transaction_(std::move(transaction))
+    {
+    }
+
     // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);
 
-    // False, with nothing written, for an empty lesson list or any failure. On success the
-    // reinforcement lists of the run replace the stored ones of the course language; they are
-    // stored in the UI thread, where the preferences live.
+    // False, with nothing written, for an empty lesson list or any failure. On success (in a
+    // transaction: once it is committed) the reinforcement lists of the run replace the stored
+    // ones of the course language; they are stored in the UI thread, where the preferences live.
     QFuture<bool> saveLessonDataInLocalDb(
         const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port);
 
@@ -45,4 +55,7 @@ public:
 
     // Unpacks the archive into the folder (see MediaArchiveExtractor).
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
+
+private:
+    std::shared_ptr<ContentTransaction> transaction_;
 };

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/domain/repo/home_repository_base.h"
 
 class HomeRemoteDatasource;
 
 // The repository over one data source (in practice the UI thread's database object, made once by
-// the program's services).
-// Holds nothing else, so any number may exist at once. Each method passes its arguments on to the
-// data source, to a new LocalSfStorage or to a background job, and returns what that returns.
+// the program's services) and its background jobs. Holds nothing else, so any number may exist at
+// once. Each method passes its arguments on to the data source, to a new LocalSfStorage or to a
+// background job, and returns what that returns.
 class HomeRepository final : public HomeRepositoryBase {
 public:
     explicit HomeRepository(HomeRemoteDatasource& datasource)
         : datasource_(datasource)
+    {
+    }
+    // Its wipe and saves run in the jobs' transaction (see RemoteIsolateDatasource).
+    HomeRepository(HomeRemoteDatasource& datasource, RemoteIsolateDatasource jobs)
+        : datasource_(datasource)
+        , jobs_(std::move(jobs))
     {
     }
 
@@ -55,6 +62,16 @@ public:
     QList<OtherMasterGamesGameInstructionTableData> fetchGameInstructionsById(const QString& gameId) override;
     // ---- end of local data ----
 
+    // ---- background jobs ---- (home_repository_jobs.cpp)
+    QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port) override;
+    QFuture<bool> saveLessonDataInLocalDb(
+        const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port) override;
+    QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) override;
+    QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) override;
+    // ---- end of background jobs ----
+
 private:
     HomeRemoteDatasource& datasource_;
+    RemoteIsolateDatasource jobs_;
 };

@@ -14,11 +14,16 @@
 #include "core/database/tables/user_progress_table.h"
 #include "core/database/tables/user_table.h"
 #include "core/util/enum_values.h"
+#include "home/data/datasource/progress_port.h"
+#include "home/domain/entity/lesson_model_base_entity.h"
+#include "home/domain/entity/other_master_model_base_entity.h"
 
+#include <QFuture>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Every data operation the screens and services use, one method each. The repository only
@@ -72,4 +77,14 @@ public:
     virtual QList<OtherMasterGamesLevelsStepsTableData> fetchGameLevelStepsById(const QString& levelId) = 0;
     virtual QList<OtherMasterGamesGameInstructionTableData> fetchGameInstructionsById(const QString& gameId) = 0;
     // ---- end of local data ----
+
+    // ---- background jobs ----
+    // Each runs on a worker of its own (see RemoteIsolateDatasource); the future gives its flag.
+    virtual QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port) = 0;
+    virtual QFuture<bool> saveLessonDataInLocalDb(
+        const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port) = 0;
+    virtual QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) = 0;
+    virtual QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) = 0;
+    // ---- end of background jobs ----
 };

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -118,7 +119,7 @@ void GameAndTestTypeLessonListController::onLessonTapped(int index)
             nameSpeech_->stop();
             removeKeyboard();
             Constants::currentLessonTitle = lessonTitleLine(row);
-            Constants::isKeyboardBlocked = false;
+            InputFlags::unblockKeyboard();
             setCurrentLessonIndexOf(row);
             Constants::subLessonList.clear();
             Constants::currentSubLessonIndex = 0;
@@ -130,7 +131,7 @@ void GameAndTestTypeLessonListController::onLessonTapped(int index)
         const auto code = LocalSfStorage().getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
             return;
-        Constants::isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         setCurrentLessonIndexOf(row);
         nameSpeech_->stop();
         removeKeyboard();

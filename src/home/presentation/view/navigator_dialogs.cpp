@@ -1,16 +1,22 @@
 #include "home/presentation/view/navigator_dialogs.h"
 
 #include "core/platform/navigator.h"
+#include "core/util/guarded_callback.h"
 #include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/view/base_screens/key_strokes_screen.h"
 #include "home/presentation/view/common/alert_dialog.h"
+#include "home/presentation/view/common/downloading_dialog.h"
 #include "home/presentation/view/common/internet_connectivity_dialog.h"
+#include "home/presentation/view/common/right_wrong_image_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/change_course_language_dialog.h"
 #include "home/presentation/view/components/confirmation_dialog.h"
 #include "home/presentation/view/components/dubious_keys_dialog.h"
 #include "home/presentation/view/components/font_color_theme_dialog.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -42,6 +48,35 @@ NavigatorDialogs::NavigatorDialogs(Navigator& navigator, const UseCases& useCase
     , useCases_(useCases)
     , theme_(theme)
 {
+}
+
+void NavigatorDialogs::showFeedbackPicture(FeedbackPicture picture)
+{
+    closeFeedbackPicture();
+    const QString imagePath
+        = picture == FeedbackPicture::right ? ShowRightWrongDialog::rightImagePath : ShowRightWrongDialog::wrongImagePath;
+    navigator_.showDialog(QFileInfo(imagePath).baseName(), [this, imagePath]() -> std::unique_ptr<QWidget> {
+        auto dialog = DialogFrame::makeFor<ShowRightWrongDialog>(navigator_, imagePath);
+        feedbackPicture_ = dialog.get();
+        return dialog;
+    });
+}
+
+void NavigatorDialogs::closeFeedbackPicture()
+{
+    if (feedbackPicture_)
+        navigator_.closeThisDialog(feedbackPicture_);
+    feedbackPicture_.clear();
+}
+
+void NavigatorDialogs::showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed)
+{
+    DownloadingDialog::showHumanHelpNotice(navigator_, context, std::move(onClosed));
+}
+
+void NavigatorDialogs::openHelpKeys(const QObject* context, std::function<void()> onReturn)
+{
+    KeyStrokesScreen::open(guarded<>(context, std::move(onReturn)), useCases_.fetchKeyStrokesData, context);
 }
 
 void NavigatorDialogs::openThemeDialog()

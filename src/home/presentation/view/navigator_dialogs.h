@@ -3,6 +3,7 @@
 #include "core/platform/dialogs.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class FontColorThemeController;
 class Navigator;
@@ -14,6 +15,11 @@ class NavigatorDialogs final : public Dialogs {
 public:
     // The theme dialog opens only while the theme controller lives.
     NavigatorDialogs(Navigator& navigator, const UseCases& useCases, FontColorThemeController* theme);
+
+    void showFeedbackPicture(FeedbackPicture picture) override;
+    void closeFeedbackPicture() override;
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) override;
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override;
 
     void openThemeDialog() override;
     void chooseCourseLanguage(
@@ -29,4 +35,5 @@ private:
     Navigator& navigator_;
     const UseCases& useCases_;
     QPointer<FontColorThemeController> theme_;
+    QPointer<QWidget> feedbackPicture_;
 };

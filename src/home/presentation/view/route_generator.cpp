@@ -65,7 +65,7 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
     if (name == RouteNames::login)
         return std::make_unique<LoginScreen>(AccountUseCases::of(useCases));
     if (name == RouteNames::lessonList)
-        return std::make_unique<LessonListScreen>(useCases);
+        return std::make_unique<LessonListScreen>(services_);
     if (name == RouteNames::welcomeToSubLesson)
         return std::make_unique<WelcomeToSubLEssonScreen>(
             route.arguments.value(RouteArguments::startsNewLesson).toBool(), useCases);

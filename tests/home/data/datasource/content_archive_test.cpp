@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using archive_fixture::Entry;
@@ -200,11 +202,142 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
     writeFile(staging + QStringLiteral("marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
 
-    EXPECT_EQ(content_archive::moveFolderContentInto(staging, content), std::nullopt);
+    content_archive::StagedFilesMove move(staging, content);
+    EXPECT_EQ(move.moveIn(), std::nullopt);
+    move.keep();
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new st1");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/audios/a.mp3")), "new a");
     EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+class StagedFilesMoveTest : public ::testing::Test {
+public:
+    QTemporaryDir dir;
+    const QString content = dir.filePath(QStringLiteral("Korumbela-Data(MR)"));
+    const QString staging = content_archive::stagingFolderOf(content);
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+
+    void SetUp() override
+    {
+        writeFile(content + QStringLiteral("/marathi/old.mp3"), "old");
+        writeFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "old st1");
+        writeFile(content + QStringLiteral("/marathi/words/w1.mp3"), "old w1");
+        writeFile(elsewhere + QStringLiteral("/st1.mp3"), "not ours");
+        writeFile(staging + QStringLiteral("/marathi/audios/a.mp3"), "new a");
+        writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
+        writeFile(staging + QStringLiteral("/marathi/words/w1.mp3"), "new w1");
+    }
+
+    QStringList everything() const { return content_test::folderSnapshot(dir.path()); }
+};
+
+TEST_F(StagedFilesMoveTest, EveryTargetIsCheckedBeforeTheFirstMove)
+{
+    struct Case {
+        const char* name;
+        std::function<void(StagedFilesMoveTest&)> arrange;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a folder where a file is staged, after files that could move",
+            [](StagedFilesMoveTest& t) {
+                QFile::remove(t.content + QStringLiteral("/marathi/words/w1.mp3"));
+                writeFile(t.content + QStringLiteral("/marathi/words/w1.mp3/inside.mp3"), "kept");
+            },
+            "is a folder where the new content has a file"},
+        {"a file where a folder is staged",
+            [](StagedFilesMoveTest& t) { writeFile(t.content + QStringLiteral("/marathi/audios"), "a file"); },
+            "is a file where the new content has a folder"},
+        {"a link to a folder on the way",
+            [](StagedFilesMoveTest& t) {
+                QDir(t.content + QStringLiteral("/marathi/sub_tasks")).removeRecursively();
+                ASSERT_TRUE(QFile::link(t.elsewhere, t.content + QStringLiteral("/marathi/sub_tasks")));
+            },
+            "is a symbolic link"},
+        {"a link where a file is staged",
+            [](StagedFilesMoveTest& t) {
+                QFile::remove(t.content + QStringLiteral("/marathi/words/w1.mp3"));
+                ASSERT_TRUE(QFile::link(t.elsewhere + QStringLiteral("/st1.mp3"), t.content + QStringLiteral("/marathi/words/w1.mp3")));
+            },
+            "is a symbolic link"},
+        {"the content folder is a link",
+            [](StagedFilesMoveTest& t) {
+                QDir(t.content).removeRecursively();
+                ASSERT_TRUE(QFile::link(t.elsewhere, t.content));
+            },
+            "is a symbolic link or not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.remove();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        SetUp();
+        c.arrange(*this);
+        const QStringList before = everything();
+
+        content_archive::StagedFilesMove move(staging, content);
+        const auto checked = move.check();
+        ASSERT_TRUE(checked.has_value());
+        EXPECT_TRUE(checked->contains(QLatin1String(c.refusal))) << checked->toStdString();
+        EXPECT_EQ(move.moveIn(), checked);
+        EXPECT_EQ(everything(), before) << "nothing moved, nothing written through a link";
+    }
+}
+
+TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
+{
+    const QStringList before = everything();
+    {
+        content_archive::StagedFilesMove move(staging, content);
+        ASSERT_EQ(move.moveIn(), std::nullopt);
+        EXPECT_EQ(readFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3")), "new st1");
+        EXPECT_EQ(readFile(content + QStringLiteral("/marathi/audios/a.mp3")), "new a");
+        EXPECT_EQ(readFile(content + QStringLiteral(".previous/marathi/sub_tasks/st1.mp3")), "old st1") << "set aside, not lost";
+        EXPECT_EQ(move.undo(), std::nullopt);
+        QStringList expected = before;
+        // What was staged and moved in is gone; everything else is as it was.
+        expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/marathi/")) && line.contains(u'='); });
+        EXPECT_EQ(everything(), expected);
+    }
+
+    // Dropped without keep or undo: undone.
+    writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
+    const QStringList again = everything();
+    {
+        content_archive::StagedFilesMove move(staging, content);
+        ASSERT_EQ(move.moveIn(), std::nullopt);
+    }
+    QStringList expected = again;
+    expected.removeAll(QStringLiteral("Korumbela-Data(MR).incoming/marathi/sub_tasks/st1.mp3 = new st1"));
+    EXPECT_EQ(everything(), expected);
+
+    // Kept: the new files stay, the old ones and the staging folder are gone.
+    writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
+    writeFile(staging + QStringLiteral("/marathi/audios/a.mp3"), "new a");
+    content_archive::StagedFilesMove move(staging, content);
+    ASSERT_EQ(move.moveIn(), std::nullopt);
+    move.keep();
+    EXPECT_EQ(content_test::folderSnapshot(content),
+        (QStringList {"marathi/", "marathi/audios/", "marathi/audios/a.mp3 = new a", "marathi/old.mp3 = old", "marathi/sub_tasks/",
+            "marathi/sub_tasks/st1.mp3 = new st1", "marathi/words/", "marathi/words/w1.mp3 = old w1"}));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(content + QStringLiteral(".previous")));
+    EXPECT_EQ(move.undo(), std::nullopt);
+    EXPECT_EQ(readFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3")), "new st1") << "nothing to undo once kept";
+}
+
+TEST_F(StagedFilesMoveTest, AFirstMoveMakesTheContentFolderAndUndoRemovesIt)
+{
+    QDir(content).removeRecursively();
+    const QStringList before = everything();
+    content_archive::StagedFilesMove move(staging, content);
+    ASSERT_EQ(move.moveIn(), std::nullopt);
+    EXPECT_EQ(readFile(content + QStringLiteral("/marathi/words/w1.mp3")), "new w1");
+    EXPECT_EQ(move.undo(), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(content));
+    EXPECT_EQ(everything().filter(QStringLiteral("Korumbela-Data(MR)/")), QStringList());
+    EXPECT_EQ(everything().filter(QStringLiteral("elsewhere")), before.filter(QStringLiteral("elsewhere")));
 }
 
 } // namespace

@@ -151,6 +151,50 @@ TEST_F(MediaArchiveExtractorTest, DoesNotFollowALinkAlreadyInTheFolder)
     EXPECT_EQ(treeOf(elsewhere), QStringList());
 }
 
+TEST_F(MediaArchiveExtractorTest, AnEntryNamedLikeAnUnfinishedCopyIsARecordingOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        QList<Entry> entries;
+        // Files in the target before the unpacking.
+        QList<Entry> before;
+        QList<Entry> after;
+    };
+    const Case cases[] = {
+        {"x.part before x", {{QStringLiteral("x.mp3.part"), "the part"}, {QStringLiteral("x.mp3"), "the whole"}}, {},
+            {{QStringLiteral("x.mp3"), "the whole"}, {QStringLiteral("x.mp3.part"), "the part"}}},
+        {"x before x.part", {{QStringLiteral("x.mp3"), "the whole"}, {QStringLiteral("x.mp3.part"), "the part"}}, {},
+            {{QStringLiteral("x.mp3"), "the whole"}, {QStringLiteral("x.mp3.part"), "the part"}}},
+        {"in a folder", {{QStringLiteral("a/y.part"), "part"}, {QStringLiteral("a/y"), "whole"}}, {},
+            {{QStringLiteral("a"), {}}, {QStringLiteral("a/y"), "whole"}, {QStringLiteral("a/y.part"), "part"}}},
+        {"a file of that name already there", {{QStringLiteral("z.mp3"), "new"}}, {{QStringLiteral("z.mp3.part"), "kept"}},
+            {{QStringLiteral("z.mp3"), "new"}, {QStringLiteral("z.mp3.part"), "kept"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(outside).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(target));
+        for (const Entry& file : c.before) {
+            QFile f(target + u'/' + file.name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(file.bytes);
+        }
+        writeArchive(archive, c.entries);
+        ASSERT_TRUE(MediaArchiveExtractor().extract(archive, target));
+        QStringList expected;
+        for (const Entry& file : c.after) {
+            expected << file.name;
+            if (!file.bytes.isEmpty()) {
+                EXPECT_EQ(contentOf(target + u'/' + file.name), file.bytes) << file.name.toStdString();
+            }
+        }
+        EXPECT_EQ(treeOf(target), expected);
+        EXPECT_EQ(QDir(outside + QStringLiteral("/content")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {QStringLiteral("Korumbela-Data(MR)")})
+            << "the work folder beside the target is gone";
+    }
+}
+
 TEST_F(MediaArchiveExtractorTest, RefusesAnArchiveLargerThanTheLimit)
 {
     writeArchive(archive, {{QStringLiteral("a.mp3"), QByteArray(600, 'a')}, {QStringLiteral("b.mp3"), QByteArray(600, 'b')}});

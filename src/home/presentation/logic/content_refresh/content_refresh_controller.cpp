@@ -1,17 +1,20 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
-#include "core/util/error_text.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/content_archive.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/extract_media_usecase.h"
 #include "home/domain/usecase/fetch_audio_from_database_usecase.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
 #include "home/domain/usecase/fetch_dubious_key_data_usecase.h"
@@ -24,8 +27,11 @@
 #include "home/domain/usecase/fetch_side_audio_usecase.h"
 #include "home/domain/usecase/fetch_sound_configuration_table_data_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_of_help_lesson_usecase.h"
+#include "home/domain/usecase/save_lesson_data_usecase.h"
+#include "home/domain/usecase/save_other_master_data_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "home/domain/usecase/use_cases.h"
+#include "home/domain/usecase/wipe_old_data_usecase.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -49,9 +55,15 @@ void whenDone(QFuture<T> future, QObject* context, Then then)
 
 } // namespace
 
-ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases)
+ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases, HomeRemoteDatasource& database)
 {
-    return ContentRefreshServices {.server = useCases.server, .repository = useCases.repository};
+    return ContentRefreshServices {
+        .server = useCases.server,
+        .repository = useCases.repository,
+        .contentJobs = [&database](std::shared_ptr<ContentTransaction> transaction) -> std::shared_ptr<HomeRepositoryBase> {
+            return std::make_shared<HomeRepository>(database, RemoteIsolateDatasource(std::move(transaction)));
+        },
+    };
 }
 
 ContentRefreshController::ContentRefreshController(ContentRefreshServices services, QObject* parent)
@@ -134,6 +146,8 @@ void ContentRefreshController::failWithZipError(const QString& courseLanguage)
 void ContentRefreshController::end(const QString& courseLanguage, bool success)
 {
     spokenProgress_.stop();
+    transaction_.reset();
+    jobs_.reset();
     running_ = false;
     emit finished(courseLanguage, success);
 }
@@ -168,31 +182,34 @@ void ContentRefreshController::syncDataOnlineFromServer(const QString& courseLan
         if (!lessons)
             return fail(courseLanguage);
         fetchOtherMasterDataFromServer(courseLanguage,
-            [this, courseLanguage, lessons = std::move(*lessons)](std::optional<OtherMasterModelBaseEntity> otherMaster) mutable {
-                if (!otherMaster)
+            [this, courseLanguage, lessons = std::make_shared<LessonModelBaseEntity>(std::move(*lessons))](
+                std::optional<OtherMasterModelBaseEntity> fetched) {
+                if (!fetched)
                     return fail(courseLanguage);
-                saveCourseContent(courseLanguage, std::move(lessons), std::move(*otherMaster), [this, courseLanguage](bool saved) {
-                    if (!saved)
-                        return fail(courseLanguage);
-                    Audios::courseLanguage = courseLanguage;
-                    publish(FetchDataFromServerState {});
-                    if (!isMediaDownloadOn())
-                        return showLocalContent(courseLanguage, true);
-                    downloadMediaContent(courseLanguage, [this, courseLanguage](const QString& address) {
-                        if (address.isEmpty())
-                            return fail(courseLanguage);
-                        downloadZipFile(address, courseLanguage, [this, courseLanguage](bool downloaded) {
-                            if (!downloaded)
+                auto otherMaster = std::make_shared<OtherMasterModelBaseEntity>(std::move(*fetched));
+                // Nothing is changed before the recordings too are at hand.
+                const auto replace = [this, courseLanguage, lessons, otherMaster](bool withStagedFiles) {
+                    replaceContent(courseLanguage, std::move(*lessons), std::move(*otherMaster), withStagedFiles,
+                        [this, courseLanguage](bool replaced) {
+                            if (!replaced)
                                 return fail(courseLanguage);
-                            extractZipFile(courseLanguage, [this, courseLanguage](bool extracted) {
-                                if (!extracted)
-                                    return fail(courseLanguage);
-                                acceptStagedFiles(courseLanguage, [this, courseLanguage](bool moved) {
-                                    if (!moved)
-                                        return fail(courseLanguage);
-                                    showLocalContent(courseLanguage, true);
-                                });
-                            });
+                            Audios::courseLanguage = courseLanguage;
+                            publish(FetchDataFromServerState {});
+                            showLocalContent(courseLanguage, true);
+                        });
+                };
+                if (!isMediaDownloadOn())
+                    return replace(false);
+                downloadMediaContent(courseLanguage, [this, courseLanguage, replace](const QString& address) {
+                    if (address.isEmpty())
+                        return fail(courseLanguage);
+                    downloadZipFile(address, courseLanguage, [this, courseLanguage, replace](bool downloaded) {
+                        if (!downloaded)
+                            return fail(courseLanguage);
+                        extractZipFile(courseLanguage, [this, courseLanguage, replace](bool extracted) {
+                            if (!extracted)
+                                return fail(courseLanguage);
+                            replace(true);
                         });
                     });
                 });
@@ -257,57 +274,121 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
         });
 }
 
-void ContentRefreshController::saveCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
-    OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then)
+void ContentRefreshController::replaceContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
+    OtherMasterModelBaseEntity otherMaster, bool withStagedFiles, std::function<void(bool)> then)
 {
-    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
-    ContentImportPorts ports {ProgressPort::create(), ProgressPort::create(), ProgressPort::create()};
-    setFraction(&ContentRefreshFractions::wipeProgress, 0.0);
-    setFraction(&ContentRefreshFractions::saveLessonProgress, 0.0);
-    setFraction(&ContentRefreshFractions::saveOtherMasterProgress, 0.0);
-
-    // The three phases run in one transaction; each one's first fraction moves the view on.
-    struct Phase {
-        std::shared_ptr<ProgressPort> port;
-        Flag flag;
-        Fraction fraction;
-    };
-    const Phase phases[] = {
-        {ports.wipe, &FetchDataFromServerState::isWipingOldData, &ContentRefreshFractions::wipeProgress},
-        {ports.lessons, &FetchDataFromServerState::isSavingLessonData, &ContentRefreshFractions::saveLessonProgress},
-        {ports.otherMaster, &FetchDataFromServerState::isSavingOtherMasterData, &ContentRefreshFractions::saveOtherMasterProgress},
-    };
-    for (const Phase& phase : phases) {
-        std::weak_ptr<ProgressPort> port = phase.port;
-        connect(phase.port.get(), &ProgressPort::received, this, [this, flag = phase.flag, fraction = phase.fraction, port](double value) {
-            if (!(state_.*flag)) {
-                publishPhase(flag);
-                spokenProgress_.start([this, fraction](double f) { setFraction(fraction, f); },
-                    [port] {
-                        if (auto open = port.lock())
-                            open->close();
-                    });
-            }
-            spokenProgress_.report(value);
-        });
+    std::shared_ptr<content_archive::StagedFilesMove> move;
+    QString staging;
+    if (withStagedFiles) {
+        const auto paths = pathsOf(courseLanguage);
+        if (!paths)
+            return then(false);
+        staging = content_archive::stagingFolderOf(paths->extractedDataPath);
+        move = std::make_shared<content_archive::StagedFilesMove>(staging, paths->extractedDataPath);
     }
-    publishPhase(&FetchDataFromServerState::isWipingOldData);
-    spokenProgress_.start([this](double f) { setFraction(&ContentRefreshFractions::wipeProgress, f); },
-        [port = std::weak_ptr<ProgressPort>(ports.wipe)] {
+    // However it ends, the transaction is over (dropping it rolls back whatever it holds).
+    auto finish = [this, staging, then = std::move(then)](bool replaced) {
+        transaction_.reset();
+        jobs_.reset();
+        if (!replaced && !staging.isEmpty())
+            QDir(staging).removeRecursively();
+        then(replaced);
+    };
+    auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
+    transaction_ = std::make_shared<ContentTransaction>();
+    jobs_ = services_.contentJobs(transaction_);
+    const auto writeRows = [this, courseLanguage, content, finish](bool moved) {
+        if (!moved)
+            return finish(false);
+        tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
+        wipeOldData(courseLanguage, [this, courseLanguage, content, finish](bool wiped) {
+            if (!wiped)
+                return finish(false);
+            saveLessonDataInLocalDb(courseLanguage, std::move(content->first), [this, courseLanguage, content, finish](bool saved) {
+                if (!saved)
+                    return finish(false);
+                saveOtherMasterDataInLocalDb(courseLanguage, std::move(content->second), [this, finish](bool saved) {
+                    if (!saved)
+                        return finish(false);
+                    whenDone(transaction_->commit(), this, [finish](bool committed) {
+                        if (!committed)
+                            Log::write(QStringLiteral("Error occurred while saving data in local database: the new content could not be committed"));
+                        finish(committed);
+                    });
+                });
+            });
+        });
+    };
+    if (!move)
+        return writeRows(true);
+    // The recordings go in first, so a target that refuses them costs no database work; they
+    // stay or go back with the rows, on the transaction's own thread.
+    transaction_->onEnd([move](bool committed) {
+        if (committed)
+            return move->keep();
+        if (auto error = move->undo())
+            Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
+    });
+    whenDone(transaction_->run([move](HomeRemoteDatasource&) {
+        const auto error = move->moveIn();
+        if (error)
+            Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
+        return !error;
+    }),
+        this, writeRows);
+}
+
+void ContentRefreshController::runJobStep(Flag flag, Fraction fraction, const QString& failureLog,
+    const std::function<QFuture<bool>(std::shared_ptr<ProgressPort>)>& job, std::function<void(bool)> then)
+{
+    publishPhase(flag);
+    setFraction(fraction, 0.0);
+    auto port = ProgressPort::create();
+    connect(port.get(), &ProgressPort::received, this, [this](double value) { spokenProgress_.report(value); });
+    spokenProgress_.start([this, fraction](double f) { setFraction(fraction, f); },
+        [port = std::weak_ptr<ProgressPort>(port)] {
             if (auto open = port.lock())
                 open->close();
         });
+    whenDone(job(port), this, [this, port, failureLog, then = std::move(then)](bool done) {
+        port->close();
+        spokenProgress_.stop();
+        if (!done)
+            Log::write(failureLog + QStringLiteral("the content was kept as it was"));
+        then(done);
+    });
+}
 
-    whenDone(jobs_.importCourseContent(courseLanguage, std::move(lessons), std::move(otherMaster), ports), this,
-        [this, ports, then = std::move(then)](bool saved) {
-            ports.wipe->close();
-            ports.lessons->close();
-            ports.otherMaster->close();
-            spokenProgress_.stop();
-            if (!saved)
-                Log::write(QStringLiteral("Error occurred while saving data in local database: the content was kept as it was"));
-            then(saved);
-        });
+void ContentRefreshController::wipeOldData(const QString& courseLanguage, std::function<void(bool)> then)
+{
+    runJobStep(&FetchDataFromServerState::isWipingOldData, &ContentRefreshFractions::wipeProgress,
+        QStringLiteral("Error occurred while removing data from local database: "),
+        [this, courseLanguage](std::shared_ptr<ProgressPort> port) { return WipeOldDataUsecase(jobs_).call(courseLanguage, std::move(port)); },
+        std::move(then));
+}
+
+void ContentRefreshController::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonModelBaseEntity lessons, std::function<void(bool)> then)
+{
+    auto held = std::make_shared<LessonModelBaseEntity>(std::move(lessons));
+    runJobStep(&FetchDataFromServerState::isSavingLessonData, &ContentRefreshFractions::saveLessonProgress,
+        QStringLiteral("Error occurred while saving data in local database: "),
+        [this, courseLanguage, held](std::shared_ptr<ProgressPort> port) {
+            return SaveLessonDataUsecase(jobs_).call(courseLanguage, std::move(*held), std::move(port));
+        },
+        std::move(then));
+}
+
+void ContentRefreshController::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then)
+{
+    auto held = std::make_shared<OtherMasterModelBaseEntity>(std::move(otherMaster));
+    runJobStep(&FetchDataFromServerState::isSavingOtherMasterData, &ContentRefreshFractions::saveOtherMasterProgress,
+        QStringLiteral("Error occurred while saving data in local database: "),
+        [this, courseLanguage, held](std::shared_ptr<ProgressPort> port) {
+            return SaveOtherMasterDataUsecase(jobs_).call(courseLanguage, std::move(*held), std::move(port));
+        },
+        std::move(then));
 }
 
 void ContentRefreshController::downloadMediaContent(const QString& courseLanguage, std::function<void(const QString&)> then)
@@ -327,6 +408,7 @@ void ContentRefreshController::downloadZipFile(const QString& address, const QSt
     }
     publishPhase(&FetchDataFromServerState::isDownloadingZipFile);
     setFraction(&ContentRefreshFractions::downloadProgress, 0.0);
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     spokenProgress_.start([this](double f) { setFraction(&ContentRefreshFractions::downloadProgress, f); });
     downloader_ = std::make_unique<MediaArchiveDownloader>();
     downloader_->download(
@@ -353,28 +435,13 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
     QDir(staging).removeRecursively();
-    whenDone(jobs_.extractMediaContent(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
+    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
         if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
             QDir(staging).removeRecursively();
         }
         then(extracted);
     });
-}
-
-void ContentRefreshController::acceptStagedFiles(const QString& courseLanguage, std::function<void(bool)> then)
-{
-    const auto paths = pathsOf(courseLanguage);
-    if (!paths)
-        return then(false);
-    const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-    const QString target = paths->extractedDataPath;
-    whenDone(QtConcurrent::run([staging, target] { return content_archive::moveFolderContentInto(staging, target); }), this,
-        [then = std::move(then)](std::optional<QString> error) {
-            if (error)
-                Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
-            then(!error);
-        });
 }
 
 // ---- the end of every road ----
@@ -509,18 +576,12 @@ void ContentRefreshController::extractArchiveContent(const QString& courseLangua
                     return failWithZipError(courseLanguage);
                 }
                 auto& content = std::get<content_archive::ArchiveContent>(read);
-                saveCourseContent(courseLanguage, std::move(content.lessons), std::move(content.otherMaster),
-                    [this, courseLanguage, staging](bool saved) {
-                        if (!saved) {
-                            QDir(staging).removeRecursively();
+                replaceContent(courseLanguage, std::move(content.lessons), std::move(content.otherMaster), true,
+                    [this, courseLanguage](bool replaced) {
+                        if (!replaced)
                             return fail(courseLanguage);
-                        }
-                        acceptStagedFiles(courseLanguage, [this, courseLanguage](bool moved) {
-                            if (!moved)
-                                return fail(courseLanguage);
-                            Audios::courseLanguage = courseLanguage;
-                            showLocalContent(courseLanguage, true);
-                        });
+                        Audios::courseLanguage = courseLanguage;
+                        showLocalContent(courseLanguage, true);
                     });
             });
     });

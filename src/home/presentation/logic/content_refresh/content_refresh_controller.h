@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class ContentTransaction;
+class HomeRemoteDatasource;
 class SpeechEngine;
 struct UseCases;
 
@@ -23,9 +25,11 @@ struct ContentRefreshServices {
     ServerRepository server;
     // Local reads and the loaders of the shared lists.
     std::shared_ptr<HomeRepositoryBase> repository;
+    // A repository whose content jobs (wipe, saves) run in the given transaction.
+    std::function<std::shared_ptr<HomeRepositoryBase>(std::shared_ptr<ContentTransaction>)> contentJobs;
 
-    // Over the program's use cases.
-    static ContentRefreshServices of(const UseCases& useCases);
+    // Over the program's use cases and its database object.
+    static ContentRefreshServices of(const UseCases& useCases, HomeRemoteDatasource& database);
 };
 
 // The progress fractions (0.0 to 1.0) shown by the phases that have a bar.
@@ -41,10 +45,12 @@ struct ContentRefreshFractions {
 // Keeps the content of a course language current, from the content server or from an archive
 // file that the learner picks, and publishes one view state per phase.
 //
-// Every payload is fetched (or read from the archive) and parsed before anything is changed; the
-// wipe and both saves then commit together, so a failure anywhere leaves the previous content of
-// the course language. One road runs at a time: a second request while one runs is logged and
-// refused. At the end the shared lists that the lessons read are loaded.
+// Every payload is fetched (or read from the archive) and parsed, and the recordings downloaded and
+// unpacked into a staging folder, before anything is changed. Then the wipe, both saves and the
+// move of the staged recordings into the content folder run in one ContentTransaction and are
+// kept together, so a failure anywhere leaves the previous lessons and recordings of the course
+// language. One road runs at a time: a second request while one runs is logged and refused. At
+// the end the shared lists that the lessons read are loaded.
 class ContentRefreshController final : public QObject {
     Q_OBJECT
 public:
@@ -94,12 +100,20 @@ private:
     void fetchLessonListFromServer(const QString& courseLanguage, std::function<void(std::optional<LessonModelBaseEntity>)> then);
     void fetchOtherMasterDataFromServer(
         const QString& courseLanguage, std::function<void(std::optional<OtherMasterModelBaseEntity>)> then);
-    void saveCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
-        OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then);
+    // The new content replaces the old as a whole: (withStagedFiles) the move of the unpacked
+    // recordings, the wipe and both saves, then one commit. False, with nothing changed, on any
+    // failure.
+    void replaceContent(const QString& courseLanguage, LessonModelBaseEntity lessons, OtherMasterModelBaseEntity otherMaster,
+        bool withStagedFiles, std::function<void(bool)> then);
+    void wipeOldData(const QString& courseLanguage, std::function<void(bool)> then);
+    void saveLessonDataInLocalDb(const QString& courseLanguage, LessonModelBaseEntity lessons, std::function<void(bool)> then);
+    void saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then);
+    void runJobStep(Flag flag, Fraction fraction, const QString& failureLog,
+        const std::function<QFuture<bool>(std::shared_ptr<ProgressPort>)>& job, std::function<void(bool)> then);
     void downloadMediaContent(const QString& courseLanguage, std::function<void(const QString&)> then);
     void downloadZipFile(const QString& address, const QString& courseLanguage, std::function<void(bool)> then);
     void extractZipFile(const QString& courseLanguage, std::function<void(bool)> then);
-    void acceptStagedFiles(const QString& courseLanguage, std::function<void(bool)> then);
     void showLocalContent(const QString& courseLanguage, bool loadLists);
     void loadSharedLists(const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
     void fetchSublessonOfHelpLesson(const QString& courseLanguage);
@@ -117,7 +131,9 @@ private:
     bool isMediaDownloadOn() const;
 
     ContentRefreshServices services_;
-    RemoteIsolateDatasource jobs_;
+    // While the new content is being written: its transaction, and the repository whose jobs run in it.
+    std::shared_ptr<ContentTransaction> transaction_;
+    std::shared_ptr<HomeRepositoryBase> jobs_;
     std::unique_ptr<SpeechEngine> tts_;
     SpokenProgress spokenProgress_;
     std::unique_ptr<MediaArchiveDownloader> downloader_;

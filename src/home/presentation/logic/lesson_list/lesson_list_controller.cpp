@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "core/util/content_file.h"
 #include "core/util/error_text.h"
 #include "core/util/route_names.h"
@@ -297,7 +298,7 @@ void LessonListController::onLessonTapped(int index)
         const auto code = CommonFunctionUtil::getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
             return;
-        Constants::isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
         Constants::currentLessonIndex = index;
         Platform::current().navigator->push(Routes::welcomeToSubLesson(true));
     } catch (const std::exception& e) {
@@ -314,7 +315,7 @@ bool LessonListController::openGameLesson(int index)
     if (!lesson->type)
         return true; // a game, but none that can open
     Constants::currentLessonTitle = lessonTitleLine(row);
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     Constants::currentLessonIndex = index;
     Constants::subLessonList.clear();
     Constants::currentSubLessonIndex = 0;

@@ -1,5 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
 
+#include "core/platform/audio_player.h"
+#include "core/platform/dialogs.h"
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
 #include "core/platform/navigator.h"
@@ -7,17 +9,12 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/guarded_callback.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
 #include "core/util/route_names.h"
-#include "home/presentation/view/base_screens/key_strokes_screen.h"
-#include "home/presentation/view/common/downloading_dialog.h"
-#include "home/presentation/view/common/right_wrong_image_dialog.h"
+#include "home/presentation/logic/lesson_type_based_controller/right_wrong_picture.h"
 
-#include <QFileInfo>
-#include <QPointer>
 #include <QRandomGenerator>
 
 namespace {
@@ -28,14 +25,16 @@ const QString f3Code = QStringLiteral("4294969347");
 const QString f6Code = QStringLiteral("4294969350");
 const QString f10Code = QStringLiteral("4294969354");
 const QString f11Code = QStringLiteral("4294969355");
+const QString enterCode = QStringLiteral("4294967309");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
 
-Scheduler& scheduler()
-{
-    return *Platform::current().scheduler;
-}
+constexpr int instructionsDelayMs = 300;
+constexpr int idleReplayDelayMs = 2000;
+constexpr int positionGuidanceDelayMs = 4000;
+constexpr int feedbackDialogDelayMs = 1000;
+constexpr int keyboardAfterHumanHelpMs = 1000;
 
 // A random entry, or nothing from an empty list.
 std::optional<QString> pick(const QStringList& list)
@@ -45,112 +44,79 @@ std::optional<QString> pick(const QStringList& list)
     return list.at(QRandomGenerator::global()->bounded(int(list.size())));
 }
 
+const KeyJudge& expectedKeyJudge()
+{
+    static const ExpectedKeyJudge judge;
+    return judge;
+}
+
+AnswerFieldPolicy& noAnswerField()
+{
+    static AnswerFieldPolicy none;
+    return none;
+}
+
+LessonPresentation& plainPresentation()
+{
+    static LessonPresentation plain;
+    return plain;
+}
+
 } // namespace
 
-// One utterance of playTextToSpeech: its completion runs at most once.
-struct LessonRunner::Utterance {
-    qint64 generation = 0;
-    bool carriesLesson = false;
-    bool done = false;
-    Step complete;
-};
-
-LessonRunner::LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, QObject* parent)
-    : QObject(parent)
-    , counters_(counters)
-    , useCases_(useCases)
-    , traits_(traits)
-    , recognizer_(scheduler(), DoublePressRecognizer::lessonWindowMs)
+Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
+    const LessonCounters&, const QString& courseLanguage) const
 {
-    publish({});
+    Verdict verdict;
+    if (subTask && subTask->expectedInput.trimmed() == anyHomeRowKey) {
+        const QStringList& homeRow = courseLanguage == QLatin1String("de") ? KeyCodeMappingGerman().homeRowKeyCodeList
+                                                                           : KeyCodeMapping().homeRowKeyCodeList;
+        verdict.isRight = homeRow.contains(key.code);
+        return verdict;
+    }
+    if (subTask)
+        verdict.expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguage);
+    Log::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
+        + QStringLiteral(" and keycode of user input is ") + key.code);
+    verdict.isRight = verdict.expectedKeyCode && KeyCode::matches(key.code, *verdict.expectedKeyCode);
+    return verdict;
+}
+
+LessonRunner::LessonRunner(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
+    : LessonScreenController(useCases, parent)
+    , counters_(counters)
+    , traits_(std::move(traits))
+    , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
+    , field_(policies.field ? *policies.field : noAnswerField())
+    , presentation_(policies.presentation ? *policies.presentation : plainPresentation())
+    , rightWrongPicture_(new RightWrongPicture(this))
+    , recognizer_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
+{
+    // The lesson type's policies are not built yet: the first (empty) state is not shown to them.
+    viewState_ = {};
 }
 
 LessonRunner::~LessonRunner()
 {
-    // No utterance may complete, and no follow-up run, once the runner is going.
-    ++ttsGeneration_;
-    currentUtterance_.reset();
-    followUps_.clear();
     disposeAudioObject();
-}
-
-std::unique_ptr<AudioPlayer> LessonRunner::makePlayer()
-{
-    std::unique_ptr<AudioPlayer> player = Platform::current().audio->create();
-    AudioPlayer* raw = player.get();
-    connect(raw, &AudioPlayer::stateChanged, this, [this, raw](PlayerState state) { onPlayerState(raw, state); });
-    return player;
-}
-
-void LessonRunner::onPlayerState(AudioPlayer* player, PlayerState state)
-{
-    if (state == PlayerState::Stopped || state == PlayerState::Disposed) {
-        followUps_.erase(player);
-        return;
-    }
-    if (state != PlayerState::Completed)
-        return;
-    if (player == taskAudioPlayer_.get() && counters_.isTaskAudioPending) {
-        counters_.isTaskAudioPending = false;
-        stopPlayer(player);
-        playSubTaskAudio();
-        return;
-    }
-    auto found = followUps_.find(player);
-    if (found == followUps_.end())
-        return;
-    Step followUp = std::move(found->second);
-    followUps_.erase(found);
-    if (followUp)
-        followUp();
-}
-
-bool LessonRunner::isReleased(const AudioPlayer* player)
-{
-    return !player || player->state() == PlayerState::Disposed;
-}
-
-void LessonRunner::stopPlayer(AudioPlayer* player)
-{
-    if (isReleased(player))
-        return;
-    followUps_.erase(player);
-    player->stop();
-}
-
-bool LessonRunner::playFile(AudioPlayer* player, const QString& folder, const QString& audioName, Step followUp)
-{
-    if (isReleased(player))
-        return false;
-    const std::optional<QString> path = contentFilePath(folder, audioName);
-    if (!path)
-        return false;
-    const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path);
-    if (!bytes)
-        return false;
-    stopPlayer(player);
-    player->playBytes(*bytes, *path);
-    if (followUp)
-        followUps_[player] = std::move(followUp);
-    return true;
 }
 
 void LessonRunner::publish(LessonViewState state)
 {
     viewState_ = std::move(state);
-    onViewStatePublishing(viewState_);
+    presentation_.onViewStatePublishing(viewState_);
     emit viewStateChanged();
 }
 
-void LessonRunner::cancelIdleTimer()
+void LessonRunner::subTaskShown()
 {
-    if (idleScenarioTimer_)
-        idleScenarioTimer_->stop();
+    presentation_.onSubTaskShown();
 }
 
 QString LessonRunner::courseLanguageLower() const
 {
-    return CommonFunctionUtil::getCurrentCourseLanguage().value_or(QString()).toLower().trimmed();
+    return Constants::getCurrentCourseLanguage().value_or(QString()).toLower().trimmed();
 }
 
 std::optional<QString> LessonRunner::keyNameOf(const QString& keyCode) const
@@ -163,32 +129,31 @@ std::optional<QString> LessonRunner::keyNameOf(const QString& keyCode) const
     return *found.value();
 }
 
+bool LessonRunner::isAutoModePending() const
+{
+    return isAutoMode_ && counters_.taskIndex == 0 && counters_.subTaskIndex == 0;
+}
+
 // ---------------------------------------------------------------- loading and releasing
 
 void LessonRunner::init()
 {
-    courseLanguage_ = CommonFunctionUtil::getCurrentCourseLanguage();
-    globalTts_ = Platform::current().speech->create();
+    courseLanguage_ = Constants::getCurrentCourseLanguage();
     counters_.reinforcementRound = 0;
     counters_.wrongAttemptCount = 0;
-    idleScenarioPlayer_ = makePlayer();
     counters_.idleMessagesPlayed = 0;
     recognizer_.reset();
-    taskAudioPlayer_ = makePlayer();
-    subTaskAudioPlayer_ = makePlayer();
-    rightWrongAudioPlayer_ = makePlayer();
-    infoSuccessDuplicatePlayer_ = makePlayer();
-    characterPositionAudioPLayer_ = makePlayer();
-    reinforcementPlayer_ = makePlayer();
-    spareTts_ = Platform::current().speech->create();
-    characterAudioPLayer_ = makePlayer();
-    ownLastPlayedAudioPlayer_ = makePlayer();
-    lastPlayedAudioPlayer_ = ownLastPlayedAudioPlayer_.get();
-    lastPlayedTtsPlayer_ = globalTts_.get();
-    ownRepeatTaskAudioPlayer_ = makePlayer();
-    repeatTaskAudioPlayer_ = ownRepeatTaskAudioPlayer_.get();
-    repeatTaskTtsPlayer_ = Platform::current().speech->create();
-    idleScenarioTimer_ = scheduler().createTimer([this] { playIdleScenarioAudio(); });
+    SoundDesk& desk = sound();
+    taskAudioPlayer_ = desk.createPlayer();
+    subTaskAudioPlayer_ = desk.createPlayer();
+    rightWrongAudioPlayer_ = desk.createPlayer();
+    infoSuccessDuplicatePlayer_ = desk.createPlayer();
+    characterPositionAudioPLayer_ = desk.createPlayer();
+    reinforcementPlayer_ = desk.createPlayer();
+    characterAudioPLayer_ = desk.createPlayer();
+    desk.setIdleHandler([this] { playIdleScenarioAudio(); });
+    connect(&desk, &SoundDesk::playerCompleted, this, &LessonRunner::onPlayerCompleted);
+    isAutoMode_ = traits_.firstSubTaskRunsByItself;
     initialised_ = true;
     const int index = Constants::currentSubLessonIndex;
     if (index >= 0 && index < Constants::subLessonList.size())
@@ -208,12 +173,12 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
     fetching.isLoading = true;
     publish(fetching);
     try {
-        const QList<TaskTableData> tasks = useCases_.fetchListOfTask.call(subLessonId);
+        const QList<TaskTableData> tasks = useCases().fetchListOfTask.call(subLessonId);
         if (!tasks.isEmpty()) {
             taskList_ = tasks;
             subTaskMap_.clear();
             for (const TaskTableData& task : tasks)
-                subTaskMap_.insert(task.serverId, useCases_.fetchListOfSubTask.call(task.serverId));
+                subTaskMap_.insert(task.serverId, useCases().fetchListOfSubTask.call(task.serverId));
         }
         counters_.taskIndex = 0;
         counters_.subTaskIndex = 0;
@@ -228,7 +193,7 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
         firstSubTask.task = taskList_.first();
         firstSubTask.subTask = first.first();
         publish(firstSubTask);
-        onSubTaskShown();
+        subTaskShown();
         playTaskAndSubTaskAudio();
         return true;
     } catch (const std::exception& error) {
@@ -242,65 +207,59 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
 
 void LessonRunner::disposeAudioObject()
 {
-    const auto release = [this](AudioPlayer* player) {
-        if (isReleased(player))
-            return;
-        followUps_.erase(player);
-        player->stop();
-        player->release();
-    };
-    for (AudioPlayer* player : {taskAudioPlayer_.get(), subTaskAudioPlayer_.get(), characterPositionAudioPLayer_.get(),
-             rightWrongAudioPlayer_.get()})
-        release(player);
-    cancelIdleTimer();
-    for (AudioPlayer* player : {idleScenarioPlayer_.get(), reinforcementPlayer_.get(), characterAudioPLayer_.get(),
-             infoSuccessDuplicatePlayer_.get(), lastPlayedAudioPlayer_, repeatTaskAudioPlayer_})
-        release(player);
-    for (SpeechEngine* engine : {repeatTaskTtsPlayer_.get(), lastPlayedTtsPlayer_, spareTts_.get(), globalTts_.get(),
-             idlePromptTts_.get()})
-        stopEngine(engine);
-    onAudioDisposed();
+    cancelDelayedSteps();
+    recognizer_.cancelPendingStep();
+    rightWrongPicture_->dismiss();
+    sound().releaseAll();
 }
 
 // ---------------------------------------------------------------- instructions and speech
 
 void LessonRunner::playTaskAndSubTaskAudio()
 {
-    scheduler().singleShot(300, this, [this] { playTaskAudio(); });
+    startStep(DelayedStep::instructions, instructionsDelayMs, [this] { playTaskAudio(); });
     counters_.isTaskAudioPending = true;
+}
+
+void LessonRunner::onPlayerCompleted(AudioPlayer* player)
+{
+    // The end of the task instruction (played, spoken or marked) starts the sub-task's.
+    if (player != taskAudioPlayer_ || !counters_.isTaskAudioPending)
+        return;
+    counters_.isTaskAudioPending = false;
+    sound().stop(player);
+    playSubTaskAudio();
 }
 
 void LessonRunner::playTaskAudio()
 {
-    cancelIdleTimer();
+    sound().cancelIdleTimer();
     const QString folder = Constants::getTaskInstructionsFilePath();
     if (!viewState_.task)
         return;
     const TaskTableData task = *viewState_.task;
     if (isNullAudioName(task.instructionAudio)) {
-        playTextToSpeech({}, taskAudioPlayer_.get(), task.instruction);
+        playTextToSpeech({}, taskAudioPlayer_, task.instruction);
         return;
     }
-    if (isReleased(taskAudioPlayer_.get()))
+    if (SoundDesk::isReleased(taskAudioPlayer_))
         return;
-    lastPlayedAudioPlayer_ = taskAudioPlayer_.get();
-    repeatTaskAudioPlayer_ = taskAudioPlayer_.get();
-    lastPlayedAudioPath_ = folder + task.instructionAudio;
-    if (!playFile(taskAudioPlayer_.get(), folder, task.instructionAudio)) {
+    sound().rememberPlayback(taskAudioPlayer_, folder, task.instructionAudio);
+    if (!sound().playFile(taskAudioPlayer_, folder, task.instructionAudio)) {
         Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController ")
-            + QStringLiteral("cannot play ") + lastPlayedAudioPath_);
-        playTextToSpeech({}, taskAudioPlayer_.get(), task.instruction);
+            + QStringLiteral("cannot play ") + folder + task.instructionAudio);
+        playTextToSpeech({}, taskAudioPlayer_, task.instruction);
     }
 }
 
 void LessonRunner::playSubTaskAudio()
 {
-    cancelIdleTimer();
+    sound().cancelIdleTimer();
     const QString folder = Constants::getSubTaskInstructionsFilePath();
     if (!viewState_.subTask) {
         Log::write(QStringLiteral("Sub task is null start timer of idle scenario here"));
         setTimerForIdleScenario();
-        onSubTaskInstructionEnded();
+        subTaskInstructionEnded();
         return;
     }
     const SubTaskTableData subTask = *viewState_.subTask;
@@ -308,35 +267,45 @@ void LessonRunner::playSubTaskAudio()
         if (!subTask.instruction.isEmpty()) {
             playTextToSpeech([this] {
                 setTimerForIdleScenario();
-                onSubTaskInstructionEnded();
-            }, taskAudioPlayer_.get(), subTask.instruction);
+                subTaskInstructionEnded();
+            }, taskAudioPlayer_, subTask.instruction);
         } else {
             Log::write(QStringLiteral("Nothing in instruction text of sub task start timer here"));
             setTimerForIdleScenario();
-            onSubTaskInstructionEnded();
+            subTaskInstructionEnded();
         }
         return;
     }
-    if (isReleased(subTaskAudioPlayer_.get()))
+    if (SoundDesk::isReleased(subTaskAudioPlayer_))
         return;
-    lastPlayedAudioPlayer_ = subTaskAudioPlayer_.get();
-    lastPlayedAudioPath_ = folder + subTask.instructionAudio;
-    const bool played = playFile(subTaskAudioPlayer_.get(), folder, subTask.instructionAudio, [this] {
-        stopPlayer(subTaskAudioPlayer_.get());
+    sound().rememberPlayback(subTaskAudioPlayer_, folder, subTask.instructionAudio);
+    const bool played = sound().playFile(subTaskAudioPlayer_, folder, subTask.instructionAudio, [this] {
+        sound().stop(subTaskAudioPlayer_);
         Log::write(QStringLiteral("Sub task audio is completed start timer here"));
         setTimerForIdleScenario();
-        onSubTaskInstructionEnded();
+        subTaskInstructionEnded();
     });
     if (played) {
         Log::write(playerStateName(subTaskAudioPlayer_->state()));
         return;
     }
     Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
-        + QStringLiteral("cannot play ") + lastPlayedAudioPath_);
+        + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
     Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
     setTimerForIdleScenario();
-    playTextToSpeech([this] { onSubTaskInstructionEnded(); }, taskAudioPlayer_.get(), subTask.instruction);
-    stopPlayer(subTaskAudioPlayer_.get());
+    playTextToSpeech([this] { subTaskInstructionEnded(); }, taskAudioPlayer_, subTask.instruction);
+    sound().stop(subTaskAudioPlayer_);
+}
+
+void LessonRunner::subTaskInstructionEnded()
+{
+    if (!isAutoModePending())
+        return;
+    // Cleared first: a later end of the same instruction (a replay by F3) advances nothing.
+    isAutoMode_ = false;
+    inputFlags().blockKeyboard();
+    Log::write(QStringLiteral("Keyboard not available because this task is in auto mode"));
+    moveToNextTask_SubTask_SubLesson();
 }
 
 void LessonRunner::replayInstructions()
@@ -347,100 +316,26 @@ void LessonRunner::replayInstructions()
         playSubTaskAudio();
 }
 
-void LessonRunner::stopEngine(SpeechEngine* engine)
+void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson,
+    bool characterLocale)
 {
-    if (engine)
-        engine->stop();
-}
-
-void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson)
-{
-    const qint64 generation = ++ttsGeneration_;
-    auto utterance = std::make_shared<Utterance>();
-    utterance->generation = generation;
-    utterance->carriesLesson = carriesLesson;
-    QPointer<AudioPlayer> guardedPlayer(player);
-    std::weak_ptr<Utterance> weak = utterance;
-    utterance->complete = [this, weak, guardedPlayer, callback = std::move(callback)] {
-        auto self = weak.lock();
-        if (!self || self->done)
-            return;
-        self->done = true;
-        if (guardedPlayer && !isReleased(guardedPlayer))
-            guardedPlayer->markCompleted();
-        if (callback)
-            callback();
-    };
-    currentUtterance_ = utterance;
-
-    std::unique_ptr<SpeechEngine> engine = Platform::current().speech->create();
-    stopEngine(globalTts_.get());
-    if (globalTts_)
-        retiredEngines_.push_back(std::move(globalTts_));
-    globalTts_ = std::move(engine);
-    SpeechEngine* raw = globalTts_.get();
-
-    scheduler().singleShot(50, this, [this, utterance, raw, text, generation] {
-        if (ttsGeneration_ != generation)
-            return;
-        raw->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(isCharacterSoundTts_));
-        isCharacterSoundTts_ = false;
-        const qsizetype length = text.size();
-        raw->setSpeechRate(length >= 4 ? 0.5 : 0.3);
-        if (length == 1)
-            raw->setPitch(1.0);
-        lastPlayedTtsText_ = text;
-        lastPlayedTtsPlayer_ = raw;
-        connect(raw, &SpeechEngine::completed, this, [this, utterance, generation, length] {
-            if (ttsGeneration_ != generation)
-                return;
-            if (length == 1)
-                scheduler().singleShot(100, this, [utterance] { utterance->complete(); });
-            else
-                utterance->complete();
-        });
-        if (text.isEmpty()) {
-            utterance->complete();
-            return;
-        }
-        Log::write(text);
-        const QString language = courseLanguageLower();
-        QString spoken = text;
-        if (language == QLatin1String("en_mr") || language == QLatin1String("en_hi") || language == QLatin1String("en")
-            || language == QLatin1String("en_kn"))
-            spoken = KeyCodeMapping().punctuationToEnglishNameMap.value(text, text);
-        else if (language == QLatin1String("de"))
-            spoken = KeyCodeMapping().punctuationToGermanNameMap.value(text, text);
-        raw->speak(spoken);
-    });
-}
-
-// A key stops the speech; an utterance that carries the lesson on still completes.
-void LessonRunner::stopSpeechFinishingCarried()
-{
-    std::shared_ptr<Utterance> carried;
-    if (currentUtterance_ && currentUtterance_->carriesLesson && !currentUtterance_->done
-        && currentUtterance_->generation == ttsGeneration_)
-        carried = currentUtterance_;
-    stopEngine(spareTts_.get());
-    stopEngine(globalTts_.get());
-    if (carried) {
-        // The utterance may still be settling: it must neither speak nor complete twice.
-        ++ttsGeneration_;
-        carried->complete();
-    }
+    SpeechRequest request;
+    request.text = text;
+    request.player = player;
+    request.carriesLesson = carriesLesson;
+    request.characterLocale = characterLocale;
+    sound().speak(std::move(request), std::move(callback));
 }
 
 void LessonRunner::setTimerForIdleScenario()
 {
     if (!initialised_)
         return;
-    stopEngine(spareTts_.get());
-    stopEngine(globalTts_.get());
-    stopPlayer(idleScenarioPlayer_.get());
-    cancelIdleTimer();
+    sound().stopSpeech();
+    sound().stop(sound().idlePlayer());
+    sound().cancelIdleTimer();
     Log::write(QStringLiteral("Idle scenario timer is set once or again"));
-    idleScenarioTimer_->start(Constants::idleScenarioInterval * 1000);
+    sound().armIdleTimer(Constants::idleScenarioInterval * 1000);
 }
 
 void LessonRunner::playIdleScenarioAudio()
@@ -448,203 +343,188 @@ void LessonRunner::playIdleScenarioAudio()
     if (counters_.idleMessagesPlayed == Constants::idleScenarioCount)
         return;
     ++counters_.idleMessagesPlayed;
-    const std::optional<QString> message = pick(Constants::listOfObjectiveMsg);
-    const std::optional<QString> audioName = pick(Constants::listOfObjectiveAudio);
-    const auto replayLater = [this] {
-        cancelIdleTimer();
-        scheduler().singleShot(2000, this, [this] { replayInstructions(); });
-    };
-    if (audioName && playFile(idleScenarioPlayer_.get(), Constants::getRightWrongAudioMessagePath(), *audioName, [this, replayLater] {
-            stopPlayer(idleScenarioPlayer_.get());
-            replayLater();
-        }))
-        return;
-    Log::write(QStringLiteral("Exception occur in play idle scenario msg in char acquaintance ")
-        + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
-    stopPlayer(idleScenarioPlayer_.get());
-    if (idlePromptTts_)
-        retiredEngines_.push_back(std::move(idlePromptTts_));
-    idlePromptTts_ = Platform::current().speech->create();
-    idlePromptTts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
-    connect(idlePromptTts_.get(), &SpeechEngine::completed, this, replayLater);
-    if (message)
-        idlePromptTts_->speak(*message);
+    sound().playIdlePrompt(Constants::getRightWrongAudioMessagePath(), pick(Constants::listOfObjectiveAudio),
+        pick(Constants::listOfObjectiveMsg),
+        [this] {
+            sound().cancelIdleTimer();
+            startStep(DelayedStep::idleReplay, idleReplayDelayMs, [this] { replayInstructions(); });
+        },
+        QStringLiteral("Exception occur in play idle scenario msg in char acquaintance "));
 }
 
 void LessonRunner::stopTimerAndAudioOfIdleScenario()
 {
-    stopPlayer(idleScenarioPlayer_.get());
-    cancelIdleTimer();
+    sound().stop(sound().idlePlayer());
+    sound().cancelIdleTimer();
+    cancelStep(DelayedStep::idleReplay);
 }
 
 void LessonRunner::repeatLastPlayedAudio()
 {
-    cancelIdleTimer();
-    stopPlayer(lastPlayedAudioPlayer_);
-    const QFileInfo file(lastPlayedAudioPath_);
-    if (!lastPlayedAudioPath_.isEmpty()
-        && playFile(lastPlayedAudioPlayer_, file.path() + u'/', file.fileName(), [this] {
-               stopPlayer(lastPlayedAudioPlayer_);
-               setTimerForIdleScenario();
-           }))
-        return;
-    Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
-    playTextToSpeech({}, lastPlayedAudioPlayer_, lastPlayedTtsText_);
+    sound().cancelIdleTimer();
+    sound().repeatLast([this] {
+        sound().stop(sound().lastPlayer());
+        setTimerForIdleScenario();
+    });
 }
 
 void LessonRunner::stopCurrentPlayingAudio()
 {
-    for (AudioPlayer* player : {taskAudioPlayer_.get(), subTaskAudioPlayer_.get(), rightWrongAudioPlayer_.get(),
-             idleScenarioPlayer_.get(), infoSuccessDuplicatePlayer_.get(), reinforcementPlayer_.get(),
-             characterPositionAudioPLayer_.get(), lastPlayedAudioPlayer_, characterAudioPLayer_.get(),
-             repeatTaskAudioPlayer_})
-        stopPlayer(player);
-    for (SpeechEngine* engine : {repeatTaskTtsPlayer_.get(), spareTts_.get(), lastPlayedTtsPlayer_, globalTts_.get()})
-        stopEngine(engine);
+    cancelDelayedSteps();
+    recognizer_.cancelPendingStep();
+    sound().stopAll();
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
 }
 
 // ---------------------------------------------------------------- keys
 
-ShortcutKeyImplementation LessonRunner::shortcutFor(const QString& keyCode)
-{
-    ShortcutKeyImplementation shortcut;
-    shortcut.shortcutKeyCode = keyCode;
-    shortcut.context = this;
-    shortcut.useCases = &useCases_;
-    shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
-    shortcut.stopKeyboardListener = [this] {
-        if (stopKeyboardListener)
-            stopKeyboardListener();
-    };
-    shortcut.stopCurrentPlayingAudio = [this] { stopCurrentPlayingAudio(); };
-    shortcut.afterNextPagePopped = [this] { onResumeAfterGettingFocusAgain(); };
-    shortcut.stopTimerAndAudioOfIdleScenario = [this] { stopTimerAndAudioOfIdleScenario(); };
-    shortcut.spellStepPending = true;
-    return shortcut;
-}
-
 void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
 {
     if (!initialised_)
         return;
-    if (event.isDown())
+    if (event.isDown()) {
         ignoreNextKeyUp_ = false;
+        field_.onKeyDown(event);
+    }
     if (!event.isUp() || ignoreNextKeyUp_)
         return;
+    onKeyReleased(event);
+}
+
+void LessonRunner::onKeyReleased(const KeyEvent& event)
+{
+    // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
+    //    lesson on completes, and the key that stopped it is not judged against what follows.
     counters_.idleMessagesPlayed = 0;
-    // A key stopping speech that carries the lesson on: the lesson goes on, and this key is not
-    // judged against what follows.
-    const bool releasedWhileCarrying = currentUtterance_ && currentUtterance_->carriesLesson
-        && !currentUtterance_->done && currentUtterance_->generation == ttsGeneration_;
+    const bool releasedWhileCarrying = sound().isCarryingLesson();
     if (isAutoModePending()) {
         // The introduction runs on: only the idle timer starts again.
-        cancelIdleTimer();
-        idleScenarioTimer_->start(Constants::idleScenarioInterval * 1000);
+        sound().cancelIdleTimer();
+        sound().armIdleTimer(Constants::idleScenarioInterval * 1000);
     } else {
-        stopSpeechFinishingCarried();
         setTimerForIdleScenario();
     }
-    if (Constants::isKeyboardBlocked)
-        onKeyReleasedWhileBlocked();
-    if (Constants::isKeyboardBlocked)
+
+    // 2. A key released while the keyboard is blocked: the answer field goes back as it was.
+    if (InputFlags::isKeyboardBlocked()) {
+        field_.onReleasedWhileBlocked();
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
+    }
 
-    QString code = QString::number(event.logicalKey);
-    if (controlGivesKeyCodePrefix() && (Platform::current().keyboard->isControlPressed() || event.control)) {
-        ignoreNextKeyUp_ = true;
-        code = u'C' + code;
-    }
-    if (Platform::current().keyboard->isShiftPressed() || event.shift) {
-        ignoreNextKeyUp_ = true;
-        code = u'S' + QString::number(event.logicalKey);
-    }
-    if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
-        code = CommonFunctionUtil::getLanguageSpecificKeyCode(event);
+    // 3. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
+    const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
-    onKeyCodeBuilt(code);
+    field_.onKeyCode(code);
 
-    if (code == f1Code && !Constants::isKeyboardBlocked && !Constants::isEvaluationRunning) {
+    // 4. F1: the help keys.
+    if (code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
         migrateToShowHelpKeys();
         return;
     }
-    ShortcutKeyImplementation shortcut = shortcutFor(code);
-    if (!Constants::isKeyboardBlocked && !isAutoModePending()) {
-        if (!isReleased(lastPlayedAudioPlayer_)) {
-            stopPlayer(lastPlayedAudioPlayer_);
-            stopEngine(lastPlayedTtsPlayer_);
-        }
-        stopPlayer(idleScenarioPlayer_.get());
+
+    // 5. A free keyboard silences the last instruction and the idle prompt.
+    if (!InputFlags::isKeyboardBlocked() && !isAutoModePending()) {
+        sound().stop(sound().lastPlayer());
+        sound().stop(sound().idlePlayer());
     }
-    if (code == shiftF2Code && !Constants::isEvaluationRunning) {
+
+    // 6. The keys acted on at once.
+    const bool blocked = InputFlags::isKeyboardBlocked();
+    if (code == shiftF2Code && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
-        shortcut.skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
-    } else if (code == f6Code && !Constants::isKeyboardBlocked) {
+        shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
+    } else if (code == f6Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
         repeatLastPlayedAudio();
-    } else if (code == f3Code && !Constants::isKeyboardBlocked) {
+    } else if (code == f3Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
         replayInstructions();
-    } else if (code == f10Code && !Constants::isKeyboardBlocked) {
+    } else if (code == f10Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
-        shortcut.onShortCutKeyPressedByUser();
+        shortcutFor(code).onShortCutKeyPressedByUser();
         return;
     }
 
+    // 7. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
+    //    release cancels it, so one key is judged at most once and never as another.
+    const JudgedKey key {code};
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
         DoublePressRecognizer::evaluationDelayMsFor(code),
-        guarded<>(this, std::function<void()>([this, releasedWhileCarrying] { evaluationStep(releasedWhileCarrying); })));
-    if (!doublePress || Constants::isEvaluationRunning)
+        [this, key, releasedWhileCarrying] { evaluationStep(key, releasedWhileCarrying); });
+
+    // 8. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
+    if (!doublePress || InputFlags::isEvaluationRunning())
         return;
-    if (handleDoublePress(*doublePress))
+    if (!traits_.doublePressAnswerKey.isEmpty() && *doublePress == traits_.doublePressAnswerKey) {
+        // Never judged beside an advance: the keyboard is blocked from a judgement to the next
+        // sub-task, and the automatic first sub-task is still to come while auto mode is pending.
+        if (!InputFlags::isKeyboardBlocked() && !isAutoModePending())
+            startEvaluation({*doublePress, 2});
         return;
+    }
     if (*doublePress == f11Code) {
-        if (Constants::isKeyboardBlocked)
+        if (InputFlags::isKeyboardBlocked())
             return;
         recognizer_.setEvaluationArmed(false);
     }
     shortcutFor(*doublePress).onShortCutKeyPressedByUser();
 }
 
-void LessonRunner::evaluationStep(bool releasedWhileCarrying)
+QString LessonRunner::keyCodeOf(const KeyEvent& event)
 {
-    if (releasedWhileCarrying || !recognizer_.isEvaluationArmed() || Constants::isKeyboardBlocked
-        || Constants::isEvaluationRunning)
+    const KeyboardHub& keyboard = *Platform::current().keyboard;
+    QString code = QString::number(event.logicalKey);
+    if (traits_.keyCode.controlPrefix && (keyboard.isControlPressed() || event.control)) {
+        ignoreNextKeyUp_ = ignoreNextKeyUp_ || traits_.keyCode.prefixSwallowsNextRelease;
+        code = u'C' + code;
+    }
+    if (keyboard.isShiftPressed() || event.shift) {
+        ignoreNextKeyUp_ = ignoreNextKeyUp_ || traits_.keyCode.prefixSwallowsNextRelease;
+        code = u'S' + QString::number(event.logicalKey);
+    }
+    if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
+        code = KeyCode::fromPhysicalKey(event);
+    return code;
+}
+
+bool LessonRunner::isJudgedRelease(const QString& code) const
+{
+    if (traits_.judgedReleases == JudgedReleases::enterOnly)
+        return code == enterCode;
+    return code != shiftF2Code && code != controlLeftCode && code != controlRightCode && code != f6Code && code != f3Code;
+}
+
+void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarrying)
+{
+    if (releasedWhileCarrying || !recognizer_.isEvaluationArmed() || InputFlags::isKeyboardBlocked()
+        || InputFlags::isEvaluationRunning())
         return;
-    const QString code = pressedKeyCode_.value_or(QString());
-    if (code == shiftF2Code || code == controlLeftCode || code == controlRightCode || code == f6Code || code == f3Code)
-        return;
-    if (isAutoModePending())
+    if (!isJudgedRelease(key.code) || isAutoModePending())
         return;
     Log::write(QStringLiteral("work executed"));
-    Constants::isEvaluationRunning = true;
+    startEvaluation(key);
+}
+
+void LessonRunner::startEvaluation(const JudgedKey& key)
+{
+    inputFlags().startEvaluation();
+    judgedKey_ = key;
     evaluateUserInput();
 }
 
 void LessonRunner::migrateToShowHelpKeys()
 {
-    stopCurrentPlayingAudio();
-    if (stopKeyboardListener)
-        stopKeyboardListener();
-    cancelIdleTimer();
-    KeyStrokesScreen::open(guarded<>(this, std::function<void()>([this] {
-        recognizer_.reset();
-        setTimerForIdleScenario();
-        scheduler().singleShot(traits_.helpReturnHandlerDelayMs, this, [this] {
-            if (startKeyboardListener)
-                startKeyboardListener();
-        });
-        scheduler().singleShot(traits_.helpReturnRepeatDelayMs, this, [this] { repeatLastPlayedAudio(); });
-    })),
-        useCases_.fetchKeyStrokesData, this);
+    visitHelpKeys(
+        [this] {
+            recognizer_.reset();
+            setTimerForIdleScenario();
+        },
+        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { repeatLastPlayedAudio(); });
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
-    if (!startKeyboardListener)
-        Log::write(QStringLiteral("instance startKeyboardListener function is null"));
-    else
-        startKeyboardListener();
+    attachKeyboard();
     repeatLastPlayedAudio();
     setTimerForIdleScenario();
 }
@@ -653,96 +533,94 @@ void LessonRunner::onResumeAfterGettingFocusAgain()
 
 void LessonRunner::evaluateUserInput()
 {
-    for (AudioPlayer* player :
-        {taskAudioPlayer_.get(), subTaskAudioPlayer_.get(), lastPlayedAudioPlayer_, repeatTaskAudioPlayer_})
-        stopPlayer(player);
-    for (SpeechEngine* engine : {lastPlayedTtsPlayer_, repeatTaskTtsPlayer_.get(), spareTts_.get(), globalTts_.get()})
-        stopEngine(engine);
-    Constants::isKeyboardBlocked = true;
-    if (evaluateOwnWay())
-        return;
-
-    const QString expectedInput = viewState_.subTask ? viewState_.subTask->expectedInput : QString();
-    const QString language = courseLanguageLower();
-    const QString pressed = pressedKeyCode_.value_or(QString());
-    std::optional<QString> expectedKeyCode;
-    bool isRight = false;
-    if (viewState_.subTask && expectedInput.trimmed() == anyHomeRowKey) {
-        const QStringList homeRow = language == QLatin1String("de") ? KeyCodeMappingGerman().homeRowKeyCodeList
-                                                                    : KeyCodeMapping().homeRowKeyCodeList;
-        isRight = homeRow.contains(pressed);
-    } else {
-        if (viewState_.subTask)
-            expectedKeyCode = KeyCode::forExpectedInput(expectedInput, language);
-        Log::write(QStringLiteral("keycode of expected input is ") + expectedKeyCode.value_or(QStringLiteral("null"))
-            + QStringLiteral(" and keycode of user input is ") + pressed);
-        isRight = expectedKeyCode && KeyCode::matches(pressed, *expectedKeyCode);
-    }
-    if (isRight)
+    for (AudioPlayer* player : {taskAudioPlayer_, subTaskAudioPlayer_, sound().lastPlayer()})
+        sound().stop(player);
+    sound().stopSpeech();
+    inputFlags().blockKeyboard();
+    // A judged key: nothing delayed from before it (guidance, a replay) may follow it.
+    cancelDelayedSteps();
+    const Verdict verdict = judge_.judge(judgedKey_, viewState_.subTask, counters_, courseLanguageLower());
+    if (verdict.isRight)
         rightKey();
     else
-        wrongKey(expectedKeyCode);
+        wrongKey(verdict);
 }
 
 void LessonRunner::rightKey()
 {
-    onRightKey();
+    field_.onRight();
     ++Constants::practiceTotalMarks;
     ++Constants::practiceMarksObtained;
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
-    cancelIdleTimer();
+    sound().cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
-    if (const std::optional<int> delayMs = rightDialogDelayMs()) {
-        scheduler().singleShot(*delayMs, this, [this] {
-            callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
-        });
-        return;
-    }
-    playCharacterSoundPressedByUser(pressedKeyCode_.value_or(QString()), [this] {
+    const auto showRightDialog = [this] {
         callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
-    });
-}
-
-void LessonRunner::wrongKey(const std::optional<QString>& expectedKeyCode)
-{
-    onWrongKey();
-    ++counters_.wrongAttemptCount;
-    if (counters_.wrongAttemptCount < Constants::humanHelpCount) {
-        callRightWrongDialogWithAudio(false, [this, expectedKeyCode] {
-            if (counters_.wrongAttemptCount == Constants::positionGuidanceCount && expectedKeyCode)
-                scheduler().singleShot(4000, this, [this, code = *expectedKeyCode] { onPositionGuidanceDue(code); });
-        });
+    };
+    if (traits_.rightDialogDelayMs) {
+        startStep(DelayedStep::feedback, *traits_.rightDialogDelayMs, showRightDialog);
         return;
     }
-    stopPlayer(taskAudioPlayer_.get());
-    stopPlayer(subTaskAudioPlayer_.get());
-    DownloadingDialog::showHumanHelpNotice(*Platform::current().navigator, this, [this](bool closed) {
-        if (closed)
-            scheduler().singleShot(1000, this, [] { Constants::isKeyboardBlocked = false; });
+    if (traits_.rightAnswerSound == RightAnswerSound::none) {
+        showRightDialog();
+        return;
+    }
+    playCharacterSoundPressedByUser(pressedKeyCode(), showRightDialog);
+}
+
+void LessonRunner::wrongKey(const Verdict& verdict)
+{
+    field_.onWrong();
+    if (!verdict.countsAsAttempt) {
+        callRightWrongDialogWithAudio(false, {});
+        return;
+    }
+    ++counters_.wrongAttemptCount;
+    if (counters_.wrongAttemptCount >= Constants::humanHelpCount) {
+        showHumanHelpNotice();
+        return;
+    }
+    callRightWrongDialogWithAudio(false, [this, expected = verdict.expectedKeyCode] {
+        if (traits_.positionGuidance && counters_.wrongAttemptCount == Constants::positionGuidanceCount && expected)
+            startStep(DelayedStep::positionGuidance, positionGuidanceDelayMs,
+                [this, code = *expected] { playCharPositionAudio(code); });
     });
 }
 
-void LessonRunner::onPositionGuidanceDue(const QString&)
+void LessonRunner::showHumanHelpNotice()
 {
+    sound().stop(taskAudioPlayer_);
+    sound().stop(subTaskAudioPlayer_);
+    Platform::current().dialogs->showHumanHelpNotice(this, [this](bool closed) {
+        if (!closed)
+            return;
+        InputFlags::endEvaluation();
+        startStep(DelayedStep::keyboardBack, keyboardAfterHumanHelpMs, [] { InputFlags::unblockKeyboard(); });
+    });
 }
 
 void LessonRunner::callRightWrongDialogWithAudio(bool isRightAnswer, Step onClosed)
 {
-    stopPlayer(taskAudioPlayer_.get());
-    stopPlayer(subTaskAudioPlayer_.get());
-    scheduler().singleShot(1000, this, [this, isRightAnswer, onClosed = std::move(onClosed)] {
-        if (isReleased(rightWrongAudioPlayer_.get())) {
+    sound().stop(taskAudioPlayer_);
+    sound().stop(subTaskAudioPlayer_);
+    startStep(DelayedStep::feedback, feedbackDialogDelayMs, [this, isRightAnswer, onClosed = std::move(onClosed)] {
+        if (SoundDesk::isReleased(rightWrongAudioPlayer_)) {
             Log::write(QStringLiteral("Exception accur in playing right wrong audio"));
-            Constants::isEvaluationRunning = false;
+            InputFlags::endEvaluation();
             if (!isRightAnswer)
-                Constants::isKeyboardBlocked = false;
+                InputFlags::unblockKeyboard();
             return;
         }
-        Constants::isEvaluationRunning = true;
-        // The dialog is up before the sound starts, so a sound that ends at once still closes it.
-        ShowRightWrongDialog::open(*Platform::current().navigator,
-            isRightAnswer ? ShowRightWrongDialog::rightImagePath : ShowRightWrongDialog::wrongImagePath,
-            *rightWrongAudioPlayer_, isRightAnswer, this, onClosed);
+        inputFlags().startEvaluation();
+        // The picture is up before the sound starts, so a sound that ends at once still closes it.
+        rightWrongPicture_->open(isRightAnswer ? FeedbackPicture::right : FeedbackPicture::wrong, *rightWrongAudioPlayer_,
+            [isRightAnswer, onClosed] {
+                if (!isRightAnswer)
+                    InputFlags::unblockKeyboard();
+                InputFlags::endEvaluation();
+                if (onClosed)
+                    onClosed();
+            });
         playRightWrongAudio(isRightAnswer);
     });
 }
@@ -752,24 +630,25 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
     const std::optional<QString> message = pick(isRightAnswer ? Constants::listOfAppreciationMsg : Constants::listOfWarningMsg);
     const std::optional<QString> audioName
         = pick(isRightAnswer ? Constants::listOfAppreciationAudio : Constants::listOfWarningAudio);
-    AudioPlayer* player = rightWrongAudioPlayer_.get();
+    AudioPlayer* player = rightWrongAudioPlayer_;
     if (audioName && isNullAudioName(*audioName)) {
         playTextToSpeech({}, player, message.value_or(QString()), true);
         return;
     }
-    if (audioName && playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName))
+    if (audioName && sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName))
         return;
     Log::write(QStringLiteral("Exception accur in playRightWrongAudio in KeyAcquaintanceController ")
         + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
+    const bool closesAtOnce = traits_.feedbackFailure == FeedbackFailure::closesAtOnce;
     if (message)
-        playTextToSpeech({}, player, *message, !completesFeedbackAtOnceOnFailure());
-    if (completesFeedbackAtOnceOnFailure() && !isReleased(player))
+        playTextToSpeech({}, player, *message, !closesAtOnce);
+    if (closesAtOnce && !SoundDesk::isReleased(player))
         player->markCompleted();
 }
 
 void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step followUp)
 {
-    stopPlayer(characterAudioPLayer_.get());
+    sound().stop(characterAudioPLayer_);
     const std::optional<QString> keyName = keyNameOf(keyCode);
     if (!keyName) {
         Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
@@ -786,23 +665,52 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
             break;
         }
     }
-    const auto speak = [this, spoken, followUp] {
-        isCharacterSoundTts_ = true;
-        playTextToSpeech([this, followUp] {
-            isCharacterSoundTts_ = false;
-            followUp();
-        }, characterAudioPLayer_.get(), spoken, true);
-    };
+    const auto speak = [this, spoken, followUp] { playTextToSpeech(followUp, characterAudioPLayer_, spoken, true, true); };
     if (recording.isEmpty() || isNullAudioName(recording)) {
         speak();
         return;
     }
-    if (playFile(characterAudioPLayer_.get(), Constants::getCharacterAudioFilePath(), recording)) {
+    if (sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording)) {
         followUp();
         return;
     }
     Log::write(QStringLiteral("Exception while playing character audio, falling back to TTS"));
     speak();
+}
+
+void LessonRunner::playCharPositionAudio(const QString& expectedKeyCode)
+{
+    AudioPlayer* player = characterPositionAudioPLayer_;
+    sound().stop(player);
+    const std::optional<QString> keyName = keyNameOf(expectedKeyCode);
+    if (!keyName) {
+        Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
+        return;
+    }
+    QString recording;
+    QString description;
+    for (const auto& row : Constants::otherMasterCharactersTableData) {
+        if (row.englishCharacter == *keyName || row.symbol == *keyName) {
+            recording = row.positionAudio;
+            description = row.position.isEmpty() ? row.translatedCharacter : row.position;
+            break;
+        }
+    }
+    const QString spoken = description.isEmpty() ? *keyName : description;
+    sound().cancelIdleTimer();
+    if (recording.isEmpty() || isNullAudioName(recording)) {
+        playTextToSpeech({}, player, spoken);
+        return;
+    }
+    if (SoundDesk::isReleased(player))
+        return;
+    if (sound().playFile(player, Constants::getCharacterPositionFilePath(), recording, [this] {
+            sound().stop(characterPositionAudioPLayer_);
+            setTimerForIdleScenario();
+        }))
+        return;
+    Log::write(QStringLiteral("Exception occur in playing character position audio in char practice controller"));
+    playTextToSpeech({}, player, spoken);
 }
 
 // ---------------------------------------------------------------- advancing
@@ -816,18 +724,6 @@ const QList<SubTaskTableData>& LessonRunner::currentSubTasks() const
     return found == subTaskMap_.constEnd() ? none : found.value();
 }
 
-void LessonRunner::newInfoSuccessPlayer()
-{
-    if (infoSuccessDuplicatePlayer_) {
-        if (!isReleased(infoSuccessDuplicatePlayer_.get())) {
-            followUps_.erase(infoSuccessDuplicatePlayer_.get());
-            infoSuccessDuplicatePlayer_->release();
-        }
-        retiredPlayers_.push_back(std::move(infoSuccessDuplicatePlayer_));
-    }
-    infoSuccessDuplicatePlayer_ = makePlayer();
-}
-
 void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
 {
     const SubTaskTableData subTask = viewState_.subTask.value_or(SubTaskTableData {});
@@ -836,9 +732,9 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
         success.showSubTaskInfoSuccess = true;
         publish(success);
     }
-    newInfoSuccessPlayer();
-    cancelIdleTimer();
-    if (playFile(infoSuccessDuplicatePlayer_.get(), Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
+    sound().stop(infoSuccessDuplicatePlayer_);
+    sound().cancelIdleTimer();
+    if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
             followUp))
         return;
     Log::write(failureLog);
@@ -847,9 +743,11 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
 
 void LessonRunner::moveToNextTask_SubTask_SubLesson()
 {
-    stopPlayer(taskAudioPlayer_.get());
-    stopPlayer(subTaskAudioPlayer_.get());
-    stopPlayer(rightWrongAudioPlayer_.get());
+    presentation_.onAdvancing();
+    cancelDelayedSteps();
+    sound().stop(taskAudioPlayer_);
+    sound().stop(subTaskAudioPlayer_);
+    sound().stop(rightWrongAudioPlayer_);
     setTimerForIdleScenario();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
     if (counters_.subTaskIndex + 1 < subTasks.size()) {
@@ -857,7 +755,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         return;
     }
     const bool lastTask = counters_.taskIndex >= taskList_.size() - 1;
-    const bool reinforcementApplies = hasReinforcementRounds() && counters_.taskIndex < taskList_.size()
+    const bool reinforcementApplies = traits_.reinforcementRounds && counters_.taskIndex < taskList_.size()
         && taskList_.at(counters_.taskIndex).reinforcementApplicable && !Constants::initialText.isEmpty()
         && !Constants::finalText.isEmpty();
     const bool roundDue = reinforcementApplies && counters_.reinforcementRound < Constants::reinforcementCount;
@@ -865,9 +763,10 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         playSubTaskSuccess([this] { taskStep(); }, QStringLiteral("Exception occur in playing info success"));
         return;
     }
-    if (!isReleased(idleScenarioPlayer_.get())) {
-        idleScenarioPlayer_->stop();
-        idleScenarioPlayer_->release();
+    AudioPlayer* idlePlayer = sound().idlePlayer();
+    if (!SoundDesk::isReleased(idlePlayer)) {
+        idlePlayer->stop();
+        idlePlayer->release();
     }
     playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
         QStringLiteral("Exception accur in playing info success"));
@@ -876,7 +775,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
 void LessonRunner::nextSubTaskStep()
 {
     ++counters_.subTaskIndex;
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
     LessonViewState next;
     next.isInitialised = true;
@@ -884,15 +783,15 @@ void LessonRunner::nextSubTaskStep()
     if (counters_.subTaskIndex < subTasks.size())
         next.subTask = subTasks.at(counters_.subTaskIndex);
     publish(next);
-    onSubTaskShown();
+    subTaskShown();
     playSubTaskAudio();
 }
 
 void LessonRunner::taskStep()
 {
     const TaskTableData task = taskList_.value(counters_.taskIndex);
-    const bool reinforcementApplies = hasReinforcementRounds()
-        && task.reinforcementApplicable && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
+    const bool reinforcementApplies = traits_.reinforcementRounds && task.reinforcementApplicable
+        && !Constants::initialText.isEmpty() && !Constants::finalText.isEmpty();
     bool reinforcementRound = false;
     if (!reinforcementApplies) {
         Log::write(QStringLiteral("Either reinforcement is not applicable or data in null"));
@@ -905,7 +804,7 @@ void LessonRunner::taskStep()
         ++counters_.taskIndex;
     }
     counters_.subTaskIndex = 0;
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
 
     if (reinforcementRound) {
         const bool finalRound = counters_.reinforcementRound == Constants::reinforcementCount;
@@ -924,7 +823,7 @@ void LessonRunner::taskStep()
         round.showReinforcementText = true;
         round.reinforcementText = text;
         publish(round);
-        onSubTaskShown();
+        subTaskShown();
         playReinforcementAudio(audioName, text);
         return;
     }
@@ -935,7 +834,7 @@ void LessonRunner::taskStep()
         ++counters_.taskIndex;
     }
     if (counters_.taskIndex >= taskList_.size()) {
-        Constants::isKeyboardBlocked = true;
+        inputFlags().blockKeyboard();
         playSublessonInstructionAndMoveToNextScreen();
         return;
     }
@@ -947,28 +846,27 @@ void LessonRunner::taskStep()
     next.task = taskList_.at(counters_.taskIndex);
     next.subTask = currentSubTasks().first();
     publish(next);
-    onSubTaskShown();
+    subTaskShown();
     playTaskAndSubTaskAudio();
 }
 
 void LessonRunner::playReinforcementAudio(const QString& audioName, const QString& text)
 {
     const QString folder = Constants::getReinforcementAudioPath();
-    AudioPlayer* player = reinforcementPlayer_.get();
-    if (!isReleased(player)) {
-        lastPlayedAudioPlayer_ = player;
-        lastPlayedAudioPath_ = folder + audioName;
-        if (playFile(player, folder, audioName, [this] {
-                stopPlayer(reinforcementPlayer_.get());
+    AudioPlayer* player = reinforcementPlayer_;
+    if (!SoundDesk::isReleased(player)) {
+        sound().rememberPlayback(player, folder, audioName);
+        if (sound().playFile(player, folder, audioName, [this] {
+                sound().stop(reinforcementPlayer_);
                 playSubTaskAudio();
             }))
             return;
     }
     Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
     playTextToSpeech([this] {
-        if (isReleased(reinforcementPlayer_.get()))
+        if (SoundDesk::isReleased(reinforcementPlayer_))
             return;
-        stopPlayer(reinforcementPlayer_.get());
+        sound().stop(reinforcementPlayer_);
         playSubTaskAudio();
     }, nullptr, text, true);
 }
@@ -976,7 +874,7 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
 void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
 {
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
-    newInfoSuccessPlayer();
+    sound().stop(infoSuccessDuplicatePlayer_);
     LessonViewState end = viewState_;
     end.isInitialised = true;
     end.isSuccess = true;
@@ -984,8 +882,8 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     end.showSubLessonInfoSuccess = true;
     end.subLessonInfoSuccessText = row.infoSuccess;
     publish(end);
-    cancelIdleTimer();
-    if (playFile(infoSuccessDuplicatePlayer_.get(), Constants::getPathForInfoSuccessAudioOfSublesson(),
+    sound().cancelIdleTimer();
+    if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
             row.infoSuccessAudio, [this] { leaveSubLesson(); }))
         return;
     Log::write(QStringLiteral("Exception accur in playing info success"));
@@ -994,24 +892,23 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
 
 void LessonRunner::leaveSubLesson()
 {
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     disposeAudioObject();
-    if (stopKeyboardListener)
-        stopKeyboardListener();
+    detachKeyboard();
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
+        CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
             ++Constants::currentSubLessonIndex;
             // The lesson screen (and this runner with it) goes here.
             Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         });
         return;
     }
-    CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
         [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()
 {
-    Constants::moveToNextLesson(useCases_);
+    Constants::moveToNextLesson(useCases());
 }

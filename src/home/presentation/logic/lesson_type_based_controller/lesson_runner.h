@@ -3,24 +3,20 @@
 #include "core/database/tables/sub_lesson_table.h"
 #include "core/database/tables/sub_task_table.h"
 #include "core/database/tables/task_table.h"
-#include "core/platform/audio_player.h"
 #include "core/platform/key_event.h"
-#include "core/platform/scheduler.h"
-#include "core/platform/speech_engine.h"
 #include "core/util/double_press_recognizer.h"
-#include "core/util/shortcut_key_implementation.h"
 #include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
-#include <vector>
+
+class AudioPlayer;
+class RightWrongPicture;
 
 // Counters that one lesson type keeps from one lesson screen to the next. Each concrete lesson
 // type owns one static instance and hands it to the runner.
@@ -47,61 +43,166 @@ struct LessonViewState {
     QString subLessonInfoSuccessText;
 };
 
+// How the code of a released key is made: the key's id, "S" + id with Shift held.
+struct KeyCodeRule {
+    // Control held gives "C" + id (Shift still wins with "S").
+    bool controlPrefix = false;
+    // The release that follows a key made with a prefix (the modifier's own) is not a key of its own.
+    bool prefixSwallowsNextRelease = true;
+};
+
+// Which releases are judged once their evaluation delay has passed.
+enum class JudgedReleases {
+    // Every key but Shift+F2, the Control keys, F6 and F3 (the character and acquaintance lessons).
+    everyKey,
+    // Enter only (the lessons that are answered in a field: words, sentences, tests).
+    enterOnly,
+};
+
+// What a right key plays before the right dialog.
+enum class RightAnswerSound { typedCharacter, none };
+
+// An unplayable feedback recording: the dialog closes at once (its message is still spoken), or
+// when the spoken message ends.
+enum class FeedbackFailure { closesAtOnce, afterSpokenMessage };
+
 // What tells one lesson family from another, given as data.
 struct LessonRunnerTraits {
-    // After the help-keys screen: the practice lessons give the key handler back first (1 s) and
-    // repeat the last audio after (2 s); other families swap the two delays.
-    int helpReturnHandlerDelayMs = 1000;
-    int helpReturnRepeatDelayMs = 2000;
+    KeyCodeRule keyCode {};
+    JudgedReleases judgedReleases = JudgedReleases::everyKey;
+    // A double press of this key is an answer of two presses rather than a shortcut (list navigation's F4).
+    QString doublePressAnswerKey {};
+    // The first sub-task of a sub-lesson runs by itself once its instruction has ended.
+    bool firstSubTaskRunsByItself = false;
+    RightAnswerSound rightAnswerSound = RightAnswerSound::typedCharacter;
+    // The right dialog this long after the judging, rather than after the typed character's sound.
+    std::optional<int> rightDialogDelayMs {};
+    // Where the expected key is, spoken 4 s after the wrong dialog at the guidance count.
+    bool positionGuidance = false;
+    // A reinforcing task is repeated in rounds with their messages.
+    bool reinforcementRounds = true;
+    FeedbackFailure feedbackFailure = FeedbackFailure::closesAtOnce;
+    // After the help keys: the character practice gives the keys back first (1 s) and repeats the
+    // last instruction after (2 s); the word, acquaintance and test families swap the two.
+    int helpReturnKeyboardMs = 1000;
+    int helpReturnRepeatMs = 2000;
+};
+
+// A released key as it is judged.
+struct JudgedKey {
+    QString code {};
+    // 2 for a double press that is an answer.
+    int pressCount = 1;
+};
+
+struct Verdict {
+    bool isRight = false;
+    // The key that was expected, for the guidance to its position.
+    std::optional<QString> expectedKeyCode {};
+    // A wrong answer that counts toward the human-help notice.
+    bool countsAsAttempt = true;
+};
+
+// How a released key is judged against the current sub-task.
+class KeyJudge {
+public:
+    virtual ~KeyJudge() = default;
+    virtual Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
+        const LessonCounters& counters, const QString& courseLanguage) const = 0;
+};
+
+// The character lessons' rule: the key of the expected input, or any home-row key for
+// "Any(list_of_home_row_key)"; without a sub-task every key is wrong.
+class ExpectedKeyJudge : public KeyJudge {
+public:
+    Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
+        const QString& courseLanguage) const override;
+};
+
+// The answer field of the lessons that have one: typing and editing keys, and the field put back
+// after a wrong key. Each default does nothing.
+class AnswerFieldPolicy {
+public:
+    virtual ~AnswerFieldPolicy() = default;
+    // A key went down (the lessons that type into the field do it here).
+    virtual void onKeyDown(const KeyEvent&) {}
+    // A key was released while the keyboard is blocked.
+    virtual void onReleasedWhileBlocked() {}
+    // The released key's code is made; the field acts on its own keys (Tab, arrows, editing).
+    virtual void onKeyCode(const QString&) {}
+    // A right key, before it is counted and answered.
+    virtual void onRight() {}
+    // A wrong key, before the wrong dialog or the human-help notice.
+    virtual void onWrong() {}
+};
+
+// The lesson screen's own view of the runner's states.
+class LessonPresentation {
+public:
+    virtual ~LessonPresentation() = default;
+    // Sees every view state just before it is announced: the lesson type derives its own fields.
+    virtual void onViewStatePublishing(const LessonViewState&) {}
+    // After each view state that makes a sub-task current, before its audio starts.
+    virtual void onSubTaskShown() {}
+    // The answer was taken: the lesson moves on to what follows.
+    virtual void onAdvancing() {}
+};
+
+// The policies a lesson type gives the runner; each has a default when not given.
+struct LessonPolicies {
+    const KeyJudge* judge = nullptr;      // the expected key (ExpectedKeyJudge)
+    AnswerFieldPolicy* field = nullptr;   // no answer field
+    LessonPresentation* presentation = nullptr; // the runner's states as they are
 };
 
 // The method set of the practice, acquaintance and help lessons: loading, the instruction chain,
 // speech, idle prompts, the key pipeline with the evaluation timer and double press, the
-// right/wrong dialog, human help, advancing, reinforcement and the end of a sub-lesson.
+// right/wrong dialog, human help, advancing, reinforcement and the end of a sub-lesson. A lesson
+// type is this runner with its traits, a judge, and, where it has them, an answer field and a
+// presentation of its own.
 //
 // Every continuation (timer, play follow-up, speech completion, dialog result) is owned by the
 // runner: destroying it ends them all, so a screen removed by any road leaves nothing behind.
-class LessonRunner : public QObject {
+class LessonRunner : public LessonScreenController {
     Q_OBJECT
 public:
-    using Step = std::function<void()>;
-
-    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {}, QObject* parent = nullptr);
+    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {},
+        LessonPolicies policies = {}, QObject* parent = nullptr);
     ~LessonRunner() override;
 
     const LessonViewState& viewState() const { return viewState_; }
     LessonCounters& counters() { return counters_; }
-
-    // Set by the screen: register and remove its key handler.
-    Step startKeyboardListener;
-    Step stopKeyboardListener;
+    const LessonRunnerTraits& traits() const { return traits_; }
 
     // Loading and releasing.
     void init();
     bool fetchTaskAndSubTaskData(const QString& subLessonId);
-    void disposeAudioObject();
+    void disposeAudioObject() override;
 
     // Instructions, speech and idle prompts.
     void playTaskAndSubTaskAudio();
     void playTaskAudio();
     void playSubTaskAudio();
-    // carriesLesson: the callback moves the lesson on, so a key that stops this speech still runs it.
-    void playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson = false);
+    // carriesLesson: the callback moves the lesson on, so a key or newer speech that stops this
+    // speech still runs it. characterLocale: spoken in the locale for a character.
+    void playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson = false,
+        bool characterLocale = false);
     void setTimerForIdleScenario();
     void playIdleScenarioAudio();
-    void stopTimerAndAudioOfIdleScenario();
+    void stopTimerAndAudioOfIdleScenario() override;
     void repeatLastPlayedAudio();
-    void stopCurrentPlayingAudio();
+    void stopCurrentPlayingAudio() override;
     void replayInstructions();
 
     // Keys, evaluation and feedback.
     void onKeyPressedByUser(const KeyEvent& event);
     void migrateToShowHelpKeys();
-    void onResumeAfterGettingFocusAgain();
+    void onResumeAfterGettingFocusAgain() override;
     void evaluateUserInput();
     void callRightWrongDialogWithAudio(bool isRightAnswer, Step onClosed);
     void playRightWrongAudio(bool isRightAnswer);
     void playCharacterSoundPressedByUser(const QString& keyCode, Step followUp);
+    void playCharPositionAudio(const QString& expectedKeyCode);
 
     // Advancing and the end of the sub-lesson.
     void moveToNextTask_SubTask_SubLesson();
@@ -110,132 +211,74 @@ public:
     void moveToNextLessonOnCompletionOfCurrentLesson();
 
     // The players, for the lesson types and the screen.
-    AudioPlayer* taskAudioPlayer() const { return taskAudioPlayer_.get(); }
-    AudioPlayer* rightWrongAudioPlayer() const { return rightWrongAudioPlayer_.get(); }
-    AudioPlayer* characterPositionAudioPLayer() const { return characterPositionAudioPLayer_.get(); }
+    AudioPlayer* taskAudioPlayer() const { return taskAudioPlayer_; }
+    AudioPlayer* rightWrongAudioPlayer() const { return rightWrongAudioPlayer_; }
+    AudioPlayer* characterPositionAudioPLayer() const { return characterPositionAudioPLayer_; }
+    AudioPlayer* characterAudioPLayer() const { return characterAudioPLayer_; }
     QString pressedKeyCode() const { return pressedKeyCode_.value_or(QString()); }
     bool isEvaluationArmed() const { return recognizer_.isEvaluationArmed(); }
+    // While the first sub-task is to run by itself: key releases neither stop the instructions nor
+    // are judged (the idle timer restarts).
+    bool isAutoModePending() const;
 
 signals:
     void viewStateChanged();
 
 protected:
-    // A wrong key reached this count of wrong attempts below the human-help count, with the
-    // expected key known: the lesson type may guide to the key (4 s after the wrong dialog).
-    virtual void onPositionGuidanceDue(const QString& expectedKeyCode);
-
-    // ---- Hooks for the practice lessons that differ from the character practice.
-    // Sees every view state just before it is announced: a lesson type derives its own fields.
-    virtual void onViewStatePublishing(const LessonViewState&) {}
-    // Runs after each view state that makes a sub-task current, before its audio starts.
-    virtual void onSubTaskShown() {}
-    // Runs at every end of the sub-task instruction: played, spoken, unplayable or missing.
-    virtual void onSubTaskInstructionEnded() {}
-    // While true, key releases neither stop the instructions nor are judged (the idle timer restarts).
-    virtual bool isAutoModePending() const { return false; }
-    // A recognised double press; true when the lesson type has handled it.
-    virtual bool handleDoublePress(const QString&) { return false; }
-    // Judges the key once players are stopped and the keyboard blocked; true when it was judged.
-    virtual bool evaluateOwnWay() { return false; }
-    // Whether a reinforcing task is repeated in rounds.
-    virtual bool hasReinforcementRounds() const { return true; }
-    // An unplayable feedback file: true closes the dialog at once, false at the end of the spoken message.
-    virtual bool completesFeedbackAtOnceOnFailure() const { return true; }
-    // For the hooks above: publish a view state, answer a wrong key as the runner does.
+    // For the lesson types: publish a view state, the key name of a key code in the course's key
+    // tables, the course language in lower case.
     void publishViewState(LessonViewState state) { publish(std::move(state)); }
-    void answerWrongKey(const std::optional<QString>& expectedKeyCode) { wrongKey(expectedKeyCode); }
-
-    // Plays a content file on a player; followUp runs at this playback's completion only.
-    // False when the file cannot be played (no name, "null", unreadable, released player).
-    bool playFile(AudioPlayer* player, const QString& folder, const QString& audioName, Step followUp = {});
-    void stopPlayer(AudioPlayer* player);
-    static bool isReleased(const AudioPlayer* player);
-    void cancelIdleTimer();
-    // The key name of a key code in the course's key tables, and its character row.
     std::optional<QString> keyNameOf(const QString& keyCode) const;
     QString courseLanguageLower() const;
 
-    // ---- Hooks for the lessons with an answer field (character editing, character and line
-    // navigation). Each default keeps the runner's own behaviour.
-    // Control held gives the key code the prefix "C" (Shift still wins with "S").
-    virtual bool controlGivesKeyCodePrefix() const { return false; }
-    // A key released while the keyboard is blocked, before it is logged: the lesson puts its field back.
-    virtual void onKeyReleasedWhileBlocked() {}
-    // The released key's code is built; before F1, the shortcut keys and the evaluation timer.
-    virtual void onKeyCodeBuilt(const QString&) {}
-    // A right key, before the marks are counted: the lesson edits its field and speaks.
-    virtual void onRightKey() {}
-    // The right dialog this long after a right key, instead of after the typed character's sound.
-    virtual std::optional<int> rightDialogDelayMs() const { return std::nullopt; }
-    // A wrong key, before the wrong dialog or human help.
-    virtual void onWrongKey() {}
-    // The runner's players were released: the lesson releases its own.
-    virtual void onAudioDisposed() {}
-    AudioPlayer* characterAudioPLayer() const { return characterAudioPLayer_.get(); }
-    // The next playTextToSpeech speaks in the locale for a character.
-    void setCharacterSoundTts(bool value) { isCharacterSoundTts_ = value; }
-
-
 private:
-    struct Utterance;
-
-    std::unique_ptr<AudioPlayer> makePlayer();
-    void onPlayerState(AudioPlayer* player, PlayerState state);
-    void publish(LessonViewState state);
-    void stopEngine(SpeechEngine* engine);
-    void stopSpeechFinishingCarried();
-    void evaluationStep(bool releasedWhileCarrying);
+    // The key pipeline of a release, in the order every lesson family consults it.
+    void onKeyReleased(const KeyEvent& event);
+    QString keyCodeOf(const KeyEvent& event);
+    bool isJudgedRelease(const QString& code) const;
+    void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying);
+    void startEvaluation(const JudgedKey& key);
+    void answer(const Verdict& verdict);
     void rightKey();
-    void wrongKey(const std::optional<QString>& expectedKeyCode);
+    void wrongKey(const Verdict& verdict);
+    void showHumanHelpNotice();
+
+    void publish(LessonViewState state);
+    void subTaskShown();
+    void subTaskInstructionEnded();
+    void onPlayerCompleted(AudioPlayer* player);
     const QList<SubTaskTableData>& currentSubTasks() const;
     void nextSubTaskStep();
     void taskStep();
     void playSubTaskSuccess(Step followUp, const QString& failureLog);
-    void newInfoSuccessPlayer();
     void leaveSubLesson();
-    ShortcutKeyImplementation shortcutFor(const QString& keyCode);
 
     LessonCounters& counters_;
-    const UseCases& useCases_;
-    LessonRunnerTraits traits_;
+    const LessonRunnerTraits traits_;
+    const KeyJudge& judge_;
+    AnswerFieldPolicy& field_;
+    LessonPresentation& presentation_;
     LessonViewState viewState_;
 
     QList<TaskTableData> taskList_;
     QHash<QString, QList<SubTaskTableData>> subTaskMap_;
 
-    std::unique_ptr<AudioPlayer> taskAudioPlayer_;
-    std::unique_ptr<AudioPlayer> subTaskAudioPlayer_;
-    std::unique_ptr<AudioPlayer> characterPositionAudioPLayer_;
-    std::unique_ptr<SpeechEngine> spareTts_;
-    std::unique_ptr<AudioPlayer> rightWrongAudioPlayer_;
-    std::unique_ptr<AudioPlayer> infoSuccessDuplicatePlayer_;
-    std::unique_ptr<AudioPlayer> characterAudioPLayer_;
-    std::unique_ptr<AudioPlayer> ownLastPlayedAudioPlayer_;
-    std::unique_ptr<AudioPlayer> ownRepeatTaskAudioPlayer_;
-    std::unique_ptr<SpeechEngine> repeatTaskTtsPlayer_;
-    std::unique_ptr<AudioPlayer> idleScenarioPlayer_;
-    std::unique_ptr<AudioPlayer> reinforcementPlayer_;
-    std::unique_ptr<SpeechEngine> globalTts_;
-    std::unique_ptr<SpeechEngine> idlePromptTts_;
-    // Replaced players and engines live on (released or stopped) until the runner goes: one of
-    // them may be the sender of the signal that replaced it.
-    std::vector<std::unique_ptr<AudioPlayer>> retiredPlayers_;
-    std::vector<std::unique_ptr<SpeechEngine>> retiredEngines_;
+    AudioPlayer* taskAudioPlayer_ = nullptr;
+    AudioPlayer* subTaskAudioPlayer_ = nullptr;
+    AudioPlayer* characterPositionAudioPLayer_ = nullptr;
+    AudioPlayer* rightWrongAudioPlayer_ = nullptr;
+    AudioPlayer* infoSuccessDuplicatePlayer_ = nullptr;
+    AudioPlayer* characterAudioPLayer_ = nullptr;
+    AudioPlayer* reinforcementPlayer_ = nullptr;
+    RightWrongPicture* rightWrongPicture_; // a child
 
-    AudioPlayer* lastPlayedAudioPlayer_ = nullptr;
-    AudioPlayer* repeatTaskAudioPlayer_ = nullptr;
-    SpeechEngine* lastPlayedTtsPlayer_ = nullptr;
-    QString lastPlayedAudioPath_;
-    QString lastPlayedTtsText_;
-
-    std::map<const AudioPlayer*, Step> followUps_;
-    std::unique_ptr<Timer> idleScenarioTimer_;
     DoublePressRecognizer recognizer_;
     bool ignoreNextKeyUp_ = false;
     std::optional<QString> pressedKeyCode_;
-    bool isCharacterSoundTts_ = false;
-    qint64 ttsGeneration_ = 0;
-    std::shared_ptr<Utterance> currentUtterance_;
+    // The key being judged.
+    JudgedKey judgedKey_;
     std::optional<QString> courseLanguage_;
     bool initialised_ = false;
+    // The first sub-task has yet to run by itself (firstSubTaskRunsByItself).
+    bool isAutoMode_ = false;
 };

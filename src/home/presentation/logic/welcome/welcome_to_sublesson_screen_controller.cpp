@@ -9,7 +9,6 @@
 #include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/use_cases.h"
-#include "home/presentation/view/base_screens/key_strokes_screen.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -28,23 +27,20 @@ constexpr quint64 f5Key = 4294969349ULL;
 
 WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(
     bool startsNewLesson, const UseCases& useCases, QObject* parent)
-    : QObject(parent)
+    : LessonScreenController(useCases, parent)
     , startsNewLesson_(startsNewLesson)
-    , useCases_(useCases)
+    , subLessonStartTunePlayer(sound().createPlayer())
+    , instructionPlayer(sound().createPlayer())
+    , dubiousInsPlayer(sound().createPlayer())
+    , pressEnterPlayer(sound().createPlayer())
     , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
 {
-    Platform& platform = Platform::current();
-    subLessonStartTunePlayer = platform.audio->create();
-    instructionPlayer = platform.audio->create();
-    dubiousInsPlayer = platform.audio->create();
-    pressEnterPlayer = platform.audio->create();
 }
 
 WelcomeToSublessonScreenController::~WelcomeToSublessonScreenController()
 {
     disposeAudioObject();
-    if (stopKeyboardListener)
-        stopKeyboardListener();
+    detachKeyboard();
 }
 
 void WelcomeToSublessonScreenController::publish(WelcomeViewState next)
@@ -80,7 +76,7 @@ void WelcomeToSublessonScreenController::init()
         Constants::practiceMarksObtained = 0;
         Constants::practiceTotalMarks = 0;
     }
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     subLessonIns = subLesson.instruction;
     subLessonTitle = subLesson.title;
     Log::write(subLessonTitle + QStringLiteral("*****************"));
@@ -163,7 +159,7 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
         row.speed = 0.0;
         row.accuracy = 0.0;
         row.score = 0.0;
-        useCases_.saveUserProgressInDb.call(row);
+        useCases().saveUserProgressInDb.call(row);
     } catch (const std::exception& e) {
         Log::write(QString::fromUtf8(e.what()));
     }
@@ -171,34 +167,20 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
 }
 
 bool WelcomeToSublessonScreenController::playFile(
-    AudioPlayer& player, const QString& folder, const QString& fileName, std::function<void()> onCompleted)
+    AudioPlayer* player, const QString& folder, const QString& fileName, std::function<void()> onCompleted)
 {
-    if (player.state() == PlayerState::Disposed)
-        return true; // released: nothing more plays
     return playPath(player, contentFilePath(folder, fileName), std::move(onCompleted));
 }
 
 bool WelcomeToSublessonScreenController::playPath(
-    AudioPlayer& player, const std::optional<QString>& path, std::function<void()> onCompleted)
+    AudioPlayer* player, const std::optional<QString>& path, std::function<void()> onCompleted)
 {
-    if (player.state() == PlayerState::Disposed)
-        return true;
-    if (!path || path->isEmpty())
-        return false;
-    const auto bytes = CommonFunctionUtil::getFileFromPath(*path);
-    if (!bytes)
-        return false;
-    disconnect(&player, nullptr, this, nullptr);
-    player.stop();
-    connect(&player, &AudioPlayer::stateChanged, this, [this, &player, onCompleted = std::move(onCompleted)](PlayerState s) {
-        if (s != PlayerState::Completed)
-            return;
-        disconnect(&player, nullptr, this, nullptr); // the first completion only
-        player.stop();
+    if (SoundDesk::isReleased(player))
+        return true; // released: nothing more plays
+    return sound().playPath(player, path, [this, player, onCompleted = std::move(onCompleted)] {
+        sound().stop(player);
         onCompleted();
     });
-    player.playBytes(*bytes, *path);
-    return true;
 }
 
 void WelcomeToSublessonScreenController::playSublessonStartTune()
@@ -206,7 +188,7 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
     if (!CommonFunctionUtil::getCurrentCourseLanguage())
         return;
     isStartTunePlaying = true;
-    const bool playing = playFile(*subLessonStartTunePlayer, Constants::getSideAudioFilePath(),
+    const bool playing = playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(),
         Constants::subLessonStartSound.trimmed(), [this] {
             isStartTunePlaying = false;
             navigateToNextScreen();
@@ -220,7 +202,7 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
 
 double WelcomeToSublessonScreenController::getCompletionPercentage()
 {
-    const double p = CommonFunctionUtil(useCases_).getCurrentLessonProgressInPercentage(lessonId_).toDouble();
+    const double p = CommonFunctionUtil(useCases()).getCurrentLessonProgressInPercentage(lessonId_).toDouble();
     WelcomeViewState next = state_;
     next.completionPercentage = p;
     publish(next);
@@ -230,35 +212,33 @@ double WelcomeToSublessonScreenController::getCompletionPercentage()
 void WelcomeToSublessonScreenController::navigateToNextScreen()
 {
     const double p = getCompletionPercentage();
-    Platform::current().scheduler->singleShot(percentageDelayMs, this, [this, p] {
+    startStep(DelayedStep::instructions, percentageDelayMs, [this, p] {
         if (p <= 0) {
             playSublessonInstruction();
             return;
         }
-        // A fresh handle, so that the end of this utterance is reported to it.
-        percentageTts = Platform::current().speech->create();
-        percentageTts->awaitSpeakCompletion(true);
-        percentageTts->setLanguage(QStringLiteral("en-US"));
-        percentageTts->setSpeechRate(0.5);
-        percentageTts->setVolume(1.0);
-        percentageTts->setPitch(1.0);
-        const quint64 generation = ++ttsGeneration_;
-        connect(percentageTts.get(), &SpeechEngine::completed, this, [this, generation] {
-            if (generation != ttsGeneration_)
-                return;
-            ++ttsGeneration_;
-            Platform::current().scheduler->singleShot(afterPercentageDelayMs, this, [this] { playSublessonInstruction(); });
+        SpeechRequest percentage;
+        percentage.text = CommonFunctionUtil::cleanDouble(p).toString() + QStringLiteral("percent completed");
+        percentage.style = SpeechStyle::plain;
+        percentage.language = QStringLiteral("en-US");
+        percentage.rate = 0.5;
+        percentage.volume = 1.0;
+        percentage.pitch = 1.0;
+        percentage.awaitCompletion = true;
+        percentage.rememberForRepeat = false;
+        percentage.logged = false;
+        sound().speak(std::move(percentage), [this] {
+            startStep(DelayedStep::instructions, afterPercentageDelayMs, [this] { playSublessonInstruction(); });
         });
-        percentageTts->speak(CommonFunctionUtil::cleanDouble(p).toString() + QStringLiteral("percent completed"));
     });
 }
 
 void WelcomeToSublessonScreenController::playSublessonInstruction()
 {
-    if (instructionPlayer->state() == PlayerState::Disposed)
+    if (SoundDesk::isReleased(instructionPlayer))
         return;
     isStartTunePlaying = false;
-    if (playFile(*instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio, [this] {
+    if (playFile(instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio, [this] {
             afterInstruction();
         }))
         return;
@@ -282,12 +262,12 @@ void WelcomeToSublessonScreenController::playDubiousKeyInstruction()
     const QStringList& texts
         = showDeleteKeyHint ? Constants::dubiousKeyDeleteInstructionText : Constants::dubiousKeyBackslashInstructionText;
     const QString audio = audios.value(dubiousKeyHintIndex);
-    if (playFile(*dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, [this] { closingStep(); }))
+    if (playFile(dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, [this] { closingStep(); }))
         return;
     Log::write(QStringLiteral("Exception accur in playing dubious key ins"));
     playTextToSpeech(
         [this] {
-            dubiousInsPlayer->stop();
+            sound().stop(dubiousInsPlayer);
             closingStep();
         },
         nullptr, texts.value(dubiousKeyHintIndex));
@@ -307,16 +287,16 @@ void WelcomeToSublessonScreenController::closingStep()
 
 void WelcomeToSublessonScreenController::playPressEnterPrompt()
 {
-    if (playPath(*pressEnterPlayer, Constants::getAudioPathPressEnterToMoveForward(), [] {}))
+    if (playPath(pressEnterPlayer, Constants::getAudioPathPressEnterToMoveForward(), [] {}))
         return;
-    playTextToSpeech({}, pressEnterPlayer.get(), Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+    playTextToSpeech({}, pressEnterPlayer, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
 }
 
 void WelcomeToSublessonScreenController::scheduleMoveOn()
 {
-    Constants::isKeyboardBlocked = true;
+    inputFlags().blockKeyboard();
     isNavigationPending = true;
-    Platform::current().scheduler->singleShot(moveOnDelayMs, this, [this] { moveOn(); });
+    startStep(DelayedStep::moveOn, moveOnDelayMs, [this] { moveOn(); });
 }
 
 void WelcomeToSublessonScreenController::moveOn()
@@ -326,9 +306,8 @@ void WelcomeToSublessonScreenController::moveOn()
     navigated_ = true;
     isNavigationPending = false;
     disposeAudioObject();
-    if (stopKeyboardListener)
-        stopKeyboardListener();
-    Constants::isKeyboardBlocked = false;
+    detachKeyboard();
+    InputFlags::unblockKeyboard();
     const QString name = Constants::getNextSublessonScreenName();
     Log::write(name);
     Platform::current().navigator->replace(name);
@@ -337,47 +316,20 @@ void WelcomeToSublessonScreenController::moveOn()
 void WelcomeToSublessonScreenController::playTextToSpeech(
     std::function<void()> onDone, AudioPlayer* player, const QString& text)
 {
-    if (globalTts)
-        globalTts->stop();
-    globalTts = Platform::current().speech->create();
-    globalTts->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
-    const quint64 generation = ++ttsGeneration_;
-    auto finish = [this, onDone, player] {
-        if (onDone)
-            onDone();
-        if (player && player->state() != PlayerState::Disposed)
-            player->markCompleted();
-    };
     if (text.isEmpty() || text == QLatin1String("null")) {
         Log::write(QStringLiteral("Given text in play to speech function is empty"));
-        finish();
+        sound().stopSpeech();
+        if (onDone)
+            onDone();
+        if (!SoundDesk::isReleased(player))
+            player->markCompleted();
         return;
     }
-    Log::write(text);
-    connect(globalTts.get(), &SpeechEngine::completed, this, [this, generation, finish] {
-        if (generation != ttsGeneration_)
-            return;
-        ++ttsGeneration_;
-        finish();
-    });
-    globalTts->speak(text);
-}
-
-ShortcutKeyImplementation WelcomeToSublessonScreenController::shortcutFor(const QString& keyCode)
-{
-    ShortcutKeyImplementation shortcut;
-    shortcut.shortcutKeyCode = keyCode;
-    shortcut.context = this;
-    shortcut.useCases = &useCases_;
-    shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
-    shortcut.stopKeyboardListener = [this] {
-        if (stopKeyboardListener)
-            stopKeyboardListener();
-    };
-    shortcut.stopCurrentPlayingAudio = [this] { stopCurrentPlayingAudio(); };
-    shortcut.afterNextPagePopped = [this] { onResumeAfterGettingFocusAgain(); };
-    shortcut.spellStepPending = true;
-    return shortcut;
+    SpeechRequest request;
+    request.text = text;
+    request.style = SpeechStyle::plain;
+    request.player = player;
+    sound().speak(std::move(request), std::move(onDone));
 }
 
 bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& event)
@@ -386,9 +338,9 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
         ignoreNextKeyUp = false;
     if (!event.isUp() || ignoreNextKeyUp || !valid_)
         return true;
-    if (Constants::isKeyboardBlocked) {
+    if (InputFlags::isKeyboardBlocked()) {
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
-        Constants::isKeyboardBlocked = false;
+        InputFlags::unblockKeyboard();
     }
     if (isStartTunePlaying || isNavigationPending)
         return true;
@@ -397,14 +349,14 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
         code.prepend(QLatin1Char('S'));
         ignoreNextKeyUp = true;
     }
-    if (code == f1Code && !Constants::isEvaluationRunning && !autoAdvance_) {
+    if (code == f1Code && !InputFlags::isEvaluationRunning() && !autoAdvance_) {
         migrateToShowHelpKeys();
         return true;
     }
     if (!autoAdvance_) {
         if (code == shiftF2Code) {
             if (isPracticeType || isAcquaintanceType || isHelpType)
-                shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { Constants::moveToNextLesson(useCases_); });
+                shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { Constants::moveToNextLesson(useCases()); });
         } else if (code == f6Code) {
             repeatLastPlayedAudio();
         } else if (code == enterCode) {
@@ -423,18 +375,7 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
 
 void WelcomeToSublessonScreenController::migrateToShowHelpKeys()
 {
-    stopCurrentPlayingAudio();
-    if (stopKeyboardListener)
-        stopKeyboardListener();
-    KeyStrokesScreen::open(
-        [this] {
-            doublePress_.reset();
-            Platform::current().scheduler->singleShot(reattachAfterHelpKeysMs, this, [this] {
-                if (startKeyboardListener)
-                    startKeyboardListener();
-            });
-        },
-        useCases_.fetchKeyStrokesData, this);
+    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs);
 }
 
 void WelcomeToSublessonScreenController::repeatLastPlayedAudio()
@@ -444,10 +385,7 @@ void WelcomeToSublessonScreenController::repeatLastPlayedAudio()
 
 void WelcomeToSublessonScreenController::onResumeAfterGettingFocusAgain()
 {
-    if (startKeyboardListener)
-        startKeyboardListener();
-    else
-        Log::write(QStringLiteral("instance startKeyboardListener function is null"));
+    attachKeyboard();
     repeatLastPlayedAudio();
 }
 
@@ -455,38 +393,22 @@ void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
 {
     if (!hasFocus || !valid_ || navigated_)
         return;
-    for (AudioPlayer* player : {instructionPlayer.get(), pressEnterPlayer.get()})
-        if (player->state() != PlayerState::Disposed)
-            player->stop();
+    sound().stop(instructionPlayer);
+    sound().stop(pressEnterPlayer);
     playPressEnterPrompt();
 }
 
 void WelcomeToSublessonScreenController::stopCurrentPlayingAudio()
 {
-    for (AudioPlayer* player : {instructionPlayer.get(), pressEnterPlayer.get()})
-        if (player && player->state() != PlayerState::Disposed)
-            player->stop();
-    ++ttsGeneration_;
-    if (globalTts)
-        globalTts->stop();
+    cancelDelayedSteps();
+    sound().stop(instructionPlayer);
+    sound().stop(pressEnterPlayer);
+    sound().stopSpeech();
 }
 
 void WelcomeToSublessonScreenController::disposeAudioObject()
 {
-    // The start tune is released too: nothing of this screen sounds after it has gone.
-    for (AudioPlayer* player :
-        {subLessonStartTunePlayer.get(), instructionPlayer.get(), dubiousInsPlayer.get(), pressEnterPlayer.get()}) {
-        if (!player)
-            continue;
-        disconnect(player, nullptr, this, nullptr);
-        if (player->state() != PlayerState::Disposed) {
-            player->stop();
-            player->release();
-        }
-    }
-    ++ttsGeneration_;
-    if (globalTts)
-        globalTts->stop();
-    if (percentageTts)
-        percentageTts->stop();
+    // The start tune goes too: nothing of this screen sounds after it has gone.
+    cancelDelayedSteps();
+    sound().releaseAll();
 }

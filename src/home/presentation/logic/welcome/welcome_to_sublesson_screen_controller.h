@@ -1,19 +1,15 @@
 #pragma once
 
-#include "core/platform/audio_player.h"
 #include "core/platform/key_event.h"
-#include "core/platform/speech_engine.h"
 #include "core/util/double_press_recognizer.h"
-#include "core/util/shortcut_key_implementation.h"
+#include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-struct UseCases;
+class AudioPlayer;
 
 // What the welcome screen draws.
 struct WelcomeViewState {
@@ -29,7 +25,7 @@ struct WelcomeViewState {
 // The start of every sub-lesson: writes the "in_progress" row, plays the start tune, speaks how much
 // of the lesson is done, plays the instruction (and a Delete/Backslash row hint), then moves on by
 // itself or waits for Enter; it replaces its screen by the lesson screen of the sub-lesson's type.
-class WelcomeToSublessonScreenController final : public QObject {
+class WelcomeToSublessonScreenController final : public LessonScreenController {
     Q_OBJECT
 public:
     static constexpr int percentageDelayMs = 300;
@@ -51,16 +47,12 @@ public:
     bool autoAdvance() const { return autoAdvance_; }
     bool doublePressDisabled() const { return doublePressDisabled_; }
 
-    // Given by the screen: attach and detach its keyboard handler.
-    std::function<void()> startKeyboardListener;
-    std::function<void()> stopKeyboardListener;
-
     // Every key event of the screen; answers that it is handled.
     bool onKeyPressedByUser(const KeyEvent& event);
     void repeatLastPlayedAudio();
-    void stopCurrentPlayingAudio();
-    void disposeAudioObject();
-    void onResumeAfterGettingFocusAgain();
+    void stopCurrentPlayingAudio() override;
+    void disposeAudioObject() override;
+    void onResumeAfterGettingFocusAgain() override;
     // The START button got the keyboard focus: the press-Enter prompt, in place of what was playing.
     void buttonGetFocused(bool hasFocus);
 
@@ -83,13 +75,12 @@ private:
     void moveOn();
     void migrateToShowHelpKeys();
     void playTextToSpeech(std::function<void()> onDone, AudioPlayer* player, const QString& text);
-    // Plays a content file; onCompleted runs on the first completion. False when it cannot play.
-    bool playFile(AudioPlayer& player, const QString& folder, const QString& fileName, std::function<void()> onCompleted);
-    bool playPath(AudioPlayer& player, const std::optional<QString>& path, std::function<void()> onCompleted);
-    ShortcutKeyImplementation shortcutFor(const QString& keyCode);
+    // Plays a content file, or a path; onCompleted runs at its completion, the player stopped. False
+    // when it cannot play; true, with nothing played, once the screen's sound has been let go.
+    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, std::function<void()> onCompleted);
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, std::function<void()> onCompleted);
 
     bool startsNewLesson_;
-    const UseCases& useCases_;
     WelcomeViewState state_;
     QString subLessonIns;
     QString subLessonTitle;
@@ -109,12 +100,9 @@ private:
     bool isSaving = false;
     bool ignoreNextKeyUp = false;
     bool navigated_ = false;
-    std::unique_ptr<AudioPlayer> subLessonStartTunePlayer;
-    std::unique_ptr<AudioPlayer> instructionPlayer;
-    std::unique_ptr<AudioPlayer> dubiousInsPlayer;
-    std::unique_ptr<AudioPlayer> pressEnterPlayer;
-    std::unique_ptr<SpeechEngine> percentageTts;
-    std::unique_ptr<SpeechEngine> globalTts;
-    quint64 ttsGeneration_ = 0;
+    AudioPlayer* subLessonStartTunePlayer;
+    AudioPlayer* instructionPlayer;
+    AudioPlayer* dubiousInsPlayer;
+    AudioPlayer* pressEnterPlayer;
     DoublePressRecognizer doublePress_;
 };

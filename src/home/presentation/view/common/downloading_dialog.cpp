@@ -1,7 +1,6 @@
 #include "home/presentation/view/common/downloading_dialog.h"
 
 #include "core/platform/platform.h"
-#include "core/util/constant.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
@@ -117,5 +116,4 @@ void DownloadingDialog::closeNotice()
     if (!isOpen())
         return;
     closeSelf(true);
-    Constants::isEvaluationRunning = false;
 }

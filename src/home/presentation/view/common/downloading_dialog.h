@@ -12,7 +12,7 @@ class QObject;
 // content is imported; a moving bar when progress is absent, else a filled bar and its percentage,
 // which the lesson list speaks itself (so they are kept out of the accessibility tree).
 // Notice form: "Too many attempts made for this task, Please take help of someone", a modal dialog
-// that the release of Escape or "Ok" closes with true, clearing Constants::isEvaluationRunning.
+// that the release of Escape or "Ok" closes with true.
 class DownloadingDialog final : public DialogFrame {
     Q_OBJECT
 public:

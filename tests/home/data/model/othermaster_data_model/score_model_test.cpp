@@ -13,7 +13,7 @@ class ScoreModelTest : public ::testing::Test {
 protected:
     ScoreModelTest()
     {
-        resetLoadedState();
+        Constants::resetSession();
         Constants::badScoreSlab = 40;
         Constants::averageScoreSlab = 60; // plays no part in a game's verdict
         Constants::goodScoreSlab = 80;
@@ -27,7 +27,7 @@ protected:
         Constants::listOfEncouragementMsgOfGoodScore = {"Excellent"};
         Constants::listOfEncouragementAudioOfGoodScore = {"excellent.mp3"};
     }
-    ~ScoreModelTest() override { resetLoadedState(); }
+    ~ScoreModelTest() override { Constants::resetSession(); }
 };
 
 ScoreModel scored(int score, int total)

@@ -1,5 +1,6 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/database/sqlite_file.h"
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "core/util/server_settings.h"
@@ -74,7 +75,7 @@ class ContentRefreshTest : public ::testing::Test {
 public:
     ContentRefreshTest()
     {
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
         h.fake.preferences.setInt(ServerSettings::archiveKeyKey, kTestKey);
@@ -86,7 +87,7 @@ public:
     ~ContentRefreshTest() override
     {
         controller.reset();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
     }
 
@@ -100,7 +101,8 @@ public:
 
     ContentRefreshServices services()
     {
-        return ContentRefreshServices {ServerRepository(h.api), std::make_shared<HomeRepository>(*database)};
+        // As the lesson list makes them, over the test's database object and the harness's client.
+        return ContentRefreshServices::of(UseCases(std::make_shared<HomeRepository>(*database), ServerRepository(h.api)), *database);
     }
 
     QString databasePath() const
@@ -156,6 +158,18 @@ public:
         endings.clear();
     }
 
+    // Every file and folder of the test's folders except the database's files and the media archive.
+    QStringList filesBesideTheDatabaseAndTheArchive() const
+    {
+        QStringList files = content_test::folderSnapshot(h.fake.dir.path());
+        // The archive's folder holds nothing else.
+        const QString archiveFolder = QDir(h.fake.dir.path()).relativeFilePath(QFileInfo(paths().archivePath).path()) + u'/';
+        files.removeIf([&](const QString& line) {
+            return line.contains(HomeRemoteDatasource::kDatabaseFileName) || line.startsWith(archiveFolder);
+        });
+        return files;
+    }
+
     bool waitForEnd(int count = 1) { return waitUntil([&] { return endings.size() >= count; }, 20000); }
 
     QStringList spoken() const
@@ -189,9 +203,10 @@ TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsThe
     ASSERT_TRUE(waitForEnd());
 
     EXPECT_EQ(endings, QStringList {"MR ok"});
+    // Everything is fetched, parsed, downloaded and unpacked before the old content is touched.
     EXPECT_EQ(phases,
-        (QStringList {"isFetchingLessonData", "isFetchingOtherMasterData", "isWipingOldData", "isSavingLessonData",
-            "isSavingOtherMasterData", "idle", "isFetchingMediaUrl", "isDownloadingZipFile", "isExtractingZipFile",
+        (QStringList {"isFetchingLessonData", "isFetchingOtherMasterData", "isFetchingMediaUrl", "isDownloadingZipFile",
+            "isExtractingZipFile", "isWipingOldData", "isSavingLessonData", "isSavingOtherMasterData", "idle",
             "isReadingLocalData", "isDataReady"}));
     EXPECT_EQ(rowsOfMR(), importedRows());
     ASSERT_TRUE(controller->state().lessonList.has_value());
@@ -209,6 +224,7 @@ TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsThe
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(readFile(paths().archivePath), zip);
     EXPECT_FALSE(QFileInfo::exists(content + QStringLiteral("../Korumbela-Data(MR).incoming")));
+    EXPECT_FALSE(QFileInfo::exists(content + QStringLiteral("../Korumbela-Data(MR).previous")));
 
     // The archive address is fetched without the credentials of the content server.
     const auto archiveRequests = h.server.requestsTo(kArchivePath);
@@ -243,7 +259,8 @@ TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsA
     h.server.releaseHeld();
     ASSERT_TRUE(waitForEnd());
     h.fake.scheduler.advance(3 * SpokenProgress::tickMs);
-    EXPECT_EQ(spoken().mid(2), QStringList {"100 %"});
+    EXPECT_EQ(spoken().mid(2), QStringList(4, QStringLiteral("100 %")))
+        << "once for the download, then once for each of the wipe and the two saves";
     EXPECT_EQ(endings, QStringList {"MR ok"});
     EXPECT_TRUE(h.fake.transcript.lines().contains(QStringLiteral("say hi-IN 0.5 \"100 %\"")))
         << h.fake.transcript.lines().join(u'\n').toStdString();
@@ -329,22 +346,43 @@ TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent
     }
 }
 
-TEST_F(ContentRefreshTest, AMediaStepThatFailsEndsInTheFailedViewWithTheNewContentSaved)
+TEST_F(ContentRefreshTest, AFailureOfTheMediaOrOfTheSaveLeavesThePreviousLessonsAndRecordings)
 {
     struct Case {
         const char* name;
         std::function<void(ContentRefreshTest&)> arrange;
+        const char* log;
+    };
+    const auto failing = [](const char* trigger) {
+        return [trigger](ContentRefreshTest& t) { SqliteFile(t.databasePath()).exec(QLatin1String(trigger)); };
     };
     const Case cases[] = {
-        {"no media address",
-            [](ContentRefreshTest& t) { t.serve(kMediaAddressPath, Answer::json(QJsonObject {})); }},
-        {"the archive answers 404", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("gone", 404)); }},
-        {"the archive is not a zip archive", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("not a zip")); }},
+        {"no media address", [](ContentRefreshTest& t) { t.serve(kMediaAddressPath, Answer::json(QJsonObject {})); }, nullptr},
+        {"the archive answers 404", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("gone", 404)); },
+            "Exception occurred while downloading media from server: "},
+        {"the archive is not a zip archive", [](ContentRefreshTest& t) { t.serve(kArchivePath, raw("not a zip")); },
+            "Exception accur in extracting zip file "},
+        {"a delete of the wipe fails",
+            failing("CREATE TRIGGER injected_failure BEFORE DELETE ON other_master_games_table BEGIN SELECT RAISE(ABORT, 'injected'); END;"),
+            "Error occurred while removing data from local database: "},
+        {"a row of the lesson tree fails",
+            failing("CREATE TRIGGER injected_failure BEFORE INSERT ON sub_lesson_table BEGIN SELECT RAISE(ABORT, 'injected'); END;"),
+            "Error occurred while saving data in local database: "},
+        {"the last row of the reference data fails",
+            failing("CREATE TRIGGER injected_failure BEFORE INSERT ON "
+                    "other_master_configuration_evaluation_certificate_grade_certificate_grade_speed_table BEGIN SELECT "
+                    "RAISE(ABORT, 'injected'); END;"),
+            "Error occurred while saving data in local database: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startAfresh();
         seedOldContent();
+        ReinforcementLists previousLists;
+        previousLists.finalText = {QStringLiteral("previous")};
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previousLists);
+        const QStringList before = rowsOfMR();
+        const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
         serveCourse(raw(mediaZip()));
         c.arrange(*this);
 
@@ -352,8 +390,73 @@ TEST_F(ContentRefreshTest, AMediaStepThatFailsEndsInTheFailedViewWithTheNewConte
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(endings, QStringList {"MR failed"});
         EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
-        EXPECT_EQ(rowsOfMR(), importedRows());
-        EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        EXPECT_EQ(rowsOfMR(), before);
+        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previousLists);
+        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
+        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
+            << "nothing staged or set aside is left";
+        if (c.log) {
+            bool logged = false;
+            for (const QString& line : log.lines())
+                logged = logged || line.startsWith(QLatin1String(c.log));
+            EXPECT_TRUE(logged) << c.log;
+        }
+        SqliteFile(databasePath()).exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure"));
+    }
+}
+
+// The staged recordings go in as a whole or not at all, and never into or through a link.
+TEST_F(ContentRefreshTest, ARecordingThatCannotBeMovedInLeavesTheOldLessonsAndRecordings)
+{
+    const QString elsewhere = h.fake.dir.filePath(QStringLiteral("elsewhere"));
+    struct Case {
+        const char* name;
+        std::function<void(ContentRefreshTest&)> arrange;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a folder where the archive has a file, after files that could move",
+            [](ContentRefreshTest& t) { writeFile(t.paths().extractedDataPath + QStringLiteral("marathi/zz/last.mp3/kept.mp3"), "kept"); },
+            "is a folder where the new content has a file"},
+        {"a link to a folder outside",
+            [elsewhere](ContentRefreshTest& t) {
+                QDir(t.paths().extractedDataPath + QStringLiteral("marathi/sub_tasks")).removeRecursively();
+                ASSERT_TRUE(QFile::link(elsewhere, t.paths().extractedDataPath + QStringLiteral("marathi/sub_tasks")));
+            },
+            "is a symbolic link"},
+        {"the content folder is a link",
+            [elsewhere](ContentRefreshTest& t) {
+                const QString content = QDir::cleanPath(t.paths().extractedDataPath);
+                QDir(content).removeRecursively();
+                ASSERT_TRUE(QFile::link(elsewhere, content));
+            },
+            "is a symbolic link or not a folder"},
+    };
+    const QByteArray zip = archive_fixture::zipOf({{QStringLiteral("marathi/audios/hello.mp3"), "hello"},
+        {QStringLiteral("marathi/sub_tasks/st1.mp3"), "new recording"}, {QStringLiteral("marathi/zz/last.mp3"), "last"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        seedOldContent();
+        QDir(elsewhere).removeRecursively();
+        writeFile(elsewhere + QStringLiteral("/st1.mp3"), "not ours");
+        c.arrange(*this);
+        const QStringList before = rowsOfMR();
+        const QStringList everything = filesBesideTheDatabaseAndTheArchive();
+        serveCourse(raw(zip));
+
+        controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(endings, QStringList {"MR failed"});
+        EXPECT_EQ(rowsOfMR(), before);
+        // Only the database and the downloaded archive changed: not the content folder, not the
+        // link's target, nothing else.
+        EXPECT_EQ(filesBesideTheDatabaseAndTheArchive().join(u'\n').toStdString(), everything.join(u'\n').toStdString());
+        bool logged = false;
+        for (const QString& line : log.lines())
+            logged = logged || (line.startsWith(QLatin1String("Exception accur in extracting zip file ")) && line.contains(QLatin1String(c.log)));
+        EXPECT_TRUE(logged) << c.log;
     }
 }
 
@@ -394,7 +497,7 @@ TEST_F(ContentRefreshTest, WithoutMediaDownloadAndInCloseModeTheMediaStepsAreLef
     EXPECT_EQ(phases.mid(5), (QStringList {"idle", "isReadingLocalData", "isDataReady"}));
 
     // "close": only what the database holds, without a server call.
-    resetLoadedState();
+    Constants::resetSession();
     phases.clear();
     controller->contentMode = QStringLiteral("CLOSE");
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
@@ -481,6 +584,26 @@ TEST_F(ArchiveImportTest, ABadArchiveShowsTheArchiveErrorAndLosesNothing)
             logged = logged || line.startsWith(QLatin1String(c.log));
         EXPECT_TRUE(logged) << c.log;
     }
+}
+
+TEST_F(ArchiveImportTest, ALinkInTheContentFolderStopsTheImportBeforeAnythingChanges)
+{
+    seedOldContent();
+    const QString elsewhere = h.fake.dir.filePath(QStringLiteral("elsewhere"));
+    writeFile(elsewhere + QStringLiteral("/st1.mp3"), "not ours");
+    QDir(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks")).removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere, paths().extractedDataPath + QStringLiteral("marathi/sub_tasks")));
+    const QStringList before = rowsOfMR();
+    const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
+    offer(archive_fixture::courseEntries());
+
+    ASSERT_TRUE(controller->syncDataOffline());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR failed"});
+    EXPECT_EQ(phases, (QStringList {"isReadingOfflineFile", "isExtractingZipFile", "failed"})) << "refused before the wipe";
+    EXPECT_EQ(rowsOfMR(), before);
+    EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+    EXPECT_EQ(readFile(elsewhere + QStringLiteral("/st1.mp3")), "not ours");
 }
 
 TEST_F(ArchiveImportTest, ACancelledPickStartsTheServerRefresh)

@@ -1,6 +1,7 @@
 // Keys inside a lesson: the help keys and their return, the shortcut keys, the character rows
 // behind the character sound and the position guidance, the German keyboard, a refused reload.
 
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
 #include "core/util/route_names.h"
@@ -81,7 +82,7 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
          }},
         {"Shift+F2 on the last sub-lesson goes on to the next lesson", {f2Shifted}, false, false, true, {lessonList}, {}},
         {"Shift+F2 skips while the keyboard is blocked", {f2Shifted}, true, false, false, {welcome}, [] {
-             EXPECT_FALSE(Constants::isKeyboardBlocked);
+             EXPECT_FALSE(InputFlags::isKeyboardBlocked());
          }},
         {"Shift+F2 is refused while a judgement's dialog is open", {f2Shifted}, false, true, false, {}, {}},
         {"F1 opens the help keys", {{functionKey(1)}}, false, false, false, {helpKeys}, {}},
@@ -119,8 +120,10 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         runInstructions();
         events();
         log.clear();
-        Constants::isKeyboardBlocked = c.keyboardBlocked;
-        Constants::isEvaluationRunning = c.evaluationRunning;
+        if (c.keyboardBlocked)
+            elsewhere.blockKeyboard();
+        if (c.evaluationRunning)
+            elsewhere.startEvaluation();
         for (const Release& r : c.releases) {
             release(r.key, r.shift);
             fake().scheduler.advance(100);
@@ -139,9 +142,8 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         if (c.alsoCheck)
             c.alsoCheck();
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        fake().dialogs.closeHumanHelpNotice(true);
+        InputFlags::reset();
     }
 }
 
@@ -163,10 +165,10 @@ TEST_F(LessonKeysTest, f10RefusedWhileBlockedIsJudgedOnceTheBlockHasEnded)
     start();
     runInstructions();
     log.clear();
-    Constants::isKeyboardBlocked = true;
+    elsewhere.blockKeyboard();
     release(functionKey(10));
     fake().scheduler.advance(1000);
-    Constants::isKeyboardBlocked = false;
+    InputFlags::unblockKeyboard();
     fake().scheduler.advance(1000);
     EXPECT_TRUE(events().filter(QStringLiteral("push")).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("work executed")));
@@ -297,9 +299,8 @@ TEST_F(LessonKeysTest, theCharacterSoundComesFromTheCharacterRowOfTheKey)
         EXPECT_EQ(log.contains(QStringLiteral("Exception while playing character audio, falling back to TTS")),
             c.fallbackLogged);
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        fake().dialogs.closeHumanHelpNotice(true);
+        InputFlags::reset();
     }
 }
 
@@ -359,9 +360,8 @@ TEST_F(LessonKeysTest, thePositionGuidanceComesFromTheCharacterRowOfTheExpectedK
         EXPECT_TRUE(after.contains(QStringLiteral("dialog DownloadingDialog")));
         EXPECT_FALSE(after.contains(c.guidance));
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        fake().dialogs.closeHumanHelpNotice(true);
+        InputFlags::reset();
     }
 }
 
@@ -409,9 +409,8 @@ TEST_F(LessonKeysTest, theGermanCourseJudgesThePhysicalKeyAndNamesItFromTheGerma
         EXPECT_EQ(seen.contains(QStringLiteral("dialog right")), c.right) << seen.join(u'\n').toStdString();
         EXPECT_EQ(seen.contains(QStringLiteral("dialog wrong")), !c.right);
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        fake().dialogs.closeHumanHelpNotice(true);
+        InputFlags::reset();
     }
     EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is 458780 and keycode of user input is 458780")));
     EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S458780 and keycode of user input is S458780")));

@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
 #include "core/util/route_names.h"
@@ -63,7 +64,7 @@ TEST_F(CharacterPracticeTest, rightKeyPlaysCharacterRightDialogSuccessAndNextSub
     EXPECT_EQ(relevant, expected);
     EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4992"));
     EXPECT_FALSE(controller->viewState().task.has_value());
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     EXPECT_EQ(CharacterPracticeController::typeCounters().subTaskIndex, 1);
 }
 
@@ -74,14 +75,14 @@ TEST_F(CharacterPracticeTest, wrongKeyShowsWrongDialogAndFreesTheKeyboard)
     events();
     release(keyL);
     fake().scheduler.advance(100);
-    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    EXPECT_TRUE(InputFlags::isKeyboardBlocked());
     fake().scheduler.advance(1000 + 50 + 1000);
     const QStringList seen = events();
     EXPECT_TRUE(seen.contains(QStringLiteral("dialog wrong")));
     EXPECT_TRUE(seen.contains(say(QStringLiteral("Try again"))));
     EXPECT_TRUE(seen.contains(QStringLiteral("close dialog wrong")));
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
-    EXPECT_FALSE(Constants::isEvaluationRunning);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    EXPECT_FALSE(InputFlags::isEvaluationRunning());
     EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
     EXPECT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4991"));
 }
@@ -100,14 +101,13 @@ TEST_F(CharacterPracticeTest, repeatWithinTheWindowIsADoublePressAndNotJudged)
         release(keyL);
         EXPECT_TRUE(controller->isEvaluationArmed());
         // Held off while the first key is judged; the second release only meets the recogniser.
-        Constants::isKeyboardBlocked = true;
+        elsewhere.blockKeyboard();
         fake().scheduler.advance(c.gapMs);
         release(keyL);
         EXPECT_EQ(controller->isEvaluationArmed(), c.secondJudged);
         EXPECT_EQ(log.contains(QStringLiteral("Double Tap of this key recognised")), !c.secondJudged);
         controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 }
 
@@ -133,6 +133,14 @@ TEST_F(CharacterPracticeTest, humanHelpOnTheThirdWrongKeyAndGuidanceAfterTheSeco
     EXPECT_TRUE(seen.contains(QStringLiteral("dialog DownloadingDialog")));
     EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
     EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 3);
+    // Closing the notice ends the judgement at once; the keys come back a second later.
+    EXPECT_TRUE(InputFlags::isEvaluationRunning());
+    fake().dialogs.closeHumanHelpNotice(true);
+    EXPECT_FALSE(InputFlags::isEvaluationRunning());
+    fake().scheduler.advance(999);
+    EXPECT_TRUE(InputFlags::isKeyboardBlocked());
+    fake().scheduler.advance(1);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 }
 
 TEST_F(CharacterPracticeTest, reinforcementRepeatsTheLastTaskTwiceWithInitialThenFinalMessage)
@@ -216,14 +224,13 @@ TEST_F(CharacterPracticeTest, destroyedControllerLeavesNothingBehind)
         }
         events();
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
+        fake().dialogs.closeHumanHelpNotice(true);
         fake().scheduler.advance(60'000);
         const QStringList after = events();
         EXPECT_TRUE(after.filter(QStringLiteral("say")).isEmpty()) << after.join(u'\n').toStdString();
         EXPECT_TRUE(after.filter(QStringLiteral("play")).isEmpty());
         EXPECT_TRUE(after.filter(QStringLiteral("replace")).isEmpty());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 }
 
@@ -239,7 +246,7 @@ TEST_F(CharacterPracticeTest, aKeyStoppingTheSpokenSuccessMessageStillMovesTheLe
     // Character sound, right dialog with its spoken praise, and into the spoken success message.
     fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 60);
     events();
-    ASSERT_TRUE(Constants::isKeyboardBlocked);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
     release(keyL);
     fake().scheduler.advance(100 + 50 + 1000);
     const QStringList said = events().filter(QStringLiteral("say"));
@@ -248,7 +255,7 @@ TEST_F(CharacterPracticeTest, aKeyStoppingTheSpokenSuccessMessageStillMovesTheLe
     EXPECT_EQ(CharacterPracticeController::typeCounters().subTaskIndex, 1);
     // The key that stopped the message was not judged against the next sub-task.
     EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
-    EXPECT_FALSE(fake().navigator.hasDialog());
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
 }
 
 TEST_F(CharacterPracticeTest, aLaterTaskWithoutSubTasksIsSkipped)
@@ -300,11 +307,11 @@ TEST_F(CharacterPracticeTest, aKeyIsNotJudgedWhileAnEvaluationRuns)
     start();
     runInstructions();
     log.clear();
-    Constants::isEvaluationRunning = true;
+    elsewhere.startEvaluation();
     release(keyK);
     fake().scheduler.advance(200);
     EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "core/util/constant.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/downloading_dialog.h"
@@ -25,7 +24,6 @@ TEST(DownloadingDialog, TheNoticeClosesOnTheReleaseOfEscapeOrOnOk)
     for (const bool byEscape : {true, false}) {
         SCOPED_TRACE(byEscape ? "Escape" : "Ok");
         FakePlatform fake;
-        Constants::isEvaluationRunning = true;
         std::optional<bool> result;
         DownloadingDialog::showHumanHelpNotice(fake.navigator, nullptr, [&](bool r) { result = r; });
         auto* notice = qobject_cast<DownloadingDialog*>(fake.navigator.dialogWidget());
@@ -42,7 +40,6 @@ TEST(DownloadingDialog, TheNoticeClosesOnTheReleaseOfEscapeOrOnOk)
         keyboard.dispatch(key(KeyEvent::Type::Up, LogicalKeys::enter));
         keyboard.dispatch(key(KeyEvent::Type::Up, 97));
         EXPECT_TRUE(fake.navigator.hasDialog()) << "only the release of Escape closes it";
-        EXPECT_TRUE(Constants::isEvaluationRunning);
 
         if (byEscape)
             keyboard.dispatch(key(KeyEvent::Type::Up, LogicalKeys::escape));
@@ -50,7 +47,6 @@ TEST(DownloadingDialog, TheNoticeClosesOnTheReleaseOfEscapeOrOnOk)
             notice->findChild<QPushButton*>(QStringLiteral("ok"))->click();
         EXPECT_FALSE(fake.navigator.hasDialog());
         EXPECT_EQ(result, std::optional<bool>(true));
-        EXPECT_FALSE(Constants::isEvaluationRunning);
         EXPECT_EQ(fake.transcript.lines().filter(QStringLiteral("close dialog")).size(), 1);
 
         // A second Escape after closing does nothing.

@@ -1,6 +1,8 @@
 #include "core/util/route_names.h"
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 
+#include "app_services.h"
+
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "core/util/server_settings.h"
@@ -40,7 +42,7 @@ class ContentRefreshLinkTest : public ::testing::Test {
 protected:
     ContentRefreshLinkTest()
     {
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
         h.fake.navigator.replaceAll(RouteNames::lessonList);
@@ -53,7 +55,7 @@ protected:
     ~ContentRefreshLinkTest() override
     {
         screen.reset();
-        resetLoadedState();
+        Constants::resetSession();
         Audios::courseLanguage.clear();
     }
 
@@ -64,7 +66,7 @@ protected:
 
     void open()
     {
-        screen = std::make_unique<LessonListScreen>(h.useCases, false);
+        screen = std::make_unique<LessonListScreen>(services, false);
         screen->resize(800, 600);
         screen->show();
     }
@@ -72,6 +74,8 @@ protected:
     bool listShown() const { return screen->rows().parentWidget()->isVisible() && screen->rows().count() > 0; }
 
     ServerHarness h;
+    // The program's services, over the harness's fake platform and its server.
+    AppServices services;
     content_test::LogLines log;
     std::unique_ptr<LessonListScreen> screen;
 };
@@ -97,7 +101,7 @@ TEST_F(ContentRefreshLinkTest, ACourseLanguageWithoutLessonsIsRefreshedAndTheLis
 
 TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheSharedListsAreLoaded)
 {
-    writeCourse(h.database, QStringLiteral("MR"));
+    writeCourse(services.database(), QStringLiteral("MR"));
     open();
     ASSERT_TRUE(waitUntil([&] { return listShown(); }));
     EXPECT_EQ(screen->rows().count(), 5);

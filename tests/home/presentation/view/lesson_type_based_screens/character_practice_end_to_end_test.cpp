@@ -8,6 +8,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/qt_key_adapter.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_audio_from_database_usecase.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
@@ -46,8 +47,7 @@ protected:
     }
     ~CharacterPracticeEndToEndTest() override
     {
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 
     // The first sub-lesson of lesson 101 was finished an hour ago.
@@ -127,11 +127,11 @@ TEST_F(CharacterPracticeEndToEndTest, aLearnerOpensTheLessonAndFinishesACharacte
     QTest::keyClick(lesson, Qt::Key_L);
     pass(4000);
     EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     const int marksBefore = Constants::practiceMarksObtained;
     QTest::keyClick(lesson, Qt::Key_K);
     pass(100);
-    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    EXPECT_TRUE(InputFlags::isKeyboardBlocked());
     EXPECT_EQ(Constants::practiceMarksObtained, marksBefore + 1);
 
     // Character sound, right dialog, success messages; then the next sub-lesson's welcome screen.
@@ -144,7 +144,7 @@ TEST_F(CharacterPracticeEndToEndTest, aLearnerOpensTheLessonAndFinishesACharacte
     EXPECT_EQ(progressOf(QStringLiteral("1012")), QStringList({QStringLiteral("completed 0")}));
     const QStringList heard = local.platform.transcript.lines();
     EXPECT_TRUE(heard.filter(QStringLiteral("\"Done 1012\"")).size() == 1) << heard.join(u'\n').toStdString();
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     // The lesson screen is gone, and its key handler with it.
     EXPECT_TRUE(lessonAlive.isNull());
 }

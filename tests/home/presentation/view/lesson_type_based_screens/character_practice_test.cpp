@@ -2,11 +2,16 @@
 
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "home/presentation/view/route_generator.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QLabel>
 
 namespace {
 
@@ -24,8 +29,7 @@ protected:
     }
     ~CharacterPracticeScreenTest() override
     {
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 };
 
@@ -51,6 +55,17 @@ TEST_F(CharacterPracticeScreenTest, routeBuildsTheScreenWhichDrawsTheFirstSubTas
     Platform::current().keyboard->dispatch(KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("k"), false, false});
     local.platform.scheduler.advance(100);
     EXPECT_TRUE(log.contains(QStringLiteral("work executed")));
+
+    // The lesson speaks for itself: a screen reader finds neither the screen nor its texts.
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(screen));
+    const QList<QLabel*> labels = screen->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (QLabel* label : labels) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty()) << label->text().toStdString();
+        EXPECT_TRUE(iface->state().invisible);
+    }
 
     widget.reset();
     local.platform.scheduler.advance(60'000);

@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/view/components/answer_field.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_editing_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_navigation_practice.h"
@@ -74,8 +75,7 @@ TEST_F(FieldPracticeScreensTest, eachRouteOpensItsScreenWithTheFieldAndTakesTheK
         widget.reset();
         fake().scheduler.advance(60'000);
         EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("say")).isEmpty());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 }
 

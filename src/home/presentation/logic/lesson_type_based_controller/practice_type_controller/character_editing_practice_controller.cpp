@@ -17,7 +17,8 @@ const QString tabCode = QStringLiteral("4294967305");
 
 CharacterEditingPracticeController::CharacterEditingPracticeController(
     const UseCases& useCases, QObject* parent)
-    : FieldPracticeController(typeCounters(), useCases, parent)
+    : FieldPracticeController(typeCounters(), useCases,
+        FeedbackFailure::closesAtOnce, parent)
 {
     // Every screen of this lesson starts with an empty field.
     savedAnswerText().clear();
@@ -38,7 +39,7 @@ QString& CharacterEditingPracticeController::savedAnswerText()
     return text;
 }
 
-void CharacterEditingPracticeController::onRightKey()
+void CharacterEditingPracticeController::onRight()
 {
     AnswerFieldModel& field = textEditingController();
     const QString code = pressedKeyCode().trimmed();

@@ -21,7 +21,7 @@ public:
     void playCharSoundDeletedByEditingKeys(const QString& text);
 
 protected:
-    void onRightKey() override;
+    void onRight() override;
 
 private:
     int leftArrowAtStartCount_ = 0;

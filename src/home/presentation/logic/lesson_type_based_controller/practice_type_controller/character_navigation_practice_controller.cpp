@@ -2,7 +2,8 @@
 
 CharacterNavigationPracticeController::CharacterNavigationPracticeController(
     const UseCases& useCases, QObject* parent)
-    : FieldPracticeController(typeCounters(), useCases, parent)
+    : FieldPracticeController(typeCounters(), useCases,
+        FeedbackFailure::afterSpokenMessage, parent)
 {
     textEditingController().requestFocus();
     init();
@@ -26,7 +27,7 @@ void CharacterNavigationPracticeController::adjustTextFieldValue()
     rememberField(field.text(), field.selection());
 }
 
-void CharacterNavigationPracticeController::onRightKey()
+void CharacterNavigationPracticeController::onRight()
 {
     // The text stays the task's; the cursor is where the key put it.
     rememberSelection(textEditingController().selection());

@@ -19,5 +19,5 @@ public:
 
 protected:
     void onSubTaskShown() override { adjustTextFieldValue(); }
-    void onRightKey() override;
+    void onRight() override;
 };

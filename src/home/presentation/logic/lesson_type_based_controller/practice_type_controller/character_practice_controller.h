@@ -13,9 +13,4 @@ public:
 
     // Kept from one character practice screen to the next.
     static LessonCounters& typeCounters();
-
-    void playCharPositionAudio(const QString& expectedKeyCode);
-
-protected:
-    void onPositionGuidanceDue(const QString& expectedKeyCode) override { playCharPositionAudio(expectedKeyCode); }
 };

@@ -7,7 +7,8 @@
 
 CharacterWithoutKanaMatraPracticeController::CharacterWithoutKanaMatraPracticeController(
     const UseCases& useCases, QObject* parent)
-    : LessonRunner(typeCounters(), useCases, {}, parent)
+    : LessonRunner(typeCounters(), useCases,
+        LessonRunnerTraits {.feedbackFailure = FeedbackFailure::afterSpokenMessage}, LessonPolicies {.presentation = this}, parent)
 {
     init();
 }

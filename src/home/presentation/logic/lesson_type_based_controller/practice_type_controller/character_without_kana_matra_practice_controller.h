@@ -6,7 +6,7 @@
 // Character practice for characters written without vowel signs: the expected key is drawn in a
 // font family chosen per sub-task, a wrong key never leads to position guidance, and an
 // unplayable feedback file keeps the dialog up until its message has been spoken.
-class CharacterWithoutKanaMatraPracticeController final : public LessonRunner {
+class CharacterWithoutKanaMatraPracticeController final : public LessonRunner, private LessonPresentation {
     Q_OBJECT
 public:
     static inline const QString specialKeyFontFamily = QStringLiteral("SpecialKey");
@@ -24,12 +24,10 @@ public:
     // The family for an expected input: "SpecialKey" for the keys drawn as symbols, else "all".
     static QString fontFamilyFor(const QString& expectedInput, const QString& courseLanguage);
 
-protected:
+private:
     void onViewStatePublishing(const LessonViewState& state) override;
     void onSubTaskShown() override { addFontImageToScreen(); }
-    bool completesFeedbackAtOnceOnFailure() const override { return false; }
 
-private:
     CharacterWithoutKanaMatraPracticeViewState viewState_;
     // The family for the next publication only; every other publication carries none.
     std::optional<QString> pendingFontFamily_;

@@ -13,25 +13,20 @@ const QString tabCode = QStringLiteral("4294967305");
 } // namespace
 
 FieldPracticeController::FieldPracticeController(LessonCounters& counters,
-    const UseCases& useCases, QObject* parent)
-    : LessonRunner(counters, useCases, {}, parent)
-    , beepAudioPlayer_(Platform::current().audio->create())
+    const UseCases& useCases,
+    FeedbackFailure feedbackFailure, QObject* parent)
+    : LessonRunner(counters, useCases,
+        LessonRunnerTraits {
+            .keyCode = {.controlPrefix = true},
+            .rightDialogDelayMs = 2000,
+            .reinforcementRounds = false,
+            .feedbackFailure = feedbackFailure,
+        },
+        LessonPolicies {.field = this, .presentation = this}, parent)
+    , beepAudioPlayer_(sound().createPlayer())
 {
     textEditingController_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));
     currentSelection_ = textEditingController_.selection();
-}
-
-FieldPracticeController::~FieldPracticeController()
-{
-    onAudioDisposed();
-}
-
-void FieldPracticeController::onAudioDisposed()
-{
-    if (!isReleased(beepAudioPlayer_.get())) {
-        beepAudioPlayer_->stop();
-        beepAudioPlayer_->release();
-    }
 }
 
 void FieldPracticeController::rememberField(const QString& text, AnswerFieldModel::Selection selection)
@@ -47,7 +42,7 @@ void FieldPracticeController::putFieldBack()
     currentSelection_ = textEditingController_.selection();
 }
 
-void FieldPracticeController::onKeyCodeBuilt(const QString& code)
+void FieldPracticeController::onKeyCode(const QString& code)
 {
     if (code != tabCode)
         return;
@@ -59,11 +54,7 @@ void FieldPracticeController::onKeyCodeBuilt(const QString& code)
 void FieldPracticeController::playBeepSound()
 {
     Platform::current().scheduler->singleShot(300, this, [this] {
-        AudioPlayer* player = beepAudioPlayer_.get();
-        if (isReleased(player))
-            return;
-        player->stop();
-        player->playAsset(QStringLiteral("sound/beep.mp3"));
+        sound().playAsset(beepAudioPlayer_, QStringLiteral("sound/beep.mp3"));
     });
 }
 
@@ -95,18 +86,15 @@ void FieldPracticeController::speakTextOnScreenAfterCursor(const QString& text)
 void FieldPracticeController::speakCharacter(const SpokenCharacter& spoken, const QString& failureLog)
 {
     AudioPlayer* player = characterAudioPLayer();
-    stopPlayer(player);
-    const auto speak = [this, player, text = spoken.text] {
-        setCharacterSoundTts(true);
-        playTextToSpeech([this] { setCharacterSoundTts(false); }, player, text);
-    };
+    sound().stop(player);
+    const auto speak = [this, player, text = spoken.text] { playTextToSpeech({}, player, text, false, true); };
     if (spoken.audio.isEmpty() || isNullAudioName(spoken.audio)) {
         speak();
         return;
     }
-    if (isReleased(player))
+    if (SoundDesk::isReleased(player))
         return;
-    if (playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio))
+    if (sound().playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio))
         return;
     Log::write(failureLog);
     speak();

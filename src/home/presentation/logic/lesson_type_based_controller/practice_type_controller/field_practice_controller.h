@@ -7,11 +7,11 @@
 // that the learner edits and moves in, the field put back after a wrong key and on every key
 // released while the keyboard is blocked, "C" for Control in key codes, Tab beeping and taking
 // the focus back, the right dialog 2 s after the judging, no reinforcement rounds and no guidance
-// to the key's position.
-class FieldPracticeController : public LessonRunner {
+// to the key's position. A lesson type gives what a right key does to its field (onRight) and,
+// where it needs it, what showing a sub-task does (onSubTaskShown).
+class FieldPracticeController : public LessonRunner, protected AnswerFieldPolicy, protected LessonPresentation {
     Q_OBJECT
 public:
-    ~FieldPracticeController() override;
 
     AnswerFieldModel& textEditingController() { return textEditingController_; }
     AnswerFieldModel::Selection currentSelection() const { return currentSelection_; }
@@ -26,7 +26,7 @@ public:
     void speakTextOnScreenAfterCursor(const QString& text);
 
 protected:
-    FieldPracticeController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
+    FieldPracticeController(LessonCounters& counters, const UseCases& useCases, FeedbackFailure feedbackFailure, QObject* parent);
 
     // The text and cursor that a wrong key, or a key released while blocked, puts back.
     void rememberField(const QString& text, AnswerFieldModel::Selection selection);
@@ -37,17 +37,13 @@ protected:
     // locale for characters.
     void speakCharacter(const SpokenCharacter& spoken, const QString& failureLog);
 
-    bool controlGivesKeyCodePrefix() const override { return true; }
-    void onKeyReleasedWhileBlocked() override { putFieldBack(); }
-    void onKeyCodeBuilt(const QString& code) override;
-    std::optional<int> rightDialogDelayMs() const override { return 2000; }
-    void onWrongKey() override { putFieldBack(); }
-    bool hasReinforcementRounds() const override { return false; }
-    void onAudioDisposed() override;
+    void onReleasedWhileBlocked() override { putFieldBack(); }
+    void onKeyCode(const QString& code) override;
+    void onWrong() override { putFieldBack(); }
 
 private:
     AnswerFieldModel textEditingController_;
     AnswerFieldModel::Selection currentSelection_;
     QString savedText_;
-    std::unique_ptr<AudioPlayer> beepAudioPlayer_;
+    AudioPlayer* beepAudioPlayer_;
 };

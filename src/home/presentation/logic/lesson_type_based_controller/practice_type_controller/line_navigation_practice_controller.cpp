@@ -11,7 +11,8 @@ const QString upArrowCode = QStringLiteral("4294968068");
 
 LineNavigationPracticeController::LineNavigationPracticeController(
     const UseCases& useCases, QObject* parent)
-    : FieldPracticeController(typeCounters(), useCases, parent)
+    : FieldPracticeController(typeCounters(), useCases,
+        FeedbackFailure::afterSpokenMessage, parent)
 {
     textEditingController().setMultiLine(true);
     textEditingController().requestFocus();
@@ -39,7 +40,7 @@ void LineNavigationPracticeController::onSubTaskShown()
     rememberField(field.text(), field.selection());
 }
 
-void LineNavigationPracticeController::onRightKey()
+void LineNavigationPracticeController::onRight()
 {
     const AnswerFieldModel& field = textEditingController();
     rememberField(field.text(), field.selection());

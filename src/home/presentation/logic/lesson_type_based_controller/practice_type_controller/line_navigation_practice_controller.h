@@ -21,7 +21,7 @@ public:
 
 protected:
     void onSubTaskShown() override;
-    void onRightKey() override;
+    void onRight() override;
 
 private:
     void speakLine();

@@ -20,10 +20,17 @@ QStringList labelsFor(const QString& courseLanguage)
 
 NavigationPracticeController::NavigationPracticeController(
     const UseCases& useCases, QObject* parent)
-    : LessonRunner(typeCounters(), useCases, {}, parent)
+    : LessonRunner(typeCounters(), useCases,
+        LessonRunnerTraits {
+            .doublePressAnswerKey = f4Code,
+            .firstSubTaskRunsByItself = true,
+            .rightAnswerSound = RightAnswerSound::none,
+            .reinforcementRounds = false,
+            .feedbackFailure = FeedbackFailure::afterSpokenMessage,
+        },
+        LessonPolicies {.judge = this, .presentation = this}, parent)
     , itemLabels_(labelsFor(QString()))
 {
-    isAutoMode_ = true;
     init();
     itemLabels_ = labelsFor(courseLanguageLower());
 }
@@ -59,41 +66,10 @@ void NavigationPracticeController::onViewStatePublishing(const LessonViewState& 
     viewState_ = std::move(next);
 }
 
-bool NavigationPracticeController::isAutoModePending() const
+Verdict NavigationPracticeController::judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
+    const LessonCounters& counters, const QString& courseLanguage) const
 {
-    const LessonCounters& position = typeCounters();
-    return isAutoMode_ && position.taskIndex == 0 && position.subTaskIndex == 0;
-}
-
-void NavigationPracticeController::onSubTaskInstructionEnded()
-{
-    if (!isAutoModePending())
-        return;
-    // Cleared first: a later end of the same instruction (a replay by F3) advances nothing.
-    isAutoMode_ = false;
-    Constants::isKeyboardBlocked = true;
-    Log::write(QStringLiteral("Keyboard not available because this task is in auto mode"));
-    advance();
-}
-
-bool NavigationPracticeController::handleDoublePress(const QString& keyCode)
-{
-    if (keyCode != f4Code)
-        return false;
-    // Never judged beside an advance: the keyboard is blocked from the judgement to the next
-    // sub-task, and the automatic advance is still to come while auto mode is pending.
-    if (Constants::isKeyboardBlocked || isAutoModePending() || Constants::isEvaluationRunning)
-        return true;
-    Constants::isEvaluationRunning = true;
-    pressCount_ = 2;
-    evaluateUserInput();
-    return true;
-}
-
-bool NavigationPracticeController::evaluateOwnWay()
-{
-    const int pressCount = std::exchange(pressCount_, 1);
-    const std::optional<SubTaskTableData>& subTask = LessonRunner::viewState().subTask;
+    Verdict verdict;
     const bool hasExpectedInput = subTask && !subTask->expectedInput.isEmpty();
     if (hasExpectedInput && !subTask->keystrokesCount.isEmpty()) {
         bool isNumber = false;
@@ -101,39 +77,23 @@ bool NavigationPracticeController::evaluateOwnWay()
         if (!isNumber) {
             Log::write(QStringLiteral("Exception occured in checking keystroke count ")
                 + QStringLiteral("not a number: ") + subTask->keystrokesCount);
-        } else if (wanted != pressCount) {
+        } else if (wanted != key.pressCount) {
             // Not counted toward human help: the key may be right, only pressed the wrong number of times.
-            callRightWrongDialogWithAudio(false, {});
-            return true;
+            verdict.countsAsAttempt = false;
+            return verdict;
         }
     }
-    std::optional<QString> expectedKeyCode;
     if (hasExpectedInput)
-        expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguageLower());
-
-    LessonCounters& position = counters();
-    // The first sub-task of the sub-lesson is right whatever the key.
-    const bool firstSubTask = position.taskIndex == 0 && position.subTaskIndex == 0;
-    if (!firstSubTask && !(expectedKeyCode && KeyCode::matches(pressedKeyCode(), *expectedKeyCode))) {
-        answerWrongKey(expectedKeyCode);
-        return true;
-    }
-    ++Constants::practiceTotalMarks;
-    ++Constants::practiceMarksObtained;
-    if (!firstSubTask) {
-        Log::write(QStringLiteral("Idle scenario timer get cancelled"));
-        cancelIdleTimer();
-        position.wrongAttemptCount = 0;
-    }
-    callRightWrongDialogWithAudio(true, [this] { advance(); });
-    return true;
+        verdict.expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguage);
+    const bool firstSubTask = counters.taskIndex == 0 && counters.subTaskIndex == 0;
+    verdict.isRight = firstSubTask || (verdict.expectedKeyCode && KeyCode::matches(key.code, *verdict.expectedKeyCode));
+    return verdict;
 }
 
-void NavigationPracticeController::advance()
+void NavigationPracticeController::onAdvancing()
 {
     const int subTaskIndex = counters().subTaskIndex;
     answeredFocusedItem_ = focusedItemAfter(subTaskIndex);
     Log::write(QStringLiteral("current subtask no is ") + QString::number(subTaskIndex)
         + QStringLiteral(" and current focus no is ") + QString::number(answeredFocusedItem_));
-    moveToNextTask_SubTask_SubLesson();
 }

@@ -10,7 +10,7 @@
 // F4 is an answer of two presses, not a way out). The first sub-task of a sub-lesson runs by
 // itself: once its instruction has ended the lesson advances without a key. No reinforcement
 // rounds, no character sound, no position guidance.
-class NavigationPracticeController final : public LessonRunner {
+class NavigationPracticeController final : public LessonRunner, private KeyJudge, private LessonPresentation {
     Q_OBJECT
 public:
     NavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
@@ -21,29 +21,22 @@ public:
     const NavigationPracticeViewState& viewState() const { return viewState_; }
     // The labels of the three list items, first to third.
     const QStringList& itemLabels() const { return itemLabels_; }
-    bool isAutoMode() const { return isAutoMode_; }
+    bool isAutoMode() const { return isAutoModePending(); }
 
     // The framed item once the sub-task at this index is answered: 0 gives 1, 1 and 2 give 2,
     // any later index 3.
     static int focusedItemAfter(int subTaskIndex);
 
-protected:
-    void onViewStatePublishing(const LessonViewState& state) override;
-    void onSubTaskInstructionEnded() override;
-    bool isAutoModePending() const override;
-    bool handleDoublePress(const QString& keyCode) override;
-    bool evaluateOwnWay() override;
-    bool hasReinforcementRounds() const override { return false; }
-    bool completesFeedbackAtOnceOnFailure() const override { return false; }
-
 private:
-    void advance();
+    // The key, pressed as many times as the sub-task asks ("keystrokesCount"); a wrong number of
+    // presses is wrong without counting toward human help. The first sub-task is right whatever the key.
+    Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
+        const QString& courseLanguage) const override;
+    void onViewStatePublishing(const LessonViewState& state) override;
+    void onAdvancing() override;
 
     NavigationPracticeViewState viewState_;
     QStringList itemLabels_;
-    bool isAutoMode_ = true;
-    // Presses of the key being judged: 2 for a double F4, else 1.
-    int pressCount_ = 1;
     // The frame of the success text, the next sub-task and the end of the sub-lesson.
     int answeredFocusedItem_ = 1;
 };

@@ -3,6 +3,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "core/util/constant.h"
 #include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
 
@@ -16,8 +17,9 @@ LessonScreenFrame::LessonScreenFrame(const QString& screenName, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(screenName);
+    // Keyboard and ear only: the lesson speaks for itself, so it takes no pointer input and stays
+    // out of the accessibility tree.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QString());
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(Constants::currentLessonTitle, this);
     title->setObjectName(QStringLiteral("title"));
@@ -30,6 +32,7 @@ LessonScreenFrame::LessonScreenFrame(const QString& screenName, QWidget* parent)
     body_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
+    keepOutOfAccessibilityTree(this);
 }
 
 LessonScreenFrame::~LessonScreenFrame()
@@ -123,6 +126,13 @@ QStringList LessonScreenFrame::bodyTexts() const
 }
 
 void LessonScreenFrame::redraw()
+{
+    redrawBody();
+    // Texts made while the body was drawn may have spoken to a screen reader already.
+    keepOutOfAccessibilityTree(this);
+}
+
+void LessonScreenFrame::redrawBody()
 {
     while (QLayoutItem* item = body_->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && kept_.contains(QPointer<QWidget>(widget)))

@@ -47,6 +47,7 @@ private:
     void startKeyboardListener();
     void stopKeyboardListener();
     void redraw();
+    void redrawBody();
 
     LessonRunner* runner_ = nullptr;
     bool keyboardHandlerAttached_ = false;

@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_editing_practice_controller.h"
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
@@ -92,7 +93,7 @@ TEST_F(CharacterEditingPracticeTest, aWrongBackspaceGetsTextAndCursorBack)
     EXPECT_TRUE(seen.contains(QStringLiteral("dialog wrong")));
     EXPECT_FALSE(seen.contains(QStringLiteral("dialog right")));
     EXPECT_EQ(CharacterEditingPracticeController::typeCounters().wrongAttemptCount, 1);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 
     // The same sub-task is asked again and can be answered.
     rightKey(LogicalKeys::arrowRight);
@@ -150,7 +151,7 @@ TEST_F(CharacterEditingPracticeTest, keysWhileBlockedSnapBackAndTabBeepsAndIsJud
     rightKey(keyFor(ka));
     press(keyFor(ssa));
     fake().scheduler.advance(100);
-    ASSERT_TRUE(Constants::isKeyboardBlocked);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
     // An arrow and a Backspace during the two seconds: the field is put back at the key-up.
     press(LogicalKeys::arrowLeft);
     press(LogicalKeys::backspace);

@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_navigation_practice_controller.h"
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
@@ -122,7 +123,7 @@ TEST_F(CharacterNavigationPracticeTest, aWrongDeletionGetsTheTaskTextBackInEvery
     // An arrow while the key is being judged is undone at its key-up.
     press(LogicalKeys::arrowRight);
     fake().scheduler.advance(100);
-    ASSERT_TRUE(Constants::isKeyboardBlocked);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
     press(LogicalKeys::arrowRight);
     EXPECT_EQ(field().selection(), Selection::collapsed(3));
 }

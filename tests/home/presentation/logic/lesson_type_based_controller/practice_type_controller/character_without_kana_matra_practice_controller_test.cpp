@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_without_kana_matra_practice_controller.h"
 
 #include "practice_lesson_fixture.h"
@@ -174,11 +175,11 @@ TEST_F(CharacterWithoutKanaMatraPracticeTest, anUnplayableFeedbackFileKeepsTheDi
         // Judged after 100 ms, the dialog 1 s later.
         advance(100 + 1000 + c.openForMs - 10);
         EXPECT_EQ(heard(), c.heardWhileOpen);
-        EXPECT_TRUE(fake().navigator.hasDialog());
-        EXPECT_TRUE(Constants::isKeyboardBlocked);
+        EXPECT_FALSE(fake().dialogs.feedbackPicture().isEmpty());
+        EXPECT_TRUE(InputFlags::isKeyboardBlocked());
         advance(10);
         EXPECT_EQ(heard(), QStringList({QStringLiteral("close dialog wrong")}));
-        EXPECT_FALSE(Constants::isKeyboardBlocked);
+        EXPECT_FALSE(InputFlags::isKeyboardBlocked());
         controller.reset();
     }
 }

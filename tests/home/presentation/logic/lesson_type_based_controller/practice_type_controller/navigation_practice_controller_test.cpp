@@ -1,3 +1,4 @@
+#include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/navigation_practice_controller.h"
 
 #include "practice_lesson_fixture.h"
@@ -65,13 +66,28 @@ TEST_F(NavigationPracticeTest, theFirstSubTaskAdvancesByItselfOnceItsInstruction
     EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
     EXPECT_FALSE(fake().transcript.contains(QStringLiteral("stop speech")));
     advance(400);
-    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    EXPECT_TRUE(InputFlags::isKeyboardBlocked());
     EXPECT_TRUE(log.contains(QStringLiteral("Keyboard not available because this task is in auto mode")));
     advance(1050 + 1050);
     EXPECT_EQ(heard(), QStringList({QStringLiteral("Good 4291"), QStringLiteral("Type F4")}));
     EXPECT_EQ(states, QStringList({QStringLiteral("4291 1 success"), QStringLiteral("4292 1")}));
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
-    EXPECT_FALSE(fake().navigator.hasDialog());
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
+    EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
+    EXPECT_FALSE(controller->isAutoMode());
+}
+
+TEST_F(NavigationPracticeTest, f6DuringTheFirstInstructionRepeatsItAndTheSubTaskStillRunsByItself)
+{
+    start();
+    // Into the spoken sub-task instruction.
+    advance(300 + 1050 + 500);
+    heard();
+    release(f6);
+    advance(1050 + 1050 + 1050 + 1050);
+    const QStringList seen = heard();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Type k"), QStringLiteral("Good 4291"), QStringLiteral("Type F4")}))
+        << seen.join(u'\n').toStdString();
     EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
     EXPECT_FALSE(controller->isAutoMode());
 }
@@ -104,12 +120,12 @@ TEST_F(NavigationPracticeTest, aKeystrokeCountOfTwoWantsADoubleF4AndASingleOneIs
     recordStates();
     release(f4);
     advance(1999);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     advance(1 + 1000 + 1050 + 10);
     EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog wrong"), QStringLiteral("Try again"),
                            QStringLiteral("close dialog wrong")}));
     EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, 0);
-    EXPECT_FALSE(Constants::isKeyboardBlocked);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 
     doubleF4();
     advance(1000 + 1050 + 1050 + 1050);
@@ -141,7 +157,7 @@ TEST_F(NavigationPracticeTest, countedWrongKeysBringHumanHelpAndTheNextTaskFrame
         QStringList({QStringLiteral("dialog wrong"), QStringLiteral("close dialog wrong"), QStringLiteral("dialog wrong"),
             QStringLiteral("close dialog wrong"), QStringLiteral("dialog DownloadingDialog")}));
     // The learner presses "Ok"; the keyboard is free a second later.
-    fake().navigator.dialogWidget()->findChild<QPushButton*>()->click();
+    fake().dialogs.closeHumanHelpNotice(true);
     advance(1000);
     release(l);
     advance(100 + 1000 + 1050 + 1050 + 300 + 1050 + 1050);
@@ -205,8 +221,7 @@ TEST_F(NavigationPracticeTest, theKeystrokeCountIsJudgedFirstAndOnlyWhenItIsANum
         EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, c.wrongAttempts);
         EXPECT_EQ(log.contains(QStringLiteral("Exception occured in checking keystroke count not a number: null")), c.countLogged);
         controller.reset();
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
 }
 
@@ -240,7 +255,7 @@ TEST_F(NavigationPracticeTest, aFirstSubTaskWithNothingToSayAdvancesOnceTheTaskI
     start();
     advance(300 + 1050);
     EXPECT_TRUE(log.contains(QStringLiteral("Nothing in instruction text of sub task start timer here")));
-    EXPECT_TRUE(Constants::isKeyboardBlocked);
+    EXPECT_TRUE(InputFlags::isKeyboardBlocked());
     advance(1050 + 1050);
     EXPECT_EQ(heard(), QStringList({QStringLiteral("Task 3295"), QStringLiteral("Good 4298"), QStringLiteral("Type l")}));
 }

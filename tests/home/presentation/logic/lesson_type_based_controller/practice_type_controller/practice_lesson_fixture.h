@@ -16,6 +16,7 @@ constexpr quint64 backslash = 92;
 constexpr quint64 enter = 4294967309ULL;
 constexpr quint64 f3 = 4294969347ULL;
 constexpr quint64 f4 = 4294969348ULL;
+constexpr quint64 f6 = 4294969350ULL;
 } // namespace practice_keys
 
 // A practice lesson of one type over its own sub-lesson rows.

@@ -1,0 +1,23 @@
+#include "home/data/repo/home_repository.h"
+
+QFuture<bool> HomeRepository::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
+{
+    return jobs_.wipeAllDataFromLocalDatabase(courseLanguage, std::move(port));
+}
+
+QFuture<bool> HomeRepository::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port)
+{
+    return jobs_.saveLessonDataInLocalDb(courseLanguage, std::move(lessonModel), std::move(port));
+}
+
+QFuture<bool> HomeRepository::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
+{
+    return jobs_.saveOtherMasterDataInLocalDb(courseLanguage, std::move(otherMaster), std::move(port));
+}
+
+QFuture<bool> HomeRepository::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)
+{
+    return jobs_.extractMediaContent(extractedDataPath, zipFilePath);
+}

@@ -1,0 +1,370 @@
+#include "home/presentation/logic/sound/sound_desk.h"
+
+#include "core/platform/audio_player.h"
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/platform/scheduler.h"
+#include "core/platform/speech_engine.h"
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/content_file.h"
+#include "core/util/keycode_mapping.h"
+
+namespace {
+
+constexpr int settleMs = 50;
+constexpr int afterOneCharacterMs = 100;
+
+Scheduler& scheduler()
+{
+    return *Platform::current().scheduler;
+}
+
+QString courseLanguageLower()
+{
+    return Constants::getCurrentCourseLanguage().value_or(QString()).toLower().trimmed();
+}
+
+// A text that is one punctuation mark is spoken by its name in the English and German courses.
+QString spokenForm(const QString& text)
+{
+    static const KeyCodeMapping mapping;
+    const QString language = courseLanguageLower();
+    if (language == QLatin1String("en_mr") || language == QLatin1String("en_hi") || language == QLatin1String("en")
+        || language == QLatin1String("en_kn"))
+        return mapping.punctuationToEnglishNameMap.value(text, text);
+    if (language == QLatin1String("de"))
+        return mapping.punctuationToGermanNameMap.value(text, text);
+    return text;
+}
+
+} // namespace
+
+struct SoundDesk::Utterance {
+    qint64 generation = 0;
+    bool carriesLesson = false;
+    // Speaking has begun (the settle is over).
+    bool started = false;
+    bool done = false;
+    QPointer<AudioPlayer> player;
+    Step onDone;
+};
+
+SoundDesk::SoundDesk(QObject* parent)
+    : QObject(parent)
+    , idleTimer_(scheduler().createTimer([this] {
+        if (onIdle_)
+            onIdle_();
+    }))
+{
+}
+
+SoundDesk::~SoundDesk()
+{
+    releaseAll();
+}
+
+// ---------------------------------------------------------------- players
+
+AudioPlayer* SoundDesk::createPlayer()
+{
+    players_.push_back(Platform::current().audio->create());
+    AudioPlayer* player = players_.back().get();
+    connect(player, &AudioPlayer::stateChanged, this, [this, player](PlayerState state) { onPlayerState(player, int(state)); });
+    if (released_)
+        player->release();
+    return player;
+}
+
+void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
+{
+    const auto state = PlayerState(rawState);
+    if (state == PlayerState::Stopped || state == PlayerState::Disposed) {
+        followUps_.erase(player);
+        return;
+    }
+    if (state != PlayerState::Completed)
+        return;
+    const auto found = followUps_.find(player);
+    Step followUp;
+    if (found != followUps_.end()) {
+        followUp = std::move(found->second);
+        followUps_.erase(found);
+    }
+    emit playerCompleted(player);
+    if (followUp)
+        followUp();
+}
+
+bool SoundDesk::isReleased(const AudioPlayer* player)
+{
+    return !player || player->state() == PlayerState::Disposed;
+}
+
+bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp)
+{
+    if (isReleased(player))
+        return false;
+    return playPath(player, contentFilePath(folder, fileName), std::move(followUp));
+}
+
+bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp)
+{
+    if (isReleased(player) || !path || path->isEmpty())
+        return false;
+    const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path);
+    if (!bytes)
+        return false;
+    stop(player);
+    player->playBytes(*bytes, *path);
+    if (followUp)
+        followUps_[player] = std::move(followUp);
+    return true;
+}
+
+void SoundDesk::playAsset(AudioPlayer* player, const QString& asset)
+{
+    if (isReleased(player))
+        return;
+    stop(player);
+    player->playAsset(asset);
+}
+
+void SoundDesk::stop(AudioPlayer* player)
+{
+    if (isReleased(player))
+        return;
+    followUps_.erase(player);
+    player->stop();
+}
+
+void SoundDesk::stopAll()
+{
+    for (const auto& player : players_)
+        stop(player.get());
+    stopSpeech();
+}
+
+void SoundDesk::releaseAll()
+{
+    released_ = true;
+    idleTimer_->stop();
+    // Nothing may complete once the desk lets go, not even speech that carried the lesson.
+    ++generation_;
+    current_.reset();
+    followUps_.clear();
+    for (const auto& player : players_) {
+        if (isReleased(player.get()))
+            continue;
+        player->stop();
+        player->release();
+    }
+    followUps_.clear();
+    if (engine_)
+        engine_->stop();
+}
+
+// ---------------------------------------------------------------- speech
+
+void SoundDesk::replaceEngine()
+{
+    if (engine_) {
+        engine_->stop();
+        // The old handle may be the sender of the signal being handled: it goes once that is over.
+        SpeechEngine* retired = engine_.release();
+        disconnect(retired, nullptr, this, nullptr);
+        retired->setParent(this);
+        retired->deleteLater();
+    }
+    engine_ = Platform::current().speech->create();
+}
+
+void SoundDesk::speak(SpeechRequest request, Step onDone)
+{
+    if (released_)
+        return;
+    auto utterance = std::make_shared<Utterance>();
+    utterance->generation = ++generation_;
+    utterance->carriesLesson = request.carriesLesson;
+    utterance->player = request.player;
+    utterance->onDone = std::move(onDone);
+    const std::shared_ptr<Utterance> overtaken = std::exchange(current_, utterance);
+    replaceEngine();
+    if (overtaken && !overtaken->done) {
+        if (overtaken->carriesLesson)
+            complete(overtaken);
+        else
+            overtaken->done = true;
+        // The lesson, moved on by that step, has spoken again: this utterance is overtaken in turn.
+        if (current_ != utterance)
+            return;
+    }
+    if (request.style == SpeechStyle::lesson) {
+        scheduler().singleShot(settleMs, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
+        return;
+    }
+    start(utterance, request);
+}
+
+void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request)
+{
+    if (utterance != current_ || utterance->done || released_)
+        return;
+    utterance->started = true;
+    SpeechEngine* engine = engine_.get();
+    engine->setLanguage(request.language.isEmpty()
+            ? CommonFunctionUtil::ttsLocaleFor(Constants::getCurrentCourseLanguage(), request.characterLocale)
+            : request.language);
+    const qsizetype length = request.text.size();
+    if (request.style == SpeechStyle::lesson) {
+        engine->setSpeechRate(length >= 4 ? 0.5 : 0.3);
+        if (length == 1)
+            engine->setPitch(1.0);
+    }
+    if (request.rate)
+        engine->setSpeechRate(*request.rate);
+    if (request.pitch)
+        engine->setPitch(*request.pitch);
+    if (request.volume)
+        engine->setVolume(*request.volume);
+    engine->awaitSpeakCompletion(request.awaitCompletion);
+    if (request.rememberForRepeat)
+        lastSpokenText_ = request.text;
+    const bool pauseAfter = request.style == SpeechStyle::lesson && length == 1;
+    connect(engine, &SpeechEngine::completed, this, [this, utterance, pauseAfter] {
+        if (utterance != current_)
+            return;
+        if (pauseAfter)
+            scheduler().singleShot(afterOneCharacterMs, this, [this, utterance] {
+                if (utterance == current_)
+                    complete(utterance);
+            });
+        else
+            complete(utterance);
+    });
+    if (request.text.isEmpty()) {
+        complete(utterance);
+        return;
+    }
+    if (request.logged)
+        Log::write(request.text);
+    engine->speak(request.style == SpeechStyle::lesson ? spokenForm(request.text) : request.text);
+}
+
+void SoundDesk::complete(const std::shared_ptr<Utterance>& utterance)
+{
+    if (utterance->done)
+        return;
+    utterance->done = true;
+    if (utterance->player && !isReleased(utterance->player))
+        utterance->player->markCompleted();
+    if (Step onDone = std::move(utterance->onDone))
+        onDone();
+}
+
+void SoundDesk::stopSpeech()
+{
+    if (engine_)
+        engine_->stop();
+    const std::shared_ptr<Utterance> stopped = current_;
+    if (!stopped || stopped->done)
+        return;
+    if (stopped->carriesLesson)
+        complete(stopped);
+    else if (stopped->started)
+        stopped->done = true;
+}
+
+bool SoundDesk::isCarryingLesson() const
+{
+    return current_ && current_->carriesLesson && !current_->done;
+}
+
+// ---------------------------------------------------------------- repeat
+
+void SoundDesk::rememberPlayback(AudioPlayer* player, const QString& folder, const QString& fileName)
+{
+    lastPlayer_ = player;
+    lastPlayedPath_ = contentFilePath(folder, fileName).value_or(QString());
+}
+
+SoundDesk::Step SoundDesk::takeWaitingStep()
+{
+    Step waiting;
+    if (const auto found = followUps_.find(lastPlayer_); lastPlayer_ && found != followUps_.end()) {
+        waiting = std::move(found->second);
+        followUps_.erase(found);
+    } else if (current_ && !current_->done) {
+        current_->done = true;
+        waiting = std::move(current_->onDone);
+    }
+    return waiting;
+}
+
+void SoundDesk::repeatLast(Step afterRecording)
+{
+    const Step waiting = takeWaitingStep();
+    stop(lastPlayer_);
+    const auto then = [waiting](const Step& first) {
+        return [first, waiting] {
+            if (first)
+                first();
+            if (waiting)
+                waiting();
+        };
+    };
+    if (!lastPlayedPath_.isEmpty() && playPath(lastPlayer_, lastPlayedPath_, then(afterRecording)))
+        return;
+    Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
+    SpeechRequest again;
+    again.text = lastSpokenText_;
+    again.player = lastPlayer_;
+    speak(std::move(again), then({}));
+}
+
+// ---------------------------------------------------------------- idle prompt
+
+void SoundDesk::armIdleTimer(int ms)
+{
+    if (released_)
+        return;
+    idleTimer_->start(ms);
+}
+
+void SoundDesk::cancelIdleTimer()
+{
+    idleTimer_->stop();
+}
+
+bool SoundDesk::isIdleTimerActive() const
+{
+    return idleTimer_->isActive();
+}
+
+AudioPlayer* SoundDesk::idlePlayer()
+{
+    if (!idlePlayer_)
+        idlePlayer_ = createPlayer();
+    return idlePlayer_;
+}
+
+void SoundDesk::playIdlePrompt(const QString& folder, const std::optional<QString>& audioName,
+    const std::optional<QString>& message, Step onEnded, const QString& failureLog)
+{
+    if (audioName && playFile(idlePlayer(), folder, *audioName, [this, onEnded] {
+            stop(idlePlayer_);
+            if (onEnded)
+                onEnded();
+        }))
+        return;
+    Log::write(failureLog + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
+    stop(idlePlayer());
+    if (!message)
+        return;
+    SpeechRequest prompt;
+    prompt.text = *message;
+    prompt.style = SpeechStyle::plain;
+    prompt.rememberForRepeat = false;
+    prompt.logged = false;
+    speak(std::move(prompt), std::move(onEnded));
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class AudioPlayer;
+class SpeechEngine;
+class Timer;
+
+enum class SpeechStyle {
+    // The lessons' routine: speaking starts after a 50 ms settle; rate 0.3 up to three characters
+    // (pitch 1.0 for one) and 0.5 from four; a one-character text completes 100 ms after it was
+    // spoken; a text that is one punctuation mark is spoken by its name in the English and German
+    // courses.
+    lesson,
+    // Spoken at once with only the language set (and whatever the request sets besides).
+    plain,
+};
+
+// One utterance for SoundDesk::speak.
+struct SpeechRequest {
+    QString text;
+    SpeechStyle style = SpeechStyle::lesson;
+    // The locale for a spoken character rather than the course's instruction locale.
+    bool characterLocale = false;
+    // Instead of the course's locale, when not empty.
+    QString language;
+    std::optional<double> rate;
+    std::optional<double> pitch;
+    std::optional<double> volume;
+    bool awaitCompletion = false;
+    // The completion moves the lesson on: a stop or newer speech completes the utterance at once
+    // instead of dropping it, so the lesson never waits for an end that cannot come.
+    bool carriesLesson = false;
+    // Kept as the text that repeatLast() speaks again.
+    bool rememberForRepeat = true;
+    // The text goes to the log before it is spoken.
+    bool logged = true;
+    // Marked completed when the utterance completes (callers follow the player, not the speech).
+    AudioPlayer* player = nullptr;
+};
+
+// The sound of one screen's controller: its players, its speech, the repeat of the last
+// instruction (F6) and the idle prompt. Every continuation it runs is owned by it: destroying the
+// desk (or releaseAll) ends every sound and drops every follow-up.
+//
+// Rules of the speech: each utterance has a generation; only the newest one may speak and
+// complete. An overtaken or stopped utterance stays silent and never completes, unless it carries
+// the lesson: then it completes once, right away.
+class SoundDesk final : public QObject {
+    Q_OBJECT
+public:
+    using Step = std::function<void()>;
+
+    explicit SoundDesk(QObject* parent = nullptr);
+    ~SoundDesk() override;
+
+    // ---- players
+    // A player of the desk; it lives as long as the desk, released by releaseAll().
+    AudioPlayer* createPlayer();
+    static bool isReleased(const AudioPlayer* player);
+    // Plays a content file (a bare file name inside the folder); followUp runs at this playback's
+    // completion only. False when it cannot be played: no name, "null", a name that is not a bare
+    // file name, an unreadable file, a released player.
+    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {});
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {});
+    // Plays one of the program's own sounds ("sound/beep.mp3").
+    void playAsset(AudioPlayer* player, const QString& asset);
+    // Stops the player and drops its follow-up.
+    void stop(AudioPlayer* player);
+    // Every player and the speech; a carried utterance completes.
+    void stopAll();
+    // Stops and releases every player and the speech and cancels the idle timer: nothing of this
+    // desk sounds, and no follow-up or utterance completes, afterwards.
+    void releaseAll();
+    bool isReleased() const { return released_; }
+
+    // ---- speech
+    // onDone runs when the utterance completes (after its player has been marked completed).
+    void speak(SpeechRequest request, Step onDone = {});
+    // Stops what is being spoken, which then never completes; an utterance that carries the lesson
+    // completes at once, even one still settling. (Speech that has yet to begin is left to begin.)
+    void stopSpeech();
+    // An utterance that carries the lesson is under way.
+    bool isCarryingLesson() const;
+    QString lastSpokenText() const { return lastSpokenText_; }
+
+    // ---- repeat (F6)
+    // The recording that repeatLast() plays again, on its player (a name that is not a bare file
+    // name is remembered as no recording).
+    void rememberPlayback(AudioPlayer* player, const QString& folder, const QString& fileName);
+    AudioPlayer* lastPlayer() const { return lastPlayer_; }
+    const QString& lastPlayedPath() const { return lastPlayedPath_; }
+    // Plays the remembered recording again on its player (afterRecording follows it), or else
+    // speaks the last spoken text. What was waiting for the end of the last playback or utterance
+    // (the end of an instruction) now waits for the end of the repeat.
+    void repeatLast(Step afterRecording);
+
+    // ---- the idle prompt
+    // What the idle timer runs when it expires.
+    void setIdleHandler(Step onIdle) { onIdle_ = std::move(onIdle); }
+    void armIdleTimer(int ms);
+    void cancelIdleTimer();
+    bool isIdleTimerActive() const;
+    // The prompt: its recording on the idle player, else the message spoken plainly (failureLog is
+    // logged then). onEnded runs at its natural end only, never after a stop.
+    void playIdlePrompt(const QString& folder, const std::optional<QString>& audioName,
+        const std::optional<QString>& message, Step onEnded, const QString& failureLog);
+    // Made at its first use.
+    AudioPlayer* idlePlayer();
+
+signals:
+    // A player of the desk reached the end of its sound (or was marked completed).
+    void playerCompleted(AudioPlayer* player);
+
+private:
+    struct Utterance;
+
+    void onPlayerState(AudioPlayer* player, int state);
+    void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
+    void complete(const std::shared_ptr<Utterance>& utterance);
+    void replaceEngine();
+    // The continuation that waited for the last playback or utterance, taken from it.
+    Step takeWaitingStep();
+
+    std::vector<std::unique_ptr<AudioPlayer>> players_;
+    std::map<const AudioPlayer*, Step> followUps_;
+    // A fresh engine per utterance: the end of speech is reported to the handle made last.
+    std::unique_ptr<SpeechEngine> engine_;
+    qint64 generation_ = 0;
+    std::shared_ptr<Utterance> current_;
+    QString lastSpokenText_;
+    AudioPlayer* lastPlayer_ = nullptr;
+    QString lastPlayedPath_;
+    AudioPlayer* idlePlayer_ = nullptr;
+    std::unique_ptr<Timer> idleTimer_;
+    Step onIdle_;
+    bool released_ = false;
+};

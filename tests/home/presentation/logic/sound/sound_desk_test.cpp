@@ -1,0 +1,202 @@
+#include "home/presentation/logic/sound/sound_desk.h"
+
+#include "core/platform/audio_player.h"
+#include "support/fakes.h"
+#include "home/data/datasource/local_sf_storage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SoundDeskTest : public ::testing::Test {
+protected:
+    SoundDeskTest() { LocalSfStorage().changeCourseLanguage(QStringLiteral("MR")); }
+
+    SpeechRequest lesson(const QString& text, bool carries = false)
+    {
+        SpeechRequest request;
+        request.text = text;
+        request.carriesLesson = carries;
+        return request;
+    }
+    QStringList said() { return fake.transcript.take().filter(QStringLiteral("say ")); }
+    // A recording in a folder of the fake platform's content.
+    QString recording(const QString& name)
+    {
+        const QString folder = fake.dir.path() + QStringLiteral("/recordings/");
+        QDir().mkpath(folder);
+        QFile file(folder + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("sound");
+        return folder;
+    }
+
+    FakePlatform fake;
+    SoundDesk desk;
+};
+
+TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCharacter)
+{
+    struct Case {
+        QString text;
+        QString rate;
+        qint64 completesAfterMs; // from the request: 50 ms settle, 1 s speech, 100 ms after one character
+    };
+    for (const Case& c : {Case {QStringLiteral("k"), QStringLiteral("0.3"), 1150}, Case {QStringLiteral("abc"), QStringLiteral("0.3"), 1050},
+             Case {QStringLiteral("abcd"), QStringLiteral("0.5"), 1050}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        int done = 0;
+        desk.speak(lesson(c.text), [&] { ++done; });
+        fake.scheduler.advance(49);
+        EXPECT_TRUE(said().isEmpty());
+        fake.scheduler.advance(1);
+        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN %1 \"%2\"").arg(c.rate, c.text)});
+        fake.scheduler.advance(c.completesAfterMs - 51);
+        EXPECT_EQ(done, 0);
+        fake.scheduler.advance(1);
+        EXPECT_EQ(done, 1);
+    }
+}
+
+TEST_F(SoundDeskTest, anOvertakenUtteranceIsSilentUnlessItCarriesTheLessonThenItCompletesOnce)
+{
+    for (const bool carries : {false, true}) {
+        SCOPED_TRACE(carries);
+        int first = 0;
+        int second = 0;
+        desk.speak(lesson(QStringLiteral("first"), carries), [&] { ++first; });
+        fake.scheduler.advance(30);
+        desk.speak(lesson(QStringLiteral("second")), [&] { ++second; });
+        EXPECT_EQ(first, carries ? 1 : 0);
+        fake.scheduler.advance(5000);
+        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.5 \"second\"")});
+        EXPECT_EQ(first, carries ? 1 : 0);
+        EXPECT_EQ(second, 1);
+    }
+}
+
+TEST_F(SoundDeskTest, aStopSilencesWhatIsSpokenAndCompletesOnlySpeechThatCarriesTheLesson)
+{
+    for (const bool carries : {false, true}) {
+        SCOPED_TRACE(carries);
+        int done = 0;
+        desk.speak(lesson(QStringLiteral("spoken"), carries), [&] { ++done; });
+        fake.scheduler.advance(500);
+        EXPECT_EQ(desk.isCarryingLesson(), carries);
+        desk.stopSpeech();
+        fake.scheduler.advance(5000);
+        EXPECT_EQ(done, carries ? 1 : 0);
+        EXPECT_FALSE(desk.isCarryingLesson());
+        // A second stop changes nothing.
+        desk.stopSpeech();
+        EXPECT_EQ(done, carries ? 1 : 0);
+    }
+    // Speech still settling is left to begin, unless it carries the lesson.
+    int settling = 0;
+    desk.speak(lesson(QStringLiteral("settling")), [&] { ++settling; });
+    desk.stopSpeech();
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(settling, 1);
+}
+
+TEST_F(SoundDeskTest, aFollowUpRunsAtItsPlaybacksEndOnlyAndAHostileNamePlaysNothing)
+{
+    const QString folder = recording(QStringLiteral("a.mp3"));
+    AudioPlayer* player = desk.createPlayer();
+    int done = 0;
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("a.mp3"), [&] { ++done; }));
+    desk.stop(player);
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(done, 0) << "a stopped playback has no end";
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("a.mp3"), [&] { ++done; }));
+    fake.scheduler.advance(1000);
+    EXPECT_EQ(done, 1);
+    for (const QString& name : {QStringLiteral("../recordings/a.mp3"), QStringLiteral("/etc/hostname"), QStringLiteral("null"),
+             QString(), QStringLiteral("missing.mp3")})
+        EXPECT_FALSE(desk.playFile(player, folder, name)) << name.toStdString();
+}
+
+TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)
+{
+    // Spoken: the repeat speaks the text again, and the step that waited runs at its end.
+    int waited = 0;
+    desk.speak(lesson(QStringLiteral("Type k")), [&] { ++waited; });
+    fake.scheduler.advance(500);
+    desk.repeatLast({});
+    fake.scheduler.advance(1000);
+    EXPECT_EQ(waited, 0);
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(waited, 1);
+    EXPECT_EQ(said(), (QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\""), QStringLiteral("say hi-IN 0.5 \"Type k\"")}));
+
+    // Recorded: played again on its player, then what followed it and what waited for it.
+    const QString folder = recording(QStringLiteral("st.mp3"));
+    AudioPlayer* player = desk.createPlayer();
+    desk.rememberPlayback(player, folder, QStringLiteral("st.mp3"));
+    QStringList order;
+    desk.playFile(player, folder, QStringLiteral("st.mp3"), [&] { order << QStringLiteral("instruction ended"); });
+    fake.scheduler.advance(300);
+    desk.repeatLast([&] { order << QStringLiteral("repeat ended"); });
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(order, (QStringList {QStringLiteral("repeat ended"), QStringLiteral("instruction ended")}));
+    EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("play ")).size(), 2);
+}
+
+TEST_F(SoundDeskTest, aRememberedNameThatIsNotABareFileNameIsRepeatedAsSpeech)
+{
+    recording(QStringLiteral("a.mp3"));
+    AudioPlayer* player = desk.createPlayer();
+    desk.rememberPlayback(player, fake.dir.path() + QStringLiteral("/recordings/sub/"), QStringLiteral("../a.mp3"));
+    EXPECT_TRUE(desk.lastPlayedPath().isEmpty());
+    desk.speak(lesson(QStringLiteral("Type k")));
+    fake.scheduler.advance(5000);
+    fake.transcript.clear();
+    desk.repeatLast({});
+    fake.scheduler.advance(5000);
+    const QStringList lines = fake.transcript.take();
+    EXPECT_TRUE(lines.filter(QStringLiteral("play ")).isEmpty());
+    EXPECT_EQ(lines.filter(QStringLiteral("say ")), QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\"")});
+}
+
+TEST_F(SoundDeskTest, afterReleaseNothingSoundsOrCompletes)
+{
+    const QString folder = recording(QStringLiteral("a.mp3"));
+    AudioPlayer* player = desk.createPlayer();
+    int done = 0;
+    desk.playFile(player, folder, QStringLiteral("a.mp3"), [&] { ++done; });
+    desk.speak(lesson(QStringLiteral("carried"), true), [&] { ++done; });
+    int idle = 0;
+    desk.setIdleHandler([&] { ++idle; });
+    desk.armIdleTimer(1000);
+    desk.releaseAll();
+    fake.transcript.clear();
+    fake.scheduler.advance(60'000);
+    desk.speak(lesson(QStringLiteral("late")), [&] { ++done; });
+    EXPECT_FALSE(desk.playFile(player, folder, QStringLiteral("a.mp3")));
+    fake.scheduler.advance(60'000);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(idle, 0);
+    EXPECT_TRUE(fake.transcript.take().filter(QStringLiteral("say ")).isEmpty());
+    EXPECT_EQ(fake.audio.livePlayers(), 0);
+}
+
+TEST_F(SoundDeskTest, theIdlePromptIsSpokenPlainlyWithoutARecordingAndItsEndIsHeardOnlyWhenItEnds)
+{
+    int ended = 0;
+    desk.playIdlePrompt(fake.dir.path() + QStringLiteral("/none/"), QStringLiteral("missing.mp3"), QStringLiteral("Press a key"),
+        [&] { ++ended; }, QStringLiteral("no prompt "));
+    fake.scheduler.advance(1000);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(said().size(), 1);
+    desk.playIdlePrompt(fake.dir.path() + QStringLiteral("/none/"), std::nullopt, QStringLiteral("Press a key"), [&] { ++ended; },
+        QStringLiteral("no prompt "));
+    fake.scheduler.advance(500);
+    desk.stopSpeech();
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(ended, 1) << "a stopped prompt has no end";
+}
+
+} // namespace
