@@ -79,7 +79,9 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
                 userData->fetchUserData();
         });
     }
-    // The game screens are not part of the program yet.
+    // The game screens (kept under their game type's name) are not part of the program yet.
+    if (RouteNames::gameTypeOfScreenName(name))
+        return errorRoute();
     const auto lesson = lessonScreens().constFind(RouteNames::screenNameOf(name));
     if (lesson != lessonScreens().constEnd())
         return (*lesson)(useCases);

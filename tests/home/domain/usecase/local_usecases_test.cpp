@@ -43,7 +43,7 @@ namespace {
 
 class LocalUsecaseTest : public SeededCourseTest {
 protected:
-    // As a screen builds them: one repository around the shared data source, shared by its use cases.
+    // As the program builds them: one repository around the database object, shared by its use cases.
     std::shared_ptr<HomeRepositoryBase> repository = std::make_shared<HomeRepository>(db());
     LocalSfStorage storage {local.platform.preferences, local.platform.secrets};
 };

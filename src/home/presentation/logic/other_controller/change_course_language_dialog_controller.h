@@ -19,7 +19,7 @@ public:
 
     explicit ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage, QObject* parent = nullptr);
 
-    // The program's own: ChangeCourseLanguageUseCase over the shared database's repository.
+    // The program's own: the change-course-language use case.
     static ChangeCourseLanguage changeCourseLanguageOf(const UseCases& useCases);
 
     QString selectedCourseLanguage = placeholder;
