@@ -8,6 +8,7 @@
 
 #include "core/platform/log.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_practice_controller.h"
@@ -90,9 +91,7 @@ public:
     void close()
     {
         controller.reset();
-        fake().navigator.closeDialog(QVariant());
-        Constants::isKeyboardBlocked = false;
-        Constants::isEvaluationRunning = false;
+        InputFlags::reset();
     }
     void release(quint64 key)
     {

@@ -38,10 +38,62 @@
 #include <QThreadPool>
 #include <QTextStream>
 
+#include <vector>
+
 namespace {
 
 const QString kCourseFolder = QStringLiteral(KORUMBELA_FIXTURES_DIR "/sample_course");
 const QString kMediaFolder = QStringLiteral(KORUMBELA_SAMPLE_MEDIA_DIR);
+
+// The program's dialogs on the program's navigator, but for the lessons' pictures, notice and help
+// keys: those are the fake ones, so what a lesson showed is in the transcript.
+class ProgramDialogs final : public Dialogs {
+public:
+    ProgramDialogs(Navigator& navigator, const UseCases& useCases, FontColorThemeController& theme, FakeDialogs& lesson)
+        : real_(navigator, useCases, &theme)
+        , lesson_(lesson)
+    {
+    }
+    void showFeedbackPicture(FeedbackPicture picture) override { lesson_.showFeedbackPicture(picture); }
+    void closeFeedbackPicture() override { lesson_.closeFeedbackPicture(); }
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool)> onClosed) override
+    {
+        lesson_.showHumanHelpNotice(context, std::move(onClosed));
+    }
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override
+    {
+        lesson_.openHelpKeys(context, std::move(onReturn));
+    }
+    void openThemeDialog() override { real_.openThemeDialog(); }
+    void chooseCourseLanguage(bool mandatory, const QObject* context, std::function<void(const QString&)> onChosen) override
+    {
+        real_.chooseCourseLanguage(mandatory, context, std::move(onChosen));
+    }
+    void confirm(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
+    {
+        real_.confirm(message, context, std::move(onAnswer));
+    }
+    void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.showAlert(isSuccess, message, context, std::move(onClosed));
+    }
+    void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.openDubiousKeys(context, std::move(onClosed));
+    }
+    void showNoLessons(const QObject* context, std::function<void()> onOkay) override
+    {
+        real_.showNoLessons(context, std::move(onOkay));
+    }
+    void showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override
+    {
+        real_.showInternetConnectivity(context, std::move(onClose), std::move(onRetry));
+    }
+
+private:
+    NavigatorDialogs real_;
+    FakeDialogs& lesson_;
+};
 
 // The program as main() puts it together, over the fake platform and the local content server.
 class FirstRun {
@@ -60,8 +112,8 @@ public:
         root.resize(1280, 720);
         keptFakeNavigator = std::exchange(fake.platform.navigator,
             std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); }));
-        keptFakeDialogs = std::exchange(
-            fake.platform.dialogs, std::make_unique<NavigatorDialogs>(*fake.platform.navigator, services.useCases(), &theme));
+        keptFakeDialogs = std::exchange(fake.platform.dialogs,
+            std::make_unique<ProgramDialogs>(*fake.platform.navigator, services.useCases(), theme, fake.dialogs));
         root.show();
         QApplication::setActiveWindow(&root);
         shotFolder = qEnvironmentVariable("KORUMBELA_FIRST_RUN_SHOTS");
@@ -365,6 +417,64 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The next welcome speaks the next sub-lesson's instruction.
     EXPECT_TRUE(run.fake.transcript.lines().contains(QString::fromUtf8("say hi-IN 0.5 \"आता र आणि च टाईप करा.\"")))
         << run.fake.transcript.lines().join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // The second lesson, the practice types: its first sub-lessons are skipped with Shift+F2 on
+    // their welcome screens, up to the word practice.
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+    for (int skipped = 0; skipped < 5; ++skipped) {
+        run.let(8000);
+        run.press(Qt::Key_F2, Qt::ShiftModifier);
+        run.let(1000);
+        ASSERT_EQ(run.route(), LessonListController::welcomeRouteName) << skipped;
+    }
+    ASSERT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, QStringLiteral("1116"));
+    run.let(8000);
+    run.step(QStringLiteral("word_practice_welcome"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.WORD_PRACTICE"); }, 5000))
+        << run.route().toStdString();
+    run.let(10000);
+    run.step(QStringLiteral("word_practice"));
+
+    // कत and तक: k and l on the InScript keyboard, each word closed by Enter.
+    for (const auto& word : {std::vector {Qt::Key_K, Qt::Key_L}, std::vector {Qt::Key_L, Qt::Key_K}}) {
+        for (const Qt::Key key : word) {
+            run.press(key);
+            run.let(300);
+        }
+        run.press(Qt::Key_Return);
+        run.let(1300);
+        run.step(QStringLiteral("word_answered"));
+        run.let(12000);
+    }
+    EXPECT_TRUE(run.fake.transcript.contains(QStringLiteral("dialog right")));
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+    // The last sub-lesson of the last lesson: back to the lesson list, the lesson stored as completed.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 20000)) << run.route().toStdString();
+    QStringList progress;
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
+        if (row.sublesson_id == QStringLiteral("1116"))
+            progress << row.status + u' ' + QString::number(row.lesson_completed);
+    EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});
 }
 
 } // namespace

@@ -74,7 +74,7 @@ protected:
             .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
             .instruction = QStringLiteral("Task ") + task.id, .preloadedText = task.preloadedText,
             .instructionAudio = task.instructionAudio, .preloadedTextAudio = QStringLiteral("null"),
-            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+            .languageId = QStringLiteral("1"), .courseLanguageId = rowsCourseLanguage,
         });
     }
 
@@ -101,9 +101,12 @@ protected:
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
             .infoSuccess = QStringLiteral("Good ") + subTask.id, .instructionAudio = subTask.instructionAudio,
             .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
+            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = rowsCourseLanguage,
         });
     }
+
+    // The course language of the rows that insertTask and insertSubTask write.
+    QString rowsCourseLanguage = QStringLiteral("MR");
 
     void start() { controller = std::make_unique<Runner>(local.useCases()); }
     // The key goes down and up.

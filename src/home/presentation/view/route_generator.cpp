@@ -17,6 +17,7 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QHash>
@@ -45,6 +46,7 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("CharacterNavigationPractice"), screen<CharacterNavigationPractice>()},
         {QStringLiteral("LineNavigationPractice"), screen<LineNavigationPractice>()},
         {QStringLiteral("NavigationPractice"), screen<NavigationPractice>()},
+        {QStringLiteral("WordPractice"), screen<WordPractice>()},
     };
     return screens;
 }

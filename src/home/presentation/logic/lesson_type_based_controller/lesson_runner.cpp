@@ -411,26 +411,35 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
     }
 
-    // 3. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
+    // 3. A release the answer field takes for itself [field].
+    if (field_.swallowsRelease(event)) {
+        ignoreNextKeyUp_ = true;
+        return;
+    }
+
+    // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
-    field_.onKeyCode(code);
+    if (field_.onKeyCode(code))
+        return;
 
-    // 4. F1: the help keys.
+    // 5. F1: the help keys.
     if (code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
         migrateToShowHelpKeys();
         return;
     }
 
-    // 5. A free keyboard silences the last instruction and the idle prompt.
+    // 6. A free keyboard silences the last instruction and the idle prompt.
     if (!InputFlags::isKeyboardBlocked() && !isAutoModePending()) {
         sound().stop(sound().lastPlayer());
         sound().stop(sound().idlePlayer());
     }
 
-    // 6. The keys acted on at once.
+    // 7. The keys acted on at once: the field's own [field], then the shortcuts.
     const bool blocked = InputFlags::isKeyboardBlocked();
-    if (code == shiftF2Code && !InputFlags::isEvaluationRunning()) {
+    if (field_.actsAtOnce(code)) {
+        recognizer_.setEvaluationArmed(false);
+    } else if (code == shiftF2Code && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
     } else if (code == f6Code && !blocked) {
@@ -445,29 +454,36 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         return;
     }
 
-    // 7. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
+    // 8. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
     //    release cancels it, so one key is judged at most once and never as another.
     const JudgedKey key {code};
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
         DoublePressRecognizer::evaluationDelayMsFor(code),
         [this, key, releasedWhileCarrying] { evaluationStep(key, releasedWhileCarrying); });
 
-    // 8. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
-    if (!doublePress || InputFlags::isEvaluationRunning())
-        return;
-    if (!traits_.doublePressAnswerKey.isEmpty() && *doublePress == traits_.doublePressAnswerKey) {
+    // 9. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
+    if (doublePress && !InputFlags::isEvaluationRunning())
+        doublePressed(*doublePress);
+
+    // 10. The last step of a release handled to its end [field].
+    field_.onReleaseHandled();
+}
+
+void LessonRunner::doublePressed(const QString& code)
+{
+    if (!traits_.doublePressAnswerKey.isEmpty() && code == traits_.doublePressAnswerKey) {
         // Never judged beside an advance: the keyboard is blocked from a judgement to the next
         // sub-task, and the automatic first sub-task is still to come while auto mode is pending.
         if (!InputFlags::isKeyboardBlocked() && !isAutoModePending())
-            startEvaluation({*doublePress, 2});
+            startEvaluation({code, 2});
         return;
     }
-    if (*doublePress == f11Code) {
+    if (code == f11Code) {
         if (InputFlags::isKeyboardBlocked())
             return;
         recognizer_.setEvaluationArmed(false);
     }
-    shortcutFor(*doublePress).onShortCutKeyPressedByUser();
+    shortcutFor(code).onShortCutKeyPressedByUser();
 }
 
 QString LessonRunner::keyCodeOf(const KeyEvent& event)
@@ -540,6 +556,11 @@ void LessonRunner::evaluateUserInput()
     // A judged key: nothing delayed from before it (guidance, a replay) may follow it.
     cancelDelayedSteps();
     const Verdict verdict = judge_.judge(judgedKey_, viewState_.subTask, counters_, courseLanguageLower());
+    if (!verdict.judged) {
+        InputFlags::unblockKeyboard();
+        InputFlags::endEvaluation();
+        return;
+    }
     if (verdict.isRight)
         rightKey();
     else
@@ -555,7 +576,10 @@ void LessonRunner::rightKey()
     sound().cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
     const auto showRightDialog = [this] {
-        callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
+        callRightWrongDialogWithAudio(true, [this] {
+            field_.afterRightAnswer();
+            moveToNextTask_SubTask_SubLesson();
+        });
     };
     if (traits_.rightDialogDelayMs) {
         startStep(DelayedStep::feedback, *traits_.rightDialogDelayMs, showRightDialog);
@@ -572,7 +596,7 @@ void LessonRunner::wrongKey(const Verdict& verdict)
 {
     field_.onWrong();
     if (!verdict.countsAsAttempt) {
-        callRightWrongDialogWithAudio(false, {});
+        callRightWrongDialogWithAudio(false, [this] { field_.afterWrongAnswer(); });
         return;
     }
     ++counters_.wrongAttemptCount;
@@ -581,6 +605,7 @@ void LessonRunner::wrongKey(const Verdict& verdict)
         return;
     }
     callRightWrongDialogWithAudio(false, [this, expected = verdict.expectedKeyCode] {
+        field_.afterWrongAnswer();
         if (traits_.positionGuidance && counters_.wrongAttemptCount == Constants::positionGuidanceCount && expected)
             startStep(DelayedStep::positionGuidance, positionGuidanceDelayMs,
                 [this, code = *expected] { playCharPositionAudio(code); });
@@ -592,6 +617,7 @@ void LessonRunner::showHumanHelpNotice()
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     Platform::current().dialogs->showHumanHelpNotice(this, [this](bool closed) {
+        field_.afterWrongAnswer();
         if (!closed)
             return;
         InputFlags::endEvaluation();
@@ -650,9 +676,15 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
 {
     sound().stop(characterAudioPLayer_);
     const std::optional<QString> keyName = keyNameOf(keyCode);
+    // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
+    const bool carriesLesson = bool(followUp);
+    const auto then = [followUp] {
+        if (followUp)
+            followUp();
+    };
     if (!keyName) {
         Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
-        followUp();
+        then();
         return;
     }
     QString spoken = *keyName;
@@ -665,13 +697,15 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
             break;
         }
     }
-    const auto speak = [this, spoken, followUp] { playTextToSpeech(followUp, characterAudioPLayer_, spoken, true, true); };
+    const auto speak = [this, spoken, followUp, carriesLesson] {
+        playTextToSpeech(followUp, characterAudioPLayer_, spoken, carriesLesson, true);
+    };
     if (recording.isEmpty() || isNullAudioName(recording)) {
         speak();
         return;
     }
     if (sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording)) {
-        followUp();
+        then();
         return;
     }
     Log::write(QStringLiteral("Exception while playing character audio, falling back to TTS"));
@@ -743,23 +777,26 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
 
 void LessonRunner::moveToNextTask_SubTask_SubLesson()
 {
-    presentation_.onAdvancing();
-    cancelDelayedSteps();
-    sound().stop(taskAudioPlayer_);
-    sound().stop(subTaskAudioPlayer_);
-    sound().stop(rightWrongAudioPlayer_);
-    setTimerForIdleScenario();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
-    if (counters_.subTaskIndex + 1 < subTasks.size()) {
-        playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
-        return;
-    }
     const bool lastTask = counters_.taskIndex >= taskList_.size() - 1;
     const bool reinforcementApplies = traits_.reinforcementRounds && counters_.taskIndex < taskList_.size()
         && taskList_.at(counters_.taskIndex).reinforcementApplicable && !Constants::initialText.isEmpty()
         && !Constants::finalText.isEmpty();
     const bool roundDue = reinforcementApplies && counters_.reinforcementRound < Constants::reinforcementCount;
-    if (!lastTask || roundDue) {
+    const Advance advance = counters_.subTaskIndex + 1 < subTasks.size() ? Advance::nextSubTask
+        : (!lastTask || roundDue)                                        ? Advance::nextTask
+                                                                         : Advance::end;
+    presentation_.onAdvancing(advance);
+    cancelDelayedSteps();
+    sound().stop(taskAudioPlayer_);
+    sound().stop(subTaskAudioPlayer_);
+    sound().stop(rightWrongAudioPlayer_);
+    setTimerForIdleScenario();
+    if (advance == Advance::nextSubTask) {
+        playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
+        return;
+    }
+    if (advance == Advance::nextTask) {
         playSubTaskSuccess([this] { taskStep(); }, QStringLiteral("Exception occur in playing info success"));
         return;
     }

@@ -96,6 +96,8 @@ struct JudgedKey {
 };
 
 struct Verdict {
+    // False when there was nothing to judge (no sub-task): no answer at all, the keys free again.
+    bool judged = true;
     bool isRight = false;
     // The key that was expected, for the guidance to its position.
     std::optional<QString> expectedKeyCode {};
@@ -119,22 +121,36 @@ public:
         const QString& courseLanguage) const override;
 };
 
-// The answer field of the lessons that have one: typing and editing keys, and the field put back
-// after a wrong key. Each default does nothing.
+// The answer field of the lessons that have one: typing and editing keys, and what a right or
+// wrong answer does to the field. Each default does nothing. The key pipeline calls them in its
+// order (see LessonRunner::onKeyReleased).
 class AnswerFieldPolicy {
 public:
     virtual ~AnswerFieldPolicy() = default;
     // A key went down (the lessons that type into the field do it here).
     virtual void onKeyDown(const KeyEvent&) {}
+    // A release the field takes for itself before any code is made; true ends its handling, and
+    // the next release is ignored as well.
+    virtual bool swallowsRelease(const KeyEvent&) { return false; }
     // A key was released while the keyboard is blocked.
     virtual void onReleasedWhileBlocked() {}
     // The released key's code is made; the field acts on its own keys (Tab, arrows, editing).
-    virtual void onKeyCode(const QString&) {}
-    // A right key, before it is counted and answered.
+    // True ends the key's handling there.
+    virtual bool onKeyCode(const QString&) { return false; }
+    // Among the keys acted on at once (F7 spells); true: acted on, the evaluation disarmed.
+    virtual bool actsAtOnce(const QString&) { return false; }
+    // The last step of a release handled to its end.
+    virtual void onReleaseHandled() {}
+    // A right key, before it is counted and answered; then after the right dialog, before the advance.
     virtual void onRight() {}
-    // A wrong key, before the wrong dialog or the human-help notice.
+    virtual void afterRightAnswer() {}
+    // A wrong key, before the wrong dialog or the human-help notice; then once either has closed.
     virtual void onWrong() {}
+    virtual void afterWrongAnswer() {}
 };
+
+// What follows a taken answer.
+enum class Advance { nextSubTask, nextTask, end };
 
 // The lesson screen's own view of the runner's states.
 class LessonPresentation {
@@ -145,7 +161,7 @@ public:
     // After each view state that makes a sub-task current, before its audio starts.
     virtual void onSubTaskShown() {}
     // The answer was taken: the lesson moves on to what follows.
-    virtual void onAdvancing() {}
+    virtual void onAdvancing(Advance) {}
 };
 
 // The policies a lesson type gives the runner; each has a default when not given.
@@ -234,6 +250,7 @@ protected:
 private:
     // The key pipeline of a release, in the order every lesson family consults it.
     void onKeyReleased(const KeyEvent& event);
+    void doublePressed(const QString& code);
     QString keyCodeOf(const KeyEvent& event);
     bool isJudgedRelease(const QString& code) const;
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying);

@@ -10,6 +10,8 @@
 #include "core/util/content_file.h"
 #include "core/util/keycode_mapping.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int settleMs = 50;
@@ -94,6 +96,29 @@ void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
     emit playerCompleted(player);
     if (followUp)
         followUp();
+}
+
+AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
+{
+    const auto found = std::find_if(players_.begin(), players_.end(), [player](const auto& p) { return p.get() == player; });
+    if (found != players_.end()) {
+        followUps_.erase(player);
+        if (!isReleased(player)) {
+            player->stop();
+            player->release();
+        }
+        // It may be the sender of the signal being handled: it goes once that is over.
+        AudioPlayer* retired = found->release();
+        players_.erase(found);
+        disconnect(retired, nullptr, this, nullptr);
+        retired->setParent(this);
+        retired->deleteLater();
+        if (lastPlayer_ == player)
+            lastPlayer_ = nullptr;
+        if (idlePlayer_ == player)
+            idlePlayer_ = nullptr;
+    }
+    return createPlayer();
 }
 
 bool SoundDesk::isReleased(const AudioPlayer* player)
@@ -248,7 +273,8 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
     }
     if (request.logged)
         Log::write(request.text);
-    engine->speak(request.style == SpeechStyle::lesson ? spokenForm(request.text) : request.text);
+    const bool byName = request.style == SpeechStyle::lesson || request.punctuationByName;
+    engine->speak(byName ? spokenForm(request.text) : request.text);
 }
 
 void SoundDesk::complete(const std::shared_ptr<Utterance>& utterance)

@@ -43,6 +43,9 @@ struct SpeechRequest {
     bool rememberForRepeat = true;
     // The text goes to the log before it is spoken.
     bool logged = true;
+    // A text that is one punctuation mark is spoken by its name in the English and German courses
+    // (always so in the lesson style).
+    bool punctuationByName = false;
     // Marked completed when the utterance completes (callers follow the player, not the speech).
     AudioPlayer* player = nullptr;
 };
@@ -65,6 +68,8 @@ public:
     // ---- players
     // A player of the desk; it lives as long as the desk, released by releaseAll().
     AudioPlayer* createPlayer();
+    // Releases a player of the desk (it goes once no signal of it can arrive) and gives a new one.
+    AudioPlayer* renewPlayer(AudioPlayer* player);
     static bool isReleased(const AudioPlayer* player);
     // Plays a content file (a bare file name inside the folder); followUp runs at this playback's
     // completion only. False when it cannot be played: no name, "null", a name that is not a bare

@@ -17,6 +17,7 @@
 
 inline constexpr quint64 keyK = 107;
 inline constexpr quint64 keyL = 108;
+inline constexpr quint64 keyF3 = 4294969347ULL;
 
 // A character practice over sub-lesson 1099: task 3991 with sub-tasks "k" and "l", task 3992 with "k".
 // The screen's keyboard callbacks write "keyboard handler added" / "keyboard handler removed".

@@ -351,3 +351,58 @@ TEST_F(CharacterPracticeTest, aRecordedTaskInstructionIsPlayedAndTheSubTaskFollo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CharacterPracticeTest, aRightKeyStartsTheWrongAttemptsAfresh)
+{
+    start();
+    runInstructions();
+    release(keyL);
+    fake().scheduler.advance(100 + 1000 + 50 + 1000 + 10);
+    ASSERT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
+    release(keyK);
+    fake().scheduler.advance(100);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
+}
+
+TEST_F(CharacterPracticeTest, idlePromptsStopAtTheirCountUntilAKeyIsReleased)
+{
+    Constants::listOfObjectiveAudio = {};
+    start();
+    runInstructions();
+    events();
+    // Each prompt is followed 2 s later by the instructions again, after which the timer starts over.
+    const qint64 round = 15'000 + 1000 + 2000 + 300 + 50 + 1000 + 50 + 1000;
+    fake().scheduler.advance(4 * round);
+    EXPECT_EQ(events().filter(QStringLiteral("\"Press a key\"")).size(), Constants::idleScenarioCount);
+    release(keyF3);
+    fake().scheduler.advance(round);
+    EXPECT_EQ(events().filter(QStringLiteral("\"Press a key\"")).size(), 1);
+}
+
+TEST_F(CharacterPracticeTest, theEndOfTheLastSubLessonIsSavedAsTheLessonCompleted)
+{
+    struct Case {
+        int subLessonIndex;
+        int lessonCompleted;
+    };
+    for (const Case& c : {Case {0, 0}, Case {1, 1}}) {
+        SCOPED_TRACE(c.subLessonIndex);
+        Constants::subLessonList = {subLesson("1099"), subLesson("1098")};
+        Constants::currentSubLessonIndex = c.subLessonIndex;
+        const QString id = Constants::subLessonList.at(c.subLessonIndex).serverId;
+        start();
+        runInstructions();
+        controller->playSublessonInstructionAndMoveToNextScreen();
+        fake().scheduler.advance(2000);
+        QList<int> saved;
+        for (const auto& row : db().getProgressOfCurrentUser())
+            if (row.sublesson_id == id)
+                saved << row.lesson_completed;
+        EXPECT_EQ(saved, QList<int> {c.lessonCompleted});
+        controller.reset();
+    }
+}
+
+} // namespace

@@ -90,7 +90,7 @@ Verdict NavigationPracticeController::judge(const JudgedKey& key, const std::opt
     return verdict;
 }
 
-void NavigationPracticeController::onAdvancing()
+void NavigationPracticeController::onAdvancing(Advance)
 {
     const int subTaskIndex = counters().subTaskIndex;
     answeredFocusedItem_ = focusedItemAfter(subTaskIndex);

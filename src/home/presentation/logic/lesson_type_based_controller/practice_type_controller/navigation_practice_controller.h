@@ -33,7 +33,7 @@ private:
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
     void onViewStatePublishing(const LessonViewState& state) override;
-    void onAdvancing() override;
+    void onAdvancing(Advance) override;
 
     NavigationPracticeViewState viewState_;
     QStringList itemLabels_;

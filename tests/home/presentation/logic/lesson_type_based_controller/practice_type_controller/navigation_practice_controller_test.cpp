@@ -260,6 +260,25 @@ TEST_F(NavigationPracticeTest, aFirstSubTaskWithNothingToSayAdvancesOnceTheTaskI
     EXPECT_EQ(heard(), QStringList({QStringLiteral("Task 3295"), QStringLiteral("Good 4298"), QStringLiteral("Type l")}));
 }
 
+TEST_F(NavigationPracticeTest, aDoubleF4IsNotAnAnswerWhileTheKeyboardIsBlocked)
+{
+    start();
+    runFirstInstructions();
+    advance(1050 + 1050 + 100);
+    ASSERT_EQ(controller->viewState().subTask->serverId, QStringLiteral("4292"));
+    heard();
+    elsewhere.blockKeyboard();
+    doubleF4();
+    advance(3000);
+    EXPECT_TRUE(heard().filter(QStringLiteral("dialog")).isEmpty());
+    EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
+    InputFlags::unblockKeyboard();
+    advance(2000);
+    doubleF4();
+    advance(100 + 1000 + 1050);
+    EXPECT_TRUE(heard().contains(QStringLiteral("dialog right")));
+}
+
 TEST_F(NavigationPracticeTest, theFocusRuleMapsAnsweredIndexesToItems)
 {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 2}, {2, 2}, {3, 3}, {4, 3}, {9, 3}};
