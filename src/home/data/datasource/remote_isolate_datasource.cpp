@@ -5,6 +5,8 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_archive_extractor.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/model/lesson_model.h"
+#include "home/data/model/other_master_model.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -77,7 +79,31 @@ void logOtherMasterSaveFailure(const QString& text)
     Log::write(QStringLiteral("Exception occur in saveOtherMasterDataInLocalDb ") + text);
 }
 
+template <typename Model, typename Entity>
+QFuture<std::variant<Entity, QString>> decodeOnWorker(QByteArray body)
+{
+    return QtConcurrent::run([body = std::move(body)]() -> std::variant<Entity, QString> {
+        try {
+            return Entity(Model::decode(body));
+        } catch (const ContentJsonException& error) {
+            return error.message();
+        } catch (const std::exception& error) {
+            return errorText(error);
+        }
+    });
+}
+
 } // namespace
+
+QFuture<std::variant<LessonModelBaseEntity, QString>> RemoteIsolateDatasource::parseLessonData(QByteArray body)
+{
+    return decodeOnWorker<lesson_model::LessonModel, LessonModelBaseEntity>(std::move(body));
+}
+
+QFuture<std::variant<OtherMasterModelBaseEntity, QString>> RemoteIsolateDatasource::parseOtherMasterData(QByteArray body)
+{
+    return decodeOnWorker<other_master_model::OtherMasterModel, OtherMasterModelBaseEntity>(std::move(body));
+}
 
 QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
 {

@@ -30,9 +30,9 @@ protected:
     // The UI thread's database object.
     HomeRemoteDatasource database;
     LogLines log;
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster
-        = other_master_model::OtherMasterModel::fromJson(fixtureBody(QStringLiteral("content/other_master.json")));
+        = other_master_model::OtherMasterModel::decode(readFixture(QStringLiteral("content/other_master.json")));
     const ReinforcementLists previousLists = [] {
         ReinforcementLists lists;
         lists.initialText = {QStringLiteral("previous")};

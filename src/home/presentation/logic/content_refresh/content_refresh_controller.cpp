@@ -243,15 +243,15 @@ void ContentRefreshController::fetchLessonListFromServer(
                 Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            try {
-                LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(response.body());
-                if (lessons.lessons.isEmpty())
-                    throw std::runtime_error("the server gave no lessons");
-                then(std::move(lessons));
-            } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + describeError(std::current_exception()));
-                then(std::nullopt);
-            }
+            whenDone(RemoteIsolateDatasource::parseLessonData(response.body()), this, [then](std::variant<LessonModelBaseEntity, QString> parsed) {
+                if (auto* lessons = std::get_if<LessonModelBaseEntity>(&parsed); lessons && lessons->lessons.isEmpty())
+                    parsed = QStringLiteral("the server gave no lessons");
+                if (auto* error = std::get_if<QString>(&parsed)) {
+                    Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + *error);
+                    return then(std::nullopt);
+                }
+                then(std::move(std::get<LessonModelBaseEntity>(parsed)));
+            });
         });
 }
 
@@ -260,17 +260,18 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
 {
     publishPhase(&FetchDataFromServerState::isFetchingOtherMasterData);
     FetchOtherMasterDataUsecase(services_.server)
-        .call(courseLanguage, this, [then = std::move(then)](const ContentResponse& response) {
+        .call(courseLanguage, this, [this, then = std::move(then)](const ContentResponse& response) {
             if (!response.isSuccess()) {
                 Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            try {
-                then(OtherMasterModelBaseEntity(other_master_model::OtherMasterModel::fromJson(response.body())));
-            } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + describeError(std::current_exception()));
-                then(std::nullopt);
-            }
+            whenDone(RemoteIsolateDatasource::parseOtherMasterData(response.body()), this, [then](std::variant<OtherMasterModelBaseEntity, QString> parsed) {
+                if (auto* error = std::get_if<QString>(&parsed)) {
+                    Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + *error);
+                    return then(std::nullopt);
+                }
+                then(std::move(std::get<OtherMasterModelBaseEntity>(parsed)));
+            });
         });
 }
 

@@ -234,6 +234,18 @@ TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsThe
     EXPECT_FALSE(controller->isRunning());
 }
 
+// The bodies are decoded and read by a worker, not by the reply handler in the UI thread: the
+// lesson model's own log lines (three null types in the fixture) come from another thread.
+TEST_F(ContentRefreshTest, TheServersBodiesAreDecodedAndReadOffTheUiThread)
+{
+    serveCourse(raw(mediaZip()));
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(log.lines().count(QStringLiteral("json is null in types")), 3);
+    EXPECT_EQ(log.workerLines().count(QStringLiteral("json is null in types")), 3);
+}
+
 TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)
 {
     const QByteArray zip = mediaZip();
@@ -324,6 +336,17 @@ TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent
                 t.serve(kLessonsPath, raw(lessons));
             },
             "Exception accur in fetching lesson list from server "},
+        {"the lessons are not JSON", [](ContentRefreshTest& t) { t.serve(kLessonsPath, raw("lessons")); },
+            "Exception accur in fetching lesson list from server Invalid JSON: "},
+        {"the lessons are not UTF-8",
+            [](ContentRefreshTest& t) {
+                QByteArray lessons = content_test::readFixture(QStringLiteral("content/lessons.json"));
+                lessons.replace("Home row", "Home\xC3\x28row");
+                t.serve(kLessonsPath, raw(lessons));
+            },
+            "Exception accur in fetching lesson list from server Invalid JSON: the text is not valid UTF-8"},
+        {"the reference data is not JSON", [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw("{\"characters\": [")); },
+            "Exception accur in fetching Other master data from server Invalid JSON: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
