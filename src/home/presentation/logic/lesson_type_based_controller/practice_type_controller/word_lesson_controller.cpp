@@ -46,8 +46,7 @@ bool isControlHeld(const KeyEvent& event)
 } // namespace
 
 WordLessonController::WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent)
-    : FieldLessonController(counters, useCases, wordTraits(),
-        this, parent)
+    : FieldLessonController(counters, useCases, wordTraits(), this, parent)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
