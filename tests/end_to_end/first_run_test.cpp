@@ -7,21 +7,21 @@
 
 #include "content_server/sample_content_server.h"
 
+#include "app_services.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_key_adapter.h"
 #include "core/platform/qt_navigator.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
-#include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -45,6 +45,56 @@ namespace {
 const QString kCourseFolder = QStringLiteral(KORUMBELA_FIXTURES_DIR "/sample_course");
 const QString kMediaFolder = QStringLiteral(KORUMBELA_SAMPLE_MEDIA_DIR);
 
+// The program's dialogs on the program's navigator, but for the lessons' pictures, notice and help
+// keys: those are the fake ones, so what a lesson showed is in the transcript.
+class ProgramDialogs final : public Dialogs {
+public:
+    ProgramDialogs(Navigator& navigator, const UseCases& useCases, FontColorThemeController& theme, FakeDialogs& lesson)
+        : real_(navigator, useCases, &theme)
+        , lesson_(lesson)
+    {
+    }
+    void showFeedbackPicture(FeedbackPicture picture) override { lesson_.showFeedbackPicture(picture); }
+    void closeFeedbackPicture() override { lesson_.closeFeedbackPicture(); }
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool)> onClosed) override
+    {
+        lesson_.showHumanHelpNotice(context, std::move(onClosed));
+    }
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override
+    {
+        lesson_.openHelpKeys(context, std::move(onReturn));
+    }
+    void openThemeDialog() override { real_.openThemeDialog(); }
+    void chooseCourseLanguage(bool mandatory, const QObject* context, std::function<void(const QString&)> onChosen) override
+    {
+        real_.chooseCourseLanguage(mandatory, context, std::move(onChosen));
+    }
+    void confirm(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
+    {
+        real_.confirm(message, context, std::move(onAnswer));
+    }
+    void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.showAlert(isSuccess, message, context, std::move(onClosed));
+    }
+    void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.openDubiousKeys(context, std::move(onClosed));
+    }
+    void showNoLessons(const QObject* context, std::function<void()> onOkay) override
+    {
+        real_.showNoLessons(context, std::move(onOkay));
+    }
+    void showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override
+    {
+        real_.showInternetConnectivity(context, std::move(onClose), std::move(onRetry));
+    }
+
+private:
+    NavigatorDialogs real_;
+    FakeDialogs& lesson_;
+};
+
 // The program as main() puts it together, over the fake platform and the local content server.
 class FirstRun {
 public:
@@ -53,15 +103,17 @@ public:
         if (!http.start())
             throw std::runtime_error("no port for the content server");
         ServerSettings::setBaseUrlOverride(http.url());
-        HomeRemoteDatasource::instance().userVersion();
-        DioHandler::shared().initialize();
+        services.database().userVersion();
+        session.watch(services.http());
         qApp->installEventFilter(&keyFilter);
         FontColorThemeController::setShared(&theme);
         UserDataUpdateController::setShared(&userData);
         root.applyTheme(theme.theme());
         root.resize(1280, 720);
         keptFakeNavigator = std::exchange(fake.platform.navigator,
-            std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute));
+            std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); }));
+        keptFakeDialogs = std::exchange(fake.platform.dialogs,
+            std::make_unique<ProgramDialogs>(*fake.platform.navigator, services.useCases(), theme, fake.dialogs));
         root.show();
         QApplication::setActiveWindow(&root);
         shotFolder = qEnvironmentVariable("KORUMBELA_FIRST_RUN_SHOTS");
@@ -74,6 +126,7 @@ public:
         writeTranscript();
         // The navigator's screens live inside the window: they go first, then whatever they left
         // running on workers or queued for deletion, before the database closes.
+        fake.platform.dialogs.reset();
         fake.platform.navigator.reset();
         QThreadPool::globalInstance()->waitForDone(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -83,7 +136,6 @@ public:
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
         Constants::resetSession();
-        HomeRemoteDatasource::closeInstance();
     }
 
     QtNavigator& navigator() { return static_cast<QtNavigator&>(*fake.platform.navigator); }
@@ -208,19 +260,19 @@ public:
     FakePlatform fake;
     // Before anything takes the database: a fresh one in the fake platform's empty folder.
     struct FreshStart {
-        FreshStart()
-        {
-            HomeRemoteDatasource::closeInstance();
-            Constants::resetSession();
-        }
+        FreshStart() { Constants::resetSession(); }
     } freshStart;
+    AppServices services;
+    SessionController session;
     LoopbackServer http;
     SampleContentServer content {http, {kCourseFolder, kMediaFolder}};
     QtKeyEventFilter keyFilter {*fake.platform.keyboard};
     FontColorThemeController theme;
-    UserDataUpdateController userData {FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()))};
+    UserDataUpdateController userData {services.useCases().fetchUserByIdFromLocal};
+    const RouteGenerator routes {services};
     MyApp root;
     std::unique_ptr<Navigator> keptFakeNavigator;
+    std::unique_ptr<Dialogs> keptFakeDialogs;
     QString shotFolder;
     int shots = 0;
     quint64 keyClock = 0;
@@ -230,7 +282,7 @@ public:
 void FirstRun::signUpFromTheSplash()
 {
     // The splash: no course language yet, so no tune; the login screen after one second.
-    navigator().replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    navigator().replace(RouteNames::splash);
     step(QStringLiteral("splash"));
     ASSERT_TRUE(letUntil([&] { return route() == RouteNames::login; }, 3000)) << route().toStdString();
     step(QStringLiteral("login"));
@@ -358,7 +410,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
 
     // The finished sub-lesson is stored as completed; the next one has just been started.
     QStringList progress;
-    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
         progress << row.lesson_id + u'/' + row.sublesson_id + u' ' + row.status + u' ' + row.language.toUpper();
     progress.sort();
     EXPECT_EQ(progress, (QStringList {QStringLiteral("1001/1101 completed MR"), QStringLiteral("1001/1102 in_progress MR")}));
@@ -419,7 +471,7 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
     // The last sub-lesson of the last lesson: back to the lesson list, the lesson stored as completed.
     ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 20000)) << run.route().toStdString();
     QStringList progress;
-    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
         if (row.sublesson_id == QStringLiteral("1116"))
             progress << row.status + u' ' + QString::number(row.lesson_completed);
     EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});

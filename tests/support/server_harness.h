@@ -5,6 +5,10 @@
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/logout_progress_source.h"
 #include "home/data/datasource/remote_api.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "support/fakes.h"
 #include "support/loopback_server.h"
 
@@ -33,7 +37,8 @@ UserProgressTableData progressRow(const QString& lessonId, const QString& subLes
     double accuracy);
 
 // A platform of fakes, a loopback content server as the configured server (with a short transfer
-// time-out), and the HTTP client with the server calls over them.
+// time-out), and the HTTP client with the server calls over them; the end of a session that the
+// client reports goes to a session controller, as in the program.
 class ServerHarness {
 public:
     static constexpr int transferTimeoutMs = 250;
@@ -49,6 +54,11 @@ public:
     FakeProgressSource progress;
     DioHandler dio;
     RemoteApi api {dio, progress};
+    // The database file in the fake platform's folder (opened at its first statement) and the use
+    // cases over it and the calls above.
+    HomeRemoteDatasource database;
+    UseCases useCases {std::make_shared<HomeRepository>(database), ServerRepository(api)};
+    SessionController session;
     QObject context; // owns the continuations of the test's calls
 };
 

@@ -311,23 +311,19 @@ TEST(HomeRemoteDatasource, FailedOpeningIsLoggedAndEveryLaterStatementFailsAlike
     EXPECT_TRUE(db.connection().hasFailed());
 }
 
-TEST(HomeRemoteDatasource, EachThreadHasItsOwnInstance)
+TEST(HomeRemoteDatasource, AWorkerThreadWorksOnTheSameFileThroughAnObjectOfItsOwn)
 {
     FakePlatform platform;
-    HomeRemoteDatasource& shared = HomeRemoteDatasource::instance();
-    EXPECT_EQ(&shared, &HomeRemoteDatasource::instance());
-    shared.insert(shared.lessonTable(), lesson(QStringLiteral("1")));
+    HomeRemoteDatasource screens;
+    screens.insert(screens.lessonTable(), lesson(QStringLiteral("1")));
 
-    const HomeRemoteDatasource* workerInstance = nullptr;
     std::size_t workerRows = 0;
     QString workerError;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            HomeRemoteDatasource& own = HomeRemoteDatasource::instance();
-            workerInstance = &own;
+            HomeRemoteDatasource own;
             own.insert(own.lessonTable(), lesson(QStringLiteral("2")));
             workerRows = own.select(own.lessonTable()).size();
-            HomeRemoteDatasource::closeInstance();
         } catch (const std::exception& error) {
             workerError = QString::fromUtf8(error.what());
         }
@@ -335,10 +331,9 @@ TEST(HomeRemoteDatasource, EachThreadHasItsOwnInstance)
     worker->start();
     worker->wait();
     EXPECT_EQ(workerError, QString());
-    EXPECT_NE(workerInstance, &shared);
     EXPECT_EQ(workerRows, 2u);
-    EXPECT_EQ(shared.select(shared.lessonTable()).size(), 2u);
-    HomeRemoteDatasource::closeInstance();
+    EXPECT_EQ(screens.select(screens.lessonTable()).size(), 2u);
+    EXPECT_EQ(screens.connection().filePath(), QDir(platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName));
 }
 
 TEST(HomeRemoteDatasource, ASecondConnectionWritesWhileTheFirstReads)

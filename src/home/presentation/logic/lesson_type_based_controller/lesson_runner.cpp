@@ -12,7 +12,7 @@
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_type_based_controller/right_wrong_picture.h"
 
 #include <QRandomGenerator>
@@ -29,7 +29,6 @@ const QString enterCode = QStringLiteral("4294967309");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-const QString welcomeScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
 
 constexpr int instructionsDelayMs = 300;
 constexpr int idleReplayDelayMs = 2000;
@@ -83,12 +82,10 @@ Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTas
     return verdict;
 }
 
-LessonRunner::LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
-    : LessonScreenController(parent)
+LessonRunner::LessonRunner(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
+    : LessonScreenController(useCases, parent)
     , counters_(counters)
-    , fetchListOfSubTaskUsecase_(std::move(fetchListOfSubTaskUsecase))
-    , fetchListOfTaskUsecase_(std::move(fetchListOfTaskUsecase))
     , traits_(std::move(traits))
     , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
     , field_(policies.field ? *policies.field : noAnswerField())
@@ -176,12 +173,12 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
     fetching.isLoading = true;
     publish(fetching);
     try {
-        const QList<TaskTableData> tasks = fetchListOfTaskUsecase_.call(subLessonId);
+        const QList<TaskTableData> tasks = useCases().fetchListOfTask.call(subLessonId);
         if (!tasks.isEmpty()) {
             taskList_ = tasks;
             subTaskMap_.clear();
             for (const TaskTableData& task : tasks)
-                subTaskMap_.insert(task.serverId, fetchListOfSubTaskUsecase_.call(task.serverId));
+                subTaskMap_.insert(task.serverId, useCases().fetchListOfSubTask.call(task.serverId));
         }
         counters_.taskIndex = 0;
         counters_.subTaskIndex = 0;
@@ -1008,19 +1005,18 @@ void LessonRunner::saveProgressAndMoveOn()
 {
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
+        CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
             ++Constants::currentSubLessonIndex;
             // The lesson screen (and this runner with it) goes here.
-            Platform::current().navigator->replaceScreen(
-                welcomeScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+            Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         });
         return;
     }
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
         [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()
 {
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(useCases());
 }

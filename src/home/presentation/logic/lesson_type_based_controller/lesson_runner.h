@@ -5,8 +5,7 @@
 #include "core/database/tables/task_table.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QHash>
@@ -202,9 +201,8 @@ struct LessonPolicies {
 class LessonRunner : public LessonScreenController {
     Q_OBJECT
 public:
-    LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits = {}, LessonPolicies policies = {},
-        QObject* parent = nullptr);
+    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {},
+        LessonPolicies policies = {}, QObject* parent = nullptr);
     ~LessonRunner() override;
 
     const LessonViewState& viewState() const { return viewState_; }
@@ -301,8 +299,6 @@ private:
     void leaveSubLesson();
 
     LessonCounters& counters_;
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase_;
-    FetchListOfTaskUsecase fetchListOfTaskUsecase_;
     const LessonRunnerTraits traits_;
     const KeyJudge& judge_;
     AnswerFieldPolicy& field_;

@@ -2,7 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
@@ -16,11 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace LessonListParts;
-
-GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent)
-    : GameAndTestTypeLessonListScreen(lessonListCategory, LessonListUseCases::standard(), parent)
-{
-}
 
 GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent)

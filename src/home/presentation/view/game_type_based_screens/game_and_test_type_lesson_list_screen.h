@@ -20,7 +20,6 @@ public:
     // The key handler is added this long after the list opens: an F4 in the first second does nothing.
     static constexpr int attachKeyboardDelayMs = 1000;
 
-    explicit GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent = nullptr);
     GameAndTestTypeLessonListScreen(
         LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent = nullptr);
     ~GameAndTestTypeLessonListScreen() override;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AppServices;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,7 +19,8 @@ class QToolButton;
 class LessonListScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit LessonListScreen(bool navigatedFromSplash = false, QWidget* parent = nullptr);
+    // With the content refresh over the program's services.
+    explicit LessonListScreen(AppServices& services, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     ~LessonListScreen() override;
 

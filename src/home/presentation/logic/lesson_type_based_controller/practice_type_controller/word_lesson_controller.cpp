@@ -45,17 +45,14 @@ LessonRunnerTraits WordLessonController::wordTraits()
     };
 }
 
-WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : WordLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), wordTraits(),
-        characterSoundDelayMs, parent)
+WordLessonController::WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent)
+    : WordLessonController(counters, useCases, wordTraits(), characterSoundDelayMs, parent)
 {
 }
 
-WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
-        std::move(traits), this, parent)
+WordLessonController::WordLessonController(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
+    : FieldLessonController(counters, useCases, std::move(traits), this, parent)
     , echoDelayMs_(echoDelayMs)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
@@ -97,7 +94,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     // At key-down Control wins over Shift.
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ControlOverShift, courseLanguage.value_or(QString()));
     const std::optional<QString> character
-        = CommonFunctionUtil::shared().getLanguageSpecificCharacter(event, courseLanguage);
+        = CommonFunctionUtil::getLanguageSpecificCharacter(event, courseLanguage);
     if (!character)
         return;
     AnswerFieldModel& field = textEditingController();

@@ -30,11 +30,10 @@ public:
     static QString wordFrom(const QString& text, int offset);
 
 protected:
-    WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent);
+    WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
     // echoDelayMs: a typed character is spoken this long after its key went down.
-    WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
+    WordLessonController(
+        LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
     // Empties the field and the typed entries.
     void emptyField();
 

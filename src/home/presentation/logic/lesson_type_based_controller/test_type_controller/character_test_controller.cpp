@@ -1,8 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/character_test_controller.h"
 
-CharacterTestController::CharacterTestController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : TestRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+CharacterTestController::CharacterTestController(const UseCases& useCases, QObject* parent)
+    : TestRunner(typeCounters(), useCases,
         Kind {.echoDelayMs = 30, .refocusAfterWrongAnswer = true, .unblockAfterJudging = false}, parent)
 {
     init();

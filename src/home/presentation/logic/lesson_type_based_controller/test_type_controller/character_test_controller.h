@@ -9,8 +9,7 @@ using CharacterTestViewState = LessonViewState;
 class CharacterTestController final : public TestRunner {
     Q_OBJECT
 public:
-    CharacterTestController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase,
-        QObject* parent = nullptr);
+    CharacterTestController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this test to the next.
     static LessonCounters& typeCounters();

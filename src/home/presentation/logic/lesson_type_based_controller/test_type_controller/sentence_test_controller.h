@@ -9,8 +9,7 @@ using SentenceTestViewState = LessonViewState;
 class SentenceTestController final : public TestRunner {
     Q_OBJECT
 public:
-    SentenceTestController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase,
-        QObject* parent = nullptr);
+    SentenceTestController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this test to the next.
     static LessonCounters& typeCounters();

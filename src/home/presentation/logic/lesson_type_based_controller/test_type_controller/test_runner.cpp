@@ -5,8 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 #include "core/util/common_function_util.h"
-#include "core/util/route_generator.h"
-#include "core/util/shortcut_key_implementation.h"
+#include "core/util/route_names.h"
 
 namespace {
 
@@ -29,10 +28,8 @@ qint64 now()
 
 } // namespace
 
-TestRunner::TestRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, Kind kind, QObject* parent)
-    : WordLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
-        testTraits(kind), kind.echoDelayMs, parent)
+TestRunner::TestRunner(LessonCounters& counters, const UseCases& useCases, Kind kind, QObject* parent)
+    : WordLessonController(counters, useCases, testTraits(kind), kind.echoDelayMs, parent)
     , kind_(kind)
     // The first answer's time includes the loading and the instructions.
     , testStartTime_(now())
@@ -95,30 +92,27 @@ void TestRunner::saveProgressAndMoveOn()
     const double accuracy = calculateAccuracy();
     const double wpm = calculateWPM();
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+        CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(
             false, row.serverId, accuracy, 0, wpm, false, this, [] {
                 ++Constants::currentSubLessonIndex;
-                Platform::current().navigator->replaceScreen(ShortcutKeyImplementation::welcomeToSubLessonScreenName,
-                    [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+                Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
             });
         return;
     }
     Log::write(QStringLiteral("Marks obtained is ") + QString::number(Constants::testMarksObtained)
         + QStringLiteral(" out of ") + QString::number(Constants::testTotalMarks));
     // The summary gets the means as values: this controller goes with the test screen.
-    Platform::current().navigator->replaceScreen(RouteNames::testSummary,
-        [accuracy, wpm] { return RouteGenerator::testSummaryScreen(accuracy, wpm); });
+    Platform::current().navigator->replace(Routes::testSummary(accuracy, wpm));
 }
 
-void TestRunner::moveToNextLesson()
+void TestRunner::moveToNextLesson(const UseCases& useCases)
 {
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(useCases);
 }
 
 void TestRunner::retry()
 {
     Constants::currentSubLessonIndex = 0;
     // A new start: the welcome screen sets the test marks to 0.
-    Platform::current().navigator->replaceScreen(ShortcutKeyImplementation::welcomeToSubLessonScreenName,
-        [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+    Platform::current().navigator->replace(Routes::welcomeToSubLesson(true));
 }

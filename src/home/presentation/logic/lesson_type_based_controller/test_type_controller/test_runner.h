@@ -31,12 +31,11 @@ public:
     static int wordsPerMinute(qsizetype length, qint64 elapsedMs);
 
     // The summary's two ways on; neither needs the test's controller, which is gone by then.
-    static void moveToNextLesson();
+    static void moveToNextLesson(const UseCases& useCases);
     static void retry();
 
 protected:
-    TestRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, Kind kind, QObject* parent);
+    TestRunner(LessonCounters& counters, const UseCases& useCases, Kind kind, QObject* parent);
 
     // Right when the expected input, trimmed, equals the field's text exactly.
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,

@@ -1,8 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 
-WordTestController::WordTestController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : TestRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+WordTestController::WordTestController(const UseCases& useCases, QObject* parent)
+    : TestRunner(typeCounters(), useCases,
         Kind {.echoDelayMs = 300, .refocusAfterWrongAnswer = false, .unblockAfterJudging = false}, parent)
 {
     init();

@@ -8,8 +8,7 @@ using WordTestViewState = LessonViewState;
 class WordTestController final : public TestRunner {
     Q_OBJECT
 public:
-    WordTestController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase,
-        QObject* parent = nullptr);
+    WordTestController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this test to the next.
     static LessonCounters& typeCounters();

@@ -3,8 +3,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/character_test_controller.h"
 #include "home/presentation/view/components/answer_field.h"
 
-CharacterTest::CharacterTest(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("CharacterTest"), newRunner<CharacterTestController>(), false, parent)
+CharacterTest::CharacterTest(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("CharacterTest"), std::make_unique<CharacterTestController>(useCases), false, parent)
 {
     answerField()->setFixedWidth(800);
 }

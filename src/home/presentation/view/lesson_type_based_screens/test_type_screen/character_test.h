@@ -5,5 +5,5 @@
 class CharacterTest final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit CharacterTest(QWidget* parent = nullptr);
+    explicit CharacterTest(const UseCases& useCases, QWidget* parent = nullptr);
 };

@@ -3,8 +3,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/sentence_test_controller.h"
 #include "home/presentation/view/components/answer_field.h"
 
-SentenceTest::SentenceTest(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("SentenceTest"), newRunner<SentenceTestController>(), false, parent)
+SentenceTest::SentenceTest(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("SentenceTest"), std::make_unique<SentenceTestController>(useCases), false, parent)
 {
     answerField()->setFixedWidth(500);
 }

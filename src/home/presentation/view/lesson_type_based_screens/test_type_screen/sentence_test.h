@@ -5,5 +5,5 @@
 class SentenceTest final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit SentenceTest(QWidget* parent = nullptr);
+    explicit SentenceTest(const UseCases& useCases, QWidget* parent = nullptr);
 };

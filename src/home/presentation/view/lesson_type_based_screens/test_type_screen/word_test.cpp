@@ -3,8 +3,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 #include "home/presentation/view/components/answer_field.h"
 
-WordTest::WordTest(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordTest"), newRunner<WordTestController>(), false, parent)
+WordTest::WordTest(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordTest"), std::make_unique<WordTestController>(useCases), false, parent)
 {
     answerField()->setFixedWidth(500);
 }

@@ -5,5 +5,5 @@
 class WordTest final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordTest(QWidget* parent = nullptr);
+    explicit WordTest(const UseCases& useCases, QWidget* parent = nullptr);
 };

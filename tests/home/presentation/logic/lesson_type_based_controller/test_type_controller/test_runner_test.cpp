@@ -3,7 +3,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 
 #include "core/util/input_flags.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
 
 namespace {
