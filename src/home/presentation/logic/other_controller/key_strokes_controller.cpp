@@ -55,7 +55,7 @@ void KeyStrokesController::fetchKeyStrokesData()
         return;
     }
     try {
-        publish({true, true, false, {}});
+        publish({true, true, false, std::nullopt});
         const std::optional<QString> code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
         if (!code) {
             Log::write(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller"));
@@ -76,7 +76,7 @@ void KeyStrokesController::fetchKeyStrokesData()
                 emit firstItemFocusRequested();
         });
     } catch (const std::exception& e) {
-        publish({true, false, false, {}});
+        publish({true, false, false, std::nullopt});
         Log::write(QStringLiteral("Exception accur in fetchKeyStrokesData ") + QString::fromUtf8(e.what()));
     }
 }
