@@ -12,6 +12,7 @@
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
+#include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
@@ -76,12 +77,8 @@ int main(int argc, char* argv[])
 
     // Open the database now, so the first screen reads from a ready file. A failed opening has
     // logged its reason; every later read of the instance fails the same way and the screens
-    // show their failure text.
-    try {
-        HomeRemoteDatasource::instance().userVersion();
-    } catch (const db::DatabaseException&) {
-        Log::write(QStringLiteral("The local database could not be opened"));
-    }
+    // show their failure text. The learner is told once the first screen is up.
+    const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(HomeRemoteDatasource::instance());
 
     DioHandler::shared().initialize();
 
@@ -93,7 +90,7 @@ int main(int argc, char* argv[])
     FontColorThemeController::setShared(&theme);
 
     // The signed-in learner's data, for every screen that shows the learner.
-    UserDataUpdateController userData(FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance())));
+    UserDataUpdateController userData {FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()))};
     UserDataUpdateController::setShared(&userData);
 
     MyApp root;
@@ -110,6 +107,9 @@ int main(int argc, char* argv[])
     keepOpeningSizeAsMinimum(*platform->window);
 
     platform->navigator->replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    DatabaseOpeningNotice notice;
+    if (databaseNotice)
+        notice.show(*databaseNotice);
 
     const int result = app.exec();
     FontColorThemeController::setShared(nullptr);
