@@ -221,6 +221,6 @@ TEST_F(LocalUsecaseTest, AUseCaseNeedsARepository)
 {
     EXPECT_THROW(FetchListOfTaskUsecase(nullptr), std::invalid_argument);
     // A repository given by value is kept by the use case.
-    const FetchListOfTaskUsecase fetchTasks(HomeRepository(HomeRemoteDatasource::instance()));
+    const FetchListOfTaskUsecase fetchTasks {HomeRepository(HomeRemoteDatasource::instance())};
     EXPECT_EQ(serverIdsOf(fetchTasks.call(QStringLiteral("1011"))), (QStringList {"3011", "3012"}));
 }
