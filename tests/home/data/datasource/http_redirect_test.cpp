@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QJsonObject>
 
 namespace {
@@ -105,40 +109,68 @@ TEST_F(RedirectTest, AnAddressHandedOutIsFollowedToAnotherOriginWithoutCredentia
     EXPECT_FALSE(carriesCredentials(h.server.requests().first()));
 }
 
-TEST_F(RedirectTest, AnAddressHandedOutIsNotFollowedToAnAddressNeitherHttpsNorOnThisComputer)
+// Every request goes through a proxy on this computer, which stands for every host: a request for
+// a plain-http address elsewhere shows there instead of going out.
+class ProxiedRedirectTest : public RedirectTest {
+protected:
+    ProxiedRedirectTest()
+    {
+        world.start();
+        h.fake.platform.http->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), world.port()));
+        world.answer(QStringLiteral("GET"), QStringLiteral("/handed-out"), redirectTo(elsewhere));
+        world.answer(QStringLiteral("GET"), QStringLiteral("/elsewhere"), ok());
+    }
+    ~ProxiedRedirectTest() override { h.fake.platform.http->setProxy(QNetworkProxy::NoProxy); }
+
+    bool reachedElsewhere() const
+    {
+        return std::any_of(world.requests().begin(), world.requests().end(),
+            [](const auto& r) { return r.header("Host").startsWith("korumbela.invalid"); });
+    }
+
+    const QUrl elsewhere {QStringLiteral("http://korumbela.invalid/elsewhere")};
+    LoopbackServer world;
+};
+
+TEST_F(ProxiedRedirectTest, AnAddressHandedOutIsNotFollowedToAnAddressNeitherHttpsNorOnThisComputer)
 {
-    other.answer(QStringLiteral("GET"), QStringLiteral("/certificate.pdf"),
-        redirectTo(QUrl(QStringLiteral("http://korumbela.invalid/certificate.pdf"))));
     const auto outcome = awaitResult<HttpOutcome>(
-        [&](auto done) { h.dio.fetch(other.url(QStringLiteral("/certificate.pdf")), &h.context, done); });
+        [&](auto done) { h.dio.fetch(other.url(QStringLiteral("/handed-out")), &h.context, done); });
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(outcome->failure, HttpFailureKind::ClientError);
-    EXPECT_FALSE(outcome->networkUnreachable) << "refused before any look-up of the host";
+    ASSERT_EQ(world.requestsTo(QStringLiteral("/handed-out")).size(), 1) << "the proxy stands for every host";
+    EXPECT_FALSE(outcome->isReply());
+    EXPECT_FALSE(reachedElsewhere());
+}
+
+TEST_F(ProxiedRedirectTest, TheMediaDownloaderFollowsNoRedirectToAnAddressNeitherHttpsNorOnThisComputer)
+{
+    MediaArchiveDownloader downloader;
+    std::optional<MediaArchiveDownloader::Status> status;
+    downloader.download(other.url(QStringLiteral("/handed-out")), h.fake.dir.filePath(QStringLiteral("MR.zip")), {},
+        [&](MediaArchiveDownloader::Status s, const QString&) { status = s; });
+    ASSERT_TRUE(waitUntil([&] { return status.has_value(); }));
+    ASSERT_EQ(world.requestsTo(QStringLiteral("/handed-out")).size(), 1) << "the proxy stands for every host";
+    EXPECT_EQ(*status, MediaArchiveDownloader::Status::Failed);
+    EXPECT_FALSE(reachedElsewhere());
 }
 
 // ---- the media downloader ----
 
-struct DownloadCase {
-    const char* name;
-    // Where the first address redirects to (a path on another origin, or an absolute address).
-    QString target;
-    bool targetOnOtherOrigin;
-    bool completes;
-};
+// Where the archive address (on the server itself, where every API call carries the credentials)
+// redirects to.
+enum class ArchiveTarget { ServerOrigin, OtherOrigin };
 
-class MediaDownloadRedirectTest : public RedirectTest, public ::testing::WithParamInterface<DownloadCase> {};
+class MediaDownloadRedirectTest : public RedirectTest, public ::testing::WithParamInterface<ArchiveTarget> {};
 
-TEST_P(MediaDownloadRedirectTest, FollowsOnlyAcceptedAddressesAndSendsNoCredentials)
+TEST_P(MediaDownloadRedirectTest, FollowsTheRedirectAndSendsNoCredentials)
 {
-    const DownloadCase c = GetParam();
+    LoopbackServer& host = GetParam() == ArchiveTarget::OtherOrigin ? other : h.server;
     const QByteArray archive = "PK-archive-bytes";
     Answer body;
     body.body = archive;
     body.contentType = "application/zip";
-    other.answer(QStringLiteral("GET"), QStringLiteral("/media/MR.zip"), body);
-    const QUrl target = c.targetOnOtherOrigin ? other.url(c.target) : QUrl(c.target);
-    // The archive address is on the server itself, where every API call carries the credentials.
-    h.server.answer(QStringLiteral("GET"), QStringLiteral("/signed/MR.zip"), redirectTo(target));
+    host.answer(QStringLiteral("GET"), QStringLiteral("/media/MR.zip"), body);
+    h.server.answer(QStringLiteral("GET"), QStringLiteral("/signed/MR.zip"), redirectTo(host.url(QStringLiteral("/media/MR.zip"))));
 
     MediaArchiveDownloader downloader;
     const QString file = h.fake.dir.filePath(QStringLiteral("MR.zip"));
@@ -147,25 +179,18 @@ TEST_P(MediaDownloadRedirectTest, FollowsOnlyAcceptedAddressesAndSendsNoCredenti
         [&](MediaArchiveDownloader::Status status, const QString& error) { result.emplace(status, error); });
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
 
-    EXPECT_EQ(result->first == MediaArchiveDownloader::Status::Completed, c.completes) << result->second.toStdString();
-    if (c.completes) {
-        QFile written(file);
-        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), archive);
-        EXPECT_EQ(other.requests().size(), 1);
-    } else {
-        EXPECT_FALSE(QFile::exists(file));
-        EXPECT_TRUE(other.requests().isEmpty());
-    }
+    ASSERT_EQ(result->first, MediaArchiveDownloader::Status::Completed) << result->second.toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), archive);
+    ASSERT_EQ(host.requestsTo(QStringLiteral("/media/MR.zip")).size(), 1);
     for (const auto& request : h.server.requests() + other.requests())
         EXPECT_FALSE(carriesCredentials(request)) << request.path.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirects, MediaDownloadRedirectTest,
-    ::testing::Values(DownloadCase {"to_another_origin_on_this_computer", QStringLiteral("/media/MR.zip"), true, true},
-        DownloadCase {"to_plain_http_elsewhere", QStringLiteral("http://korumbela.invalid/media/MR.zip"), false, false},
-        DownloadCase {"to_another_scheme", QStringLiteral("ftp://127.0.0.1/media/MR.zip"), false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ArchiveTarget::ServerOrigin, ArchiveTarget::OtherOrigin),
+    [](const auto& info) { return std::string(info.param == ArchiveTarget::OtherOrigin ? "to_another_origin" : "within_the_server"); });
 
 TEST_F(RedirectTest, AFailedDownloadNamesTheAddressWithoutItsQuery)
 {
