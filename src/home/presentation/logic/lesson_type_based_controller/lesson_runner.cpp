@@ -364,7 +364,7 @@ void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QS
     utterance->carriesLesson = carriesLesson;
     QPointer<AudioPlayer> guardedPlayer(player);
     std::weak_ptr<Utterance> weak = utterance;
-    utterance->complete = [this, weak, guardedPlayer, callback = std::move(callback)] {
+    utterance->complete = [weak, guardedPlayer, callback = std::move(callback)] {
         auto self = weak.lock();
         if (!self || self->done)
             return;

@@ -342,7 +342,7 @@ void WelcomeToSublessonScreenController::playTextToSpeech(
     globalTts = Platform::current().speech->create();
     globalTts->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
     const quint64 generation = ++ttsGeneration_;
-    auto finish = [this, onDone, player] {
+    auto finish = [onDone, player] {
         if (onDone)
             onDone();
         if (player && player->state() != PlayerState::Disposed)
