@@ -10,6 +10,7 @@
 #include "core/platform/qt_system_services.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
+#include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
@@ -78,12 +79,8 @@ int main(int argc, char* argv[])
     AppServices services;
     // Open the database now, so the first screen reads from a ready file. A failed opening has
     // logged its reason; every later read fails the same way and the screens show their failure
-    // text.
-    try {
-        services.database().userVersion();
-    } catch (const db::DatabaseException&) {
-        Log::write(QStringLiteral("The local database could not be opened"));
-    }
+    // text. The learner is told once the first screen is up.
+    const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
     // A session that the server ends becomes the local logout and the login screen.
     SessionController session;
     session.watch(services.http());
@@ -96,7 +93,7 @@ int main(int argc, char* argv[])
     FontColorThemeController::setShared(&theme);
 
     // The signed-in learner's data, for every screen that shows the learner.
-    UserDataUpdateController userData(services.useCases().fetchUserByIdFromLocal);
+    UserDataUpdateController userData {services.useCases().fetchUserByIdFromLocal};
     UserDataUpdateController::setShared(&userData);
 
     MyApp root;
@@ -116,6 +113,9 @@ int main(int argc, char* argv[])
     keepOpeningSizeAsMinimum(*platform->window);
 
     platform->navigator->replace(RouteNames::splash);
+    DatabaseOpeningNotice notice;
+    if (databaseNotice)
+        notice.show(*databaseNotice);
 
     const int result = app.exec();
     // The screens go before the services and the controllers they were handed.

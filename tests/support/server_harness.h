@@ -41,7 +41,17 @@ UserProgressTableData progressRow(const QString& lessonId, const QString& subLes
 // client reports goes to a session controller, as in the program.
 class ServerHarness {
 public:
-    static constexpr int transferTimeoutMs = 250;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool sanitized = true;
+#elif defined(__has_feature)
+    static constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+    static constexpr bool sanitized = false;
+#endif
+    // Short, so that the tests of a server that never answers are quick. Under the sanitizers the
+    // program runs several times slower, and on a busy machine a quarter of a second without a
+    // byte can pass while a test is still checking what a held answer shows.
+    static constexpr int transferTimeoutMs = sanitized ? 2000 : 250;
 
     ServerHarness();
     ~ServerHarness();

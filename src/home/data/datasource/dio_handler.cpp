@@ -106,15 +106,27 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
         networkRequest.setRawHeader("Api-Key", ServerSettings::apiKey().toUtf8());
         const QString token = LocalSfStorage().getAccessToken().value_or(QStringLiteral("null"));
         networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        // The credentials must not follow a redirect to another host.
+        // The credentials must not follow a redirect to another origin.
         networkRequest.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    } else {
+        // Without credentials a redirect may lead anywhere we send anything to, and nowhere else.
+        networkRequest.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     networkRequest.setTransferTimeout(ServerSettings::transferTimeoutMs());
 
     QNetworkAccessManager& http = *Platform::current().http;
     QNetworkReply* reply = request.body ? http.sendCustomRequest(networkRequest, request.method, *request.body)
                                         : http.sendCustomRequest(networkRequest, request.method);
+    if (!toServer) {
+        connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
+            if (ServerSettings::isAcceptedAddress(target))
+                emit reply->redirectAllowed();
+            else
+                reply->abort();
+        });
+    }
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, toServer, request = std::move(request), completion = std::move(completion)]() mutable {
             reply->deleteLater();

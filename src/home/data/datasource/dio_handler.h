@@ -32,6 +32,8 @@ using HttpCompletion = std::function<void(const HttpOutcome&)>;
 // - request side: a request to the configured server (same scheme, host and port) carries
 //   `Api-Key` and `Authorization: Bearer <access token>` ("Bearer null" without a token); any
 //   other address gets neither, and only https or http to this computer is sent at all;
+// - redirects: a request with credentials follows one only within its origin; any other request
+//   only to https or http to this computer;
 // - error side, for the configured server only: 401 renews the token once (single flight) and
 //   repeats the request with the new token; 410 logs out on the server and then reports
 //   sessionEnded() before the caller gets its failure. The client knows no screen: the

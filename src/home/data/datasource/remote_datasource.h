@@ -101,6 +101,8 @@ private:
 };
 
 // A new lazy connection to kDatabaseFileName in the platform's application-support folder.
-// Opening it fails with OpeningFailedException("something") (the reason goes to the log) when
-// the folder cannot be found or the file cannot be opened or created.
+// Opening it fails with OpeningFailedException, whose message says why (it also goes to the log),
+// when the folder cannot be found or the file cannot be opened or created, and with
+// NewerSchemaException when the file is of a newer schema version. A damaged file is moved aside
+// and a new one made (DatabaseConnection::movedAsideTo()).
 std::unique_ptr<db::DatabaseConnection> openConnection();

@@ -131,6 +131,7 @@ TEST_F(DioHandlerTest, A401IsRefreshedOnceAndTheRepeatCarriesTheNewToken)
     const auto refreshes = h.server.requestsTo(refresh);
     ASSERT_EQ(refreshes.size(), 1);
     EXPECT_EQ(refreshes.first().header("Authorization"), QByteArray("Bearer tok-old"));
+    EXPECT_TRUE(refreshes.first().hasHeader("notification_token")) << "the header goes out even when it is empty";
     EXPECT_EQ(refreshes.first().header("notification_token"), QByteArray(""));
     EXPECT_EQ(refreshes.first().json.toObject().value(QLatin1String("notification_token")), QJsonValue(QString("")))
         << "without a push token the refresh sends the empty text";

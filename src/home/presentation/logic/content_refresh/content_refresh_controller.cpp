@@ -607,7 +607,7 @@ void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QS
             whenDone(QtConcurrent::run([source = *picked, archivePath, key] {
                 return content_archive::unscrambleToFile(source, archivePath, key);
             }),
-                this, [this, archivePath, then](std::optional<QString> error) {
+                this, [archivePath, then](std::optional<QString> error) {
                     if (error) {
                         Log::write(QStringLiteral("Error saving ZIP file: ") + *error);
                         return then(false);

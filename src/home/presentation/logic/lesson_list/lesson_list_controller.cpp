@@ -7,6 +7,7 @@
 #include "core/util/input_flags.h"
 #include "core/util/content_file.h"
 #include "core/util/error_text.h"
+#include "core/util/loggable_address.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -468,7 +469,7 @@ void LessonListController::openDeleteAccountPage()
 {
     const QUrl page = ServerSettings::deleteAccountPage();
     if (!ServerSettings::isAcceptedAddress(page) || !Platform::current().urlLauncher->open(page))
-        Log::write(QStringLiteral("Error in launching url ") + page.toString());
+        Log::write(QStringLiteral("Error in launching url ") + loggableAddress(page));
 }
 
 void LessonListController::openEditProfile(const std::function<void()>& finished)

@@ -48,7 +48,7 @@ void KeyStrokesController::fetchKeyStrokesData()
         return;
     }
     try {
-        publish({true, true, false, {}});
+        publish({true, true, false, std::nullopt});
         const std::optional<QString> code = CommonFunctionUtil::getCurrentCourseLanguage();
         if (!code) {
             Log::write(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller"));
@@ -69,7 +69,7 @@ void KeyStrokesController::fetchKeyStrokesData()
                 emit firstItemFocusRequested();
         });
     } catch (const std::exception& e) {
-        publish({true, false, false, {}});
+        publish({true, false, false, std::nullopt});
         Log::write(QStringLiteral("Exception accur in fetchKeyStrokesData ") + QString::fromUtf8(e.what()));
     }
 }

@@ -21,7 +21,6 @@ const QString shiftF2Code = QStringLiteral("S4294969346");
 const QString f6Code = QStringLiteral("4294969350");
 const QString enterCode = QStringLiteral("4294967309");
 const QString f10Code = QStringLiteral("4294969354");
-constexpr quint64 f5Key = 4294969349ULL;
 
 } // namespace
 

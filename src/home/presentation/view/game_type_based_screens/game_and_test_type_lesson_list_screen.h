@@ -42,11 +42,12 @@ private:
     void focusFirstRow();
 
     std::unique_ptr<GameAndTestTypeLessonListController> controller_;
-    QWidget* appBar_;
-    QToolButton* moreOptions_;
-    QMenu* menu_;
-    QStackedWidget* body_;
-    QLabel* message_;
-    QListWidget* rows_;
+    // Set in the constructor; null until then, since the event filter may run while it builds them.
+    QWidget* appBar_ = nullptr;
+    QToolButton* moreOptions_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QLabel* message_ = nullptr;
+    QListWidget* rows_ = nullptr;
     bool keyboardHandlerAttached_ = false;
 };

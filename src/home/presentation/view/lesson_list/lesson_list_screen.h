@@ -42,14 +42,15 @@ private:
 
     bool navigatedFromSplash_;
     std::unique_ptr<LessonListController> controller_;
-    QWidget* appBar_;
-    QLineEdit* search_;
-    QLabel* courseLanguage_;
-    QLabel* userName_;
-    QToolButton* moreOptions_;
-    QMenu* menu_;
-    QStackedWidget* body_;
-    QListWidget* rows_;
-    QLabel* message_;
+    // Set in the constructor; null until then, since the event filter may run while it builds them.
+    QWidget* appBar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QLabel* courseLanguage_ = nullptr;
+    QLabel* userName_ = nullptr;
+    QToolButton* moreOptions_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QListWidget* rows_ = nullptr;
+    QLabel* message_ = nullptr;
     bool started_ = false;
 };

@@ -104,7 +104,8 @@ TEST_F(KeyStrokesScreenTest, ReadsTheRowsOfTheCourseLanguageWithTheInstructionRo
 
     KeyStrokesScreen screen({}, fetchKeyStrokes);
     EXPECT_EQ(screen.shownPage(), QStringLiteral("list"));
-    EXPECT_EQ(keysOf(screen.controller().viewState().keyStrokes),
+    ASSERT_TRUE(screen.controller().viewState().keyStrokes.has_value());
+    EXPECT_EQ(keysOf(*screen.controller().viewState().keyStrokes),
         (QStringList {QStringLiteral("F1"), QStringLiteral("Instruction"), QStringLiteral("F2")}))
         << "the view state keeps the table order";
     QStringList shown;
