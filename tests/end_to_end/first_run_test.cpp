@@ -89,6 +89,10 @@ public:
     {
         real_.showInternetConnectivity(context, std::move(onClose), std::move(onRetry));
     }
+    void showNotificationAlert(const QString& description, const QObject* context, std::function<void(bool)> onClosed) override
+    {
+        real_.showNotificationAlert(description, context, std::move(onClosed));
+    }
 
 private:
     NavigatorDialogs real_;

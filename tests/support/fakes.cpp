@@ -453,6 +453,15 @@ void FakeDialogs::showNoLessons(const QObject* context, std::function<void()> on
     });
 }
 
+void FakeDialogs::showNotificationAlert(
+    const QString& description, const QObject* context, std::function<void(bool okay)> onClosed)
+{
+    open(notificationAlertName, description, context, [onClosed = std::move(onClosed)](const QVariant& result) {
+        if (onClosed)
+            onClosed(result.toString() == QLatin1String("OKAY"));
+    });
+}
+
 void FakeDialogs::showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {
     open(internetConnectivityDialogName, {}, context,

@@ -182,6 +182,8 @@ public:
     void showNoLessons(const QObject* context, std::function<void()> onOkay) override;
     void showInternetConnectivity(
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
+    void showNotificationAlert(
+        const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) override;
 
     // The name of the picture that is up ("right", "wrong"), or empty.
     QString feedbackPicture() const { return feedbackPicture_; }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 
 namespace {
@@ -13,7 +14,6 @@ namespace {
 using Answer = LoopbackServer::Answer;
 
 const QString apiRoot = QStringLiteral("/api/v2");
-constexpr int pageSize = 10;
 
 Answer message(const QString& text, int status)
 {
@@ -87,7 +87,16 @@ SampleContentServer::SampleContentServer(LoopbackServer& http, Folders folders)
     addAccountRoutes();
     addContentRoutes();
     addProgressRoutes();
-    http_.setFallback([](const Request&) { return notOffered(); });
+    // The calls whose path carries an id.
+    http_.setFallback([this](const Request& r) {
+        static const QRegularExpression attempts(QStringLiteral("^/api/v2/user_progress_trackings/(\\d+)$"));
+        static const QRegularExpression markRead(QStringLiteral("^/api/v2/notifications/(\\d+)/mark_read$"));
+        if (const auto match = attempts.match(r.path); match.hasMatch() && r.method == QLatin1String("GET"))
+            return attemptsOf(r, match.captured(1).toLongLong());
+        if (const auto match = markRead.match(r.path); match.hasMatch() && r.method == QLatin1String("PATCH"))
+            return markNotificationRead(r, match.captured(1).toLongLong());
+        return notOffered();
+    });
 }
 
 void SampleContentServer::addAccountRoutes()
@@ -98,12 +107,13 @@ void SampleContentServer::addAccountRoutes()
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/sessions/login"), [this](const Request& r) { return logIn(r); });
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/sessions/refresh"), [this](const Request& r) { return refresh(r); });
     http_.respond(QStringLiteral("DELETE"), apiRoot + QStringLiteral("/sessions/destroy"), [this](const Request& r) { return logOut(r); });
-    // Lists the program may ask for; nothing is ever posted to them here.
-    for (const QString& list : {QStringLiteral("notifications"), QStringLiteral("complaints")}) {
-        http_.respond(QStringLiteral("GET"), apiRoot + u'/' + list, [list](const Request&) {
-            return Answer::json(QJsonObject {{list, QJsonArray()}, {QStringLiteral("total_count"), 0}});
-        });
-    }
+    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/notifications"),
+        [this](const Request& r) { return notificationPage(r); });
+    // Contact requests are not kept here.
+    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/complaints"), [](const Request&) {
+        return Answer::json(QJsonObject {{QStringLiteral("data"),
+            QJsonObject {{QStringLiteral("complaints"), QJsonArray()}, {QStringLiteral("total_count"), 0}}}});
+    });
 }
 
 void SampleContentServer::addContentRoutes()
@@ -173,6 +183,7 @@ SampleContentServer::Answer SampleContentServer::signUp(const Request& request)
         {QStringLiteral("role_id"), 2},
         {QStringLiteral("language_id"), 1},
     };
+    notify(account.id, QStringLiteral("Welcome"), QStringLiteral("Welcome, ") + name + QStringLiteral(". Your progress will be listed here."));
     const QJsonObject user = account.user;
     accounts_.emplace(username.toLower(), std::move(account));
     return Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("user"), user}}}});
@@ -264,22 +275,102 @@ SampleContentServer::Answer SampleContentServer::saveProgress(const Request& req
             {QStringLiteral("accuracy"), row.value(QStringLiteral("accuracy")).toDouble()},
             {QStringLiteral("speed"), row.value(QStringLiteral("speed")).toDouble()},
         });
+        if (row.value(QStringLiteral("lesson_completed")).toBool())
+            notify(account->id, QStringLiteral("Lesson %1 completed").arg(lesson.number),
+                QStringLiteral("You have completed lesson %1, %2.").arg(lesson.number).arg(lesson.name));
     }
     return message(QStringLiteral("Progress saved"), 200);
 }
+
+namespace {
+
+constexpr int pageSize = 10;
+
+// Page page_no of ten, and the count of all, under "data" as the program reads a list.
+QJsonObject pageOf(const QJsonArray& all, const QString& listKey, const LoopbackServer::Request& request)
+{
+    const int page = qMax(1, request.query.queryItemValue(QStringLiteral("page_no")).toInt());
+    QJsonArray slice;
+    for (qsizetype i = qsizetype(page - 1) * pageSize; i < all.size() && slice.size() < pageSize; ++i)
+        slice.append(all.at(i));
+    return QJsonObject {{QStringLiteral("data"), QJsonObject {{listKey, slice}, {QStringLiteral("total_count"), all.size()}}}};
+}
+
+} // namespace
 
 SampleContentServer::Answer SampleContentServer::progressPage(const Request& request) const
 {
     const Account* account = accountOf(request);
     if (!account)
         return message(QStringLiteral("The session has ended"), 410);
-    const QJsonArray rows = progress_.value(account->id);
-    const int page = qMax(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
-    QJsonArray slice;
-    for (qsizetype i = qsizetype(page - 1) * pageSize; i < rows.size() && slice.size() < pageSize; ++i)
-        slice.append(rows.at(i));
-    return Answer::json(QJsonObject {{QStringLiteral("user_progress_trackings"), slice},
-        {QStringLiteral("total_count"), rows.size()}});
+    // One row per lesson: its latest record, with the number of records as its attempts.
+    QJsonArray lessons;
+    QHash<qint64, qsizetype> rowOfLesson;
+    for (const QJsonValue& value : progress_.value(account->id)) {
+        QJsonObject record = value.toObject();
+        const qint64 lessonId = record.value(QStringLiteral("lesson_id")).toInteger();
+        const auto found = rowOfLesson.constFind(lessonId);
+        if (found == rowOfLesson.constEnd()) {
+            record.insert(QStringLiteral("attempt_count"), 1);
+            rowOfLesson.insert(lessonId, lessons.size());
+            lessons.append(record);
+        } else {
+            record.insert(QStringLiteral("attempt_count"), lessons.at(*found)[QStringLiteral("attempt_count")].toInt() + 1);
+            lessons.replace(*found, record);
+        }
+    }
+    return Answer::json(pageOf(lessons, QStringLiteral("user_progress_trackings"), request));
+}
+
+SampleContentServer::Answer SampleContentServer::attemptsOf(const Request& request, qint64 lessonId) const
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    QJsonArray records;
+    for (const QJsonValue& value : progress_.value(account->id))
+        if (value[QStringLiteral("lesson_id")].toInteger() == lessonId)
+            records.append(value);
+    return Answer::json(QJsonObject {{QStringLiteral("data"),
+        QJsonObject {{QStringLiteral("user_progress_trackings"), records}, {QStringLiteral("total_count"), records.size()}}}});
+}
+
+SampleContentServer::Answer SampleContentServer::notificationPage(const Request& request) const
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    QJsonArray unread;
+    for (const QJsonValue& value : notifications_.value(account->id))
+        if (!value[QStringLiteral("read")].toBool())
+            unread.append(value);
+    return Answer::json(pageOf(unread, QStringLiteral("notifications"), request));
+}
+
+SampleContentServer::Answer SampleContentServer::markNotificationRead(const Request& request, qint64 id)
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    QJsonArray& notifications = notifications_[account->id];
+    for (qsizetype i = 0; i < notifications.size(); ++i) {
+        QJsonObject notification = notifications.at(i).toObject();
+        if (notification.value(QStringLiteral("id")).toInteger() == id) {
+            notification.insert(QStringLiteral("read"), true);
+            notifications.replace(i, notification);
+            return message(QStringLiteral("Notification marked as read"), 200);
+        }
+    }
+    return message(QStringLiteral("No such notification"), 404);
+}
+
+void SampleContentServer::notify(qint64 accountId, const QString& title, const QString& description)
+{
+    QJsonArray& notifications = notifications_[accountId];
+    notifications.prepend(QJsonObject {{QStringLiteral("id"), ++notificationCounter_},
+        {QStringLiteral("title"), title}, {QStringLiteral("description"), description},
+        {QStringLiteral("resource_id"), QJsonValue::Null}, {QStringLiteral("created_at"), nowText()},
+        {QStringLiteral("read"), false}});
 }
 
 SampleContentServer::Answer SampleContentServer::courseFile(const Request& request, const QString& fileName) const

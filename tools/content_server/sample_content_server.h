@@ -53,6 +53,11 @@ private:
     Answer logOut(const Request& request);
     Answer saveProgress(const Request& request);
     Answer progressPage(const Request& request) const;
+    Answer attemptsOf(const Request& request, qint64 lessonId) const;
+    Answer notificationPage(const Request& request) const;
+    Answer markNotificationRead(const Request& request, qint64 id);
+    // A new notification for the learner, first in the list.
+    void notify(qint64 accountId, const QString& title, const QString& description);
     Answer courseFile(const Request& request, const QString& fileName) const;
     Answer archiveAddress(const Request& request) const;
 
@@ -69,6 +74,8 @@ private:
     std::map<QString, Account> accounts_; // by username, compared in lower case
     QHash<QString, qint64> tokens_; // bearer token -> account id
     QHash<qint64, QJsonArray> progress_; // account id -> progress rows as uploaded
+    QHash<qint64, QJsonArray> notifications_; // account id -> notifications, newest first
+    qint64 notificationCounter_ = 0;
     qint64 nextAccountId_ = 1;
     quint64 tokenCounter_ = 0;
 };

@@ -24,6 +24,7 @@ public:
     static inline const QString dubiousKeysDialogName = QStringLiteral("DubiousKeysDialog");
     static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
     static inline const QString internetConnectivityDialogName = QStringLiteral("InternetConnectivityDialog");
+    static inline const QString notificationAlertName = QStringLiteral("Notification Alert");
 
     virtual ~Dialogs() = default;
 
@@ -61,4 +62,8 @@ public:
     // prompt has closed.
     virtual void showInternetConnectivity(
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) = 0;
+    // A notification's text under "Notification Alert" with "OKAY"; onClosed(true) when the
+    // learner pressed "OKAY", onClosed(false) when the dialog was closed another way.
+    virtual void showNotificationAlert(
+        const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) = 0;
 };

@@ -101,6 +101,16 @@ Route Routes::testSummary(double accuracy, double wordsPerMinute)
         {{RouteArguments::accuracy, accuracy}, {RouteArguments::wordsPerMinute, wordsPerMinute}});
 }
 
+Route Routes::userLessonProgressDetails(qint64 lessonId)
+{
+    return Route(RouteNames::userLessonProgressDetails, {{RouteArguments::lessonId, QString::number(lessonId)}});
+}
+
+Route Routes::contactDolmetDetails(qint64 complaintId)
+{
+    return Route(RouteNames::contactDolmetDetails, {{RouteArguments::complaintId, QString::number(complaintId)}});
+}
+
 Route Routes::game(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber)
 {
     return Route(RouteNames::gameScreenName(type),

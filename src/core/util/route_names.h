@@ -20,6 +20,12 @@ inline const QString gameAndTestTypeLessonList = QStringLiteral("GameAndTestType
 inline const QString editProfile = QStringLiteral("EditProfileScreen");
 // The end of a test lesson.
 inline const QString testSummary = QStringLiteral("TestSummaryScreen");
+// The lists the server keeps for the learner.
+inline const QString userLessonProgressStatusList = QStringLiteral("UserLessonProgressStatusListScreen");
+inline const QString userLessonProgressDetails = QStringLiteral("UserLessonProgressDetailsScreenAndroid");
+inline const QString notificationList = QStringLiteral("NotificationListScreenAndroid");
+inline const QString contactDolmetStatusList = QStringLiteral("ContactDolmetStatusListScreen");
+inline const QString contactDolmetDetails = QStringLiteral("ContactDolmetDetailsScreen");
 
 // The screen type a lesson or game route name stands for ("CharacterPractice"), or an empty
 // text. Names are compared exactly (case and blanks count).
@@ -41,6 +47,8 @@ inline const QString gameName = QStringLiteral("gameName");
 inline const QString gameNumber = QStringLiteral("gameNumber");
 inline const QString accuracy = QStringLiteral("accuracy");
 inline const QString wordsPerMinute = QStringLiteral("wordsPerMinute");
+inline const QString lessonId = QStringLiteral("lessonId");
+inline const QString complaintId = QStringLiteral("complaintId");
 } // namespace RouteArguments
 
 namespace Routes {
@@ -50,6 +58,10 @@ Route welcomeToSubLesson(bool startsNewLesson);
 Route gameAndTestTypeLessonList(LessonListCategory category);
 // The summary of a test lesson, with the means of its last sub-lesson.
 Route testSummary(double accuracy, double wordsPerMinute);
+// The attempts the server keeps of one lesson.
+Route userLessonProgressDetails(qint64 lessonId);
+// The details of one contact request.
+Route contactDolmetDetails(qint64 complaintId);
 // The screen of a game of this type.
 Route game(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
 } // namespace Routes

@@ -123,12 +123,14 @@ TEST_F(SampleContentServerTest, KeepsUploadedProgressPerLearnerAndListsItWithThe
     };
     ASSERT_TRUE(call([&](auto done) { h.api.saveCurrentSublessonProgressOnServer(rows, &h.context, done); }).isSuccess());
 
+    // The list: one row per lesson, its latest record with the records counted as attempts.
     const APIResponse page = call([&](auto done) { h.api.fetchUserLessonProgressList(QStringLiteral("1"), &h.context, done); });
     ASSERT_TRUE(page.isSuccess()) << failureOf(page).toStdString();
-    const auto list = UserLessonProgressStatusListModel::fromJson(page.success().response.toJsonObject());
-    EXPECT_EQ(list.totalCount, 2);
-    ASSERT_EQ(list.userProgressTrackings.size(), 2);
-    const UserProgressModel& last = list.userProgressTrackings.at(1);
+    const QJsonObject data = page.success().response.toJsonObject().value(QStringLiteral("data")).toObject();
+    const auto list = UserLessonProgressStatusListModel::fromJson(data);
+    EXPECT_EQ(list.totalCount, 1);
+    ASSERT_EQ(list.userProgressTrackings.size(), 1);
+    const UserProgressModel& last = list.userProgressTrackings.at(0);
     EXPECT_EQ(last.lessonId, 1001);
     EXPECT_EQ(last.lessonNumber, 1);
     EXPECT_EQ(last.lessonName, QString::fromUtf8("घरची ओळ: उजवा हात"));
@@ -139,6 +141,29 @@ TEST_F(SampleContentServerTest, KeepsUploadedProgressPerLearnerAndListsItWithThe
     EXPECT_EQ(last.attemptCount, 2);
     EXPECT_DOUBLE_EQ(last.accuracy, 90);
 
+    // The attempts of the lesson: every record.
+    const APIResponse attempts = call(
+        [&](auto done) { h.api.fetchLessonProgressAttemptsListFromServer(QStringLiteral("1001"), &h.context, done); });
+    ASSERT_TRUE(attempts.isSuccess()) << failureOf(attempts).toStdString();
+    const auto records = UserLessonProgressStatusListModel::fromJson(
+        attempts.success().response.toJsonObject().value(QStringLiteral("data")).toObject());
+    ASSERT_EQ(records.userProgressTrackings.size(), 2);
+    EXPECT_EQ(records.userProgressTrackings.at(0).status, QStringLiteral("in_progress"));
+
+    // A welcome and the completed lesson are notified, newest first; one marked read leaves the list.
+    const auto notificationsOf = [&] {
+        const APIResponse answer = call([&](auto done) { h.api.fetchNotificationList(QStringLiteral("1"), &h.context, done); });
+        EXPECT_TRUE(answer.isSuccess());
+        return NotificationListModel::fromJson(answer.success().response.toJsonObject().value(QStringLiteral("data")).toObject());
+    };
+    const auto notifications = notificationsOf();
+    ASSERT_EQ(notifications.notifications.size(), 2);
+    EXPECT_EQ(notifications.notifications.at(0).title, QStringLiteral("Lesson 1 completed"));
+    EXPECT_EQ(notifications.notifications.at(1).title, QStringLiteral("Welcome"));
+    const QString firstId = QString::number(notifications.notifications.at(0).id);
+    EXPECT_TRUE(call([&](auto done) { h.api.markAsReadNotificationOnServer(firstId, &h.context, done); }).isSuccess());
+    EXPECT_EQ(notificationsOf().totalCount, 1);
+
     // Another learner sees none of it.
     UserDetailsEntity ravi = asha();
     ravi.name = QStringLiteral("Ravi");
@@ -146,7 +171,10 @@ TEST_F(SampleContentServerTest, KeepsUploadedProgressPerLearnerAndListsItWithThe
     ASSERT_TRUE(call([&](auto done) { h.api.loginUser(QStringLiteral("4321"), QStringLiteral("ravi"), &h.context, done); }).isSuccess());
     const APIResponse other = call([&](auto done) { h.api.fetchUserLessonProgressList(QStringLiteral("1"), &h.context, done); });
     ASSERT_TRUE(other.isSuccess());
-    EXPECT_EQ(UserLessonProgressStatusListModel::fromJson(other.success().response.toJsonObject()).totalCount, 0);
+    EXPECT_EQ(UserLessonProgressStatusListModel::fromJson(
+                  other.success().response.toJsonObject().value(QStringLiteral("data")).toObject())
+                  .totalCount,
+        0);
 }
 
 // The executable that scripts/run starts: it prints its port, then serves the course and the

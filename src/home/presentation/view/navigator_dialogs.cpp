@@ -123,6 +123,20 @@ void NavigatorDialogs::showNoLessons(const QObject* context, std::function<void(
         context, ignoringResult(std::move(onOkay)));
 }
 
+void NavigatorDialogs::showNotificationAlert(
+    const QString& description, const QObject* context, std::function<void(bool okay)> onClosed)
+{
+    static const QString okay = QStringLiteral("OKAY");
+    navigator_.showDialog(notificationAlertName,
+        [this, description] {
+            return oneButtonAlert(navigator_, notificationAlertName, description, false, okay, QStringLiteral("okay"));
+        },
+        context, [onClosed = std::move(onClosed)](const QVariant& result) {
+            if (onClosed)
+                onClosed(result.toString() == okay);
+        });
+}
+
 void NavigatorDialogs::showInternetConnectivity(
     const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {

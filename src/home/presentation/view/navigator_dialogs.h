@@ -30,6 +30,8 @@ public:
     void showNoLessons(const QObject* context, std::function<void()> onOkay) override;
     void showInternetConnectivity(
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
+    void showNotificationAlert(
+        const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) override;
 
 private:
     Navigator& navigator_;

@@ -21,6 +21,9 @@
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
+#include "home/presentation/view/server_lists/notification_list_screen.h"
+#include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
+#include "home/presentation/view/server_lists/user_lesson_progress_status_list_screen.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QHash>
@@ -87,6 +90,13 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
                 userData->fetchUserData();
         });
     }
+    if (name == RouteNames::userLessonProgressStatusList)
+        return std::make_unique<UserLessonProgressStatusListScreen>(useCases);
+    if (name == RouteNames::userLessonProgressDetails)
+        return std::make_unique<UserLessonProgressDetailsScreen>(
+            route.arguments.value(RouteArguments::lessonId).toString(), useCases);
+    if (name == RouteNames::notificationList)
+        return std::make_unique<NotificationListScreen>(useCases);
     // The game screens (kept under their game type's name) are not part of the program yet.
     if (RouteNames::gameTypeOfScreenName(name))
         return errorRoute();

@@ -337,6 +337,11 @@ QStringList LessonListController::menuEntries() const
     QStringList entries = Constants::menuItemListForOnlineAppWithoutTracking;
     if (entries.size() > 2)
         entries[2] = state_.practiceMenuEntry;
+    // The menu offers five entries; for trying the program, a switch shows the actions the
+    // dispatcher also carries out.
+    if (qEnvironmentVariableIntValue("KORUMBELA_ALL_MENU_ENTRIES") == 1)
+        entries << QStringLiteral("Your Progress") << QStringLiteral("Notifications") << QStringLiteral("Edit Profile")
+                << QStringLiteral("Set Dubious Keys") << QStringLiteral("Sync Data Offline");
     return entries;
 }
 
@@ -457,9 +462,14 @@ bool LessonListController::runHiddenMenuAction(const QString& text, const std::f
     } else if (action == QLatin1String("edit profile")) {
         openEditProfile(finished);
         return true;
-    } else if (action == QLatin1String("your progress") || text == QLatin1String("Contact Dolmet")
-        || text == QLatin1String("Notifications")) {
-        // Their screens are not part of the program yet: nothing opens.
+    } else if (action == QLatin1String("your progress")) {
+        openServerList(RouteNames::userLessonProgressStatusList, finished);
+        return true;
+    } else if (text == QLatin1String("Notifications")) {
+        openServerList(RouteNames::notificationList, finished);
+        return true;
+    } else if (text == QLatin1String("Contact Dolmet")) {
+        // Its screen is not part of the program yet: nothing opens.
         Log::write(text + QStringLiteral(": this screen is not part of the program yet"));
     }
     return false;
@@ -470,6 +480,13 @@ void LessonListController::openDeleteAccountPage()
     const QUrl page = ServerSettings::deleteAccountPage();
     if (!ServerSettings::isAcceptedAddress(page) || !Platform::current().urlLauncher->open(page))
         Log::write(QStringLiteral("Error in launching url ") + loggableAddress(page));
+}
+
+void LessonListController::openServerList(const QString& routeName, const std::function<void()>& finished)
+{
+    // The rows stay silent until the list closes.
+    stopSpeakMoreOptionsButton();
+    Platform::current().navigator->push(Route(routeName), this, [finished](const QVariant&) { finished(); });
 }
 
 void LessonListController::openEditProfile(const std::function<void()>& finished)

@@ -105,6 +105,7 @@ private:
     // The actions of the dispatcher that the shown menu does not offer; false for any other text.
     bool runHiddenMenuAction(const QString& text, const std::function<void()>& finished);
     void openDeleteAccountPage();
+    void openServerList(const QString& routeName, const std::function<void()>& finished);
     void openEditProfile(const std::function<void()>& finished);
     void jumpAndFocusToFirstItemInLessonList();
     void disposeAudio();

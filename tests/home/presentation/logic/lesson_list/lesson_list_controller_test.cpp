@@ -250,11 +250,12 @@ TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
         {"Delete Account", {"open url " + ServerSettings::deleteAccountPage().toString()}, false},
         {"Set Dubious Keys", {"dialog " + Dialogs::dubiousKeysDialogName}, true},
         {"Edit Profile", {"push " + LessonListController::editProfileScreenName}, true},
-        // Their screens are not part of the program yet.
-        {"Your Progress", {}, false},
-        {"Contact Dolmet", {}, false},
-        {"Notifications", {}, false},
+        {"Your Progress", {"push " + RouteNames::userLessonProgressStatusList}, true},
+        {"Notifications", {"push " + RouteNames::notificationList}, true},
+        // Compared as written: nothing opens.
         {"notifications", {}, false},
+        // Its screen is not part of the program yet.
+        {"Contact Dolmet", {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

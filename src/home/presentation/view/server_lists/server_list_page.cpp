@@ -1,0 +1,90 @@
+#include "home/presentation/view/server_lists/server_list_page.h"
+
+#include "core/platform/platform.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/components/action_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+ServerListPage::ServerListPage(const QString& title, const QString& emptyText, QWidget* parent)
+    : QWidget(parent)
+    , emptyText_(emptyText)
+{
+    setObjectName(title);
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto* back = new ActionButton(QStringLiteral("Back"), [] { Platform::current().navigator->pop(); }, this);
+    back->setObjectName(QStringLiteral("back"));
+    auto* heading = new AnnouncedField(title, 1, this);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setTextLook(20, QFont::Bold);
+    bar->addWidget(back);
+    bar->addWidget(heading, 1);
+    layout->addLayout(bar);
+
+    pages_ = new QStackedWidget(this);
+    auto* progressBar = new QProgressBar;
+    progressBar->setRange(0, 0); // busy
+    progressBar->setAccessibleName(QStringLiteral("Loading"));
+    progress_ = progressBar;
+    message_ = new AnnouncedField(QString(), 2);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setTextLook(18, QFont::Bold);
+    content_ = new QWidget;
+    contentLayout_ = new QVBoxLayout(content_);
+    contentLayout_->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(new QWidget); // nothing before the first fetch
+    pages_->addWidget(progress_);
+    pages_->addWidget(message_);
+    pages_->addWidget(content_);
+    layout->addWidget(pages_, 1);
+    heading->setFocus();
+}
+
+void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
+{
+    if (isLoading) {
+        if (!loaderShown_) {
+            loaderShown_ = true;
+            pages_->setCurrentWidget(progress_);
+        }
+        return;
+    }
+    if (!isSuccess)
+        showMessage(failureText);
+    else if (!hasItems)
+        showMessage(emptyText_);
+    else
+        pages_->setCurrentWidget(content_);
+}
+
+void ServerListPage::showMessage(const QString& text)
+{
+    message_->setAnnouncedText(text);
+    pages_->setCurrentWidget(message_);
+    message_->setFocus();
+}
+
+QString ServerListPage::shownMessage() const
+{
+    return pages_->currentWidget() == message_ ? message_->announcedText() : QString();
+}
+
+bool ServerListPage::isShowingProgress() const
+{
+    return pages_->currentWidget() == progress_;
+}
+
+void ServerListPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        event->accept();
+        Platform::current().navigator->pop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

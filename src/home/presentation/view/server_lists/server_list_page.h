@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+class AnnouncedField;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The frame of a screen that shows a list the server keeps: a title line and a Back button,
+// then the full-screen progress during the screen's first fetch, a line that says what went
+// wrong or that the list is empty, or the content. Escape goes back too.
+class ServerListPage : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString failureText = QStringLiteral("Something went wrong,please try again");
+
+    ServerListPage(const QString& title, const QString& emptyText, QWidget* parent = nullptr);
+
+    // The body for this state. A later fetch leaves what is shown as it is: the rows stay.
+    void showState(bool isLoading, bool isSuccess, bool hasItems);
+    QWidget* content() const { return content_; }
+    QVBoxLayout* contentLayout() const { return contentLayout_; }
+    // What the message line says now (failure or empty list), or empty while another page shows.
+    QString shownMessage() const;
+    bool isShowingProgress() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showMessage(const QString& text);
+
+    QString emptyText_;
+    bool loaderShown_ = false;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* progress_ = nullptr;
+    AnnouncedField* message_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* contentLayout_ = nullptr;
+};

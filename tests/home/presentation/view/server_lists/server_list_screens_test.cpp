@@ -1,0 +1,148 @@
+#include "home/presentation/view/server_lists/notification_list_screen.h"
+#include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
+#include "home/presentation/view/server_lists/user_lesson_progress_status_list_screen.h"
+
+#include "core/util/common_function_util.h"
+#include "core/util/route_names.h"
+#include "support/server_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+using Request = LoopbackServer::Request;
+using Answer = LoopbackServer::Answer;
+
+Answer listOf(const QString& key, QJsonArray items, int totalCount)
+{
+    return Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {{key, items}, {QStringLiteral("total_count"), totalCount}}}});
+}
+
+QJsonObject record(int lessonId, int number, const QString& status, const QString& updated)
+{
+    return QJsonObject {{QStringLiteral("lesson_id"), lessonId}, {QStringLiteral("lesson_number"), number},
+        {QStringLiteral("lesson_name"), QStringLiteral("Home row")}, {QStringLiteral("status"), status},
+        {QStringLiteral("attempt_count"), 3}, {QStringLiteral("last_update_at_server"), updated}};
+}
+
+void pressOn(QWidget* target, Qt::Key key)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+class ServerListScreensTest : public ::testing::Test {
+protected:
+    ServerHarness harness;
+};
+
+TEST_F(ServerListScreensTest, EachScreenSaysWhatWentWrongOrThatItsListIsEmpty)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        QString shown;
+    };
+    const Case cases[] {
+        {"empty", listOf(QStringLiteral("notifications"), {}, 0), NotificationListScreen::emptyText},
+        {"failed", Answer::json(QJsonObject {}, 500), ServerListPage::failureText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/notifications"), [&c](const Request&) { return c.answer; });
+        NotificationListScreen screen(harness.useCases);
+        EXPECT_TRUE(screen.isShowingProgress()) << "the first fetch shows the progress";
+        ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
+        EXPECT_EQ(screen.shownMessage(), c.shown);
+    }
+}
+
+TEST_F(ServerListScreensTest, NotificationRowsShowTheirDayAndEnterOpensTheOne)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/notifications"),
+        listOf(QStringLiteral("notifications"),
+            {QJsonObject {{QStringLiteral("id"), 4}, {QStringLiteral("title"), QStringLiteral("Hello")},
+                {QStringLiteral("description"), QStringLiteral("Welcome aboard")},
+                {QStringLiteral("created_at"), QStringLiteral("2024-03-05T10:00:00Z")}}},
+            1));
+    harness.fake.navigator.push(Route(RouteNames::notificationList), nullptr, {});
+    NotificationListScreen screen(harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 1; }));
+    EXPECT_TRUE(screen.rows().item(0)->text().contains(QStringLiteral("Created on : 5/3/2024")));
+    EXPECT_TRUE(screen.rows().item(0)->text().startsWith(QStringLiteral("Hello\nWelcome aboard")));
+    pressOn(&screen.rows(), Qt::Key_Return);
+    EXPECT_EQ(harness.fake.dialogs.topText(), QStringLiteral("Welcome aboard"));
+}
+
+TEST_F(ServerListScreensTest, AShortNotificationListAsksForItsNextPageAtOnce)
+{
+    int served = 0;
+    harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/notifications"), [&served](const Request&) {
+        ++served;
+        QJsonArray items;
+        for (int i = 0; i < (served == 1 ? 10 : 2); ++i)
+            items.append(QJsonObject {{QStringLiteral("id"), served * 100 + i}, {QStringLiteral("title"), QStringLiteral("N")},
+                {QStringLiteral("created_at"), QStringLiteral("2024-03-05T10:00:00Z")}});
+        return listOf(QStringLiteral("notifications"), items, 12);
+    });
+    NotificationListScreen screen(harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 11; }));
+    EXPECT_EQ(screen.rows().item(10)->text(), QStringLiteral("Loading"));
+    // Shown tall enough for every row: the loading row is in view and asks for page 2.
+    screen.resize(800, 4000);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 12; }));
+    EXPECT_EQ(served, 2);
+    EXPECT_FALSE(screen.controller().list().hasMorePages()) << "no loading row is left";
+}
+
+TEST_F(ServerListScreensTest, TheProgressTableSpeaksItsCellsAndShowOpensTheAttempts)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
+        listOf(QStringLiteral("user_progress_trackings"), {record(31, 7, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z"))}, 1));
+    UserLessonProgressStatusListScreen screen(harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.table().rowCount() == 2; }));
+    EXPECT_EQ(screen.table().item(0, 1)->text(), QStringLiteral("Lesson Name"));
+    EXPECT_EQ(screen.table().item(1, 0)->text(), QStringLiteral("7"));
+    harness.fake.transcript.clear();
+    screen.table().setCurrentCell(1, 1);
+    harness.fake.scheduler.advance(100);
+    EXPECT_TRUE(harness.fake.transcript.lines().filter(QStringLiteral("say ")).join(QString()).contains(QStringLiteral("Lesson Name Home row")));
+
+    screen.table().setCurrentCell(1, UserLessonProgressStatusListScreen::showColumn);
+    pressOn(&screen.table(), Qt::Key_Return);
+    EXPECT_EQ(harness.fake.navigator.routeStack().last(), RouteNames::userLessonProgressDetails);
+    EXPECT_EQ(harness.fake.navigator.topArguments().value(RouteArguments::lessonId).toString(), QStringLiteral("31"));
+
+    // The search takes digits only, at most three, and runs on Enter.
+    QTest::keyClicks(&screen.searchField(), QStringLiteral("3x1234"));
+    EXPECT_EQ(screen.searchField().text(), QStringLiteral("312"));
+}
+
+TEST_F(ServerListScreensTest, AttemptCellsCarryHeadingAndValueWithTheMonthFirst)
+{
+    const QString updated = QStringLiteral("2024-03-05T14:07:00Z");
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings/31"),
+        listOf(QStringLiteral("user_progress_trackings"), {record(31, 7, QStringLiteral("in_progress"), updated)}, 1));
+    UserLessonProgressDetailsScreen screen(QStringLiteral("31"), harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.table().rowCount() == 1; }));
+    EXPECT_EQ(screen.table().item(0, 0)->text(), QStringLiteral("In Progress"));
+    EXPECT_EQ(screen.table().item(0, 0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Status: In Progress"));
+    const QDateTime local = QDateTime::fromString(updated, Qt::ISODate).toLocalTime();
+    const QString time = CommonFunctionUtil::formatDateTime12Hour(local);
+    EXPECT_EQ(screen.table().item(0, 1)->text(),
+        QStringLiteral("%1/%2/%3 ").arg(local.date().day()).arg(local.date().month()).arg(local.date().year()) + time);
+    EXPECT_EQ(screen.table().item(0, 1)->data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("Last Updated: %1/%2/%3 ").arg(local.date().month()).arg(local.date().day()).arg(local.date().year()) + time);
+}
+
+} // namespace
