@@ -81,6 +81,8 @@ int main(int argc, char* argv[])
     // logged its reason; every later read fails the same way and the screens show their failure
     // text. The learner is told once the first screen is up.
     const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+    // A learner whose token did not survive the last run logs in again.
+    SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
     // A session that the server ends becomes the local logout and the login screen.
     SessionController session;
     session.watch(services.http());
