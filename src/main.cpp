@@ -8,6 +8,7 @@
 #include "core/platform/qt_scheduler.h"
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
+#include "core/platform/termination_signal.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
@@ -118,6 +119,14 @@ int main(int argc, char* argv[])
     DatabaseOpeningNotice notice;
     if (databaseNotice)
         notice.show(*databaseNotice);
+
+    // A termination request ends the program as closing its window does.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &root, [&root] {
+        Log::write(QStringLiteral("Asked to terminate: closing"));
+        root.close();
+        QCoreApplication::quit();
+    });
 
     const int result = app.exec();
     // The screens go before the services and the controllers they were handed.
