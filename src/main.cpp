@@ -8,6 +8,7 @@
 #include "core/platform/qt_scheduler.h"
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
+#include "core/platform/termination_signal.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
@@ -81,6 +82,8 @@ int main(int argc, char* argv[])
     // logged its reason; every later read fails the same way and the screens show their failure
     // text. The learner is told once the first screen is up.
     const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+    // A learner whose token did not survive the last run logs in again.
+    SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
     // A session that the server ends becomes the local logout and the login screen.
     SessionController session;
     session.watch(services.http());
@@ -116,6 +119,14 @@ int main(int argc, char* argv[])
     DatabaseOpeningNotice notice;
     if (databaseNotice)
         notice.show(*databaseNotice);
+
+    // A termination request ends the program as closing its window does.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::received, &root, [&root] {
+        Log::write(QStringLiteral("Asked to terminate: closing"));
+        root.close();
+        QCoreApplication::quit();
+    });
 
     const int result = app.exec();
     // The screens go before the services and the controllers they were handed.

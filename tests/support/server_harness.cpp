@@ -13,12 +13,39 @@ QList<UserProgressTableData> FakeProgressSource::allProgressRows()
     return rows;
 }
 
-int FakeProgressSource::deleteAllProgress()
+int FakeProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& uploaded)
 {
     ++deleteCalls;
+    int deleted = 0;
+    for (const UserProgressTableData& row : uploaded)
+        deleted += rows.removeOne(row) ? 1 : 0;
+    return deleted;
+}
+
+int FakeProgressSource::setAsideAllProgress(std::optional<qint64> userId)
+{
     const int count = int(rows.size());
+    if (count > 0)
+        pending[userId] += rows;
     rows.clear();
     return count;
+}
+
+QList<UserProgressTableData> FakeProgressSource::pendingProgress(qint64 userId)
+{
+    const auto found = pending.find(userId);
+    return found == pending.end() ? QList<UserProgressTableData>() : found->second;
+}
+
+void FakeProgressSource::removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& uploaded)
+{
+    auto found = pending.find(userId);
+    if (found == pending.end())
+        return;
+    for (const UserProgressTableData& row : uploaded)
+        found->second.removeOne(row);
+    if (found->second.isEmpty())
+        pending.erase(found);
 }
 
 UserProgressTableData progressRow(const QString& lessonId, const QString& subLessonId, const QString& language,

@@ -18,15 +18,21 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <optional>
 
-// Progress rows kept in memory, for the logout.
+// Progress rows and pending progress kept in memory, for the logout and the login.
 class FakeProgressSource final : public LogoutProgressSource {
 public:
     QList<UserProgressTableData> allProgressRows() override;
-    int deleteAllProgress() override;
+    int deleteUploadedRows(const QList<UserProgressTableData>& uploaded) override;
+    int setAsideAllProgress(std::optional<qint64> userId) override;
+    QList<UserProgressTableData> pendingProgress(qint64 userId) override;
+    void removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& uploaded) override;
 
     QList<UserProgressTableData> rows;
+    // Per learner; nobody's under no id.
+    std::map<std::optional<qint64>, QList<UserProgressTableData>> pending;
     bool failReading = false;
     int deleteCalls = 0;
 };

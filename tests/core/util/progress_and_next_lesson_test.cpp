@@ -63,6 +63,21 @@ TEST_F(ProgressTest, ResumePointAndPercentage)
         << "no sub-lessons: 0, never a division by zero";
 }
 
+// The list on screen lacks the sub-lesson at which the lesson resumes (the content changed under
+// the learner's progress): the lesson starts over and shows no progress, never a negative share.
+TEST_F(ProgressTest, AResumeSubLessonMissingFromTheListCountsAsNoProgress)
+{
+    const CommonFunctionUtil util(local.useCases());
+    openLesson(QStringLiteral("101"));
+    complete(QStringLiteral("101"), QStringLiteral("1011"));
+    ASSERT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 1) << "resumes at 1012";
+    Constants::subLessonList.removeIf([](const SubLessonTableData& s) { return s.serverId == QStringLiteral("1012"); });
+    ASSERT_EQ(Constants::subLessonList.size(), 2);
+
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 0);
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("101")), QVariant::fromValue<qint64>(0));
+}
+
 TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
 {
     LoopbackServer server;
@@ -128,6 +143,22 @@ TEST_F(NextLessonTest, AfterTheLastLessonBackToTheList)
     Constants::moveToNextLesson(local.useCases());
     EXPECT_TRUE(Constants::isLessonListRefreshNeeded);
     EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("popUntil Lesson list screen")});
+}
+
+// At the last lesson, or past it when the list shrank under a running lesson (a refresh), the
+// course is done: back to the list, never a read past the end.
+TEST_F(NextLessonTest, AtOrPastTheLastLessonBackToTheList)
+{
+    const int last = int(Constants::lessonIdList.size()) - 1;
+    for (const int index : {last, last + 1, last + 4}) {
+        SCOPED_TRACE(index);
+        Constants::currentLessonIndex = index;
+        Constants::isLessonListRefreshNeeded = false;
+        Constants::moveToNextLesson(local.useCases());
+        EXPECT_TRUE(Constants::isLessonListRefreshNeeded);
+        EXPECT_EQ(local.platform.transcript.take(), QStringList {QStringLiteral("popUntil Lesson list screen")});
+        EXPECT_EQ(Constants::currentLessonIndex, index);
+    }
 }
 
 TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)

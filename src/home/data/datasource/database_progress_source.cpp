@@ -1,6 +1,18 @@
 #include "home/data/datasource/database_progress_source.h"
 
+#include "core/platform/content_folders.h"
+#include "core/platform/platform.h"
+#include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
+
+namespace {
+
+PendingProgressStore pendingStore()
+{
+    return PendingProgressStore(Platform::current().folders->applicationSupport());
+}
+
+} // namespace
 
 QList<UserProgressTableData> DatabaseProgressSource::allProgressRows()
 {
@@ -9,7 +21,22 @@ QList<UserProgressTableData> DatabaseProgressSource::allProgressRows()
     return QList<UserProgressTableData>(rows.begin(), rows.end());
 }
 
-int DatabaseProgressSource::deleteAllProgress()
+int DatabaseProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& rows)
 {
-    return database_.deleteAllProgressAfterLogout();
+    return database_.deleteUploadedProgress(rows);
+}
+
+int DatabaseProgressSource::setAsideAllProgress(std::optional<qint64> userId)
+{
+    return database_.setAsideProgress(userId);
+}
+
+QList<UserProgressTableData> DatabaseProgressSource::pendingProgress(qint64 userId)
+{
+    return pendingStore().rowsOf(userId);
+}
+
+void DatabaseProgressSource::removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows)
+{
+    pendingStore().remove(userId, rows);
 }

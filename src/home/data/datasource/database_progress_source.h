@@ -4,7 +4,8 @@
 
 class HomeRemoteDatasource;
 
-// The logout's access to the progress rows of the local database (the UI thread's database object).
+// The progress of the local database (the UI thread's database object) and the pending progress
+// files beside it in the application-support folder.
 class DatabaseProgressSource final : public LogoutProgressSource {
 public:
     explicit DatabaseProgressSource(HomeRemoteDatasource& database)
@@ -14,7 +15,10 @@ public:
 
     // In insertion order.
     QList<UserProgressTableData> allProgressRows() override;
-    int deleteAllProgress() override;
+    int deleteUploadedRows(const QList<UserProgressTableData>& rows) override;
+    int setAsideAllProgress(std::optional<qint64> userId) override;
+    QList<UserProgressTableData> pendingProgress(qint64 userId) override;
+    void removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows) override;
 
 private:
     HomeRemoteDatasource& database_;

@@ -155,7 +155,7 @@ void DioHandler::onError(ApiRequest request, const HttpOutcome& outcome, HttpCom
             });
         return;
     }
-    if (status == 410) {
+    if (status == 410 && !request.ofLogout) {
         logoutFromServer([this, outcome, completion = std::move(completion)] {
             emit sessionEnded();
             completion(outcome);
@@ -198,8 +198,10 @@ void DioHandler::refreshToken(const QString& notificationToken, std::function<vo
 void DioHandler::logoutFromServer(std::function<void()> done)
 {
     if (logoutUserState_.isLoading) {
+        // The session ends once the running logout is over: ended earlier, it would lose its
+        // token and its rows while the logout still sends them.
         Log::write(QStringLiteral("logout  user already busy"));
-        done();
+        logoutWaiters_.push_back(std::move(done));
         return;
     }
     if (!logoutUserUsecase_) {
@@ -208,8 +210,12 @@ void DioHandler::logoutFromServer(std::function<void()> done)
         return;
     }
     logoutUserState_ = LogoutUserState {true};
-    logoutUserUsecase_->call(this, [this, done = std::move(done)](const APIResponse&) {
+    logoutWaiters_.push_back(std::move(done));
+    logoutUserUsecase_->call(this, [this](const APIResponse&) {
         logoutUserState_ = LogoutUserState {false};
-        done();
+        const std::vector<std::function<void()>> waiters = std::move(logoutWaiters_);
+        logoutWaiters_.clear();
+        for (const auto& waiter : waiters)
+            waiter();
     });
 }

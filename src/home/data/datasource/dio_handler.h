@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class RemoteApi;
 
@@ -23,6 +24,9 @@ struct ApiRequest {
     std::optional<QByteArray> body;
     // Set on the repeat after a token refresh: a repeat is never refreshed again.
     bool isRepeat = false;
+    // A call of the server logout. Its 410 only fails it: the logout that a 410 starts is the one
+    // running, and the session it ends keeps its token until that logout is over.
+    bool ofLogout = false;
 };
 
 using HttpCompletion = std::function<void(const HttpOutcome&)>;
@@ -35,9 +39,10 @@ using HttpCompletion = std::function<void(const HttpOutcome&)>;
 // - redirects: a request with credentials follows one only within its origin; any other request
 //   only to https or http to this computer;
 // - error side, for the configured server only: 401 renews the token once (single flight) and
-//   repeats the request with the new token; 410 logs out on the server and then reports
-//   sessionEnded() before the caller gets its failure. The client knows no screen: the
-//   application turns sessionEnded() into the local logout and the login screen.
+//   repeats the request with the new token; 410 logs out on the server (or waits for the
+//   logout that runs) and then reports sessionEnded() before the caller gets its failure. The
+//   client knows no screen: the application turns sessionEnded() into the local logout and the
+//   login screen.
 // Replies are handled by continuations owned by this object; each caller's continuation is
 // dropped when the caller's context object is destroyed.
 class DioHandler final : public QObject {
@@ -58,7 +63,8 @@ public:
 
     // Renews the access token; false when a refresh is already running or the refresh failed.
     void refreshToken(const QString& notificationToken, std::function<void(bool stored)> done);
-    // Logs out on the server unless a logout is already running; done runs in either case.
+    // Logs out on the server unless a logout is already running; done runs once the logout, this
+    // one or the running one, is over.
     void logoutFromServer(std::function<void()> done);
 
     const RefreshTokenState& refreshTokenState() const { return refreshTokenState_; }
@@ -77,4 +83,5 @@ private:
     std::optional<LogoutUserUsecase> logoutUserUsecase_;
     RefreshTokenState refreshTokenState_;
     LogoutUserState logoutUserState_;
+    std::vector<std::function<void()>> logoutWaiters_;
 };

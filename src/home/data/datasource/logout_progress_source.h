@@ -4,14 +4,25 @@
 
 #include <QList>
 
-// What the logout needs of the local progress store: every row, to upload it, and the deletion
-// of every row once the server has ended the session. Both may throw on a database failure.
+#include <optional>
+
+// What the server logout and the login need of the learner's progress: the rows of the local
+// table, which belong to the learner who is signed in, and the rows set aside for a learner whose
+// session ended before the server accepted them. Every operation may throw on a failure of the
+// database or of the pending file.
 class LogoutProgressSource {
 public:
     virtual ~LogoutProgressSource() = default;
 
     // Every progress row of every course language, in insertion order.
     virtual QList<UserProgressTableData> allProgressRows() = 0;
-    // Deletes every progress row of every course language; the number of rows deleted.
-    virtual int deleteAllProgress() = 0;
+    // Deletes these rows of the table, which the server has accepted (unless changed since read).
+    virtual int deleteUploadedRows(const QList<UserProgressTableData>& rows) = 0;
+    // Sets every row of the table aside as the learner's pending progress (none: nobody known) and
+    // empties the table; how many rows moved.
+    virtual int setAsideAllProgress(std::optional<qint64> userId) = 0;
+    // The learner's pending progress, in the order it was set aside.
+    virtual QList<UserProgressTableData> pendingProgress(qint64 userId) = 0;
+    // Removes these rows, which the server has accepted, from the learner's pending progress.
+    virtual void removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows) = 0;
 };

@@ -32,6 +32,7 @@ void RemoteApi::send(const Call& call, const QObject* context, std::function<voi
         request.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json; charset=UTF-8")));
     request.headers.append(call.extraHeaders);
     request.body = call.body;
+    request.ofLogout = call.ofLogout;
     dio_.send(std::move(request), context, std::move(completion));
 }
 

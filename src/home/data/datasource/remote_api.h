@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class DioHandler;
 class JsonBody;
@@ -69,7 +70,9 @@ public:
     RemoteApi(DioHandler& dio, LogoutProgressSource& progress);
 
     // ---- account and session ----
-    // Success: the whole body. On 200 the access token is stored and the push token emptied.
+    // Success: the whole body. On 200 the access token is stored and the push token emptied, and
+    // the learner's pending progress (rows a session of theirs ended without sending) is uploaded;
+    // each upload the server accepts removes its rows from it.
     void loginUser(const QString& password, const QString& username, const QObject* context, Done done);
     // Success: the new user as a FinalUserDetailsModel. Nothing is stored.
     void signupUser(const UserDetailsEntity& user, const QString& username, const QObject* context, Done done);
@@ -83,9 +86,13 @@ public:
     void sendEmailForForgotPassword(const QString& username, const QObject* context, Done done);
     // Success: the body's `data`, the new access token (a QJsonValue). Stores nothing.
     void refreshToken(const QString& notificationToken, const QObject* context, Done done);
-    // Uploads the progress rows of every course language that has any (one upload per language),
-    // then ends the server session; once the server has confirmed, deletes every local progress
-    // row. Success: the whole body. The local session keys are the caller's to remove.
+    // The server logout, after which the learner's session ends: uploads the progress rows of
+    // every course language that has any (one upload per language; {"data":[]} under the course
+    // language when there is none), deleting the rows of each upload the server accepted, then
+    // ends the server session, and sets every row left aside as the learner's pending progress, so
+    // the table is empty for the next learner. Success: the destroy's body. A logout asked for
+    // while one runs ends with it and gets its result. The local session keys are the caller's to
+    // remove, after this.
     void logoutUser(const QObject* context, Done done);
 
     // ---- notifications, contact requests, progress, certificates (success: the whole body
@@ -131,6 +138,8 @@ private:
         BodyHeader header = BodyHeader::Accept;
         std::optional<QByteArray> body;
         QList<QPair<QByteArray, QByteArray>> extraHeaders;
+        // A call of the server logout: its 410 only fails it.
+        bool ofLogout = false;
     };
     // Reads what a call delivers from a 200 body; throws api::FormatError or json::ParseError.
     using Extract = std::function<QVariant(const QJsonObject& body)>;
@@ -141,11 +150,21 @@ private:
     void request(const Call& call, Extract extract, const QObject* context, Done done);
     static APIResponse finish(const char* operation, const HttpOutcome& outcome, const Extract& extract);
 
-    void uploadProgress(const QList<UserProgressTableData>& rows, const std::optional<QString>& locale,
+    void uploadProgress(const QList<UserProgressTableData>& rows, const std::optional<QString>& locale, bool ofLogout,
         const QObject* context, Done done);
-    using LanguageRows = QList<QPair<QString, QList<UserProgressTableData>>>;
-    void uploadLanguages(std::shared_ptr<const LanguageRows> groups, qsizetype index, std::function<void()> then);
-    void destroySession(Done done);
+    // Rows of one course language and the `Locale` they go under.
+    struct LanguageRows {
+        std::optional<QString> locale;
+        QList<UserProgressTableData> rows;
+    };
+    using Accepted = std::function<void(const QList<UserProgressTableData>& rows)>;
+    // Uploads each group in turn, whatever the answers; accepted runs for each group the server took.
+    void uploadLanguages(std::shared_ptr<const QList<LanguageRows>> groups, qsizetype index, bool ofLogout,
+        Accepted accepted, std::function<void()> then);
+    static QList<LanguageRows> byLanguage(const QList<UserProgressTableData>& rows);
+    void uploadPendingProgress(qint64 userId);
+    void destroySession(std::optional<qint64> learner);
+    void finishLogout(const APIResponse& result);
 
     void fetchDictionary(const char* operation, const QString& path, const QString& what,
         const QString& courseLanguage, const QObject* context, ContentDone done);
@@ -154,4 +173,6 @@ private:
 
     DioHandler& dio_;
     LogoutProgressSource& progress_;
+    // While a logout runs: whoever waits for its result.
+    std::optional<std::vector<Done>> logoutWaiters_;
 };

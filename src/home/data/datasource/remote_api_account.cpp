@@ -13,6 +13,8 @@
 
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace {
 
 const QString fixedLocale = QStringLiteral("MR");
@@ -47,6 +49,15 @@ QJsonObject dataUserOf(const QJsonObject& body)
     return user.toObject();
 }
 
+// The integer `user`.`id` of a login answer's data.
+std::optional<qint64> userIdOf(const QJsonObject& data)
+{
+    const QJsonValue id = data.value(QLatin1String("user")).toObject().value(QLatin1String("id"));
+    if (!id.isDouble() || id.toDouble() != double(id.toInteger()))
+        return std::nullopt;
+    return id.toInteger();
+}
+
 const QString editFailedMessage = QStringLiteral("Something went wrong, error occurred while updating user on the server.");
 const QString editNoInternetMessage = QStringLiteral("No internet connection.");
 
@@ -61,14 +72,18 @@ void RemoteApi::loginUser(const QString& password, const QString& username, cons
                                 .add(QStringLiteral("notification_token"), QString(""))
                                 .toJson();
     request({"loginUser", "POST", QStringLiteral("/api/v2/sessions/login"), fixedLocale, BodyHeader::ContentType, body, {}},
-        [](const QJsonObject& response) -> QVariant {
+        [this](const QJsonObject& response) -> QVariant {
             LocalSfStorage storage;
             storage.setFcmToken(QString(""));
-            const QJsonValue token = response.value(QLatin1String("data")).toObject().value(QLatin1String("token"));
-            if (token.isString())
+            const QJsonObject data = response.value(QLatin1String("data")).toObject();
+            const QJsonValue token = data.value(QLatin1String("token"));
+            if (token.isString()) {
                 storage.setAccessToken(token.toString());
-            else
+                if (const auto learner = userIdOf(data))
+                    uploadPendingProgress(*learner);
+            } else {
                 Log::write(QStringLiteral("Exception occur in loginUser: the answer holds no access token"));
+            }
             return wholeBody(response);
         },
         context, std::move(done));
@@ -209,53 +224,116 @@ void RemoteApi::refreshToken(const QString& notificationToken, const QObject* co
 void RemoteApi::logoutUser(const QObject* context, Done done)
 {
     Done deliver = guarded(context, std::move(done));
+    if (logoutWaiters_) {
+        logoutWaiters_->push_back(std::move(deliver));
+        return;
+    }
+    const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId();
     QList<UserProgressTableData> rows;
     try {
         rows = progress_.allProgressRows();
     } catch (const std::exception&) {
-        // Without the rows the session stays, so nothing unsent is deleted.
+        // Without the rows nothing is sent, deleted or set aside.
         Log::write(QStringLiteral("Exception occur in logoutUser: the progress rows could not be read"));
         deliver(APIFailedResponse {api::somethingWentWrong, 400});
         return;
     }
+    logoutWaiters_.emplace();
+    logoutWaiters_->push_back(std::move(deliver));
 
-    auto groups = std::make_shared<LanguageRows>();
-    for (const UserProgressTableData& row : rows) {
-        auto group = std::find_if(groups->begin(), groups->end(), [&](const auto& g) { return g.first == row.language; });
-        if (group == groups->end())
-            groups->append({row.language, {row}});
-        else
-            group->second.append(row);
-    }
-    uploadLanguages(groups, 0, [this, deliver = std::move(deliver)] { destroySession(deliver); });
+    auto groups = std::make_shared<QList<LanguageRows>>(byLanguage(rows));
+    if (groups->isEmpty())
+        groups->append({currentCourseLanguage(), {}});
+    uploadLanguages(groups, 0, true,
+        [this](const QList<UserProgressTableData>& accepted) {
+            try {
+                const int deleted = progress_.deleteUploadedRows(accepted);
+                Log::write(QStringLiteral("Deleted %1 uploaded progress rows").arg(deleted));
+            } catch (const std::exception& error) {
+                Log::write(QStringLiteral("Exception occur in deleteUploadedRows: ") + QString::fromUtf8(error.what()));
+            }
+        },
+        [this, learner] { destroySession(learner); });
 }
 
-void RemoteApi::uploadLanguages(std::shared_ptr<const LanguageRows> groups, qsizetype index, std::function<void()> then)
+QList<RemoteApi::LanguageRows> RemoteApi::byLanguage(const QList<UserProgressTableData>& rows)
+{
+    QList<LanguageRows> groups;
+    for (const UserProgressTableData& row : rows) {
+        // Rows keep the course language in lower case; the server expects the code as chosen.
+        const QString locale = row.language.toUpper();
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const LanguageRows& g) { return g.locale == locale; });
+        if (group == groups.end())
+            groups.append({locale, {row}});
+        else
+            group->rows.append(row);
+    }
+    return groups;
+}
+
+void RemoteApi::uploadLanguages(std::shared_ptr<const QList<LanguageRows>> groups, qsizetype index, bool ofLogout,
+    Accepted accepted, std::function<void()> then)
 {
     if (index >= groups->size()) {
         then();
         return;
     }
-    // Rows keep the course language in lower case; the server expects the code as chosen.
-    const auto& [language, rows] = (*groups)[index];
-    // A failed upload does not stop the logout; the rows stay unless the server ends the session.
-    uploadProgress(rows, language.toUpper(), &dio_,
-        [this, groups, index, then = std::move(then)](const APIResponse&) { uploadLanguages(groups, index + 1, then); });
+    const LanguageRows& group = (*groups)[index];
+    // A failed upload does not stop the others; its rows stay where they are.
+    uploadProgress(group.rows, group.locale, ofLogout, &dio_,
+        [this, groups, index, ofLogout, accepted = std::move(accepted), then = std::move(then)](const APIResponse& result) {
+            const QList<UserProgressTableData>& rows = (*groups)[index].rows;
+            if (result.isSuccess() && !rows.isEmpty())
+                accepted(rows);
+            uploadLanguages(groups, index + 1, ofLogout, accepted, then);
+        });
 }
 
-void RemoteApi::destroySession(Done done)
+void RemoteApi::uploadPendingProgress(qint64 userId)
 {
-    const Call call {"logoutUser", "DELETE", QStringLiteral("/api/v2/sessions/destroy"), fixedLocale,
-        BodyHeader::Accept, std::nullopt, {}};
-    send(call, &dio_, [this, done = std::move(done)](const HttpOutcome& outcome) {
-        if (outcome.isReply() && outcome.status() == 200) {
+    QList<UserProgressTableData> pending;
+    try {
+        pending = progress_.pendingProgress(userId);
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("Exception occur in uploadPendingProgress: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    if (pending.isEmpty())
+        return;
+    Log::write(QStringLiteral("Uploading %1 progress rows left by an earlier session").arg(pending.size()));
+    uploadLanguages(std::make_shared<const QList<LanguageRows>>(byLanguage(pending)), 0, false,
+        [this, userId](const QList<UserProgressTableData>& accepted) {
             try {
-                const int deleted = progress_.deleteAllProgress();
-                Log::write(QStringLiteral("Deleted %1 progress rows after logout").arg(deleted));
-            } catch (const std::exception&) {
-                Log::write(QStringLiteral("Exception occur in deleteAllProgressAfterLogout: the rows could not be deleted"));
+                progress_.removeUploadedPending(userId, accepted);
+            } catch (const std::exception& error) {
+                Log::write(QStringLiteral("Exception occur in removeUploadedPending: ") + QString::fromUtf8(error.what()));
             }
+        },
+        [] {});
+}
+
+void RemoteApi::destroySession(std::optional<qint64> learner)
+{
+    Call call {"logoutUser", "DELETE", QStringLiteral("/api/v2/sessions/destroy"), fixedLocale, BodyHeader::Accept,
+        std::nullopt, {}};
+    call.ofLogout = true;
+    send(call, &dio_, [this, learner](const HttpOutcome& outcome) {
+        // What the server did not accept stays the learner's, whatever the destroy answered.
+        try {
+            const int moved = progress_.setAsideAllProgress(learner);
+            if (moved > 0)
+                Log::write(QStringLiteral("Set aside %1 progress rows for the learner's next login").arg(moved));
+        } catch (const std::exception& error) {
+            Log::write(QStringLiteral("Exception occur in setAsideAllProgress: ") + QString::fromUtf8(error.what()));
         }
-        done(finish("logoutUser", outcome, [](const QJsonObject& body) -> QVariant { return body; }));
+        finishLogout(finish("logoutUser", outcome, [](const QJsonObject& body) -> QVariant { return body; }));
     });
+}
+
+void RemoteApi::finishLogout(const APIResponse& result)
+{
+    const std::vector<Done> waiters = std::move(*logoutWaiters_);
+    logoutWaiters_.reset();
+    for (const Done& waiter : waiters)
+        waiter(result);
 }

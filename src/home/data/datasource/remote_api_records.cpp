@@ -126,18 +126,19 @@ void RemoteApi::getCertificateUrl(bool isMasterTest, const QObject* context, Don
 void RemoteApi::saveCurrentSublessonProgressOnServer(
     const QList<UserProgressTableData>& rows, const QObject* context, Done done)
 {
-    uploadProgress(rows, currentCourseLanguage(), context, std::move(done));
+    uploadProgress(rows, currentCourseLanguage(), false, context, std::move(done));
 }
 
-void RemoteApi::uploadProgress(
-    const QList<UserProgressTableData>& rows, const std::optional<QString>& locale, const QObject* context, Done done)
+void RemoteApi::uploadProgress(const QList<UserProgressTableData>& rows, const std::optional<QString>& locale,
+    bool ofLogout, const QObject* context, Done done)
 {
     const QList<JsonBody> objects = progressObjects(rows, Platform::current().scheduler->nowMs());
     Log::write(QStringLiteral("data is ") + QString::fromUtf8(JsonBody::listToJson(objects)));
     const QByteArray body = JsonBody().add(QStringLiteral("data"), objects).toJson();
-    request({"saveCurrentSublessonProgressOnServer", "POST", QStringLiteral("/api/v2/user_progress_trackings"), locale,
-                BodyHeader::Accept, body, {}},
-        wholeBody, context, std::move(done));
+    Call call {"saveCurrentSublessonProgressOnServer", "POST", QStringLiteral("/api/v2/user_progress_trackings"), locale,
+        BodyHeader::Accept, body, {}};
+    call.ofLogout = ofLogout;
+    request(call, wholeBody, context, std::move(done));
 }
 
 QString RemoteApi::serverTimeText(const QDateTime& time)

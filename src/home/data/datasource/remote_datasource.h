@@ -62,6 +62,15 @@ public:
     QList<UserProgressTableData> getProgressOfCurrentUser();
     // Every row of every language; returns how many.
     int deleteAllProgressAfterLogout();
+    // Deletes the rows that an upload carried once the server has accepted it; a row changed since
+    // it was read (a sub-lesson completed meanwhile) stays. Returns how many went.
+    int deleteUploadedProgress(const QList<UserProgressTableData>& rows);
+    // Moves every row into the pending progress of a learner (none: of no known learner; see
+    // PendingProgressStore in the application-support folder) and empties the table, so that the
+    // next learner starts on an empty table. The rows are written out before the deletion is
+    // committed, so a failure leaves the table as it was and at worst a row in both places, never
+    // a row lost. Returns how many rows moved.
+    int setAsideProgress(std::optional<qint64> userId);
     // The sub-lesson at which a lesson resumes; nothing (logged) when it cannot be told.
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId);
 

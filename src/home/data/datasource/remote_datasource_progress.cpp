@@ -1,13 +1,17 @@
 // The learner's progress rows: storing a start or a completion, reading the rows of the course
-// language, clearing them at logout, and the sub-lesson at which a lesson resumes.
+// language, clearing them at logout (deleting what the server accepted, setting the rest aside for
+// the learner's next login), and the sub-lesson at which a lesson resumes.
 //
 // A progress event is keyed by (lesson_id, sublesson_id, language). Per key there is at most one
 // open ("in_progress") row; completed rows accumulate, one per finished attempt.
 
 #include "home/data/datasource/remote_datasource.h"
 
+#include "core/platform/content_folders.h"
 #include "core/platform/log.h"
+#include "core/platform/platform.h"
 #include "home/data/datasource/local_data_support.h"
+#include "home/data/datasource/pending_progress_store.h"
 
 namespace {
 
@@ -102,6 +106,35 @@ QList<UserProgressTableData> HomeRemoteDatasource::getProgressOfCurrentUser()
 int HomeRemoteDatasource::deleteAllProgressAfterLogout()
 {
     return deleteWhere(userProgressTable());
+}
+
+int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableData>& rows)
+{
+    const UserProgressTableTable& progress = userProgressTable();
+    return transaction([&] {
+        int deleted = 0;
+        for (const UserProgressTableData& row : rows) {
+            const db::Condition time = row.last_update_at_local
+                ? db::equals(progress.last_update_at_local(), *row.last_update_at_local)
+                : db::isNull(progress.last_update_at_local());
+            deleted += deleteWhere(progress,
+                db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status)
+                    && db::equals(progress.lesson_completed(), row.lesson_completed) && time);
+        }
+        return deleted;
+    });
+}
+
+int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
+{
+    const UserProgressTableTable& progress = userProgressTable();
+    return transaction([&] {
+        const QList<UserProgressTableData> rows = local_data::toList(select(progress, {}, {db::ascending(progress.id())}));
+        if (rows.isEmpty())
+            return 0;
+        PendingProgressStore(Platform::current().folders->applicationSupport()).add(userId, rows);
+        return deleteWhere(progress);
+    });
 }
 
 std::optional<SubLessonTableData> HomeRemoteDatasource::fetchLessonProgressFromDB(const QString& lessonId)

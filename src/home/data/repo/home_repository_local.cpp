@@ -62,6 +62,11 @@ QList<UserProgressTableData> HomeRepository::fetchCurrentSublessonProgress()
     return datasource_.getProgressOfCurrentUser();
 }
 
+int HomeRepository::setAsideProgress(std::optional<qint64> userId)
+{
+    return datasource_.setAsideProgress(userId);
+}
+
 bool HomeRepository::createSession(const QJsonObject& loginBody)
 {
     return LocalSfStorage().createUserSession(loginBody);

@@ -51,6 +51,8 @@ public:
     virtual int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) = 0;
     virtual std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) = 0;
     virtual QList<UserProgressTableData> fetchCurrentSublessonProgress() = 0;
+    // Moves every progress row into the pending progress of a learner and empties the table.
+    virtual int setAsideProgress(std::optional<qint64> userId) = 0;
 
     // Preferences.
     virtual bool createSession(const QJsonObject& loginBody) = 0;

@@ -30,6 +30,7 @@
 #include "home/domain/usecase/fetch_user_by_id_from_local_use_case.h"
 #include "home/domain/usecase/save_user_progress_in_db_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
+#include "home/domain/usecase/set_aside_progress_usecase.h"
 #include "home/domain/usecase/set_dubious_keys_on_local_use_case.h"
 
 #include <memory>
@@ -55,6 +56,7 @@ struct UseCases {
     SaveUserProgressInDbUsecase saveUserProgressInDb;
     FetchLessonProgressUsecase fetchLessonProgress;
     FetchCurrentSublessonProgressUsecase fetchCurrentSublessonProgress;
+    SetAsideProgressUsecase setAsideProgress;
     CreateSessionUsecase createSession;
     ChangeCourseLanguageUseCase changeCourseLanguage;
     SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocal;

@@ -251,6 +251,8 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
     ASSERT_TRUE(result && !result->isSuccess());
     EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Session ended"), 400}));
     EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "the server logout ran once";
+    EXPECT_EQ(authorizationsTo(h, destroy), QByteArrayList {"Bearer tok-old"}) << "the ended session's token";
+    EXPECT_EQ(authorizationsTo(h, QStringLiteral("/api/v2/user_progress_trackings")), QByteArrayList {"Bearer tok-old"});
     expectSessionEnded();
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
 
@@ -301,7 +303,8 @@ TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen
 
     EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "a 410 during the logout starts no second logout";
     EXPECT_TRUE(log.lines().contains(QStringLiteral("logout  user already busy")));
-    EXPECT_EQ(h.progress.rows.size(), 1) << "the destroy failed, so the rows stay";
+    EXPECT_TRUE(h.progress.rows.isEmpty()) << "the table is left empty for the next learner";
+    EXPECT_EQ(h.progress.pending[7].size(), 1) << "nothing was accepted, so the row waits for the learner";
     expectSessionEnded();
 
     h.fake.scheduler.runDue();

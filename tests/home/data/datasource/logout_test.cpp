@@ -1,12 +1,14 @@
 #include "core/util/server_settings.h"
 #include "home/data/datasource/database_progress_source.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -17,6 +19,7 @@ using Answer = LoopbackServer::Answer;
 
 const QString upload = QStringLiteral("/api/v2/user_progress_trackings");
 const QString destroy = QStringLiteral("/api/v2/sessions/destroy");
+const QString login = QStringLiteral("/api/v2/sessions/login");
 
 QJsonObject object(const char* text)
 {
@@ -54,6 +57,7 @@ protected:
     LogoutTest()
     {
         h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("tok-a"));
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
         h.fake.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("HI"));
         h.progress.rows = twoLanguages();
     }
@@ -66,7 +70,7 @@ protected:
     ServerHarness h;
 };
 
-TEST_F(LogoutTest, UploadsEachLanguageThenEndsTheSessionThenDeletesEveryRow)
+TEST_F(LogoutTest, UploadsEachLanguageDeletesWhatTheServerAcceptedThenEndsTheSession)
 {
     h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
     h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
@@ -91,11 +95,14 @@ TEST_F(LogoutTest, UploadsEachLanguageThenEndsTheSessionThenDeletesEveryRow)
         object(R"({"lesson_id":"3","sub_lesson_id":"32","status":"completed","lesson_completed":true,
             "created_time":"2024-03-07 10:30:00.000Z","marks":0,"speed":25.5,"accuracy":95})"));
 
-    EXPECT_EQ(h.progress.deleteCalls, 1);
+    EXPECT_EQ(h.progress.deleteCalls, 2) << "each accepted upload deletes its rows";
     EXPECT_TRUE(h.progress.rows.isEmpty());
+    EXPECT_TRUE(h.progress.pending.empty()) << "nothing is left to set aside";
 }
 
-TEST_F(LogoutTest, AFailedDestroyKeepsEveryRow)
+// The uploads were accepted, so their rows are gone whatever the destroy answers; nothing is left
+// for the next learner.
+TEST_F(LogoutTest, AFailedDestroyLosesNothingAndLeavesNothingBehind)
 {
     h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
     h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"Try later"})"), 500));
@@ -104,29 +111,75 @@ TEST_F(LogoutTest, AFailedDestroyKeepsEveryRow)
     ASSERT_TRUE(result && !result->isSuccess());
     EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Try later"), 400}));
     EXPECT_EQ(h.server.requestsTo(upload).size(), 2);
-    EXPECT_EQ(h.progress.deleteCalls, 0);
-    EXPECT_EQ(h.progress.rows, twoLanguages());
-}
-
-TEST_F(LogoutTest, AFailedUploadDoesNotStopTheLogout)
-{
-    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"no"})"), 500));
-    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
-
-    const auto result = logout();
-    ASSERT_TRUE(result && result->isSuccess());
-    EXPECT_EQ(h.server.requestsTo(upload).size(), 2);
     EXPECT_TRUE(h.progress.rows.isEmpty());
+    EXPECT_TRUE(h.progress.pending.empty());
 }
 
-TEST_F(LogoutTest, WithoutRowsOnlyTheSessionIsEnded)
+// An upload the server refuses (the session ended under it, a server error, a refused token) does
+// not stop the logout; its rows become the learner's pending progress, and the table is empty for
+// the next learner, whatever the destroy answers.
+TEST(LogoutWithARefusedUpload, SetsItsRowsAsideForTheLearner)
+{
+    const struct {
+        int uploadStatus;
+        int destroyStatus;
+    } cases[] = {{410, 200}, {500, 200}, {401, 200}, {410, 410}, {500, 503}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uploadStatus << " then " << c.destroyStatus);
+        ServerHarness h;
+        h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("tok-a"));
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+        h.progress.rows = twoLanguages();
+        // The Marathi rows are accepted, the Hindi row refused; a 401 finds no new token.
+        h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
+        h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"no"})"), c.uploadStatus));
+        h.server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/sessions/refresh"),
+            Answer::json(object(R"({"message":"no"})"), 500));
+        h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})"), c.destroyStatus));
+
+        const auto result = awaitResult<APIResponse>([&](auto done) { h.api.logoutUser(&h.context, done); });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->isSuccess(), c.destroyStatus == 200);
+        EXPECT_EQ(h.server.requestsTo(upload).size(), 2);
+        EXPECT_EQ(h.server.requestsTo(destroy).size(), 1) << "one logout, whatever the answers";
+        EXPECT_TRUE(h.progress.rows.isEmpty());
+        ASSERT_EQ(h.progress.pending.size(), 1u);
+        EXPECT_EQ(h.progress.pending[7], QList<UserProgressTableData> {twoLanguages().at(1)});
+    }
+}
+
+// With no rows the logout still sends the upload, an empty one under the course language.
+TEST_F(LogoutTest, WithoutRowsAnEmptyUploadThenTheDestroy)
 {
     h.progress.rows.clear();
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
     h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
     const auto result = logout();
     ASSERT_TRUE(result && result->isSuccess());
-    ASSERT_EQ(h.server.requests().size(), 1);
-    EXPECT_EQ(h.server.requests().first().path, destroy);
+    const auto& requests = h.server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].path, upload);
+    EXPECT_EQ(requests[0].header("Locale"), QByteArray("HI"));
+    EXPECT_EQ(requests[0].body, QByteArray(R"({"data":[]})"));
+    EXPECT_EQ(requests[1].path, destroy);
+    EXPECT_EQ(h.progress.deleteCalls, 0);
+    EXPECT_TRUE(h.progress.pending.empty());
+}
+
+// A second logout asked for while one runs (the lesson list's and a 410's) sends nothing of its
+// own and gets the running one's result.
+TEST_F(LogoutTest, ALogoutWhileOneRunsSharesItsResult)
+{
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+    std::optional<APIResponse> first;
+    h.api.logoutUser(&h.context, [&](const APIResponse& r) { first = r; });
+    const auto second = logout();
+    ASSERT_TRUE(second && second->isSuccess());
+    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
+    EXPECT_TRUE(first->isSuccess());
+    EXPECT_EQ(h.server.requestsTo(upload).size(), 2);
+    EXPECT_EQ(h.server.requestsTo(destroy).size(), 1);
 }
 
 TEST_F(LogoutTest, UnreadableRowsKeepTheSessionAndTheRows)
@@ -144,6 +197,17 @@ class DatabaseLogoutTest : public ::testing::Test {
 protected:
     DatabaseLogoutTest()
     {
+        h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("tok-a"));
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+        h.fake.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
+        // Answers that a test changes as it goes (where nothing is scripted).
+        h.server.respond(QStringLiteral("POST"), upload,
+            [this](const auto&) { return Answer::json(object(R"({"message":"scripted"})"), uploadStatus); });
+        h.server.respond(QStringLiteral("POST"), login, [this](const auto&) {
+            return Answer::json(QJsonObject {{QStringLiteral("data"),
+                QJsonObject {{QStringLiteral("token"), loginToken},
+                    {QStringLiteral("user"), QJsonObject {{QStringLiteral("id"), loginUserId}}}}}});
+        });
         for (const UserProgressTableData& row : twoLanguages()) {
             UserProgressTableCompanion c;
             c.lesson_id = row.lesson_id;
@@ -161,12 +225,47 @@ protected:
         }
     }
     std::size_t storedRows() { return database.select(database.userProgressTable()).size(); }
+    QList<UserProgressTableData> tableRows()
+    {
+        const auto rows = database.select(database.userProgressTable());
+        return QList<UserProgressTableData>(rows.begin(), rows.end());
+    }
+    PendingProgressStore pending() const { return PendingProgressStore(h.fake.platform.folders->applicationSupport()); }
+
+    std::optional<APIResponse> logout()
+    {
+        return awaitResult<APIResponse>([&](auto done) { api.logoutUser(&h.context, done); });
+    }
+    // A login answered with this learner and token.
+    void logIn(qint64 userId, const QString& token)
+    {
+        loginUserId = userId;
+        loginToken = token;
+        const auto result = awaitResult<APIResponse>(
+            [&](auto done) { api.loginUser(QStringLiteral("4321"), QStringLiteral("asha"), &h.context, done); });
+        ASSERT_TRUE(result && result->isSuccess());
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, int(userId));
+    }
+    // Logs learner 7 out while the server refuses every upload: the rows become 7's pending progress.
+    void logOutWithRefusedUploads()
+    {
+        uploadStatus = 410;
+        h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+        const QList<UserProgressTableData> before = tableRows();
+        ASSERT_EQ(before.size(), 3);
+        ASSERT_TRUE(logout()->isSuccess());
+        ASSERT_EQ(pending().rowsOf(7), before);
+        uploadStatus = 200;
+    }
 
     ServerHarness h;
     // The database file in the harness's fake platform folder.
     HomeRemoteDatasource database;
     DatabaseProgressSource progress {database};
     RemoteApi api {h.dio, progress};
+    int uploadStatus = 200;
+    qint64 loginUserId = 0;
+    QString loginToken;
 };
 
 TEST_F(DatabaseLogoutTest, UploadsEachLanguagesRowsAndDeletesThemOnceTheSessionEnded)
@@ -190,13 +289,88 @@ TEST_F(DatabaseLogoutTest, UploadsEachLanguagesRowsAndDeletesThemOnceTheSessionE
     EXPECT_EQ(storedRows(), 0u);
 }
 
-TEST_F(DatabaseLogoutTest, AFailedDestroyKeepsEveryRow)
+TEST_F(DatabaseLogoutTest, AFailedDestroyAfterAcceptedUploadsLeavesNoRow)
 {
     h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
     h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"no"})"), 503));
     const auto result = awaitResult<APIResponse>([&](auto done) { api.logoutUser(&h.context, done); });
     ASSERT_TRUE(result && !result->isSuccess());
-    EXPECT_EQ(storedRows(), 3u);
+    EXPECT_EQ(storedRows(), 0u);
+    EXPECT_TRUE(pending().rowsOf(7).isEmpty());
+}
+
+// The upload is refused because the session ended on the server, the destroy is answered 200:
+// nothing is lost, the rows wait as learner 7's, and the table is empty for whoever comes next.
+TEST_F(DatabaseLogoutTest, ARefusedUploadThenAnAcceptedDestroyLosesNothing)
+{
+    logOutWithRefusedUploads();
+    EXPECT_EQ(storedRows(), 0u);
+    EXPECT_EQ(h.server.requestsTo(upload).size(), 2);
+    EXPECT_TRUE(QFile::exists(pending().fileOf(7)));
+}
+
+// The same learner logs in again: the waiting rows go up once, under the new session, and are
+// removed only once the server took them.
+TEST_F(DatabaseLogoutTest, TheSameLearnerLogsInAgainAndTheWaitingRowsGoUpOnce)
+{
+    logOutWithRefusedUploads();
+    const QList<UserProgressTableData> waiting = pending().rowsOf(7);
+    const qsizetype uploadsBefore = h.server.requestsTo(upload).size();
+
+    // The first attempt is refused: the rows keep waiting.
+    LogCapture log;
+    const auto refusals = [&] {
+        return log.lines().filter(QStringLiteral("Exception occur in saveCurrentSublessonProgressOnServer")).size();
+    };
+    uploadStatus = 500;
+    logIn(7, QStringLiteral("tok-b"));
+    ASSERT_TRUE(waitUntil([&] { return refusals() == 2; }));
+    EXPECT_EQ(h.server.requestsTo(upload).size(), uploadsBefore + 2);
+    EXPECT_EQ(pending().rowsOf(7), waiting) << "nothing refused is removed";
+
+    uploadStatus = 200;
+    logIn(7, QStringLiteral("tok-c"));
+    ASSERT_TRUE(waitUntil([&] { return !QFile::exists(pending().fileOf(7)); }));
+    const auto uploads = h.server.requestsTo(upload).mid(uploadsBefore + 2);
+    ASSERT_EQ(uploads.size(), 2) << "one upload per course language";
+    EXPECT_EQ(uploads[0].header("Authorization"), QByteArray("Bearer tok-c"));
+    EXPECT_EQ(uploads[0].header("Locale"), QByteArray("MR"));
+    EXPECT_EQ(subLessonIdsOf(uploads[0]), (QStringList {QStringLiteral("31"), QStringLiteral("32")}));
+    EXPECT_EQ(uploads[1].header("Locale"), QByteArray("HI"));
+    EXPECT_EQ(subLessonIdsOf(uploads[1]), QStringList {QStringLiteral("81")});
+
+    log.clear();
+    logIn(7, QStringLiteral("tok-d"));
+    EXPECT_FALSE(log.hasLineStartingWith(QStringLiteral("Uploading"))) << "sent once, never again";
+    EXPECT_EQ(h.server.requestsTo(upload).size(), uploadsBefore + 4);
+    EXPECT_EQ(storedRows(), 0u);
+}
+
+// Another learner logs in on the same computer: nothing of the first learner goes up under the
+// second's session, nor is shown as the second's progress; it still waits for the first.
+TEST_F(DatabaseLogoutTest, AnotherLearnerNeitherSendsNorSeesTheWaitingRows)
+{
+    logOutWithRefusedUploads();
+    const QList<UserProgressTableData> waiting = pending().rowsOf(7);
+    const qsizetype requestsBefore = h.server.requests().size();
+
+    LogCapture log;
+    logIn(8, QStringLiteral("tok-other"));
+    EXPECT_FALSE(log.hasLineStartingWith(QStringLiteral("Uploading"))) << "no upload starts";
+    EXPECT_EQ(h.server.requests().size(), requestsBefore + 1) << "the login only";
+    EXPECT_TRUE(database.getProgressOfCurrentUser().isEmpty());
+    EXPECT_EQ(storedRows(), 0u);
+    EXPECT_EQ(pending().rowsOf(7), waiting);
+    EXPECT_TRUE(pending().rowsOf(8).isEmpty());
+
+    // The second learner's own logout sends an empty list and sets nothing of the first aside.
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+    ASSERT_TRUE(logout()->isSuccess());
+    const auto last = h.server.requestsTo(upload).last();
+    EXPECT_EQ(last.header("Authorization"), QByteArray("Bearer tok-other"));
+    EXPECT_EQ(last.body, QByteArray(R"({"data":[]})"));
+    EXPECT_EQ(pending().rowsOf(7), waiting);
+    EXPECT_TRUE(pending().rowsOf(8).isEmpty());
 }
 
 TEST(ProgressUpload, BodyKeepsTheServersKeyOrderAndTimeFormat)

@@ -55,6 +55,8 @@ struct CallCase {
     std::vector<std::pair<const char*, const char*>> extraHeaders;
     const char* answer; // the 200 body
     std::function<void(const ServerHarness&, const QVariant& response)> checkSuccess;
+    // Requests the call sends before its own, which is the last (the logout's progress upload).
+    int requestsBefore = 0;
 };
 
 void PrintTo(const CallCase& c, std::ostream* os)
@@ -148,7 +150,13 @@ const std::vector<CallCase>& callCases()
         {"logout",
             [](ServerHarness& h, RemoteApi::Done done) { LogoutUserUsecase(repo(h)).call(&h.context, done); }, "DELETE",
             "/api/v2/sessions/destroy", "", "MR", false, nullptr, {}, R"({"message":"bye"})",
-            [](const ServerHarness&, const QVariant& r) { expectWholeBody(R"({"message":"bye"})", r); }},
+            [](const ServerHarness& h, const QVariant& r) {
+                expectWholeBody(R"({"message":"bye"})", r);
+                const auto uploads = h.server.requestsTo(QStringLiteral("/api/v2/user_progress_trackings"));
+                ASSERT_EQ(uploads.size(), 1);
+                EXPECT_EQ(uploads.first().body, QByteArray(R"({"data":[]})")) << "no rows: an empty list";
+            },
+            1},
         {"notification page",
             [](ServerHarness& h, RemoteApi::Done done) {
                 FetchNotificationListUsecase(repo(h)).call(QStringLiteral("3"), &h.context, done);
@@ -263,8 +271,8 @@ TEST_P(ServerCallTest, SendsItsRequestAndDeliversTheAnswer)
     ASSERT_TRUE(result->isSuccess()) << result->failure().errorMessage.value_or(QString()).toStdString();
     c.checkSuccess(h, result->success().response);
 
-    ASSERT_EQ(h.server.requests().size(), 1);
-    const LoopbackServer::Request& r = h.server.requests().first();
+    ASSERT_EQ(h.server.requests().size(), 1 + c.requestsBefore);
+    const LoopbackServer::Request& r = h.server.requests().last();
     EXPECT_EQ(r.method, QLatin1String(c.method));
     EXPECT_EQ(r.path, QLatin1String(c.path));
     EXPECT_EQ(r.query.query(QUrl::FullyDecoded), QLatin1String(c.query));

@@ -145,7 +145,9 @@ void SplashController::leave()
     navigated_ = true;
     const bool live = LocalSfStorage().isUserSessionLive();
     disposeTunePlayer();
-    Platform::current().navigator->replace(live ? RouteNames::lessonList : RouteNames::login);
+    const QString next = live ? RouteNames::lessonList : RouteNames::login;
+    Log::write(QStringLiteral("The splash opens ") + next);
+    Platform::current().navigator->replace(next);
 }
 
 void SplashController::disposeTunePlayer()

@@ -7,6 +7,7 @@
 #include "core/util/route_names.h"
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/domain/usecase/set_aside_progress_usecase.h"
 #include "home/domain/usecase/use_cases.h"
 
 #include <exception>
@@ -53,6 +54,28 @@ void SessionController::showLoginOnly()
 {
     if (Navigator* navigator = Platform::current().navigator.get())
         navigator->replaceAll(RouteNames::login);
+}
+
+bool SessionController::endSessionWithoutToken(const SetAsideProgressUsecase& setAsideProgress)
+{
+    LocalSfStorage storage;
+    const bool live = storage.isUserSessionLive();
+    const std::optional<QString> token = storage.getAccessToken();
+    if (live && token && !token->isEmpty())
+        return false;
+    try {
+        const int moved = setAsideProgress.call(live ? storage.fetchCurrentActiveUserId() : std::nullopt);
+        if (moved > 0)
+            Log::write(QStringLiteral("Set aside %1 progress rows at start").arg(moved));
+    } catch (...) {
+        Log::write(QStringLiteral("Exception occur in setting the progress aside at start ")
+            + describeError(std::current_exception()));
+    }
+    if (!live)
+        return false;
+    Log::write(QStringLiteral("The stored learner has no access token: the session ends, the login screen opens"));
+    storage.terminateUserSession();
+    return true;
 }
 
 void SessionController::onSessionEndedByServer()

@@ -6,11 +6,14 @@
 #include <functional>
 
 class DioHandler;
+class SetAsideProgressUsecase;
 struct UseCases;
 
 // The one place where a learner's session ends, whoever ends it: the learner's logout from the
-// lesson list, the splash for a learner who is not an individual user, and the server (a 410,
-// which the HTTP client reports with sessionEnded()). The local session keys go, and the login
+// lesson list, the splash for a learner who is not an individual user, the server (a 410, which
+// the HTTP client reports with sessionEnded()), and the start of a program that finds a learner
+// without an access token. The server logout (RemoteApi::logoutUser) has set aside what the server
+// did not accept as the learner's pending progress; then the local session keys go, and the login
 // screen becomes the only screen where one is due.
 class SessionController final : public QObject {
     Q_OBJECT
@@ -34,6 +37,13 @@ public:
         std::function<void()> afterwards);
     // Every screen is replaced by the login screen, now.
     static void showLoginOnly();
+
+    // At start, before the first screen. A learner stored without an access token (a credential
+    // store that kept it for the last run only, or lost it) would look signed in while every call
+    // went out as "Bearer null": the session ends here, locally, the progress rows set aside as
+    // that learner's, so the splash opens the login screen. Rows found while no learner is stored
+    // (left by an earlier version) are set aside as nobody's. True when a session was ended.
+    static bool endSessionWithoutToken(const SetAsideProgressUsecase& setAsideProgress);
 
     // The server has ended the session: the local session ends now; after the current event the
     // login screen replaces every screen. Several ends in one burst give one login screen; without

@@ -186,6 +186,33 @@ TEST_F(SplashControllerTest, FailuresWhileLoadingSoundsAreOnlyLogged)
     EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("replace LoginScreen")});
 }
 
+// The tune's limit and its late end both arrive within the second before the decision: the learner
+// who is not an individual is logged out once, and the splash leaves once.
+TEST_F(SplashControllerTest, TheTunesEndAfterItsLimitDecidesNothingTwice)
+{
+    storeCourseLanguage(QStringLiteral("MR"));
+    tuneName = QStringLiteral("start.mp3");
+    const QString tune = writeTune(tuneName);
+    for (const int lateByMs : {1, 500, SplashController::delayMs - 1}) {
+        SCOPED_TRACE(lateByMs);
+        storeSession(QStringLiteral(R"({"id":7,"user_type":"Institute"})"));
+        // The server takes its time, as a real one does: the session is still stored while the
+        // logout runs.
+        useCases.logoutUser = [this](const QObject* context, std::function<void()> done) {
+            fake.transcript.add(QStringLiteral("logout on server"));
+            fake.scheduler.singleShot(3 * SplashController::delayMs, context, std::move(done));
+        };
+        fake.audio.playDurationMs = SplashController::tuneLimitMs + lateByMs;
+        SplashController splash(useCases);
+        splash.start();
+        fake.scheduler.advance(SplashController::tuneLimitMs + lateByMs);
+        fake.scheduler.advance(10 * SplashController::delayMs);
+        EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+        EXPECT_EQ(fake.transcript.take(),
+            (QStringList {QStringLiteral("play ") + tune, QStringLiteral("logout on server"), QStringLiteral("replace LoginScreen")}));
+    }
+}
+
 TEST_F(SplashControllerTest, NavigatesOnceAndNotAtAllWhenGoneBeforeTheSecondIsOver)
 {
     storeCourseLanguage(QStringLiteral("MR"));
@@ -236,7 +263,8 @@ TEST(SplashLogout, AnInstituteIsLoggedOutWhenTheServerCannotBeReached)
     EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replace LoginScreen")});
     EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
     EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
-    EXPECT_EQ(h.progress.rows.size(), 1) << "the progress stays for the next logout";
+    EXPECT_TRUE(h.progress.rows.isEmpty()) << "the next learner starts on an empty table";
+    EXPECT_EQ(h.progress.pending[7].size(), 1) << "the progress waits for the learner's next login";
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 
 #include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/pending_progress_store.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
+#include "support/server_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include <stdexcept>
 
@@ -97,6 +101,90 @@ TEST_F(SessionControllerTest, WithoutANavigatorTheSessionEndsAndNoScreenChanges)
     EXPECT_FALSE(sessionLive());
     SessionController::showLoginOnly();
     EXPECT_TRUE(fake.transcript.lines().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// At start, over the program's use cases and a real database file.
+class StartWithoutTokenTest : public ::testing::Test {
+protected:
+    StartWithoutTokenTest()
+    {
+        for (const char* subLesson : {"31", "32"}) {
+            UserProgressTableCompanion row;
+            row.lesson_id = QStringLiteral("3");
+            row.lesson_name = QStringLiteral("Keys");
+            row.language = QStringLiteral("mr");
+            row.status = QStringLiteral("completed");
+            row.sublesson_id = QString::fromLatin1(subLesson);
+            row.lesson_completed = 0;
+            row.last_update_at_local = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+            row.speed = 20;
+            row.accuracy = 80;
+            row.score = 0;
+            EXPECT_EQ(h.database.fillUserProgressTable(row), 1);
+        }
+        rows = tableRows();
+    }
+    QList<UserProgressTableData> tableRows()
+    {
+        const auto all = h.database.select(h.database.userProgressTable());
+        return QList<UserProgressTableData>(all.begin(), all.end());
+    }
+    PendingProgressStore pending() const { return PendingProgressStore(h.fake.platform.folders->applicationSupport()); }
+    void storeLearner(std::optional<QString> token)
+    {
+        h.fake.preferences.setInt(LocalSfStorage::userIdKey, 7);
+        h.fake.preferences.setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7})"));
+        if (token)
+            h.fake.secrets.write(LocalSfStorage::accessTokenKey, *token);
+    }
+
+    ServerHarness h;
+    QList<UserProgressTableData> rows;
+};
+
+// A learner whose token did not survive the last run (no credential store) is logged out locally,
+// the rows kept as that learner's, so the splash opens the login screen and the next learner
+// starts on an empty table.
+TEST_F(StartWithoutTokenTest, AStoredLearnerWithoutATokenIsLoggedOutAndTheRowsKeptForThem)
+{
+    storeLearner(std::nullopt);
+    EXPECT_TRUE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_FALSE(h.fake.preferences.contains(LocalSfStorage::userObjectKey));
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_EQ(pending().rowsOf(7), rows);
+    EXPECT_TRUE(h.server.requests().isEmpty()) << "nothing goes out as \"Bearer null\"";
+}
+
+TEST_F(StartWithoutTokenTest, AnEmptyTokenCountsAsNone)
+{
+    storeLearner(QString());
+    EXPECT_TRUE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_EQ(pending().rowsOf(7), rows);
+}
+
+TEST_F(StartWithoutTokenTest, ALearnerWithATokenKeepsTheSessionAndTheRows)
+{
+    storeLearner(QStringLiteral("tok"));
+    EXPECT_FALSE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_TRUE(LocalSfStorage().isUserSessionLive());
+    EXPECT_EQ(tableRows(), rows);
+    EXPECT_FALSE(QFile::exists(pending().fileOf(7)));
+}
+
+// Rows without a stored learner (left by an earlier version's logout) belong to nobody known: they
+// are kept aside where no login sends them, never under the next learner's session.
+TEST_F(StartWithoutTokenTest, RowsWithoutAStoredLearnerAreKeptAsideAsNobodys)
+{
+    EXPECT_FALSE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_EQ(pending().rowsOf(std::nullopt), rows);
+    EXPECT_FALSE(QFile::exists(pending().fileOf(7)));
 }
 
 } // namespace

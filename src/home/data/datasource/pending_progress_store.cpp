@@ -1,0 +1,166 @@
+#include "home/data/datasource/pending_progress_store.h"
+
+#include "core/platform/log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+QJsonValue timeValue(const std::optional<QDateTime>& time)
+{
+    return time ? QJsonValue(time->toMSecsSinceEpoch()) : QJsonValue();
+}
+
+std::optional<QDateTime> timeOf(const QJsonValue& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        throw PendingProgressStore::Error("a time is neither a number nor null");
+    return QDateTime::fromMSecsSinceEpoch(value.toInteger(), Qt::UTC);
+}
+
+QString textOf(const QJsonObject& row, const char* key)
+{
+    const QJsonValue value = row.value(QLatin1String(key));
+    if (!value.isString())
+        throw PendingProgressStore::Error(std::string("a row has no text \"") + key + '"');
+    return value.toString();
+}
+
+double numberOf(const QJsonObject& row, const char* key)
+{
+    const QJsonValue value = row.value(QLatin1String(key));
+    if (!value.isDouble())
+        throw PendingProgressStore::Error(std::string("a row has no number \"") + key + '"');
+    return value.toDouble();
+}
+
+} // namespace
+
+PendingProgressStore::PendingProgressStore(QString folder)
+    : folder_(std::move(folder))
+{
+}
+
+QString PendingProgressStore::fileOf(std::optional<qint64> userId) const
+{
+    const QString owner = userId ? QString::number(*userId) : QStringLiteral("unassigned");
+    return folder_ + QStringLiteral("/pending_progress_") + owner + QStringLiteral(".json");
+}
+
+QByteArray PendingProgressStore::toJson(const QList<UserProgressTableData>& rows)
+{
+    QJsonArray list;
+    for (const UserProgressTableData& row : rows) {
+        list.append(QJsonObject {
+            {QStringLiteral("id"), row.id},
+            {QStringLiteral("lesson_id"), row.lesson_id},
+            {QStringLiteral("lesson_name"), row.lesson_name},
+            {QStringLiteral("language"), row.language},
+            {QStringLiteral("status"), row.status},
+            {QStringLiteral("sublesson_id"), row.sublesson_id},
+            {QStringLiteral("lesson_completed"), row.lesson_completed},
+            {QStringLiteral("last_update_at_server"), timeValue(row.last_update_at_server)},
+            {QStringLiteral("last_update_at_local"), timeValue(row.last_update_at_local)},
+            {QStringLiteral("speed"), row.speed},
+            {QStringLiteral("accuracy"), row.accuracy},
+            {QStringLiteral("score"), row.score},
+        });
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QList<UserProgressTableData> PendingProgressStore::fromJson(const QByteArray& json)
+{
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isArray())
+        throw Error(error.error != QJsonParseError::NoError ? error.errorString().toStdString() : "not a list of rows");
+    QList<UserProgressTableData> rows;
+    for (const QJsonValue& item : document.array()) {
+        if (!item.isObject())
+            throw Error("a row is not an object");
+        const QJsonObject object = item.toObject();
+        UserProgressTableData row;
+        row.id = qint64(numberOf(object, "id"));
+        row.lesson_id = textOf(object, "lesson_id");
+        row.lesson_name = textOf(object, "lesson_name");
+        row.language = textOf(object, "language");
+        row.status = textOf(object, "status");
+        row.sublesson_id = textOf(object, "sublesson_id");
+        row.lesson_completed = qint64(numberOf(object, "lesson_completed"));
+        row.last_update_at_server = timeOf(object.value(QLatin1String("last_update_at_server")));
+        row.last_update_at_local = timeOf(object.value(QLatin1String("last_update_at_local")));
+        row.speed = numberOf(object, "speed");
+        row.accuracy = numberOf(object, "accuracy");
+        row.score = numberOf(object, "score");
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<UserProgressTableData> PendingProgressStore::rowsOf(std::optional<qint64> userId) const
+{
+    QFile file(fileOf(userId));
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(("the pending progress cannot be read: " + file.errorString()).toStdString());
+    return fromJson(file.readAll());
+}
+
+void PendingProgressStore::add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    QList<UserProgressTableData> kept;
+    try {
+        kept = rowsOf(userId);
+    } catch (const Error& error) {
+        const QString path = fileOf(userId);
+        const QString aside = path + QStringLiteral(".damaged-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        if (!QFile::rename(path, aside))
+            throw Error(std::string("the pending progress cannot be read and not be moved aside: ") + error.what());
+        Log::write(QStringLiteral("The pending progress file could not be read (") + QString::fromUtf8(error.what())
+            + QStringLiteral("); it was moved aside to ") + QFileInfo(aside).fileName());
+    }
+    write(userId, kept + rows);
+}
+
+void PendingProgressStore::remove(qint64 userId, const QList<UserProgressTableData>& rows)
+{
+    QList<UserProgressTableData> kept = rowsOf(userId);
+    const qsizetype before = kept.size();
+    for (const UserProgressTableData& row : rows)
+        kept.removeOne(row);
+    if (kept.size() == before)
+        return;
+    if (!kept.isEmpty()) {
+        write(userId, kept);
+        return;
+    }
+    QFile file(fileOf(userId));
+    if (!file.remove())
+        throw Error(("the pending progress cannot be removed: " + file.errorString()).toStdString());
+}
+
+void PendingProgressStore::write(std::optional<qint64> userId, const QList<UserProgressTableData>& rows) const
+{
+    if (!QDir().mkpath(folder_))
+        throw Error("the application-data folder cannot be made");
+    QSaveFile file(fileOf(userId));
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(("the pending progress cannot be written: " + file.errorString()).toStdString());
+    const QByteArray json = toJson(rows);
+    if (file.write(json) != json.size() || !file.commit())
+        throw Error(("the pending progress cannot be written: " + file.errorString()).toStdString());
+}

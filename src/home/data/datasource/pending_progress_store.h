@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/database/tables/user_progress_table.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// The progress rows that a learner's session ended without the server accepting them, kept for
+// that learner's next login: one JSON file per learner in the application-data folder,
+// "pending_progress_<user id>.json". Rows set aside while no learner was signed in belong to
+// nobody known; they go to "pending_progress_unassigned.json", which no login sends.
+//
+// A file is always replaced whole (written beside it, then renamed over it), so it holds either
+// the old list or the new one. Every operation reads and writes the file itself: nothing is
+// cached, so stores made at different times see the same rows.
+class PendingProgressStore {
+public:
+    // The file could not be read, written or understood; what() says why (no row data).
+    struct Error : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    explicit PendingProgressStore(QString folder);
+
+    // The rows of a learner, in the order they were set aside; empty when there is no file.
+    // Throws Error when the file cannot be read or is not such a list.
+    QList<UserProgressTableData> rowsOf(std::optional<qint64> userId) const;
+    // Appends rows to the learner's list. A file that cannot be understood is moved aside (its name
+    // gets ".damaged-<date>-<time>"; nothing is deleted) and a new list begun. Throws Error, with
+    // the file as it was, when the new list cannot be written.
+    void add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows);
+    // Removes each of these rows once from the learner's list (rows the server has accepted); the
+    // file goes when no row is left. Throws Error, with the file as it was, on a failure.
+    void remove(qint64 userId, const QList<UserProgressTableData>& rows);
+
+    QString fileOf(std::optional<qint64> userId) const;
+
+    // The rows as the file keeps them, and back; fromJson throws Error on anything else.
+    static QByteArray toJson(const QList<UserProgressTableData>& rows);
+    static QList<UserProgressTableData> fromJson(const QByteArray& json);
+
+private:
+    void write(std::optional<qint64> userId, const QList<UserProgressTableData>& rows) const;
+
+    QString folder_;
+};
