@@ -25,7 +25,14 @@ const QString f7Code = QString::number(LogicalKeys::function(7));
 // Keys that arrive with Control held and are taken by the field for itself.
 constexpr quint64 swallowedWithControl[] = {4294967291ULL, 4294967292ULL};
 
-LessonRunnerTraits wordTraits()
+bool isControlHeld(const KeyEvent& event)
+{
+    return event.control || Platform::current().keyboard->isControlPressed();
+}
+
+} // namespace
+
+LessonRunnerTraits WordLessonController::wordTraits()
 {
     return LessonRunnerTraits {
         .keyCode = {.controlPrefix = true, .prefixSwallowsNextRelease = false},
@@ -38,17 +45,10 @@ LessonRunnerTraits wordTraits()
     };
 }
 
-bool isControlHeld(const KeyEvent& event)
-{
-    return event.control || Platform::current().keyboard->isControlPressed();
-}
-
-} // namespace
-
 WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), wordTraits(),
-        this, parent)
+    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent, LessonRunnerTraits traits)
+    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+        std::move(traits), this, parent)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
@@ -116,12 +116,24 @@ bool WordLessonController::swallowsRelease(const KeyEvent& event)
 
 bool WordLessonController::onKeyCode(const QString& code)
 {
-    AnswerFieldModel& field = textEditingController();
     if (code == tabCode) {
         playBeepSound();
-        field.requestFocus();
-        return false;
+        textEditingController().requestFocus();
     }
+    if (speakNavigationKey(code))
+        return true;
+    if (Constants::getCurrentCourseLanguage()) {
+        if (code == backspaceCode)
+            backspace();
+        else if (code == deleteCode)
+            deleteForward();
+    }
+    return false;
+}
+
+bool WordLessonController::speakNavigationKey(const QString& code)
+{
+    AnswerFieldModel& field = textEditingController();
     if (code == controlLeftCode || code == controlRightCode) {
         const int offset = field.cursorOffset();
         controlLeftAtStartCount_ = offset == 0 && code == controlLeftCode ? controlLeftAtStartCount_ + 1 : 0;
@@ -140,12 +152,6 @@ bool WordLessonController::onKeyCode(const QString& code)
         playBeepSound();
     else if (code == leftCode || code == rightCode)
         speakTextAfterCurrentCursorPosition();
-    if (Constants::getCurrentCourseLanguage()) {
-        if (code == backspaceCode)
-            backspace();
-        else if (code == deleteCode)
-            deleteForward();
-    }
     return false;
 }
 

@@ -28,8 +28,11 @@ public:
     static QString wordFrom(const QString& text, int offset);
 
 protected:
+    // The word lessons' traits, which a variant starts from.
+    static LessonRunnerTraits wordTraits();
+
     WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent);
+        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent, LessonRunnerTraits traits = wordTraits());
 
     // The word rule: the expected input, trimmed, equals the field's text exactly; or the key tables
     // give the field's text the expected key; or, with an empty field, the judged key (Enter) is the
@@ -48,10 +51,18 @@ protected:
     void onSubTaskShown() override;
     void onAdvancing(Advance advance) override;
 
-private:
-    void emptyField();
+    // Control+Left and Control+Right speak the word from the cursor or beep, and end the key's
+    // handling (true); Left and Right speak what the cursor meets, or beep at the start and end.
+    bool speakNavigationKey(const QString& code);
+    // Backspace: the typed entry before the saved cursor goes, spoken. Delete: the entries follow
+    // what the field deleted by itself, which is spoken.
     void backspace();
     void deleteForward();
+    // The typed entries and the field emptied.
+    void emptyField();
+    void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
+
+private:
     void spellExpectedWord();
 
     int savedCursorOffset_ = 0;

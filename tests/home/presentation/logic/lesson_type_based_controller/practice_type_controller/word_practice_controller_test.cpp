@@ -1,7 +1,6 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_practice_controller.h"
 
-#include "core/util/input_flags.h"
-#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_lesson_fixture.h"
 
 namespace {
 
@@ -9,46 +8,10 @@ const QString virama = QStringLiteral("\u094D");
 
 // Word practice over sub-lesson 1199 in the English course taught in Marathi: instructions in
 // Hindi voice, typed characters in the English voice.
-class WordPracticeTest : public FieldPracticeTest<WordPracticeController> {
+class WordPracticeTest : public WordLessonTest<WordPracticeController> {
 protected:
     WordPracticeTest() { useCourse(QStringLiteral("EN_MR")); }
 
-    void useCourse(const QString& code)
-    {
-        rowsCourseLanguage = code;
-        local.setCourseLanguage(code);
-    }
-    void advance(qint64 ms) { fake().scheduler.advance(ms); }
-    // A key that types its label: down (the field may act on it), then up.
-    void type(QChar character)
-    {
-        const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
-        const QString label(character);
-        const KeyEvent down {KeyEvent::Type::Down, key, 0, label, character.isUpper(), false};
-        controller->onKeyPressedByUser(down);
-        field().applyKeyDown(down);
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, label, character.isUpper(), false});
-    }
-    void typeWord(const QString& word)
-    {
-        for (const QChar c : word) {
-            type(c);
-            advance(200);
-        }
-    }
-    static QString sayCharacter(const QString& text) { return QStringLiteral("say en-US 0.3 \"%1\"").arg(text); }
-    // Judged 100 ms after Enter, the right or wrong dialog a second later: what it was.
-    QString judgement()
-    {
-        press(LogicalKeys::enter);
-        advance(100 + 1000 + 10);
-        const QStringList seen = events();
-        if (seen.contains(QStringLiteral("dialog right")))
-            return QStringLiteral("right");
-        if (seen.contains(QStringLiteral("dialog wrong")))
-            return QStringLiteral("wrong");
-        return QStringLiteral("none");
-    }
     // The lesson screen's keyboard callbacks write to the transcript.
     void startWithKeyboard()
     {
