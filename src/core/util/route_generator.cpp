@@ -9,7 +9,12 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/sentence_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_editing_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_reinforcement.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_with_steps.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include <QLabel>
@@ -38,11 +43,12 @@ const std::array<RouteEntry, 33>& routeTable()
         {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice", [] { return std::make_unique<LineNavigationPractice>(); }},
         {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice", [] { return std::make_unique<NavigationPractice>(); }},
         {"LessonTypeName.WORD_PRACTICE", "WordPractice", [] { return std::make_unique<WordPractice>(); }},
-        {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement", {}},
-        {"LessonTypeName.WORD_PRACTICE_WITH_STEPS", "WordPracticeWithSteps", {}},
-        {"LessonTypeName.WORD_EDITING_PRACTICE", "WordEditingPractice", {}},
-        {"LessonTypeName.WORD_NAVIGATION_PRACTICE", "WordNavigationPractice", {}},
-        {"LessonTypeName.SENTENCE_PRACTICE", "SentencePractice", {}},
+        {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement",
+            [] { return std::make_unique<WordPracticeReinforcement>(); }},
+        {"LessonTypeName.WORD_PRACTICE_WITH_STEPS", "WordPracticeWithSteps", [] { return std::make_unique<WordPracticeWithSteps>(); }},
+        {"LessonTypeName.WORD_EDITING_PRACTICE", "WordEditingPractice", [] { return std::make_unique<WordEditingPractice>(); }},
+        {"LessonTypeName.WORD_NAVIGATION_PRACTICE", "WordNavigationPractice", [] { return std::make_unique<WordNavigationPractice>(); }},
+        {"LessonTypeName.SENTENCE_PRACTICE", "SentencePractice", [] { return std::make_unique<SentencePractice>(); }},
         {"LessonTypeName.KEY_ACQUAINTANCE", "KeyAcquaintance", {}},
         {"LessonTypeName.CHARACTER_ACQUAINTANCE", "CharacterAcquaintance", {}},
         {"LessonTypeName.CHARACTER_EDITING_ACQUAINTANCE", "CharacterEditingAcquaintance", {}},
