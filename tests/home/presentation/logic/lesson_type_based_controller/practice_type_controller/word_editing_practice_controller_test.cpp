@@ -131,6 +131,8 @@ TEST_F(WordEditingPracticeTest, theModeIsTheFirstWordTheTypeNameContains)
     using Mode = WordEditingPracticeController::AnswerMode;
     const Case cases[] = {
         {"LessonTypeName.CURSOR_POSITION_WITH_DELETE", true, Mode::cursor},
+        {"LessonTypeName.WITH_BACK_SPACE_TO_CURSOR", true, Mode::cursor},
+        {"LessonTypeName.WITH_DELETE_OR_BACK_SPACE", true, Mode::backSpace},
         {"LessonTypeName.DELETE_EXACT", true, Mode::exact},
         {"LessonTypeName.WITH_BACK_SPACE", true, Mode::backSpace},
         {"LessonTypeName.ANY_OF", true, Mode::none},
