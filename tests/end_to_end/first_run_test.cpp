@@ -434,13 +434,15 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
         {"1120", "LessonTypeName.WORD_NAVIGATION_PRACTICE"},
         {"1121", "LessonTypeName.SENTENCE_PRACTICE"},
     };
-    for (const auto& [subLessonId, route] : variants) {
-        ASSERT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, QLatin1String(subLessonId));
+    for (const auto& variant : variants) {
+        const QString subLessonId = QLatin1String(variant[0]);
+        const QString route = QLatin1String(variant[1]);
+        ASSERT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, subLessonId);
         run.let(8000);
         run.press(Qt::Key_Return);
-        ASSERT_TRUE(run.letUntil([&] { return run.route() == QLatin1String(route); }, 5000)) << run.route().toStdString();
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == route; }, 5000)) << run.route().toStdString();
         run.let(5000);
-        run.step(QString::fromLatin1(route).section(u'.', 1).toLower());
+        run.step(route.section(u'.', 1).toLower());
         run.press(Qt::Key_F2, Qt::ShiftModifier);
         run.let(1000);
     }

@@ -234,6 +234,24 @@ TEST_F(WordEditingPracticeTest, theNextTaskBringsItsTextUnlessTheLastAnswerWasAn
     }
 }
 
+TEST_F(WordEditingPracticeTest, theReleaseOfShiftAfterAShiftedKeyIsNoKeyOfItsOwn)
+{
+    // Key practice: every key is judged, Shift+k as "S107".
+    addTask("3981", 1, QString());
+    addStep("3981", {.expected = QStringLiteral("K")});
+    start();
+    runInstructions();
+    events();
+    log.clear();
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, LogicalKeys::shiftLeft, 0, {}, true, false});
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, 107, 0, QStringLiteral("K"), true, false});
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("K"), true, false});
+    advance(50);
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::shiftLeft, 0, {}, false, false});
+    EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("right"));
+    EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S107 and keycode of user input is S107")));
+}
+
 TEST_F(WordEditingPracticeTest, keysUpWhileBlockedUndoTheFieldsOwnEditsAndWordJumpsAreNeverJudged)
 {
     addTask("3981", 1, QStringLiteral("ab cd"));
