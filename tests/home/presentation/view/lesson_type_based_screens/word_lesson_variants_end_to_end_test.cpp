@@ -118,7 +118,7 @@ protected:
         row.score = 0;
         EXPECT_EQ(local.datasource().fillUserProgressTable(row), 1);
 
-        screens = std::make_unique<RealScreens>(local.platform.platform);
+        screens = std::make_unique<RealScreens>(local.platform.platform, local.services());
         QApplication::setActiveWindow(&screens->window);
         screens->navigator().replaceAll(RouteNames::lessonList);
         auto* lessonList = qobject_cast<LessonListScreen*>(screens->current());
@@ -126,7 +126,7 @@ protected:
         if (!lessonList)
             return nullptr;
         pass(500);
-        EXPECT_EQ(lessonList->rows().count(), 2);
+        EXPECT_EQ(lessonList->rows().count(), 3);
         lessonList->rows().setCurrentRow(1);
         QTest::keyClick(&lessonList->rows(), Qt::Key_Return);
         pass(100);
@@ -162,6 +162,15 @@ protected:
 
     int marks() const { return Constants::practiceMarksObtained; }
     bool heard(const QString& line) const { return local.platform.transcript.lines().contains(line); }
+    // A wrong answer was heard: the course speaks its warning messages.
+    bool warned() const
+    {
+        for (const QString& line : local.platform.transcript.lines())
+            for (const QString& warning : Constants::listOfWarningMsg)
+                if (!warning.isEmpty() && line.contains(warning))
+                    return true;
+        return false;
+    }
 
     LocalDatabase local;
     LogCapture log;
@@ -201,7 +210,7 @@ TEST_F(WordLessonVariantsEndToEndTest, aKeyStepHasNoFieldAndIsAnsweredByTab)
     EXPECT_EQ(WordPracticeWithStepsController::typeCounters().subTaskIndex, 1);
     // The word step that follows has its field again.
     EXPECT_TRUE(lesson->answerField()->isVisible());
-    EXPECT_FALSE(heard(QStringLiteral("dialog wrong")));
+    EXPECT_FALSE(warned());
 }
 
 TEST_F(WordLessonVariantsEndToEndTest, backspaceRemovesTheLastLetterOfThePreloadedWord)
@@ -222,7 +231,7 @@ TEST_F(WordLessonVariantsEndToEndTest, backspaceRemovesTheLastLetterOfThePreload
     key(lesson, Qt::Key_Return);
     pass(8000);
     EXPECT_EQ(marks(), before + 2);
-    EXPECT_FALSE(heard(QStringLiteral("dialog wrong")));
+    EXPECT_FALSE(warned());
 }
 
 TEST_F(WordLessonVariantsEndToEndTest, controlRightJumpsAWordAndTheJumpToTheEndBeeps)
@@ -245,20 +254,37 @@ TEST_F(WordLessonVariantsEndToEndTest, controlRightJumpsAWordAndTheJumpToTheEndB
     EXPECT_TRUE(heard(QStringLiteral("play asset sound/beep.mp3")));
 }
 
-TEST_F(WordLessonVariantsEndToEndTest, theSentenceTypedExactlyEndsTheLastSubLessonOfTheCourse)
+TEST_F(WordLessonVariantsEndToEndTest, theSentenceTypedExactlyEndsTheLessonAndTheNextOneIsWelcomed)
 {
     auto* lesson = open<SentencePractice>("1120", "1121");
     ASSERT_NE(lesson, nullptr);
     EXPECT_EQ(lesson->answerField()->width(), 600);
     const int before = marks();
-    for (const Qt::Key k : {Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K})
-        key(lesson, k);
+    const auto typeTheSentence = [&] {
+        for (const Qt::Key k : {Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K})
+            key(lesson, k);
+    };
+    // A blank after the sentence makes it wrong; the field is emptied for the next try.
+    typeTheSentence();
+    key(lesson, Qt::Key_Space);
+    EXPECT_EQ(lesson->controller().textEditingController().text(), QString::fromUtf8("कत तक "));
+    EXPECT_FALSE(warned());
+    key(lesson, Qt::Key_Return);
+    pass(5000);
+    EXPECT_TRUE(warned());
+    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(lesson->controller().textEditingController().text(), QString());
+    typeTheSentence();
     EXPECT_EQ(lesson->controller().textEditingController().text(), QString::fromUtf8("कत तक"));
     key(lesson, Qt::Key_Return);
-    pass(15'000);
+    pass(1000);
     EXPECT_EQ(marks(), before + 1);
-    // The last sub-lesson of the last lesson: back to the lesson list, the lesson stored as completed.
-    EXPECT_EQ(screens->navigator().routeStack(), QStringList({RouteNames::lessonList}));
+    pass(15'000);
+    // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
+    // test) opens at its welcome screen.
+    EXPECT_NE(qobject_cast<WelcomeToSubLEssonScreen*>(screens->current()), nullptr)
+        << screens->navigator().routeStack().join(u',').toStdString();
+    EXPECT_EQ(Constants::subLessonList.value(0).serverId, QStringLiteral("1191"));
     QStringList saved;
     for (const auto& row : local.datasource().getProgressOfCurrentUser())
         if (row.sublesson_id == QStringLiteral("1121"))

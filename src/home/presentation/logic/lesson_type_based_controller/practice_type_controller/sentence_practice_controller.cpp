@@ -3,9 +3,8 @@
 #include "core/util/constant.h"
 #include "core/util/key_code.h"
 
-SentencePracticeController::SentencePracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : WordLessonController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), parent)
+SentencePracticeController::SentencePracticeController(const UseCases& useCases, QObject* parent)
+    : WordLessonController(typeCounters(), useCases, parent)
 {
     init();
 }

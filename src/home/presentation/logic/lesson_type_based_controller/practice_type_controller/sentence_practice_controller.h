@@ -12,8 +12,7 @@ using SentencePracticeViewState = LessonViewState;
 class SentencePracticeController final : public WordLessonController {
     Q_OBJECT
 public:
-    SentencePracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    SentencePracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

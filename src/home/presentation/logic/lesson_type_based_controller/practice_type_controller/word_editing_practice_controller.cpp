@@ -52,10 +52,8 @@ std::optional<QString> characterOfKeyCode(const QString& keyCode, const QString&
 
 } // namespace
 
-WordEditingPracticeController::WordEditingPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : WordLessonController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), parent,
-        editingTraits(wordTraits()))
+WordEditingPracticeController::WordEditingPracticeController(const UseCases& useCases, QObject* parent)
+    : WordLessonController(typeCounters(), useCases, editingTraits(wordTraits()), characterSoundDelayMs, parent)
 {
     init();
 }
@@ -174,7 +172,7 @@ void WordEditingPracticeController::editAtRelease(const QString& code)
     const bool free = !InputFlags::isKeyboardBlocked();
     const auto has = [&name](const char* word) { return name && name->contains(QLatin1String(word)); };
     if (answerMode_ != AnswerMode::freeKey && name && !has("back_space") && !has("delete") && free && courseLanguage) {
-        if (const auto character = CommonFunctionUtil::shared().getLanguageSpecificCharacter(releasedKey_, courseLanguage))
+        if (const auto character = CommonFunctionUtil::getLanguageSpecificCharacter(releasedKey_, courseLanguage))
             typeCharacter(*character, code);
     }
     if (code == backspaceCode && courseLanguage && (has("back_space") || has("any")) && free)

@@ -20,8 +20,7 @@ public:
     // as the editing keys.
     enum class AnswerMode { none, exact, cursor, backSpace, deleteKey, freeKey };
 
-    WordEditingPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    WordEditingPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

@@ -45,10 +45,15 @@ LessonRunnerTraits WordLessonController::wordTraits()
     };
 }
 
-WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent, LessonRunnerTraits traits)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
-        std::move(traits), this, parent)
+WordLessonController::WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent)
+    : WordLessonController(counters, useCases, wordTraits(), characterSoundDelayMs, parent)
+{
+}
+
+WordLessonController::WordLessonController(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
+    : FieldLessonController(counters, useCases, std::move(traits), this, parent)
+    , echoDelayMs_(echoDelayMs)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
@@ -89,7 +94,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     // At key-down Control wins over Shift.
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ControlOverShift, courseLanguage.value_or(QString()));
     const std::optional<QString> character
-        = CommonFunctionUtil::shared().getLanguageSpecificCharacter(event, courseLanguage);
+        = CommonFunctionUtil::getLanguageSpecificCharacter(event, courseLanguage);
     if (!character)
         return;
     AnswerFieldModel& field = textEditingController();
@@ -97,7 +102,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     Log::write(QStringLiteral("Text on screen is ") + field.text());
     // A character that the lesson has emptied from the field by then (the answer was taken) is not
     // spoken: it would only cover the next instruction.
-    Platform::current().scheduler->singleShot(characterSoundDelayMs, this,
+    Platform::current().scheduler->singleShot(echoDelayMs_, this,
         [this, code = code.trimmed(), emptiedBefore = fieldsEmptied_] {
             if (fieldsEmptied_ == emptiedBefore)
                 playCharacterSoundPressedByUser(code, {});
@@ -119,6 +124,7 @@ bool WordLessonController::onKeyCode(const QString& code)
     if (code == tabCode) {
         playBeepSound();
         textEditingController().requestFocus();
+        return false;
     }
     if (speakNavigationKey(code))
         return true;

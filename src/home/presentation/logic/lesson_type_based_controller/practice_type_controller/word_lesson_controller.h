@@ -15,6 +15,8 @@ class WordLessonController : public FieldLessonController, protected KeyJudge {
     Q_OBJECT
 public:
     static constexpr int characterSoundDelayMs = 30;
+    // The word lessons' traits, which their variants and the tests start from.
+    static LessonRunnerTraits wordTraits();
 
     // The offset saved as the last step of every release handled to its end; Backspace works from it.
     int savedCursorOffset() const { return savedCursorOffset_; }
@@ -28,11 +30,12 @@ public:
     static QString wordFrom(const QString& text, int offset);
 
 protected:
-    // The word lessons' traits, which a variant starts from.
-    static LessonRunnerTraits wordTraits();
-
-    WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent, LessonRunnerTraits traits = wordTraits());
+    WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
+    // echoDelayMs: a typed character is spoken this long after its key went down.
+    WordLessonController(
+        LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
+    // Empties the field and the typed entries.
+    void emptyField();
 
     // The word rule: the expected input, trimmed, equals the field's text exactly; or the key tables
     // give the field's text the expected key; or, with an empty field, the judged key (Enter) is the
@@ -58,13 +61,12 @@ protected:
     // what the field deleted by itself, which is spoken.
     void backspace();
     void deleteForward();
-    // The typed entries and the field emptied.
-    void emptyField();
     void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
 
 private:
     void spellExpectedWord();
 
+    const int echoDelayMs_;
     int savedCursorOffset_ = 0;
     int leftArrowAtStartCount_ = 0;
     int controlLeftAtStartCount_ = 0;

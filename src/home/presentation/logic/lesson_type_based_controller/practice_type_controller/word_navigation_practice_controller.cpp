@@ -26,10 +26,8 @@ LessonRunnerTraits navigationTraits()
 
 } // namespace
 
-WordNavigationPracticeController::WordNavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldLessonController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
-        navigationTraits(), this, parent)
+WordNavigationPracticeController::WordNavigationPracticeController(const UseCases& useCases, QObject* parent)
+    : FieldLessonController(typeCounters(), useCases, navigationTraits(), this, parent)
 {
     currentSelection_ = textEditingController().selection();
     textEditingController().requestFocus();

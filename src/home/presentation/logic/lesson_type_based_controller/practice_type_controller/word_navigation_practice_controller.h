@@ -13,8 +13,7 @@ using WordNavigationPracticeViewState = LessonViewState;
 class WordNavigationPracticeController final : public FieldLessonController, protected KeyJudge {
     Q_OBJECT
 public:
-    WordNavigationPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    WordNavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

@@ -11,10 +11,8 @@ LessonRunnerTraits withRounds(LessonRunnerTraits traits)
 
 } // namespace
 
-WordPracticeReinforcementController::WordPracticeReinforcementController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : WordLessonController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), parent,
-        withRounds(wordTraits()))
+WordPracticeReinforcementController::WordPracticeReinforcementController(const UseCases& useCases, QObject* parent)
+    : WordLessonController(typeCounters(), useCases, withRounds(wordTraits()), characterSoundDelayMs, parent)
 {
     init();
 }

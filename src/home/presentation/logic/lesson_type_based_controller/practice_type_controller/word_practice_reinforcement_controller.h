@@ -11,8 +11,7 @@ using WordPracticeReinforcementViewState = LessonViewState;
 class WordPracticeReinforcementController final : public WordLessonController {
     Q_OBJECT
 public:
-    WordPracticeReinforcementController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    WordPracticeReinforcementController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 };

@@ -2,9 +2,8 @@
 
 #include "core/util/keycode_mapping.h"
 
-WordPracticeWithStepsController::WordPracticeWithStepsController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : WordLessonController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), parent)
+WordPracticeWithStepsController::WordPracticeWithStepsController(const UseCases& useCases, QObject* parent)
+    : WordLessonController(typeCounters(), useCases, parent)
 {
     init();
 }

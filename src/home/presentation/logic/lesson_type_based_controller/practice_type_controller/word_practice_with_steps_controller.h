@@ -12,8 +12,7 @@ using WordPracticeWithStepsViewState = LessonViewState;
 class WordPracticeWithStepsController final : public WordLessonController {
     Q_OBJECT
 public:
-    WordPracticeWithStepsController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    WordPracticeWithStepsController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

@@ -5,5 +5,5 @@
 class SentencePractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit SentencePractice(QWidget* parent = nullptr);
+    explicit SentencePractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

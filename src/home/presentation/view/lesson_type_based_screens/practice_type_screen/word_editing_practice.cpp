@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_editing_practice_controller.h"
 
-WordEditingPractice::WordEditingPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordEditingPractice"), newRunner<WordEditingPracticeController>(), false, parent)
+WordEditingPractice::WordEditingPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordEditingPractice"), std::make_unique<WordEditingPracticeController>(useCases), false, parent)
 {
 }

@@ -5,5 +5,5 @@
 class WordEditingPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordEditingPractice(QWidget* parent = nullptr);
+    explicit WordEditingPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

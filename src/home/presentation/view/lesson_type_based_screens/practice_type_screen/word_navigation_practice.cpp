@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_navigation_practice_controller.h"
 
-WordNavigationPractice::WordNavigationPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordNavigationPractice"), newRunner<WordNavigationPracticeController>(), false, parent)
+WordNavigationPractice::WordNavigationPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordNavigationPractice"), std::make_unique<WordNavigationPracticeController>(useCases), false, parent)
 {
 }

@@ -5,5 +5,5 @@
 class WordNavigationPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordNavigationPractice(QWidget* parent = nullptr);
+    explicit WordNavigationPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

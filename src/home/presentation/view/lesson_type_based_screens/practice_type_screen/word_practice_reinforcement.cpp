@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_practice_reinforcement_controller.h"
 
-WordPracticeReinforcement::WordPracticeReinforcement(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordPracticeReinforcement"), newRunner<WordPracticeReinforcementController>(), false, parent)
+WordPracticeReinforcement::WordPracticeReinforcement(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordPracticeReinforcement"), std::make_unique<WordPracticeReinforcementController>(useCases), false, parent)
 {
 }

@@ -5,5 +5,5 @@
 class WordPracticeReinforcement final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordPracticeReinforcement(QWidget* parent = nullptr);
+    explicit WordPracticeReinforcement(const UseCases& useCases, QWidget* parent = nullptr);
 };

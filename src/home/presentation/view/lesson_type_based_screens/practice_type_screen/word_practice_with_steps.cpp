@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_practice_with_steps_controller.h"
 
-WordPracticeWithSteps::WordPracticeWithSteps(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordPracticeWithSteps"), newRunner<WordPracticeWithStepsController>(), false, parent)
+WordPracticeWithSteps::WordPracticeWithSteps(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordPracticeWithSteps"), std::make_unique<WordPracticeWithStepsController>(useCases), false, parent)
 {
 }

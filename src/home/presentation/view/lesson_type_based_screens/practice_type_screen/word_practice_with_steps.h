@@ -5,5 +5,5 @@
 class WordPracticeWithSteps final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordPracticeWithSteps(QWidget* parent = nullptr);
+    explicit WordPracticeWithSteps(const UseCases& useCases, QWidget* parent = nullptr);
 };

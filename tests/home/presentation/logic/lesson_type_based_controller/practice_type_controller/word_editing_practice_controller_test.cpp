@@ -248,7 +248,8 @@ TEST_F(WordEditingPracticeTest, theReleaseOfShiftAfterAShiftedKeyIsNoKeyOfItsOwn
     controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("K"), true, false});
     advance(50);
     controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::shiftLeft, 0, {}, false, false});
-    EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("right"));
+    // Judged 100 ms after the letter's release.
+    EXPECT_EQ(judgementAfter(100 - 50 + dialogAfterMs), QStringLiteral("right"));
     EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S107 and keycode of user input is S107")));
 }
 

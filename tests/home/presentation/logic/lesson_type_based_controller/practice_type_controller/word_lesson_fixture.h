@@ -15,31 +15,11 @@ protected:
     using Base::field;
     using Base::events;
     using Base::press;
+    using Base::type;
+    using Base::typeWord;
 
-    void useCourse(const QString& code)
-    {
-        this->rowsCourseLanguage = code;
-        this->local.setCourseLanguage(code);
-    }
     void advance(qint64 ms) { fake().scheduler.advance(ms); }
 
-    // A key that types its label: down (the field may act on it), then up.
-    void type(QChar character)
-    {
-        const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
-        const QString label(character);
-        const KeyEvent down {KeyEvent::Type::Down, key, 0, label, character.isUpper(), false};
-        controller->onKeyPressedByUser(down);
-        field().applyKeyDown(down);
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, label, character.isUpper(), false});
-    }
-    void typeWord(const QString& word)
-    {
-        for (const QChar c : word) {
-            type(c);
-            advance(200);
-        }
-    }
     // Control held with a key, released before Control.
     void pressWithControl(quint64 key, bool shift = false) { press(key, shift, true); }
 
