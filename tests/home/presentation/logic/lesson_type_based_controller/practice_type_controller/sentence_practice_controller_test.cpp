@@ -70,6 +70,40 @@ TEST_F(SentencePracticeTest, theFieldIsEmptiedAsSoonAsTheDialogHasClosedRightOrW
     EXPECT_EQ(controller->savedCursorOffset(), 0);
 }
 
+TEST_F(SentencePracticeTest, oneEnterIsJudgedOnceWhateverIsPressedUntilTheNextSubTask)
+{
+    addTask("3981", 1, QString());
+    addStep("3981", {.expected = QStringLiteral("a cat")});
+    addStep("3981", {.expected = QStringLiteral("a dog")});
+    start();
+    runInstructions();
+    typeWord(QStringLiteral("a cat"));
+    events();
+    const int marksBefore = Constants::practiceMarksObtained;
+    const int totalBefore = Constants::practiceTotalMarks;
+    press(LogicalKeys::enter);
+    // Enter again while the answer is judged, and while the success message plays over the emptied
+    // field: neither is an answer.
+    advance(150);
+    press(LogicalKeys::enter);
+    QStringList seen;
+    for (int waited = 0; waited < 5000 && !seen.contains(QStringLiteral("say hi-IN 0.5 \"Good 4991\"")); waited += 50) {
+        advance(50);
+        seen << events();
+    }
+    ASSERT_TRUE(seen.contains(QStringLiteral("close dialog right"))) << seen.join(u'\n').toStdString();
+    ASSERT_FALSE(seen.contains(QStringLiteral("say hi-IN 0.5 \"Press a dog\""))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(field().text(), QString());
+    press(LogicalKeys::enter);
+    advance(10'000);
+    seen << events();
+    EXPECT_EQ(seen.count(QStringLiteral("dialog right")), 1) << seen.join(u'\n').toStdString();
+    EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(SentencePracticeController::typeCounters().subTaskIndex, 1);
+    EXPECT_EQ(Constants::practiceMarksObtained, marksBefore + 1);
+    EXPECT_EQ(Constants::practiceTotalMarks, totalBefore + 1);
+}
+
 TEST_F(SentencePracticeTest, inTheEnglishCoursesTheKeysTheLessonDoesNotActOnGoOnToThePlatform)
 {
     struct Case {
