@@ -189,6 +189,34 @@ TEST_F(WordEditingPracticeTest, aStartingCursorBeyondTheFirstTextIsAFailedLoad)
     EXPECT_TRUE(said().isEmpty());
 }
 
+TEST_F(WordEditingPracticeTest, aStartingCursorBeyondALaterTextIsTakenToItsEnd)
+{
+    addTask("3981", 1, QStringLiteral("ab"));
+    addStep("3981", {.expected = QStringLiteral("abc"), .typeId = anyType, .start = 2});
+    addTask("3982", 2, QStringLiteral("xyz"));
+    addStep("3982", {.expected = QStringLiteral("xy"), .typeId = backSpaceType, .start = 9});
+    start();
+    runInstructions();
+    keys(QStringLiteral("c<Enter>"));
+    EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("right"));
+    advance(10'000);
+    // The next task's text, the cursor at its end.
+    ASSERT_EQ(controller->viewState().subTask->expectedInput, QStringLiteral("xy"));
+    EXPECT_TRUE(controller->viewState().isSuccess);
+    EXPECT_EQ(field().text(), QStringLiteral("xyz"));
+    EXPECT_EQ(field().cursorOffset(), 3);
+    EXPECT_EQ(controller->savedCursorOffset(), 3);
+    // A wrong answer puts the text back with the cursor at its end again.
+    keys(QStringLiteral("<Delete>"));
+    EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("wrong"));
+    EXPECT_EQ(field().text(), QStringLiteral("xyz"));
+    EXPECT_EQ(field().cursorOffset(), 3);
+    advance(5000);
+    keys(QStringLiteral("<Backspace>"));
+    EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("right"));
+    EXPECT_EQ(field().text(), QStringLiteral("xy"));
+}
+
 TEST_F(WordEditingPracticeTest, aWrongAnswerPutsBackTheTasksTextNotWhatTheSubTasksBeforeMadeOfIt)
 {
     addTask("3981", 1, QStringLiteral("abcd"));
@@ -236,21 +264,48 @@ TEST_F(WordEditingPracticeTest, theNextTaskBringsItsTextUnlessTheLastAnswerWasAn
 
 TEST_F(WordEditingPracticeTest, theReleaseOfShiftAfterAShiftedKeyIsNoKeyOfItsOwn)
 {
-    // Key practice: every key is judged, Shift+k as "S107".
-    addTask("3981", 1, QString());
-    addStep("3981", {.expected = QStringLiteral("K")});
-    start();
-    runInstructions();
-    events();
-    log.clear();
-    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, LogicalKeys::shiftLeft, 0, {}, true, false});
-    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, 107, 0, QStringLiteral("K"), true, false});
-    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("K"), true, false});
-    advance(50);
-    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::shiftLeft, 0, {}, false, false});
-    // Judged 100 ms after the letter's release.
-    EXPECT_EQ(judgementAfter(100 - 50 + dialogAfterMs), QStringLiteral("right"));
-    EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S107 and keycode of user input is S107")));
+    const KeyEvent shiftDown {KeyEvent::Type::Down, LogicalKeys::shiftLeft, 0, {}, true, false};
+    const KeyEvent shiftUp {KeyEvent::Type::Up, LogicalKeys::shiftLeft, 0, {}, false, false};
+    const KeyEvent letterDown {KeyEvent::Type::Down, 107, 0, QStringLiteral("K"), true, false};
+    struct Case {
+        const char* order;
+        std::vector<KeyEvent> releases;
+        const char* judged;
+        const char* userCode;
+    };
+    const Case cases[] = {
+        // Shift released after the letter: the letter is Shift+k, and Shift's release is dropped.
+        {"letter first", {KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("K"), true, false}, shiftUp}, "right", "S107"},
+        // Shift released first: its release is a key, and the letter that follows has no Shift.
+        {"shift first", {shiftUp, KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("k"), false, false}}, "wrong", "107"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ++made;
+        useSubLesson(QByteArray::number(1300 + made).constData());
+        const QByteArray task = QByteArray::number(3900 + made);
+        // Key practice: every key is judged.
+        addTask(task.constData(), 1, QString());
+        addStep(task.constData(), {.expected = QStringLiteral("K")});
+        start();
+        runInstructions();
+        events();
+        log.clear();
+        controller->onKeyPressedByUser(shiftDown);
+        controller->onKeyPressedByUser(letterDown);
+        controller->onKeyPressedByUser(c.releases.at(0));
+        advance(50);
+        controller->onKeyPressedByUser(c.releases.at(1));
+        // Judged 100 ms after the last release that counts.
+        EXPECT_EQ(judgementAfter(100 + dialogAfterMs), QString::fromLatin1(c.judged));
+        EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S107 and keycode of user input is ")
+            + QString::fromLatin1(c.userCode)))
+            << log.lines().join(u'\n').toStdString();
+        EXPECT_FALSE(log.hasLineStartingWith(QStringLiteral("keycode of expected input is S107 and keycode of user input is 858993")));
+        controller.reset();
+        InputFlags::reset();
+    }
 }
 
 TEST_F(WordEditingPracticeTest, keysUpWhileBlockedUndoTheFieldsOwnEditsAndWordJumpsAreNeverJudged)

@@ -109,7 +109,7 @@ TEST_F(WordNavigationPracticeTest, backspaceShortensTheTextForGoodAndAWrongOneOn
     EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("wrong"));
     EXPECT_EQ(field().text(), QStringLiteral("a cd ef"));
     EXPECT_EQ(field().cursorOffset(), 2);
-    // At the end of a shortened text the cursor goes back as near as the text allows.
+    // A right Backspace at the end: the shortened text's end is the accepted place.
     controller.reset();
     InputFlags::reset();
     startAt(8, QStringLiteral("backspace"));
@@ -117,6 +117,20 @@ TEST_F(WordNavigationPracticeTest, backspaceShortensTheTextForGoodAndAWrongOneOn
     EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("right"));
     EXPECT_EQ(field().text(), QStringLiteral("ab cd e"));
     EXPECT_EQ(controller->currentSelection(), Selection::collapsed(7));
+    // A wrong one there: the accepted place is past the shortened text, so the cursor goes back as
+    // near as the text allows, and the lesson goes on.
+    controller.reset();
+    InputFlags::reset();
+    startAt(8, QStringLiteral("RightArrow"));
+    press(LogicalKeys::backspace);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("wrong"));
+    EXPECT_EQ(field().text(), QStringLiteral("ab cd e"));
+    EXPECT_EQ(field().selection(), Selection::collapsed(7));
+    EXPECT_EQ(controller->currentSelection(), Selection::collapsed(8));
+    advance(answerRunMs);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    pressWithControl(LogicalKeys::arrowRight);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("right"));
 }
 
 TEST_F(WordNavigationPracticeTest, theFirstTasksTextStaysThroughTheSubLessonAndWithoutOneNoFieldIsShown)
