@@ -136,6 +136,38 @@ TEST_F(WordPracticeReinforcementTest, aSpokenMessageIsFollowedByTheSubTaskStepEv
     EXPECT_TRUE(controller->viewState().task.has_value());
 }
 
+TEST_F(WordPracticeReinforcementTest, aMessageWithoutARecordingAtItsPlaceInTheListIsSpoken)
+{
+    // Two texts, one recording: the first text is played from it, the second has none and is spoken.
+    const QString recording = recordReinforcement(QStringLiteral("once.mp3"));
+    Constants::initialText = {QStringLiteral("Once more"), QStringLiteral("Again")};
+    Constants::initialAudio = {QStringLiteral("once.mp3")};
+    Constants::reinforcementCount = 5;
+    addTask("3981", 1, QString(), true);
+    addStep("3981", {.expected = QStringLiteral("cat")});
+    start();
+    runInstructions();
+    // The message of each round is drawn at random; whichever it is, it is heard one way only.
+    for (int round = 1; round < Constants::reinforcementCount; ++round) {
+        SCOPED_TRACE(round);
+        typeWord(QStringLiteral("cat"));
+        fake().transcript.take();
+        press(LogicalKeys::enter);
+        advance(answerRunMs);
+        const QStringList seen = fake().transcript.take();
+        QStringList spoken;
+        for (const QString& line : seen)
+            if (line.startsWith(QLatin1String("say")))
+                spoken << line.section(u'"', 1, -2);
+        const QString message = controller->viewState().reinforcementText;
+        ASSERT_TRUE(message == QLatin1String("Once more") || message == QLatin1String("Again")) << message.toStdString();
+        const bool recorded = message == QLatin1String("Once more");
+        EXPECT_EQ(seen.contains(QStringLiteral("play ") + recording), recorded) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(spoken.contains(message), !recorded) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(spoken.last(), QStringLiteral("Press cat"));
+    }
+}
+
 TEST_F(WordPracticeReinforcementTest, aKeyDuringARecordedMessageSilencesItAndNoInstructionFollows)
 {
     const QString recording = recordReinforcement(QStringLiteral("last.mp3"));
