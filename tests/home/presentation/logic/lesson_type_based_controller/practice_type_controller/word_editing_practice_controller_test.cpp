@@ -2,6 +2,8 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_lesson_fixture.h"
 
+#include <vector>
+
 namespace {
 
 const QString exactType = QStringLiteral("511");
