@@ -472,16 +472,42 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
     }
     EXPECT_TRUE(run.fake.transcript.contains(QStringLiteral("dialog right")));
     EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+    // The word lesson variants follow: each opens from its welcome screen, and Shift+F2 skips it.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 20000))
+        << run.route().toStdString();
+    const auto progressOf = [&](const char* subLessonId) {
+        QStringList progress;
+        for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
+            if (row.sublesson_id == QLatin1String(subLessonId))
+                progress << row.status + u' ' + QString::number(row.lesson_completed);
+        return progress;
+    };
+    EXPECT_EQ(progressOf("1116"), QStringList {QStringLiteral("completed 0")});
+    const char* variants[][2] = {
+        {"1117", "LessonTypeName.WORD_PRACTICE_REINFORCEMENT"},
+        {"1118", "LessonTypeName.WORD_PRACTICE_WITH_STEPS"},
+        {"1119", "LessonTypeName.WORD_EDITING_PRACTICE"},
+        {"1120", "LessonTypeName.WORD_NAVIGATION_PRACTICE"},
+        {"1121", "LessonTypeName.SENTENCE_PRACTICE"},
+    };
+    for (const auto& variant : variants) {
+        const QString subLessonId = QLatin1String(variant[0]);
+        const QString route = QLatin1String(variant[1]);
+        ASSERT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, subLessonId);
+        run.let(8000);
+        run.press(Qt::Key_Return);
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == route; }, 5000)) << run.route().toStdString();
+        run.let(5000);
+        run.step(route.section(u'.', 1).toLower());
+        run.press(Qt::Key_F2, Qt::ShiftModifier);
+        run.let(1000);
+    }
     // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
     // test) opens at its welcome screen.
     ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
         << run.route().toStdString();
     EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
-    QStringList progress;
-    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
-        if (row.sublesson_id == QStringLiteral("1116"))
-            progress << row.status + u' ' + QString::number(row.lesson_completed);
-    EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});
+    EXPECT_EQ(progressOf("1121"), QStringList {QStringLiteral("completed 1")});
 }
 
 } // namespace

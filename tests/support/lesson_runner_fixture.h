@@ -88,14 +88,16 @@ protected:
         QString keystrokesCount = QStringLiteral("null");
         std::optional<QString> instruction = {};
         QString instructionAudio = QStringLiteral("null");
+        QString expectedInputTypeId = QStringLiteral("501");
+        int expectedCursorPos = 0;
     };
     void insertSubTask(const SubTaskRow& subTask)
     {
         db().insert(db().subTaskTable(), SubTaskTableCompanion {
             .serverId = subTask.id, .taskId = subTask.taskId,
-            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = subTask.number,
+            .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = subTask.expectedInputTypeId, .number = subTask.number,
             .instruction = subTask.instruction.value_or(QStringLiteral("Type ") + subTask.expected),
-            .startingCursorPos = subTask.startingCursorPos, .expectedCursorPos = 0,
+            .startingCursorPos = subTask.startingCursorPos, .expectedCursorPos = subTask.expectedCursorPos,
             .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
             .expectedInput = subTask.expected, .keystrokesCount = subTask.keystrokesCount,
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),

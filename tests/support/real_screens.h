@@ -30,9 +30,10 @@ public:
     }
     ~RealScreens()
     {
-        // The screens go with the real navigator, while the window they live in is still there.
-        platform_.dialogs = std::move(savedDialogs_);
+        // The screens go with the real navigator, while the window they live in is still there, and
+        // before the dialogs they may still hold up (a right/wrong picture) lose their port.
         platform_.navigator = std::move(saved_);
+        platform_.dialogs = std::move(savedDialogs_);
     }
     RealScreens(const RealScreens&) = delete;
     RealScreens& operator=(const RealScreens&) = delete;

@@ -17,7 +17,12 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_without_kana_matra_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/sentence_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_editing_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_reinforcement.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_with_steps.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
@@ -53,6 +58,11 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("LineNavigationPractice"), screen<LineNavigationPractice>()},
         {QStringLiteral("NavigationPractice"), screen<NavigationPractice>()},
         {QStringLiteral("WordPractice"), screen<WordPractice>()},
+        {QStringLiteral("WordPracticeReinforcement"), screen<WordPracticeReinforcement>()},
+        {QStringLiteral("WordPracticeWithSteps"), screen<WordPracticeWithSteps>()},
+        {QStringLiteral("WordEditingPractice"), screen<WordEditingPractice>()},
+        {QStringLiteral("WordNavigationPractice"), screen<WordNavigationPractice>()},
+        {QStringLiteral("SentencePractice"), screen<SentencePractice>()},
         {QStringLiteral("WordTest"), screen<WordTest>()},
         {QStringLiteral("CharacterTest"), screen<CharacterTest>()},
         {QStringLiteral("SentenceTest"), screen<SentenceTest>()},

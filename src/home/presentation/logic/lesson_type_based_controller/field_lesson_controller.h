@@ -12,6 +12,10 @@ public:
     AnswerFieldModel& textEditingController() { return textEditingController_; }
     const AnswerFieldModel& textEditingController() const { return textEditingController_; }
 
+    // Whether the screen shows the field now (a lesson may take it off the page; its model still
+    // takes what the lesson writes).
+    virtual bool isAnswerFieldShown() const { return true; }
+
     // The field's callback for a tap outside it.
     void handleTapOutside() { textEditingController_.requestFocus(); }
     // The beep, 300 ms late.

@@ -394,17 +394,18 @@ void LessonRunner::resumeOrRepeat()
 
 // ---------------------------------------------------------------- keys
 
-void LessonRunner::onKeyPressedByUser(const KeyEvent& event)
+bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
 {
     if (!initialised_)
-        return;
+        return true;
+    keyActedOn_ = false;
     if (event.isDown()) {
         ignoreNextKeyUp_ = false;
         field_.onKeyDown(event);
     }
-    if (!event.isUp() || ignoreNextKeyUp_)
-        return;
-    onKeyReleased(event);
+    if (event.isUp() && !ignoreNextKeyUp_)
+        onKeyReleased(event);
+    return keyActedOn_ || !field_.passesOn(event);
 }
 
 void LessonRunner::onKeyReleased(const KeyEvent& event)
@@ -430,17 +431,21 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     // 3. A release the answer field takes for itself [field].
     if (field_.swallowsRelease(event)) {
         ignoreNextKeyUp_ = true;
+        keyActedOn_ = true;
         return;
     }
 
     // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
-    if (field_.onKeyCode(code))
+    if (field_.onKeyCode(code)) {
+        keyActedOn_ = true;
         return;
+    }
 
     // 5. F1: the help keys.
     if (code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
+        keyActedOn_ = true;
         migrateToShowHelpKeys();
         return;
     }
@@ -466,6 +471,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         replayInstructions();
     } else if (code == f10Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
+        keyActedOn_ = true;
         shortcutFor(code).onShortCutKeyPressedByUser();
         return;
     }
@@ -521,7 +527,7 @@ QString LessonRunner::keyCodeOf(const KeyEvent& event)
 
 bool LessonRunner::isJudgedRelease(const QString& code) const
 {
-    if (traits_.judgedReleases == JudgedReleases::enterOnly)
+    if (judge_.judgedReleases(traits_.judgedReleases) == JudgedReleases::enterOnly)
         return code == enterCode;
     return code != shiftF2Code && code != controlLeftCode && code != controlRightCode && code != f6Code && code != f3Code;
 }
@@ -920,6 +926,8 @@ void LessonRunner::taskStep()
         const QList<SubTaskTableData>& subTasks = currentSubTasks();
         if (!subTasks.isEmpty())
             round.subTask = subTasks.first();
+        if (traits_.roundKeepsTaskOfSilentSubTask && (!round.subTask || round.subTask->instruction.isEmpty()))
+            round.task = task;
         round.showReinforcementText = true;
         round.reinforcementText = text;
         publish(round);
@@ -960,7 +968,11 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
                 player, folder, audioName,
                 [this] {
                     sound().stop(reinforcementPlayer_);
-                    playSubTaskAudio();
+                    if (traits_.roundKeepsTaskOfSilentSubTask && viewState_.subTask
+                        && viewState_.subTask->instruction.isEmpty())
+                        playTaskAudio();
+                    else
+                        playSubTaskAudio();
                 },
                 true))
             return;

@@ -89,6 +89,9 @@ struct LessonRunnerTraits {
     bool positionGuidance = false;
     // A reinforcing task is repeated in rounds with their messages.
     bool reinforcementRounds = true;
+    // A round whose first sub-task has no instruction text keeps its task on screen, and its
+    // recorded message is followed by the task's instruction rather than the sub-task's.
+    bool roundKeepsTaskOfSilentSubTask = false;
     FeedbackFailure feedbackFailure = FeedbackFailure::closesAtOnce;
     // After the help keys: the character practice gives the keys back first (1 s) and repeats the
     // last instruction after (2 s); the word, acquaintance and test families swap the two.
@@ -130,6 +133,9 @@ public:
     virtual ~KeyJudge() = default;
     virtual Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
         const LessonCounters& counters, const QString& courseLanguage) const = 0;
+    // Which releases are judged, asked when a release's evaluation step runs: a lesson whose
+    // answer kind changes from one sub-task to the next says so here (the traits' by default).
+    virtual JudgedReleases judgedReleases(JudgedReleases byTraits) const { return byTraits; }
 };
 
 // The character lessons' rule: the key of the expected input, or any home-row key for
@@ -160,6 +166,9 @@ public:
     virtual bool actsAtOnce(const QString&) { return false; }
     // The last step of a release handled to its end.
     virtual void onReleaseHandled() {}
+    // A key event the lesson did not act on itself (a help key, a games list, a swallowed or
+    // word-jump release) goes on to the platform's own key handling when this says so.
+    virtual bool passesOn(const KeyEvent&) { return false; }
     // A right key, before it is counted and answered; then after the right dialog, before the advance.
     virtual void onRight() {}
     virtual void afterRightAnswer() {}
@@ -177,7 +186,8 @@ public:
     virtual ~LessonPresentation() = default;
     // Sees every view state just before it is announced: the lesson type derives its own fields.
     virtual void onViewStatePublishing(const LessonViewState&) {}
-    // After each view state that makes a sub-task current, before its audio starts.
+    // After each view state that makes a sub-task current, before its audio starts. At the load
+    // (the first sub-task) it may throw std::exception: the load fails as a broken one does.
     virtual void onSubTaskShown() {}
     // The answer was taken: the lesson moves on to what follows.
     virtual void onAdvancing(Advance) {}
@@ -229,8 +239,8 @@ public:
     void stopCurrentPlayingAudio() override;
     void replayInstructions();
 
-    // Keys, evaluation and feedback.
-    void onKeyPressedByUser(const KeyEvent& event);
+    // Keys, evaluation and feedback. Returns whether the key event counts as handled.
+    bool onKeyPressedByUser(const KeyEvent& event);
     void migrateToShowHelpKeys();
     void onResumeAfterGettingFocusAgain() override;
     void evaluateUserInput();
@@ -320,6 +330,8 @@ private:
     DoublePressRecognizer recognizer_;
     bool ignoreNextKeyUp_ = false;
     std::optional<QString> pressedKeyCode_;
+    // The key event in hand was acted on by the lesson itself.
+    bool keyActedOn_ = false;
     // The key being judged.
     JudgedKey judgedKey_;
     std::optional<QString> courseLanguage_;

@@ -121,12 +121,25 @@ bool WordLessonController::swallowsRelease(const KeyEvent& event)
 
 bool WordLessonController::onKeyCode(const QString& code)
 {
-    AnswerFieldModel& field = textEditingController();
     if (code == tabCode) {
         playBeepSound();
-        field.requestFocus();
+        textEditingController().requestFocus();
         return false;
     }
+    if (speakNavigationKey(code))
+        return true;
+    if (Constants::getCurrentCourseLanguage()) {
+        if (code == backspaceCode)
+            backspace();
+        else if (code == deleteCode)
+            deleteForward();
+    }
+    return false;
+}
+
+bool WordLessonController::speakNavigationKey(const QString& code)
+{
+    AnswerFieldModel& field = textEditingController();
     if (code == controlLeftCode || code == controlRightCode) {
         const int offset = field.cursorOffset();
         controlLeftAtStartCount_ = offset == 0 && code == controlLeftCode ? controlLeftAtStartCount_ + 1 : 0;
@@ -145,12 +158,6 @@ bool WordLessonController::onKeyCode(const QString& code)
         playBeepSound();
     else if (code == leftCode || code == rightCode)
         speakTextAfterCurrentCursorPosition();
-    if (Constants::getCurrentCourseLanguage()) {
-        if (code == backspaceCode)
-            backspace();
-        else if (code == deleteCode)
-            deleteForward();
-    }
     return false;
 }
 

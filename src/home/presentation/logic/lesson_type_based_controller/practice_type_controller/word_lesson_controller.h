@@ -54,9 +54,16 @@ protected:
     void onSubTaskShown() override;
     void onAdvancing(Advance advance) override;
 
-private:
+    // Control+Left and Control+Right speak the word from the cursor or beep, and end the key's
+    // handling (true); Left and Right speak what the cursor meets, or beep at the start and end.
+    bool speakNavigationKey(const QString& code);
+    // Backspace: the typed entry before the saved cursor goes, spoken. Delete: the entries follow
+    // what the field deleted by itself, which is spoken.
     void backspace();
     void deleteForward();
+    void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
+
+private:
     void spellExpectedWord();
 
     const int echoDelayMs_;

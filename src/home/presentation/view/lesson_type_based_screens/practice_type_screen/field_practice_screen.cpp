@@ -35,12 +35,15 @@ void FieldPracticeScreen::mousePressEvent(QMouseEvent*)
 void FieldPracticeScreen::drawBody(QVBoxLayout& body)
 {
     const LessonViewState& state = controller().viewState();
+    if (state.showReinforcementText)
+        body.addWidget(text(state.reinforcementText));
     if (state.task)
         body.addWidget(text(state.task->instruction));
     if (state.subTask)
         body.addWidget(text(state.subTask->instruction));
     body.addSpacing(40);
-    if (!showFieldOnlyWithText_ || !controller().textEditingController().text().isEmpty()) {
+    if (controller().isAnswerFieldShown()
+        && (!showFieldOnlyWithText_ || !controller().textEditingController().text().isEmpty())) {
         body.addWidget(field_, 0, Qt::AlignHCenter);
         field_->show();
     }

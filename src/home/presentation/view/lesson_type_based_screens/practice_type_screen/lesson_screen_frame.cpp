@@ -63,9 +63,7 @@ void LessonScreenFrame::startKeyboardListener()
     if (keyboardHandlerAttached_ || !runner_)
         return;
     Platform::current().keyboard->addHandler(this, [this](const KeyEvent& event) {
-        if (runner_)
-            runner_->onKeyPressedByUser(event);
-        return true;
+        return !runner_ || runner_->onKeyPressedByUser(event);
     });
     keyboardHandlerAttached_ = true;
 }

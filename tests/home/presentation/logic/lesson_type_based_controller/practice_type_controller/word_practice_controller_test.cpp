@@ -1,7 +1,6 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_practice_controller.h"
 
-#include "core/util/input_flags.h"
-#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_lesson_fixture.h"
 
 namespace {
 
@@ -9,24 +8,10 @@ const QString virama = QStringLiteral("\u094D");
 
 // Word practice over sub-lesson 1199 in the English course taught in Marathi: instructions in
 // Hindi voice, typed characters in the English voice.
-class WordPracticeTest : public FieldPracticeTest<WordPracticeController> {
+class WordPracticeTest : public WordLessonTest<WordPracticeController> {
 protected:
     WordPracticeTest() { useCourse(QStringLiteral("EN_MR")); }
 
-    void advance(qint64 ms) { fake().scheduler.advance(ms); }
-    static QString sayCharacter(const QString& text) { return QStringLiteral("say en-US 0.3 \"%1\"").arg(text); }
-    // Judged 100 ms after Enter, the right or wrong dialog a second later: what it was.
-    QString judgement()
-    {
-        press(LogicalKeys::enter);
-        advance(100 + 1000 + 10);
-        const QStringList seen = events();
-        if (seen.contains(QStringLiteral("dialog right")))
-            return QStringLiteral("right");
-        if (seen.contains(QStringLiteral("dialog wrong")))
-            return QStringLiteral("wrong");
-        return QStringLiteral("none");
-    }
     // The lesson screen's keyboard callbacks write to the transcript.
     void startWithKeyboard()
     {

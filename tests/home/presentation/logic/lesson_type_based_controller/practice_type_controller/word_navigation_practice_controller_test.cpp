@@ -1,0 +1,167 @@
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_navigation_practice_controller.h"
+
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_lesson_fixture.h"
+
+namespace {
+
+using Selection = AnswerFieldModel::Selection;
+
+// Long enough for a right key to be praised and followed by the next sub-task's instruction.
+constexpr qint64 answerRunMs = 6000;
+
+class WordNavigationPracticeTest : public WordLessonTest<WordNavigationPracticeController> {
+protected:
+    WordNavigationPracticeTest() { useCourse(QStringLiteral("EN_MR")); }
+
+    // A sub-lesson over "ab cd ef" whose first sub-tasks take the cursor to offset `to` one Right
+    // at a time, then asks for `expected`; the lesson is run up to that sub-task.
+    void startAt(int to, const QString& expected)
+    {
+        ++made;
+        useSubLesson(QByteArray::number(1300 + made).constData());
+        const QByteArray task = QByteArray::number(3900 + made);
+        addTask(task.constData(), 1, QStringLiteral("ab cd ef"));
+        for (int i = 0; i < to; ++i)
+            addStep(task.constData(), {.expected = QStringLiteral("rightarrow")});
+        addStep(task.constData(), {.expected = expected});
+        start();
+        runInstructions();
+        for (int i = 0; i < to; ++i) {
+            press(LogicalKeys::arrowRight);
+            advance(answerRunMs);
+        }
+        events();
+    }
+
+    int made = 0;
+};
+
+TEST_F(WordNavigationPracticeTest, aRightKeyKeepsTheCursorWhereItWentAndAWrongOnePutsItBack)
+{
+    struct Case {
+        const char* expected;
+        int cursorBefore;
+        quint64 key;
+        bool shift;
+        bool control;
+        const char* judged;
+        int cursorAfter;
+        bool beeps;
+    };
+    const quint64 right = LogicalKeys::arrowRight;
+    const quint64 left = LogicalKeys::arrowLeft;
+    const Case cases[] = {
+        // "RightArrow" asks for the word jump: plain Right and Control+Shift+Right are wrong.
+        {"RightArrow", 0, right, false, true, "right", 3, false},
+        {"RightArrow", 1, right, false, false, "wrong", 1, false},
+        {"RightArrow", 1, right, true, true, "wrong", 1, false},
+        // "rightarrow" asks for the plain key.
+        {"rightarrow", 1, right, false, false, "right", 2, false},
+        {"rightarrow", 1, right, false, true, "wrong", 1, false},
+        // A jump that reaches the end of the text, or starts there, beeps; so does one to the start.
+        {"RightArrow", 6, right, false, true, "right", 8, true},
+        {"RightArrow", 8, right, false, true, "right", 8, true},
+        {"LeftArrow", 3, left, false, true, "right", 0, true},
+        {"LeftArrow", 0, left, false, true, "right", 0, true},
+        {"LeftArrow", 6, left, false, true, "right", 3, false},
+        // Tab beeps and is judged as any key is; so is Enter.
+        {"tab", 2, LogicalKeys::tab, false, false, "right", 2, true},
+        {"RightArrow", 2, LogicalKeys::tab, false, false, "wrong", 2, true},
+        {"enter", 2, LogicalKeys::enter, false, false, "right", 2, false},
+        // A name no table knows makes every key wrong.
+        {"nowhere", 2, right, false, true, "wrong", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " from " + std::to_string(c.cursorBefore) + " key " + std::to_string(c.key)
+            + (c.control ? " control" : "") + (c.shift ? " shift" : ""));
+        startAt(c.cursorBefore, QString::fromLatin1(c.expected));
+        ASSERT_EQ(controller->viewState().subTask->expectedInput, QString::fromLatin1(c.expected));
+        ASSERT_EQ(field().selection(), Selection::collapsed(c.cursorBefore));
+        press(c.key, c.shift, c.control);
+        advance(100 + 300 + 10);
+        EXPECT_EQ(events().contains(beep), c.beeps);
+        EXPECT_EQ(field().cursorOffset(), c.cursorAfter);
+        EXPECT_EQ(judgementAfter(1000), QString::fromLatin1(c.judged));
+        EXPECT_EQ(controller->currentSelection(), Selection::collapsed(c.cursorAfter));
+        EXPECT_EQ(field().text(), QStringLiteral("ab cd ef")) << "the text is never touched";
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(WordNavigationPracticeTest, keysWhileTheRightDialogIsOpenPutTheCursorBackToTheAcceptedPlace)
+{
+    startAt(0, QStringLiteral("RightArrow"));
+    press(LogicalKeys::arrowRight, false, true);
+    advance(100 + 1000 + 10);
+    ASSERT_TRUE(events().contains(QStringLiteral("dialog right")));
+    log.clear();
+    press(LogicalKeys::arrowRight);
+    EXPECT_EQ(field().cursorOffset(), 3);
+    advance(500);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+}
+
+TEST_F(WordNavigationPracticeTest, backspaceShortensTheTextForGoodAndAWrongOneOnlyPutsTheCursorBack)
+{
+    startAt(2, QStringLiteral("RightArrow"));
+    press(LogicalKeys::backspace);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("wrong"));
+    EXPECT_EQ(field().text(), QStringLiteral("a cd ef"));
+    EXPECT_EQ(field().cursorOffset(), 2);
+    // A right Backspace at the end: the shortened text's end is the accepted place.
+    controller.reset();
+    InputFlags::reset();
+    startAt(8, QStringLiteral("backspace"));
+    press(LogicalKeys::backspace);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("right"));
+    EXPECT_EQ(field().text(), QStringLiteral("ab cd e"));
+    EXPECT_EQ(controller->currentSelection(), Selection::collapsed(7));
+    // A wrong one there: the accepted place is past the shortened text, so the cursor goes back as
+    // near as the text allows, and the lesson goes on.
+    controller.reset();
+    InputFlags::reset();
+    startAt(8, QStringLiteral("RightArrow"));
+    press(LogicalKeys::backspace);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("wrong"));
+    EXPECT_EQ(field().text(), QStringLiteral("ab cd e"));
+    EXPECT_EQ(field().selection(), Selection::collapsed(7));
+    EXPECT_EQ(controller->currentSelection(), Selection::collapsed(8));
+    advance(answerRunMs);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    pressWithControl(LogicalKeys::arrowRight);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("right"));
+}
+
+TEST_F(WordNavigationPracticeTest, theFirstTasksTextStaysThroughTheSubLessonAndWithoutOneNoFieldIsShown)
+{
+    addTask("3981", 1, QStringLiteral("ab cd"));
+    addStep("3981", {.expected = QStringLiteral("RightArrow")});
+    addTask("3982", 2, QStringLiteral("other text"));
+    addStep("3982", {.expected = QStringLiteral("RightArrow")});
+    start();
+    EXPECT_TRUE(controller->isAnswerFieldShown());
+    runInstructions();
+    press(LogicalKeys::arrowRight, false, true);
+    advance(answerRunMs + 2000);
+    ASSERT_EQ(controller->viewState().task->serverId, QStringLiteral("3982"));
+    EXPECT_EQ(field().text(), QStringLiteral("ab cd"));
+    EXPECT_EQ(field().cursorOffset(), 3);
+    controller.reset();
+    InputFlags::reset();
+
+    // No text: no field, the keys are still judged, and a word jump is at both ends at once.
+    useSubLesson("1301");
+    addTask("3983", 1, QString());
+    addStep("3983", {.expected = QStringLiteral("LeftArrow")});
+    start();
+    EXPECT_FALSE(controller->isAnswerFieldShown());
+    runInstructions();
+    events();
+    press(LogicalKeys::arrowLeft, false, true);
+    advance(100 + 300 + 10);
+    EXPECT_TRUE(events().contains(beep));
+    EXPECT_EQ(judgementAfter(1000), QStringLiteral("right"));
+}
+
+} // namespace
