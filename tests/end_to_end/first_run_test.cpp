@@ -22,6 +22,8 @@
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -320,7 +322,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The content refresh: lessons, reference data and the media archive of the chosen course.
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
-    EXPECT_EQ(lessonRows(run), 2);
+    EXPECT_EQ(lessonRows(run), 3);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
              QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
         EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
@@ -416,13 +418,94 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
     }
     EXPECT_TRUE(run.fake.transcript.contains(QStringLiteral("dialog right")));
     EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
-    // The last sub-lesson of the last lesson: back to the lesson list, the lesson stored as completed.
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 20000)) << run.route().toStdString();
+    // The last sub-lesson of the lesson: the lesson is stored as completed and the next one opens.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 20000))
+        << run.route().toStdString();
+    EXPECT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, QStringLiteral("1121"));
     QStringList progress;
     for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
         if (row.sublesson_id == QStringLiteral("1116"))
             progress << row.status + u' ' + QString::number(row.lesson_completed);
     EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});
+}
+
+} // namespace
+
+namespace {
+
+QStringList progressOf(const QStringList& subLessonIds)
+{
+    QStringList progress;
+    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+        if (subLessonIds.contains(row.sublesson_id))
+            progress << row.sublesson_id + u' ' + row.status + u' ' + QString::number(row.lesson_completed);
+    progress.sort();
+    return progress;
+}
+
+TEST(FirstRun, ALearnerMeetsTheKeysInTheCharacterAndKeyAcquaintancesByKeyboardAlone)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // The third lesson: its first sub-lesson is the character acquaintance.
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+    run.let(8000);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.CHARACTER_ACQUAINTANCE"); }, 5000))
+        << run.route().toStdString();
+    run.let(10000);
+    run.step(QStringLiteral("character_acquaintance"));
+    auto* characters = qobject_cast<CharacterAcquaintance*>(run.navigator().currentScreen());
+    ASSERT_NE(characters, nullptr);
+    // क is the k key of the InScript keyboard: drawn as that key and the hand that presses it.
+    EXPECT_EQ(characters->pictures(), QStringList({QStringLiteral("Clipart: k"), QStringLiteral("Handgesture: k")}));
+
+    // क (k), Enter, then any key of the home row (j).
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_Return, Qt::Key_J}) {
+        run.press(key);
+        run.let(2500);
+        if (key == Qt::Key_Return)
+            run.step(QStringLiteral("character_acquaintance_enter"));
+        run.let(12000);
+    }
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+
+    // The key acquaintance follows by itself from its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.KEY_ACQUAINTANCE"); }, 30000))
+        << run.route().toStdString();
+    run.let(10000);
+    auto* keys = qobject_cast<KeyAcquaintance*>(run.navigator().currentScreen());
+    ASSERT_NE(keys, nullptr);
+    run.press(Qt::Key_Escape);
+    run.let(300);
+    run.step(QStringLiteral("key_acquaintance_escape"));
+    EXPECT_EQ(keys->drawnKey(), QStringLiteral("SpecialKey: \u00C9"));
+    run.let(12000);
+
+    // The free step: keys are named until Enter is pressed twice.
+    run.press(Qt::Key_Q);
+    run.let(2000);
+    EXPECT_EQ(keys->drawnKey(), QStringLiteral("Orientation: q"));
+    run.step(QStringLiteral("key_acquaintance_free"));
+    run.press(Qt::Key_Return);
+    run.let(300);
+    run.press(Qt::Key_Return);
+    // The course's last lesson is done: back to the lesson list.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 20000)) << run.route().toStdString();
+    EXPECT_EQ(progressOf({QStringLiteral("1121"), QStringLiteral("1122")}),
+        QStringList({QStringLiteral("1121 completed 0"), QStringLiteral("1122 completed 1")}));
+    EXPECT_EQ(run.fake.transcript.lines().count(QStringLiteral("dialog right")), 4);
 }
 
 } // namespace

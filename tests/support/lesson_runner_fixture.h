@@ -92,6 +92,7 @@ protected:
         QString keystrokesCount = QStringLiteral("null");
         std::optional<QString> instruction = {};
         QString instructionAudio = QStringLiteral("null");
+        QString infoSuccessAudio = QStringLiteral("null");
     };
     void insertSubTask(const SubTaskRow& subTask)
     {
@@ -105,7 +106,7 @@ protected:
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
             .infoSuccess = QStringLiteral("Good ") + subTask.id, .instructionAudio = subTask.instructionAudio,
             .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = rowsCourseLanguage,
+            .infoSuccessAudio = subTask.infoSuccessAudio, .courseLanguageId = rowsCourseLanguage,
         });
     }
 

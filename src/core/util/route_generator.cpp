@@ -3,6 +3,8 @@
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_editing_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
@@ -43,8 +45,8 @@ const std::array<RouteEntry, 33>& routeTable()
         {"LessonTypeName.WORD_EDITING_PRACTICE", "WordEditingPractice", {}},
         {"LessonTypeName.WORD_NAVIGATION_PRACTICE", "WordNavigationPractice", {}},
         {"LessonTypeName.SENTENCE_PRACTICE", "SentencePractice", {}},
-        {"LessonTypeName.KEY_ACQUAINTANCE", "KeyAcquaintance", {}},
-        {"LessonTypeName.CHARACTER_ACQUAINTANCE", "CharacterAcquaintance", {}},
+        {"LessonTypeName.KEY_ACQUAINTANCE", "KeyAcquaintance", [] { return std::make_unique<KeyAcquaintance>(); }},
+        {"LessonTypeName.CHARACTER_ACQUAINTANCE", "CharacterAcquaintance", [] { return std::make_unique<CharacterAcquaintance>(); }},
         {"LessonTypeName.CHARACTER_EDITING_ACQUAINTANCE", "CharacterEditingAcquaintance", {}},
         {"LessonTypeName.CHARACTER_NAVIGATION_ACQUAINTANCE", "CharacterNavigationAcquaintance", {}},
         {"LessonTypeName.NAVIGATION_ACQUAINTANCE", "NavigationAcquaintance", {}},
