@@ -3,15 +3,11 @@
 // A lesson on the lesson runner over its own rows, written next to the seeded course: tasks and
 // sub-tasks with spoken instructions ("null" recordings), short messages spoken from the feedback
 // lists, and every timing short enough to follow in the fake clock. Runner is the lesson's
-// controller; start() makes it over the UI thread's data source.
+// controller; start() makes it over the program's use cases.
 
 #include "core/platform/key_event.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
 #include "support/seeded_course.h"
 
 #include <QString>
@@ -113,11 +109,7 @@ protected:
     // The course language of the rows that insertTask and insertSubTask write.
     QString rowsCourseLanguage = QStringLiteral("MR");
 
-    void start()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<Runner>(FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
+    void start() { controller = std::make_unique<Runner>(local.useCases()); }
     // The key goes down and up.
     void release(quint64 key)
     {

@@ -110,9 +110,6 @@ QList<QPair<QString, QString>> namedRecordings(const QCborMap& lessons, const QC
 
 class SampleCourseTest : public ::testing::TestWithParam<QString> {
 protected:
-    SampleCourseTest() { HomeRemoteDatasource::closeInstance(); }
-    ~SampleCourseTest() override { HomeRemoteDatasource::closeInstance(); }
-
     QString databasePath() const
     {
         return QDir(platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);

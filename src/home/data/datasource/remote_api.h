@@ -55,7 +55,7 @@ private:
     std::variant<QByteArray, ContentFailure> value_;
 };
 
-// The calls of the content server. Each sends one request through the shared HTTP client (or, for
+// The calls of the content server. Each sends one request through the program's HTTP client (or, for
 // the logout, a few in turn) and delivers its result once to its callback; the callback is dropped
 // when the given context object is destroyed first. Nothing here raises: every server or transport
 // failure becomes a failed result.
@@ -67,9 +67,6 @@ public:
     using TextDone = std::function<void(const QString&)>;
 
     RemoteApi(DioHandler& dio, LogoutProgressSource& progress);
-
-    // The calls of the program: over the shared HTTP client and the local database's progress rows.
-    static RemoteApi& shared();
 
     // ---- account and session ----
     // Success: the whole body. On 200 the access token is stored and the push token emptied.

@@ -9,19 +9,18 @@
 #include "home/data/model/other_master_model.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// Runs body(database) on a worker thread, with the worker's own database instance (and so its
+// Runs body(database) on a worker thread, with a database object of the worker's own (and so its
 // own connection to the file), closed when the body ends however it ends.
 template <typename Body>
 auto onWorkerWithDatabase(Body body)
 {
     return QtConcurrent::run([body = std::move(body)]() mutable {
-        const auto closeWhenDone = qScopeGuard([] { HomeRemoteDatasource::closeInstance(); });
-        return body(HomeRemoteDatasource::instance());
+        HomeRemoteDatasource database;
+        return body(database);
     });
 }
 

@@ -12,9 +12,9 @@ constexpr int beepDelayMs = 300;
 
 } // namespace
 
-FieldLessonController::FieldLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, const KeyJudge* judge, QObject* parent)
-    : LessonRunner(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), std::move(traits),
+FieldLessonController::FieldLessonController(LessonCounters& counters, const UseCases& useCases,
+    LessonRunnerTraits traits, const KeyJudge* judge, QObject* parent)
+    : LessonRunner(counters, useCases, std::move(traits),
         LessonPolicies {.judge = judge, .field = this, .presentation = this}, parent)
     , beepAudioPlayer_(sound().createPlayer())
 {

@@ -22,8 +22,8 @@ public:
     void speakTextOnScreenAfterCursor(const QString& text);
 
 protected:
-    FieldLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, const KeyJudge* judge, QObject* parent);
+    FieldLessonController(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits,
+        const KeyJudge* judge, QObject* parent);
 
     // Speaks a character or syllable on the character player: its recording, else its text in the
     // locale for characters.

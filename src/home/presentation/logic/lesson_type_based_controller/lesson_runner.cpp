@@ -12,7 +12,7 @@
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_type_based_controller/right_wrong_picture.h"
 
 #include <QRandomGenerator>
@@ -29,7 +29,6 @@ const QString enterCode = QStringLiteral("4294967309");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-const QString welcomeScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
 
 constexpr int idleReplayDelayMs = 2000;
 constexpr int positionGuidanceDelayMs = 4000;
@@ -102,12 +101,10 @@ bool missesKeystrokeCount(const SubTaskTableData& subTask, int pressCount)
     return wanted != pressCount;
 }
 
-LessonRunner::LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
-    : LessonScreenController(parent)
+LessonRunner::LessonRunner(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
+    : LessonScreenController(useCases, parent)
     , counters_(counters)
-    , fetchListOfSubTaskUsecase_(std::move(fetchListOfSubTaskUsecase))
-    , fetchListOfTaskUsecase_(std::move(fetchListOfTaskUsecase))
     , traits_(std::move(traits))
     , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
     , field_(policies.field ? *policies.field : noAnswerField())
@@ -196,12 +193,12 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
     fetching.isLoading = true;
     publish(fetching);
     try {
-        const QList<TaskTableData> tasks = fetchListOfTaskUsecase_.call(subLessonId);
+        const QList<TaskTableData> tasks = useCases().fetchListOfTask.call(subLessonId);
         if (!tasks.isEmpty()) {
             taskList_ = tasks;
             subTaskMap_.clear();
             for (const TaskTableData& task : tasks)
-                subTaskMap_.insert(task.serverId, fetchListOfSubTaskUsecase_.call(task.serverId));
+                subTaskMap_.insert(task.serverId, useCases().fetchListOfSubTask.call(task.serverId));
         }
         counters_.taskIndex = 0;
         counters_.subTaskIndex = 0;
@@ -232,6 +229,7 @@ void LessonRunner::disposeAudioObject()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
+    suspendedStep_ = {};
     rightWrongPicture_->dismiss();
     sound().releaseAll();
     if (!traits_.disposeLog.isEmpty())
@@ -402,8 +400,23 @@ void LessonRunner::stopCurrentPlayingAudio()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
-    sound().stopAll();
+    // Covered or left: what the lesson was carried on to waits for its return (leaving drops it).
+    if (Step carried = sound().suspend()) {
+        suspendedStep_ = [earlier = std::move(suspendedStep_), carried = std::move(carried)] {
+            if (earlier)
+                earlier();
+            carried();
+        };
+    }
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
+}
+
+void LessonRunner::resumeOrRepeat()
+{
+    if (Step suspended = std::exchange(suspendedStep_, {}))
+        suspended();
+    else
+        repeatLastPlayedAudio();
 }
 
 // ---------------------------------------------------------------- keys
@@ -472,7 +485,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     const bool blocked = InputFlags::isKeyboardBlocked();
     if (field_.actsAtOnce(code)) {
         recognizer_.setEvaluationArmed(false);
-    } else if (code == shiftF2Code && traits_.shortcutKeys != ShortcutKeys::none && !InputFlags::isEvaluationRunning()) {
+    } else if (code == shiftF2Code && traits_.shiftF2Skips && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
     } else if (allShortcuts && code == f6Code && !blocked) {
@@ -558,7 +571,7 @@ void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarryi
     if (releasedWhileCarrying || sound().isReleased() || !recognizer_.isEvaluationArmed()
         || InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning())
         return;
-    if (!(judgedAnyway || isJudgedRelease(key.code)) || isAutoModePending())
+    if (!(judgedAnyway || isJudgedRelease(key.code)) || isAutoModePending() || advancing_)
         return;
     Log::write(QStringLiteral("work executed"));
     startEvaluation(key);
@@ -578,13 +591,13 @@ void LessonRunner::migrateToShowHelpKeys()
             recognizer_.reset();
             setTimerForIdleScenario();
         },
-        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { repeatLastPlayedAudio(); });
+        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { resumeOrRepeat(); });
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
-    repeatLastPlayedAudio();
+    resumeOrRepeat();
     setTimerForIdleScenario();
 }
 
@@ -605,19 +618,57 @@ void LessonRunner::evaluateUserInput()
         InputFlags::endEvaluation();
         return;
     }
+    if (traits_.answerFeedback == AnswerFeedback::none) {
+        answer(verdict);
+        return;
+    }
     if (verdict.isRight)
         rightKey();
     else
         wrongKey(verdict);
 }
 
+void LessonRunner::countMarks(bool isRight)
+{
+    switch (traits_.marks) {
+    case Marks::practice:
+        if (isRight) {
+            ++Constants::practiceTotalMarks;
+            ++Constants::practiceMarksObtained;
+        }
+        break;
+    case Marks::test:
+        ++Constants::testTotalMarks;
+        if (isRight)
+            ++Constants::testMarksObtained;
+        break;
+    case Marks::none:
+        break;
+    }
+}
+
+void LessonRunner::answer(const Verdict& verdict)
+{
+    // Judged once, right or wrong, and straight on: no dialog, no second try.
+    advancing_ = true;
+    if (traits_.unblockAfterJudging)
+        InputFlags::unblockKeyboard();
+    countMarks(verdict.isRight);
+    Log::write(QStringLiteral("Idle scenario timer get cancelled"));
+    sound().cancelIdleTimer();
+    onAnswerTaken(verdict);
+    if (verdict.isRight)
+        field_.afterRightAnswer();
+    else
+        field_.afterWrongAnswer();
+    moveToNextTask_SubTask_SubLesson();
+    InputFlags::endEvaluation();
+}
+
 void LessonRunner::rightKey()
 {
     field_.onRight();
-    if (traits_.countsPracticeMarks) {
-        ++Constants::practiceTotalMarks;
-        ++Constants::practiceMarksObtained;
-    }
+    countMarks(true);
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
     sound().cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
@@ -820,7 +871,7 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     sound().stop(infoSuccessDuplicatePlayer_);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-            followUp))
+            followUp, true))
         return;
     Log::write(failureLog);
     playTextToSpeech(followUp, nullptr, subTask.infoSuccess, true);
@@ -842,7 +893,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     sound().stop(rightWrongAudioPlayer_);
-    if (traits_.advanceRestartsIdleTimer)
+    if (traits_.idleTimerAtAdvance)
         setTimerForIdleScenario();
     if (advance == Advance::nextSubTask) {
         playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
@@ -852,18 +903,23 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
         playSubTaskSuccess([this] { taskStep(); }, QStringLiteral("Exception occur in playing info success"));
         return;
     }
-    AudioPlayer* idlePlayer = sound().idlePlayer();
-    if (!SoundDesk::isReleased(idlePlayer)) {
-        idlePlayer->stop();
-        idlePlayer->release();
+    if (traits_.subLessonSuccessMessage) {
+        AudioPlayer* idlePlayer = sound().idlePlayer();
+        if (!SoundDesk::isReleased(idlePlayer)) {
+            idlePlayer->stop();
+            idlePlayer->release();
+        }
+        playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
+            QStringLiteral("Exception accur in playing info success"));
+        return;
     }
-    playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
-        QStringLiteral("Exception accur in playing info success"));
+    playSubTaskSuccess([this] { leaveSubLesson(); }, QStringLiteral("Exception accur in playing info success"));
 }
 
 void LessonRunner::nextSubTaskStep()
 {
     ++counters_.subTaskIndex;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
     LessonViewState next;
@@ -893,6 +949,7 @@ void LessonRunner::taskStep()
         ++counters_.taskIndex;
     }
     counters_.subTaskIndex = 0;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
 
     if (reinforcementRound) {
@@ -945,10 +1002,13 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
     AudioPlayer* player = reinforcementPlayer_;
     if (!SoundDesk::isReleased(player)) {
         sound().rememberPlayback(player, folder, audioName);
-        if (sound().playFile(player, folder, audioName, [this] {
-                sound().stop(reinforcementPlayer_);
-                playSubTaskAudio();
-            }))
+        if (sound().playFile(
+                player, folder, audioName,
+                [this] {
+                    sound().stop(reinforcementPlayer_);
+                    playSubTaskAudio();
+                },
+                true))
             return;
     }
     Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
@@ -977,7 +1037,7 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     publish(end);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-            row.infoSuccessAudio, [this] { leaveSubLesson(); }))
+            row.infoSuccessAudio, [this] { leaveSubLesson(); }, true))
         return;
     Log::write(QStringLiteral("Exception accur in playing info success"));
     playTextToSpeech([this] { leaveSubLesson(); }, nullptr, row.infoSuccess, true);
@@ -988,21 +1048,25 @@ void LessonRunner::leaveSubLesson()
     InputFlags::unblockKeyboard();
     disposeAudioObject();
     detachKeyboard();
+    saveProgressAndMoveOn();
+}
+
+void LessonRunner::saveProgressAndMoveOn()
+{
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
+        CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
             ++Constants::currentSubLessonIndex;
             // The lesson screen (and this runner with it) goes here.
-            Platform::current().navigator->replaceScreen(
-                welcomeScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+            Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         });
         return;
     }
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(traits_.lastSubLessonCompletesLesson,
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(traits_.lastSubLessonCompletesLesson,
         row.serverId, 0, 0, 0, false, this, [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()
 {
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(useCases());
 }

@@ -5,8 +5,7 @@
 #include "core/database/tables/task_table.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QHash>
@@ -82,6 +81,14 @@ enum class RightAnswerSound {
     keySoundBesideDelay,
 };
 
+// How a judged answer is answered: the right/wrong dialog (wrong answers counted, human help after
+// too many), or nothing at all and straight on to the next sub-task, right or wrong (the tests).
+enum class AnswerFeedback { dialog, none };
+
+// Which marks a right answer counts: the practice marks, the test marks (every answer counts in
+// the total), or none.
+enum class Marks { practice, test, none };
+
 // An unplayable feedback recording: the dialog closes at once (its message is still spoken), or
 // when the spoken message ends.
 enum class FeedbackFailure { closesAtOnce, afterSpokenMessage };
@@ -114,23 +121,28 @@ struct LessonRunnerTraits {
     bool everyDoublePressIsAnswer = false;
     // The task instruction this long after a task is shown.
     int instructionsDelayMs = 300;
-    // A right key adds to the practice marks.
-    bool countsPracticeMarks = true;
     // Right keys that play no sound (keySoundBesideDelay).
     QStringList silentRightKeys {};
     // A spoken key sound uses the locale for characters rather than the instructions' locale.
     bool keySoundInCharacterLocale = true;
-    // The advance starts the idle timer over (and with it silences speech and the idle prompt).
-    bool advanceRestartsIdleTimer = true;
     // A feedback message without a recording closes its dialog as soon as it is asked to be spoken.
     bool spokenFeedbackClosesAtOnce = false;
-    // The end of a sub-lesson shows and plays its success message before moving on.
-    bool subLessonSuccessMessage = true;
     // The progress row of a lesson's last sub-lesson says the lesson is completed.
     bool lastSubLessonCompletesLesson = true;
     // Written when the lesson lets its sound go (nothing when empty).
     QString disposeLog {};
     QString keySoundFailureLog = QStringLiteral("Exception while playing character audio, falling back to TTS");
+    AnswerFeedback answerFeedback = AnswerFeedback::dialog;
+    Marks marks = Marks::practice;
+    // Shift+F2 skips the sub-lesson (the tests never skip).
+    bool shiftF2Skips = true;
+    // The advance sets the idle timer at its start (the tests leave it to the next instruction).
+    bool idleTimerAtAdvance = true;
+    // The end of a sub-lesson speaks the sub-lesson's success message (the tests have none).
+    bool subLessonSuccessMessage = true;
+    // The keyboard is free again as soon as an answer is judged, while the advance plays (the
+    // sentence test); no answer is taken until the next sub-task is shown.
+    bool unblockAfterJudging = false;
 };
 
 // A released key as it is judged.
@@ -250,9 +262,8 @@ struct LessonPolicies {
 class LessonRunner : public LessonScreenController {
     Q_OBJECT
 public:
-    LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits = {}, LessonPolicies policies = {},
-        QObject* parent = nullptr);
+    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {},
+        LessonPolicies policies = {}, QObject* parent = nullptr);
     ~LessonRunner() override;
 
     const LessonViewState& viewState() const { return viewState_; }
@@ -310,6 +321,12 @@ signals:
     void viewStateChanged();
 
 protected:
+    // An answer was judged (the tests record its accuracy and speed here).
+    virtual void onAnswerTaken(const Verdict&) {}
+    // The end of the sub-lesson, once its audio and keys are let go: the progress row and the next
+    // screen (the next sub-lesson's welcome screen, or the next lesson).
+    virtual void saveProgressAndMoveOn();
+
     // For the lesson types: publish a view state, the key name of a key code in the course's key
     // tables, the course language in lower case.
     void publishViewState(LessonViewState state) { publish(std::move(state)); }
@@ -325,9 +342,12 @@ private:
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway);
     void startEvaluation(const JudgedKey& key);
     void answer(const Verdict& verdict);
+    void countMarks(bool isRight);
     void rightKey();
     void wrongKey(const Verdict& verdict);
     void showHumanHelpNotice();
+    // The step a covering screen suspended, or the last instruction again.
+    void resumeOrRepeat();
 
     void publish(LessonViewState state);
     void subTaskShown();
@@ -340,8 +360,6 @@ private:
     void leaveSubLesson();
 
     LessonCounters& counters_;
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase_;
-    FetchListOfTaskUsecase fetchListOfTaskUsecase_;
     const LessonRunnerTraits traits_;
     const KeyJudge& judge_;
     AnswerFieldPolicy& field_;
@@ -370,4 +388,8 @@ private:
     bool initialised_ = false;
     // The first sub-task has yet to run by itself (firstSubTaskRunsByItself).
     bool isAutoMode_ = false;
+    // An answer was taken and the next sub-task is not shown yet (AnswerFeedback::none).
+    bool advancing_ = false;
+    // What the lesson was waiting to do when another screen covered it.
+    Step suspendedStep_;
 };

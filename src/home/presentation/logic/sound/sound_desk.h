@@ -39,7 +39,7 @@ struct SpeechRequest {
     // The completion moves the lesson on: a stop or newer speech completes the utterance at once
     // instead of dropping it, so the lesson never waits for an end that cannot come.
     bool carriesLesson = false;
-    // Kept as the text that repeatLast() speaks again.
+    // Kept, when asked for, as the text that repeatLast() speaks again.
     bool rememberForRepeat = true;
     // The text goes to the log before it is spoken.
     bool logged = true;
@@ -72,16 +72,22 @@ public:
     AudioPlayer* renewPlayer(AudioPlayer* player);
     static bool isReleased(const AudioPlayer* player);
     // Plays a content file (a bare file name inside the folder); followUp runs at this playback's
-    // completion only. False when it cannot be played: no name, "null", a name that is not a bare
-    // file name, an unreadable file, a released player.
-    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {});
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {});
+    // completion only (a stop drops it; suspend() hands it back when the playback carries the
+    // lesson). False when it cannot be played: no name, "null", a name that is not a bare file name,
+    // an unreadable file, a released player.
+    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {},
+        bool carriesLesson = false);
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, bool carriesLesson = false);
     // Plays one of the program's own sounds ("sound/beep.mp3").
     void playAsset(AudioPlayer* player, const QString& asset);
     // Stops the player and drops its follow-up.
     void stop(AudioPlayer* player);
     // Every player and the speech; a carried utterance completes.
     void stopAll();
+    // Another screen covers this one, or it is left: every player and the speech stop and nothing
+    // completes. What the playback or utterance that carried the lesson was waiting to do is handed
+    // back (empty when there was none), for the screen to run when it has the keyboard again.
+    Step suspend();
     // Stops and releases every player and the speech and cancels the idle timer: nothing of this
     // desk sounds, and no follow-up or utterance completes, afterwards.
     void releaseAll();
@@ -136,7 +142,11 @@ private:
     Step takeWaitingStep();
 
     std::vector<std::unique_ptr<AudioPlayer>> players_;
-    std::map<const AudioPlayer*, Step> followUps_;
+    struct FollowUp {
+        Step step;
+        bool carriesLesson = false;
+    };
+    std::map<const AudioPlayer*, FollowUp> followUps_;
     // A fresh engine per utterance: the end of speech is reported to the handle made last.
     std::unique_ptr<SpeechEngine> engine_;
     qint64 generation_ = 0;

@@ -3,7 +3,7 @@
 
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
-#include "core/util/route_generator.h"
+#include "home/presentation/view/route_generator.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/practice_lesson_fixture.h"
 
 #include <QPixmap>
@@ -29,7 +29,7 @@ protected:
             QStringLiteral("Find it"));
         Constants::subLessonList = {subLessonOfType(id, QStringLiteral("291"))};
         Constants::currentSubLessonIndex = 0;
-        return RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
+        return RouteGenerator(local.services()).generateRoute(Constants::getNextSublessonScreenName());
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(KeyAcquaintanceScreenTest, theScreenDrawsTheLastKeyAndTheF10NoteButNeverT
         1, QStringLiteral("1"), QStringLiteral("Find the function keys"));
     Constants::subLessonList = {subLessonOfType(QStringLiteral("1921"), QStringLiteral("292"))};
     Constants::currentSubLessonIndex = 0;
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
+    std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(Constants::getNextSublessonScreenName());
     auto* screen = qobject_cast<KeyAcquaintance*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->bodyTexts(), QStringList({QStringLiteral("Task 31921"), QStringLiteral("Find the function keys")}));

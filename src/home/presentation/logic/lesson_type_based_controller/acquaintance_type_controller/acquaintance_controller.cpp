@@ -37,7 +37,7 @@ LessonRunnerTraits AcquaintanceController::familyTraits()
     LessonRunnerTraits traits;
     traits.positionGuidance = false;
     traits.reinforcementRounds = false;
-    traits.countsPracticeMarks = false;
+    traits.marks = Marks::none;
     traits.helpReturnRepeatMs = 1000;
     traits.helpReturnKeyboardMs = 2000;
     traits.keySoundFailureLog = keySoundFailureLog;
@@ -68,9 +68,8 @@ const KeyJudge& AcquaintanceController::expectedKey(ExpectedInputReading reading
     return trimmed;
 }
 
-AcquaintanceController::AcquaintanceController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
-    : LessonRunner(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), std::move(traits),
+AcquaintanceController::AcquaintanceController(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
+    : LessonRunner(counters, useCases, std::move(traits),
         policies, parent)
 {
 }

@@ -56,7 +56,6 @@ protected:
     // The family's judge, reading the expected input this way.
     static const KeyJudge& expectedKey(ExpectedInputReading reading = ExpectedInputReading::trimmed);
 
-    AcquaintanceController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, LessonPolicies policies,
+    AcquaintanceController(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies,
         QObject* parent);
 };

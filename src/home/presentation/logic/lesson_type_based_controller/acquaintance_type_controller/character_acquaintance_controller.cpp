@@ -18,8 +18,8 @@ bool isGerman(const QString& courseLanguage)
 } // namespace
 
 CharacterAcquaintanceController::CharacterAcquaintanceController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : AcquaintanceController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : AcquaintanceController(typeCounters(), useCases,
         lessonTraits(), LessonPolicies {.judge = this, .presentation = this}, parent)
 {
     init();

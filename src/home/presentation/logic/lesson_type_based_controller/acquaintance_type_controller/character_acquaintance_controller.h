@@ -23,8 +23,7 @@ public:
         bool showSpaceImage = false;
     };
 
-    CharacterAcquaintanceController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    CharacterAcquaintanceController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next.
     static LessonCounters& typeCounters();

@@ -25,8 +25,8 @@ const QString germanBackslashCode = QStringLiteral("458801");
 } // namespace
 
 KeyAcquaintanceController::KeyAcquaintanceController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : AcquaintanceController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : AcquaintanceController(typeCounters(), useCases,
         lessonTraits(), LessonPolicies {.judge = this, .presentation = this, .keys = this}, parent)
     , f10NoteText_(f10NoteFor(Constants::getCurrentCourseLanguage().value_or(QString())))
     , beepAudioPlayer_(sound().createPlayer())
@@ -44,12 +44,13 @@ LessonRunnerTraits KeyAcquaintanceController::lessonTraits()
 {
     LessonRunnerTraits traits = familyTraits();
     traits.shortcutKeys = ShortcutKeys::none;
+    traits.shiftF2Skips = false;
     traits.judgedReleases = JudgedReleases::allKeys;
     traits.evaluationDelayMs = evaluationDelayMs;
     // The last key of a group is drawn and named when it is judged; the right dialog follows.
     traits.rightAnswerSound = RightAnswerSound::none;
     traits.rightDialogDelayMs = restAfterRightKeyMs;
-    traits.advanceRestartsIdleTimer = false;
+    traits.idleTimerAtAdvance = false;
     traits.subLessonSuccessMessage = false;
     return traits;
 }
@@ -270,7 +271,7 @@ void KeyAcquaintanceController::endFreeStep()
     disposeAudioObject();
     // The free step closes the lesson, whatever would have followed it.
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(
         true, row.serverId, 0, 0, 0, false, this, [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 

@@ -27,8 +27,7 @@ public:
     static inline const QString orientationFontFamily = QStringLiteral("Orientation");
     static inline const QString englishOrientationFontFamily = QStringLiteral("Orientation_English");
 
-    KeyAcquaintanceController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    KeyAcquaintanceController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next, with the accepted keys of the sub-task.
     static LessonCounters& typeCounters();

@@ -7,9 +7,9 @@ const QString tabCode = QStringLiteral("4294967305");
 } // namespace
 
 FieldPracticeController::FieldPracticeController(LessonCounters& counters,
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase,
+    const UseCases& useCases,
     FeedbackFailure feedbackFailure, QObject* parent)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    : FieldLessonController(counters, useCases,
         LessonRunnerTraits {
             .keyCode = {.controlPrefix = true},
             .rightDialogDelayMs = 2000,

@@ -13,8 +13,7 @@ public:
     AnswerFieldModel::Selection currentSelection() const { return currentSelection_; }
 
 protected:
-    FieldPracticeController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, FeedbackFailure feedbackFailure, QObject* parent);
+    FieldPracticeController(LessonCounters& counters, const UseCases& useCases, FeedbackFailure feedbackFailure, QObject* parent);
 
     // The text and cursor that a wrong key, or a key released while blocked, puts back.
     void rememberField(const QString& text, AnswerFieldModel::Selection selection);

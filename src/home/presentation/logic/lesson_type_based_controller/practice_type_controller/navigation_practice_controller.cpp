@@ -19,8 +19,8 @@ QStringList labelsFor(const QString& courseLanguage)
 } // namespace
 
 NavigationPracticeController::NavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases,
         LessonRunnerTraits {
             .doublePressAnswerKey = f4Code,
             .firstSubTaskRunsByItself = true,

@@ -13,8 +13,7 @@
 class NavigationPracticeController final : public LessonRunner, private KeyJudge, private LessonPresentation {
     Q_OBJECT
 public:
-    NavigationPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    NavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next.
     static LessonCounters& typeCounters();

@@ -25,7 +25,14 @@ const QString f7Code = QString::number(LogicalKeys::function(7));
 // Keys that arrive with Control held and are taken by the field for itself.
 constexpr quint64 swallowedWithControl[] = {4294967291ULL, 4294967292ULL};
 
-LessonRunnerTraits wordTraits()
+bool isControlHeld(const KeyEvent& event)
+{
+    return event.control || Platform::current().keyboard->isControlPressed();
+}
+
+} // namespace
+
+LessonRunnerTraits WordLessonController::wordTraits()
 {
     return LessonRunnerTraits {
         .keyCode = {.controlPrefix = true, .prefixSwallowsNextRelease = false},
@@ -38,17 +45,15 @@ LessonRunnerTraits wordTraits()
     };
 }
 
-bool isControlHeld(const KeyEvent& event)
+WordLessonController::WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent)
+    : WordLessonController(counters, useCases, wordTraits(), characterSoundDelayMs, parent)
 {
-    return event.control || Platform::current().keyboard->isControlPressed();
 }
 
-} // namespace
-
-WordLessonController::WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldLessonController(counters, std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase), wordTraits(),
-        this, parent)
+WordLessonController::WordLessonController(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
+    : FieldLessonController(counters, useCases, std::move(traits), this, parent)
+    , echoDelayMs_(echoDelayMs)
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
@@ -89,7 +94,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     // At key-down Control wins over Shift.
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ControlOverShift, courseLanguage.value_or(QString()));
     const std::optional<QString> character
-        = CommonFunctionUtil::shared().getLanguageSpecificCharacter(event, courseLanguage);
+        = CommonFunctionUtil::getLanguageSpecificCharacter(event, courseLanguage);
     if (!character)
         return;
     AnswerFieldModel& field = textEditingController();
@@ -97,7 +102,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     Log::write(QStringLiteral("Text on screen is ") + field.text());
     // A character that the lesson has emptied from the field by then (the answer was taken) is not
     // spoken: it would only cover the next instruction.
-    Platform::current().scheduler->singleShot(characterSoundDelayMs, this,
+    Platform::current().scheduler->singleShot(echoDelayMs_, this,
         [this, code = code.trimmed(), emptiedBefore = fieldsEmptied_] {
             if (fieldsEmptied_ == emptiedBefore)
                 playCharacterSoundPressedByUser(code, {});

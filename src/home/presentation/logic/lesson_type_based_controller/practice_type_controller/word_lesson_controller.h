@@ -15,6 +15,8 @@ class WordLessonController : public FieldLessonController, protected KeyJudge {
     Q_OBJECT
 public:
     static constexpr int characterSoundDelayMs = 30;
+    // The word lessons' traits, which their variants and the tests start from.
+    static LessonRunnerTraits wordTraits();
 
     // The offset saved as the last step of every release handled to its end; Backspace works from it.
     int savedCursorOffset() const { return savedCursorOffset_; }
@@ -28,8 +30,12 @@ public:
     static QString wordFrom(const QString& text, int offset);
 
 protected:
-    WordLessonController(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent);
+    WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
+    // echoDelayMs: a typed character is spoken this long after its key went down.
+    WordLessonController(
+        LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
+    // Empties the field and the typed entries.
+    void emptyField();
 
     // The word rule: the expected input, trimmed, equals the field's text exactly; or the key tables
     // give the field's text the expected key; or, with an empty field, the judged key (Enter) is the
@@ -49,11 +55,11 @@ protected:
     void onAdvancing(Advance advance) override;
 
 private:
-    void emptyField();
     void backspace();
     void deleteForward();
     void spellExpectedWord();
 
+    const int echoDelayMs_;
     int savedCursorOffset_ = 0;
     int leftArrowAtStartCount_ = 0;
     int controlLeftAtStartCount_ = 0;

@@ -9,8 +9,7 @@ using WordPracticeViewState = LessonViewState;
 class WordPracticeController final : public WordLessonController {
     Q_OBJECT
 public:
-    WordPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    WordPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next.
     static LessonCounters& typeCounters();

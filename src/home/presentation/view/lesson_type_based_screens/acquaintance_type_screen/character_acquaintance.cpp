@@ -20,8 +20,8 @@ QLabel* inFamily(QLabel* label, const QString& family)
 
 } // namespace
 
-CharacterAcquaintance::CharacterAcquaintance(QWidget* parent)
-    : LessonScreen(QStringLiteral("CharacterAcquaintance"), newRunner<CharacterAcquaintanceController>(), parent)
+CharacterAcquaintance::CharacterAcquaintance(const UseCases& useCases, QWidget* parent)
+    : LessonScreen(QStringLiteral("CharacterAcquaintance"), std::make_unique<CharacterAcquaintanceController>(useCases), parent)
 {
     attachRunner();
 }

@@ -13,7 +13,7 @@ class CharacterAcquaintance final : public LessonScreen<CharacterAcquaintanceCon
 public:
     static inline const QString spaceImagePath = QStringLiteral("assets/images/space.jpg");
 
-    explicit CharacterAcquaintance(QWidget* parent = nullptr);
+    explicit CharacterAcquaintance(const UseCases& useCases, QWidget* parent = nullptr);
 
     // What the picture column draws now, top to bottom, as "<font family>: <text>", or the space
     // picture's path; empty when the column is empty.

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-KeyAcquaintance::KeyAcquaintance(QWidget* parent)
-    : LessonScreen(QStringLiteral("KeyAcquaintance"), newRunner<KeyAcquaintanceController>(), parent)
+KeyAcquaintance::KeyAcquaintance(const UseCases& useCases, QWidget* parent)
+    : LessonScreen(QStringLiteral("KeyAcquaintance"), std::make_unique<KeyAcquaintanceController>(useCases), parent)
 {
     attachRunner();
 }

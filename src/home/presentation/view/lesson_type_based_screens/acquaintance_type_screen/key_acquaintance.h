@@ -9,7 +9,7 @@
 class KeyAcquaintance final : public LessonScreen<KeyAcquaintanceController> {
     Q_OBJECT
 public:
-    explicit KeyAcquaintance(QWidget* parent = nullptr);
+    explicit KeyAcquaintance(const UseCases& useCases, QWidget* parent = nullptr);
 
     // The key as drawn now, "<font family>: <text>"; empty when no key is drawn.
     const QString& drawnKey() const { return drawnKey_; }

@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_practice_controller.h"
 
-WordPractice::WordPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("WordPractice"), newRunner<WordPracticeController>(), false, parent)
+WordPractice::WordPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("WordPractice"), std::make_unique<WordPracticeController>(useCases), false, parent)
 {
 }

@@ -5,5 +5,5 @@
 class WordPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit WordPractice(QWidget* parent = nullptr);
+    explicit WordPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

@@ -13,29 +13,7 @@ class WordPracticeTest : public FieldPracticeTest<WordPracticeController> {
 protected:
     WordPracticeTest() { useCourse(QStringLiteral("EN_MR")); }
 
-    void useCourse(const QString& code)
-    {
-        rowsCourseLanguage = code;
-        local.setCourseLanguage(code);
-    }
     void advance(qint64 ms) { fake().scheduler.advance(ms); }
-    // A key that types its label: down (the field may act on it), then up.
-    void type(QChar character)
-    {
-        const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
-        const QString label(character);
-        const KeyEvent down {KeyEvent::Type::Down, key, 0, label, character.isUpper(), false};
-        controller->onKeyPressedByUser(down);
-        field().applyKeyDown(down);
-        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, label, character.isUpper(), false});
-    }
-    void typeWord(const QString& word)
-    {
-        for (const QChar c : word) {
-            type(c);
-            advance(200);
-        }
-    }
     static QString sayCharacter(const QString& text) { return QStringLiteral("say en-US 0.3 \"%1\"").arg(text); }
     // Judged 100 ms after Enter, the right or wrong dialog a second later: what it was.
     QString judgement()
