@@ -22,6 +22,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/lesson_screen_frame.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -496,7 +497,7 @@ QStringList progressOf(FirstRun& run, const QStringList& subLessonIds)
     return progress;
 }
 
-TEST(FirstRun, ALearnerMeetsTheKeysInTheCharacterAndKeyAcquaintancesByKeyboardAlone)
+TEST(FirstRun, ALearnerMeetsTheKeysInTheAcquaintancesAndTheHelpLessonByKeyboardAlone)
 {
     FirstRun run;
     run.signUpFromTheSplash();
@@ -534,6 +535,47 @@ TEST(FirstRun, ALearnerMeetsTheKeysInTheCharacterAndKeyAcquaintancesByKeyboardAl
     }
     EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
 
+    // The editing and navigation acquaintances and the help lesson follow, each opened by Enter on
+    // its welcome screen; their screens show the instructions only.
+    struct Answers {
+        QString route;
+        QString instruction;
+        std::vector<std::vector<Qt::Key>> keys;
+    };
+    const Answers lessons[] = {
+        {QStringLiteral("LessonTypeName.CHARACTER_EDITING_ACQUAINTANCE"), QStringLiteral("Backspace दाबा"),
+            {{Qt::Key_Backspace}, {Qt::Key_Left}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_ACQUAINTANCE"), QString::fromUtf8("उजवा बाण दाबा"),
+            {{Qt::Key_Right}, {Qt::Key_Left}}},
+        {QStringLiteral("LessonTypeName.NAVIGATION_ACQUAINTANCE"), QStringLiteral("Tab दाबा"), {{Qt::Key_Tab}, {Qt::Key_Down}}},
+        {QStringLiteral("LessonTypeName.WORD_NAVIGATION_ACQUAINTANCE"), QStringLiteral("Control दाबा"),
+            {{Qt::Key_Control}, {Qt::Key_Right}}},
+        // F1 once, then F4 twice.
+        {QStringLiteral("LessonTypeName.HELP"), QString::fromUtf8("F1 एकदा दाबा"), {{Qt::Key_F1}, {Qt::Key_F4, Qt::Key_F4}}},
+    };
+    for (const Answers& lesson : lessons) {
+        SCOPED_TRACE(lesson.route.toStdString());
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 30000))
+            << run.route().toStdString();
+        run.let(8000);
+        run.press(Qt::Key_Return);
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == lesson.route; }, 5000)) << run.route().toStdString();
+        run.let(10000);
+        auto* screen = qobject_cast<LessonScreenFrame*>(run.navigator().currentScreen());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->bodyTexts().contains(lesson.instruction)) << screen->bodyTexts().join(u'|').toStdString();
+        run.step(lesson.route.section(u'.', 1).toLower());
+        for (const auto& presses : lesson.keys) {
+            for (const Qt::Key key : presses) {
+                run.press(key);
+                run.let(300);
+            }
+            run.let(12000);
+        }
+    }
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")))
+        << run.fake.transcript.lines().join(u'\n').toStdString();
+
     // The key acquaintance follows by itself from its welcome screen.
     ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.KEY_ACQUAINTANCE"); }, 30000))
         << run.route().toStdString();
@@ -558,9 +600,12 @@ TEST(FirstRun, ALearnerMeetsTheKeysInTheCharacterAndKeyAcquaintancesByKeyboardAl
     ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
         << run.route().toStdString();
     EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
-    EXPECT_EQ(progressOf(run, {QStringLiteral("1121"), QStringLiteral("1122")}),
-        QStringList({QStringLiteral("1121 completed 0"), QStringLiteral("1122 completed 1")}));
-    EXPECT_EQ(run.fake.transcript.lines().count(QStringLiteral("dialog right")), 4);
+    EXPECT_EQ(progressOf(run, {QStringLiteral("1121"), QStringLiteral("1122"), QStringLiteral("1123"), QStringLiteral("1124"),
+                  QStringLiteral("1125"), QStringLiteral("1126"), QStringLiteral("1127")}),
+        QStringList({QStringLiteral("1121 completed 0"), QStringLiteral("1122 completed 1"), QStringLiteral("1123 completed 0"),
+            QStringLiteral("1124 completed 0"), QStringLiteral("1125 completed 0"), QStringLiteral("1126 completed 0"),
+            QStringLiteral("1127 completed 0")}));
+    EXPECT_EQ(run.fake.transcript.lines().count(QStringLiteral("dialog right")), 4 + 10);
 }
 
 TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)

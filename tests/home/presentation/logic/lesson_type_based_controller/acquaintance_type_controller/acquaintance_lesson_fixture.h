@@ -4,6 +4,7 @@
 
 #include "core/database/tables/other_master_characters_table.h"
 #include "core/util/constant.h"
+#include "core/util/input_flags.h"
 
 #include <QStringList>
 
@@ -35,6 +36,10 @@ protected:
     using Base::controller;
     using Base::fake;
 
+    // No characters rows unless a scenario gives them.
+    AcquaintanceLessonTest() { Constants::otherMasterCharactersTableData.clear(); }
+    ~AcquaintanceLessonTest() override { Constants::otherMasterCharactersTableData.clear(); }
+
     // A characters row for a key name; its text to speak and its recording ("null" or "" for none).
     static OtherMasterCharactersTableData characterRow(
         const QString& english, const QString& translated, const QString& recording)
@@ -46,6 +51,51 @@ protected:
         row.translatedAudio = recording;
         return row;
     }
+    // What one sub-task asks for.
+    struct Ask {
+        QString expected;
+        QString keystrokesCount = QStringLiteral("null");
+        QString infoSuccessAudio = QStringLiteral("null");
+    };
+    // Sub-lesson <id> with one task ("Task 3<id>") and a sub-task per ask ("4<id><n>", instruction
+    // "Type <expected>", success text "Good 4<id><n>"), the sub-lesson "1402" after it unless
+    // lastSubLesson. The lesson
+    // starts, its first instructions run out (instructionsMs), and the transcript and log start afresh.
+    void startWith(const QString& id, const QList<Ask>& asks, qint64 instructionsMs = 300 + 1050 + 1050 + 100)
+    {
+        const QString task = QStringLiteral("3") + id;
+        this->insertTask({.id = task, .subLessonId = id});
+        for (int n = 0; n < asks.size(); ++n)
+            this->insertSubTask({.id = QStringLiteral("4") + id + QString::number(n), .taskId = task,
+                .expected = asks.at(n).expected, .number = n + 1, .keystrokesCount = asks.at(n).keystrokesCount,
+                .infoSuccessAudio = asks.at(n).infoSuccessAudio});
+        Constants::subLessonList = {Base::subLesson(id)};
+        if (!lastSubLesson)
+            Constants::subLessonList.append(Base::subLesson(QStringLiteral("1402")));
+        Constants::currentSubLessonIndex = 0;
+        this->start();
+        advance(instructionsMs);
+        fake().transcript.clear();
+        this->log.clear();
+    }
+    // The lesson goes, with what it held.
+    void restart()
+    {
+        controller.reset();
+        InputFlags::reset();
+    }
+    // The sub-lesson of startWith is the last of its lesson.
+    bool lastSubLesson = false;
+    int judgements() const { return int(this->log.lines().count(QStringLiteral("work executed"))); }
+    QStringList progressOf(const QString& subLessonId)
+    {
+        QStringList rows;
+        for (const auto& row : this->db().getProgressOfCurrentUser())
+            if (row.sublesson_id == subLessonId)
+                rows << row.status + u' ' + QString::number(row.lesson_completed);
+        return rows;
+    }
+
     // A recorded key sound in the characters' folder.
     static void writeCharacterRecording(const QString& name)
     {

@@ -11,36 +11,8 @@ namespace {
 using namespace acquaintance_keys;
 using Controller = CharacterAcquaintanceController;
 
-// Each scenario writes its own sub-lesson: one task ("Task <task>") with the sub-tasks given, the
-// sub-lesson "1402" after it.
-class CharacterAcquaintanceTest : public AcquaintanceLessonTest<Controller> {
-protected:
-    CharacterAcquaintanceTest() { Constants::otherMasterCharactersTableData.clear(); }
-    ~CharacterAcquaintanceTest() override { Constants::otherMasterCharactersTableData.clear(); }
-
-    // Sub-lesson <subLessonId>, one task, one sub-task per expected input; the lesson starts and
-    // its instructions run out.
-    void startWith(const QString& subLessonId, const QStringList& expected)
-    {
-        const QString task = QStringLiteral("3") + subLessonId;
-        insertTask({.id = task, .subLessonId = subLessonId});
-        for (int n = 0; n < expected.size(); ++n)
-            insertSubTask({.id = QStringLiteral("4") + subLessonId + QString::number(n), .taskId = task,
-                .expected = expected.at(n), .number = n + 1});
-        Constants::subLessonList = {subLesson(subLessonId), subLesson(QStringLiteral("1402"))};
-        Constants::currentSubLessonIndex = 0;
-        start();
-        advance(300 + 1050 + 1050 + 100);
-        fake().transcript.clear();
-        log.clear();
-    }
-    void restart()
-    {
-        controller.reset();
-        InputFlags::reset();
-    }
-    int judgements() const { return int(log.lines().count(QStringLiteral("work executed"))); }
-};
+// Each scenario writes its own sub-lesson (startWith).
+using CharacterAcquaintanceTest = AcquaintanceLessonTest<Controller>;
 
 TEST_F(CharacterAcquaintanceTest, theRightDialogStepWaitsForTheStartOfARecordedKeySoundOrTheEndOfASpokenOne)
 {
@@ -74,7 +46,7 @@ TEST_F(CharacterAcquaintanceTest, theRightDialogStepWaitsForTheStartOfARecordedK
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Constants::otherMasterCharactersTableData = {c.row};
-        startWith(QStringLiteral("141") + QString::number(n++), {c.expected});
+        startWith(QStringLiteral("141") + QString::number(n++), {{c.expected}});
         release(c.key);
         EXPECT_EQ(msUntil(QStringLiteral("dialog right")), c.dialogAfterMs);
         const QStringList heard = lines();
@@ -88,7 +60,7 @@ TEST_F(CharacterAcquaintanceTest, aKeyWithoutANameAndAnUnplayableRecordingAreLog
 {
     Constants::otherMasterCharactersTableData
         = {characterRow(QStringLiteral("k"), QString::fromUtf8("क"), QStringLiteral("missing.mp3"))};
-    startWith(QStringLiteral("1421"), {QStringLiteral("`"), QStringLiteral("k")});
+    startWith(QStringLiteral("1421"), {{QStringLiteral("`")}, {QStringLiteral("k")}});
     release(96);
     advance(100 + 1000 + 1050 + 1050);
     EXPECT_TRUE(log.contains(
@@ -103,7 +75,7 @@ TEST_F(CharacterAcquaintanceTest, aKeyWithoutANameAndAnUnplayableRecordingAreLog
 
 TEST_F(CharacterAcquaintanceTest, aShiftedKeyIsJudgedWithItsPrefixAndTheShiftReleaseAfterItIsNotAKey)
 {
-    startWith(QStringLiteral("1431"), {QStringLiteral("A")});
+    startWith(QStringLiteral("1431"), {{QStringLiteral("A")}});
     releaseShifted(a);
     advance(2500);
     EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S97 and keycode of user input is S97")))
@@ -113,7 +85,7 @@ TEST_F(CharacterAcquaintanceTest, aShiftedKeyIsJudgedWithItsPrefixAndTheShiftRel
     restart();
 
     // Shift pressed and released alone is the Shift key.
-    startWith(QStringLiteral("1432"), {QStringLiteral("A")});
+    startWith(QStringLiteral("1432"), {{QStringLiteral("A")}});
     controller->onKeyPressedByUser(keyEvent(shiftLeft, KeyEvent::Type::Down, true));
     controller->onKeyPressedByUser(keyEvent(shiftLeft, KeyEvent::Type::Up, false));
     advance(200);
@@ -123,7 +95,7 @@ TEST_F(CharacterAcquaintanceTest, aShiftedKeyIsJudgedWithItsPrefixAndTheShiftRel
 
 TEST_F(CharacterAcquaintanceTest, controlF3F6AndShiftF2AreNeverJudgedWhileEveryOtherKeyIsAnAnswer)
 {
-    startWith(QStringLiteral("1441"), {QStringLiteral("k")});
+    startWith(QStringLiteral("1441"), {{QStringLiteral("k")}});
     for (const quint64 key : {controlLeft, controlRight, f3, f6}) {
         SCOPED_TRACE(key);
         release(key);
@@ -146,7 +118,7 @@ TEST_F(CharacterAcquaintanceTest, controlF3F6AndShiftF2AreNeverJudgedWhileEveryO
     int n = 0;
     for (const Case& c : answers) {
         SCOPED_TRACE(c.key);
-        startWith(QStringLiteral("145") + QString::number(n++), {QStringLiteral("k")});
+        startWith(QStringLiteral("145") + QString::number(n++), {{QStringLiteral("k")}});
         release(c.key);
         advance(c.judgedAfterMs - 10);
         EXPECT_EQ(judgements(), 0);
@@ -156,7 +128,7 @@ TEST_F(CharacterAcquaintanceTest, controlF3F6AndShiftF2AreNeverJudgedWhileEveryO
     }
 
     // Shift+F2 skips the sub-lesson instead.
-    startWith(QStringLiteral("1461"), {QStringLiteral("k")});
+    startWith(QStringLiteral("1461"), {{QStringLiteral("k")}});
     releaseShifted(f2);
     advance(2500);
     EXPECT_EQ(judgements(), 0);
@@ -166,7 +138,7 @@ TEST_F(CharacterAcquaintanceTest, controlF3F6AndShiftF2AreNeverJudgedWhileEveryO
 
 TEST_F(CharacterAcquaintanceTest, theHomeRowWildcardAcceptsHomeRowKeysAndItsWrongKeysNeverBringHumanHelp)
 {
-    startWith(QStringLiteral("1471"), {QStringLiteral("Any(list_of_home_row_key)")});
+    startWith(QStringLiteral("1471"), {{QStringLiteral("Any(list_of_home_row_key)")}});
     for (int attempt = 0; attempt < Constants::humanHelpCount + 1; ++attempt) {
         release(q);
         advance(100 + 1000 + 1050 + 50);
@@ -183,7 +155,7 @@ TEST_F(CharacterAcquaintanceTest, theHomeRowWildcardAcceptsHomeRowKeysAndItsWron
     restart();
 
     // Only the wildcard as written: with a blank before it, it names no key and wrong keys count.
-    startWith(QStringLiteral("1472"), {QStringLiteral(" Any(list_of_home_row_key)")});
+    startWith(QStringLiteral("1472"), {{QStringLiteral(" Any(list_of_home_row_key)")}});
     release(j);
     advance(100);
     EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, 1);
@@ -224,7 +196,7 @@ TEST_F(CharacterAcquaintanceTest, thePicturesOfAnExpectedKeyComeFromTheCharacter
 TEST_F(CharacterAcquaintanceTest, aNewSubTaskComesWithoutPicturesThenItsPictureStepFillsThemAndASuccessTextKeepsTheKey)
 {
     QStringList states;
-    startWith(QStringLiteral("1481"), {QStringLiteral("Space"), QStringLiteral("k")});
+    startWith(QStringLiteral("1481"), {{QStringLiteral("Space")}, {QStringLiteral("k")}});
     EXPECT_EQ(controller->viewState().keySymbolText, QStringLiteral(" "));
     EXPECT_TRUE(controller->viewState().showSpaceImage);
     QObject::connect(controller.get(), &LessonRunner::viewStateChanged, controller.get(), [&] {
@@ -244,7 +216,7 @@ TEST_F(CharacterAcquaintanceTest, aNewSubTaskComesWithoutPicturesThenItsPictureS
 
 TEST_F(CharacterAcquaintanceTest, aRightKeyAddsNoPracticeMarksAndTheHelpKeysReturnRepeatsBeforeTheKeysComeBack)
 {
-    startWith(QStringLiteral("1491"), {QStringLiteral("k"), QStringLiteral("l")});
+    startWith(QStringLiteral("1491"), {{QStringLiteral("k")}, {QStringLiteral("l")}});
     const int marks = Constants::practiceMarksObtained;
     const int total = Constants::practiceTotalMarks;
     release(k);
@@ -270,7 +242,7 @@ TEST_F(CharacterAcquaintanceTest, aRightKeyAddsNoPracticeMarksAndTheHelpKeysRetu
 
 TEST_F(CharacterAcquaintanceTest, leavingTheLessonLetsItsSoundGoWithTheFamilysLogLine)
 {
-    startWith(QStringLiteral("1499"), {QStringLiteral("k")});
+    startWith(QStringLiteral("1499"), {{QStringLiteral("k")}});
     controller->disposeAudioObject();
     EXPECT_TRUE(log.contains(QStringLiteral("Char acquaintance audio objects is disposed")));
 }

@@ -16,40 +16,8 @@ const QString functionKeysGroup = QStringLiteral("12 keys out of (12 function ke
 const QString row4Group = QStringLiteral("12 keys in row4");
 const QString beep = QStringLiteral("play asset sound/beep.mp3");
 
-// Each scenario writes its own sub-lesson: one task with one sub-task per group, the sub-lesson
-// "1502" after it.
-class KeyAcquaintanceTest : public AcquaintanceLessonTest<Controller> {
-protected:
-    KeyAcquaintanceTest() { Constants::otherMasterCharactersTableData.clear(); }
-
-    struct Step {
-        QString group;
-        QString infoSuccessAudio = QStringLiteral("null");
-    };
-    void startWith(const QString& subLessonId, const QList<Step>& steps)
-    {
-        const QString task = QStringLiteral("3") + subLessonId;
-        insertTask({.id = task, .subLessonId = subLessonId});
-        for (int n = 0; n < steps.size(); ++n)
-            insertSubTask({.id = QStringLiteral("4") + subLessonId + QString::number(n), .taskId = task,
-                .expected = steps.at(n).group, .number = n + 1, .infoSuccessAudio = steps.at(n).infoSuccessAudio});
-        Constants::subLessonList = {subLesson(subLessonId), subLesson(QStringLiteral("1502"))};
-        Constants::currentSubLessonIndex = 0;
-        start();
-        advance(300 + 1050 + 1050 + 100);
-        fake().transcript.clear();
-        log.clear();
-    }
-    int judgements() const { return int(log.lines().count(QStringLiteral("work executed"))); }
-    QStringList progressOf(const QString& subLessonId)
-    {
-        QStringList rows;
-        for (const auto& row : db().getProgressOfCurrentUser())
-            if (row.sublesson_id == subLessonId)
-                rows << row.status + u' ' + QString::number(row.lesson_completed);
-        return rows;
-    }
-};
+// Each scenario writes its own sub-lesson (startWith), one sub-task per group.
+using KeyAcquaintanceTest = AcquaintanceLessonTest<Controller>;
 
 TEST_F(KeyAcquaintanceTest, eachGroupHasTheKeysOfItsCoursesTableAndDeleteAndBackslashJoinTheRowTheLearnerGave)
 {
@@ -200,7 +168,7 @@ TEST_F(KeyAcquaintanceTest, eachKeyOfTheGroupIsDrawnAndNamedAndTheRightDialogFol
 TEST_F(KeyAcquaintanceTest, theSuccessMessageIsPlayedOrSpokenAndTheSubLessonEndsWithoutItsOwnMessage)
 {
     SeededCourseTest::writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("esc_ok.mp3"));
-    startWith(QStringLiteral("1531"), {{QStringLiteral("Escape"), QStringLiteral("esc_ok.mp3")}, {QStringLiteral("Escape")}});
+    startWith(QStringLiteral("1531"), {{.expected = QStringLiteral("Escape"), .infoSuccessAudio = QStringLiteral("esc_ok.mp3")}, {QStringLiteral("Escape")}});
     release(escape);
     ASSERT_EQ(msUntil(QStringLiteral("close dialog right")), 200 + 2000 + 1000 + 1050);
     // The recording, and the next instruction once it has ended.
