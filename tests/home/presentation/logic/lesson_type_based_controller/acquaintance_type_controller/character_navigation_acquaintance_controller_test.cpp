@@ -62,7 +62,7 @@ TEST_F(CharacterNavigationAcquaintanceTest, theAdvanceGoesToTheSuccessTextWithou
 {
     startWith(QStringLiteral("1731"), {{QStringLiteral("LeftArrow")}, {QStringLiteral("RightArrow")}});
     release(arrowLeft);
-    ASSERT_GE(msUntil(QStringLiteral("close dialog right")), 0);
+    ASSERT_GE(msUntil(QStringLiteral("dialog right")), 0);
     log.clear();
     // The success text of the sub-task, then the next instruction, which sets the timer.
     ASSERT_GE(msUntil(QStringLiteral("\"Good 417310\"")), 0);
