@@ -20,6 +20,9 @@
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/lesson_screen_frame.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -376,7 +379,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The content refresh: lessons, reference data and the media archive of the chosen course.
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
-    EXPECT_EQ(lessonRows(run), 3);
+    EXPECT_EQ(lessonRows(run), 4);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
              QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
         EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
@@ -503,8 +506,8 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
         run.let(1000);
     }
     // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
-    // test) opens at its welcome screen.
-    ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
+    // acquaintances) opens at its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1131"); }, 20000))
         << run.route().toStdString();
     EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
     EXPECT_EQ(progressOf("1121"), QStringList {QStringLiteral("completed 1")});
@@ -513,6 +516,127 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
 } // namespace
 
 namespace {
+
+QStringList progressOf(FirstRun& run, const QStringList& subLessonIds)
+{
+    QStringList progress;
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
+        if (subLessonIds.contains(row.sublesson_id))
+            progress << row.sublesson_id + u' ' + row.status + u' ' + QString::number(row.lesson_completed);
+    progress.sort();
+    return progress;
+}
+
+TEST(FirstRun, ALearnerMeetsTheKeysInTheAcquaintancesAndTheHelpLessonByKeyboardAlone)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // The third lesson: its first sub-lesson is the character acquaintance.
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+    run.let(8000);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.CHARACTER_ACQUAINTANCE"); }, 5000))
+        << run.route().toStdString();
+    run.let(10000);
+    run.step(QStringLiteral("character_acquaintance"));
+    auto* characters = qobject_cast<CharacterAcquaintance*>(run.navigator().currentScreen());
+    ASSERT_NE(characters, nullptr);
+    // क is the k key of the InScript keyboard: drawn as that key and the hand that presses it.
+    EXPECT_EQ(characters->pictures(), QStringList({QStringLiteral("Clipart: k"), QStringLiteral("Handgesture: k")}));
+
+    // क (k), Enter, then any key of the home row (j).
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_Return, Qt::Key_J}) {
+        run.press(key);
+        run.let(2500);
+        if (key == Qt::Key_Return)
+            run.step(QStringLiteral("character_acquaintance_enter"));
+        run.let(12000);
+    }
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+
+    // The editing and navigation acquaintances and the help lesson follow, each opened by Enter on
+    // its welcome screen; their screens show the instructions only.
+    struct Answers {
+        QString route;
+        QString instruction;
+        std::vector<std::vector<Qt::Key>> keys;
+    };
+    const Answers lessons[] = {
+        {QStringLiteral("LessonTypeName.CHARACTER_EDITING_ACQUAINTANCE"), QStringLiteral("Backspace दाबा"),
+            {{Qt::Key_Backspace}, {Qt::Key_Left}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_ACQUAINTANCE"), QString::fromUtf8("उजवा बाण दाबा"),
+            {{Qt::Key_Right}, {Qt::Key_Left}}},
+        {QStringLiteral("LessonTypeName.NAVIGATION_ACQUAINTANCE"), QStringLiteral("Tab दाबा"), {{Qt::Key_Tab}, {Qt::Key_Down}}},
+        {QStringLiteral("LessonTypeName.WORD_NAVIGATION_ACQUAINTANCE"), QStringLiteral("Control दाबा"),
+            {{Qt::Key_Control}, {Qt::Key_Right}}},
+        // F1 once, then F4 twice.
+        {QStringLiteral("LessonTypeName.HELP"), QString::fromUtf8("F1 एकदा दाबा"), {{Qt::Key_F1}, {Qt::Key_F4, Qt::Key_F4}}},
+    };
+    for (const Answers& lesson : lessons) {
+        SCOPED_TRACE(lesson.route.toStdString());
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 30000))
+            << run.route().toStdString();
+        run.let(8000);
+        run.press(Qt::Key_Return);
+        ASSERT_TRUE(run.letUntil([&] { return run.route() == lesson.route; }, 5000)) << run.route().toStdString();
+        run.let(10000);
+        auto* screen = qobject_cast<LessonScreenFrame*>(run.navigator().currentScreen());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->bodyTexts().contains(lesson.instruction)) << screen->bodyTexts().join(u'|').toStdString();
+        run.step(lesson.route.section(u'.', 1).toLower());
+        for (const auto& presses : lesson.keys) {
+            for (const Qt::Key key : presses) {
+                run.press(key);
+                run.let(300);
+            }
+            run.let(12000);
+        }
+    }
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")))
+        << run.fake.transcript.lines().join(u'\n').toStdString();
+
+    // The key acquaintance follows by itself from its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.KEY_ACQUAINTANCE"); }, 30000))
+        << run.route().toStdString();
+    run.let(10000);
+    auto* keys = qobject_cast<KeyAcquaintance*>(run.navigator().currentScreen());
+    ASSERT_NE(keys, nullptr);
+    run.press(Qt::Key_Escape);
+    run.let(300);
+    run.step(QStringLiteral("key_acquaintance_escape"));
+    EXPECT_EQ(keys->drawnKey(), QStringLiteral("SpecialKey: \u00C9"));
+    run.let(12000);
+
+    // The free step: keys are named until Enter is pressed twice.
+    run.press(Qt::Key_Q);
+    run.let(2000);
+    EXPECT_EQ(keys->drawnKey(), QStringLiteral("Orientation: q"));
+    run.step(QStringLiteral("key_acquaintance_free"));
+    run.press(Qt::Key_Return);
+    run.let(300);
+    run.press(Qt::Key_Return);
+    // The lesson is done: the next lesson (the test) opens at its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
+        << run.route().toStdString();
+    EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
+    EXPECT_EQ(progressOf(run, {QStringLiteral("1131"), QStringLiteral("1132"), QStringLiteral("1133"), QStringLiteral("1134"),
+                  QStringLiteral("1135"), QStringLiteral("1136"), QStringLiteral("1137")}),
+        QStringList({QStringLiteral("1131 completed 0"), QStringLiteral("1132 completed 1"), QStringLiteral("1133 completed 0"),
+            QStringLiteral("1134 completed 0"), QStringLiteral("1135 completed 0"), QStringLiteral("1136 completed 0"),
+            QStringLiteral("1137 completed 0")}));
+    EXPECT_EQ(run.fake.transcript.lines().count(QStringLiteral("dialog right")), 4 + 10);
+}
 
 TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
 {

@@ -90,6 +90,7 @@ protected:
         QString instructionAudio = QStringLiteral("null");
         QString expectedInputTypeId = QStringLiteral("501");
         int expectedCursorPos = 0;
+        QString infoSuccessAudio = QStringLiteral("null");
     };
     void insertSubTask(const SubTaskRow& subTask)
     {
@@ -103,7 +104,7 @@ protected:
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
             .infoSuccess = QStringLiteral("Good ") + subTask.id, .instructionAudio = subTask.instructionAudio,
             .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = rowsCourseLanguage,
+            .infoSuccessAudio = subTask.infoSuccessAudio, .courseLanguageId = rowsCourseLanguage,
         });
     }
 

@@ -13,14 +13,12 @@ QString prefixed(QLatin1Char prefix, quint64 id)
 }
 
 QString lookUp(const QHash<QString, QString>& characterToKeyCode, const QHash<QString, QString>& lowerCaseKeyNames,
-               const QString& expectedInput)
+               const QString& characterText, const QString& keyNameText)
 {
-    // An input of blanks only would trim to nothing; the tables know the single blank as Space.
-    const QString trimmed = expectedInput.trimmed().isEmpty() ? expectedInput : expectedInput.trimmed();
-    const QString byCharacter = characterToKeyCode.value(trimmed);
+    const QString byCharacter = characterToKeyCode.value(characterText);
     if (!byCharacter.isEmpty() && byCharacter != u"null")
         return byCharacter;
-    return lowerCaseKeyNames.value(trimmed.toLower());
+    return lowerCaseKeyNames.value(keyNameText);
 }
 
 } // namespace
@@ -67,19 +65,27 @@ QString forCourse(const KeyEvent& event, Modifiers modifiers, const QString& cou
     return fromLogicalKey(event, modifiers);
 }
 
-std::optional<QString> forExpectedInput(const QString& expectedInput, const QString& courseLanguage)
+std::optional<QString> forExpectedTexts(const QString& characterText, const QString& keyNameText,
+    const QString& courseLanguage)
 {
     QString keyCode;
     if (isGermanCourse(courseLanguage)) {
         const KeyCodeMappingGerman tables;
-        keyCode = lookUp(tables.characterToKeyCodeMap, tables.lowerCaseKeyNameToKeyCodeMap, expectedInput);
+        keyCode = lookUp(tables.characterToKeyCodeMap, tables.lowerCaseKeyNameToKeyCodeMap, characterText, keyNameText);
     } else {
         const KeyCodeMapping tables(courseLanguage);
-        keyCode = lookUp(tables.characterToKeyCodeMap, tables.lowerCaseKeyNameToKeyCodeMap, expectedInput);
+        keyCode = lookUp(tables.characterToKeyCodeMap, tables.lowerCaseKeyNameToKeyCodeMap, characterText, keyNameText);
     }
     if (keyCode.isEmpty())
         return std::nullopt;
     return keyCode;
+}
+
+std::optional<QString> forExpectedInput(const QString& expectedInput, const QString& courseLanguage)
+{
+    // An input of blanks only would trim to nothing; the tables know the single blank as Space.
+    const QString trimmed = expectedInput.trimmed().isEmpty() ? expectedInput : expectedInput.trimmed();
+    return forExpectedTexts(trimmed, trimmed.toLower(), courseLanguage);
 }
 
 bool matches(const QString& pressedKeyCode, const QString& expectedKeyCode)

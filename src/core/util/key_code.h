@@ -48,6 +48,13 @@ QString forCourse(const KeyEvent& event, Modifiers modifiers, const QString& cou
 // table knows the input. An input of blanks only is looked up untrimmed, so " " asks for Space.
 std::optional<QString> forExpectedInput(const QString& expectedInput, const QString& courseLanguage);
 
+// The key code of an expected input given as the two texts to look up: characterText in
+// characterToKeyCodeMap, else (nothing, or the text "null") keyNameText in
+// lowerCaseKeyNameToKeyCodeMap; the German tables in the German course. forExpectedInput is this
+// with the trimmed input and its lower case; a lesson that reads its input otherwise passes its own.
+std::optional<QString> forExpectedTexts(const QString& characterText, const QString& keyNameText,
+    const QString& courseLanguage);
+
 // Key codes are compared as texts after trimming both.
 bool matches(const QString& pressedKeyCode, const QString& expectedKeyCode);
 

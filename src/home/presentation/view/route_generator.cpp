@@ -11,6 +11,13 @@
 #include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_editing_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_navigation_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/navigation_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/word_navigation_acquaintance.h"
+#include "home/presentation/view/lesson_type_based_screens/help_type_screen/help.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_editing_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
@@ -66,6 +73,13 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("WordTest"), screen<WordTest>()},
         {QStringLiteral("CharacterTest"), screen<CharacterTest>()},
         {QStringLiteral("SentenceTest"), screen<SentenceTest>()},
+        {QStringLiteral("KeyAcquaintance"), screen<KeyAcquaintance>()},
+        {QStringLiteral("CharacterAcquaintance"), screen<CharacterAcquaintance>()},
+        {QStringLiteral("CharacterEditingAcquaintance"), screen<CharacterEditingAcquaintance>()},
+        {QStringLiteral("CharacterNavigationAcquaintance"), screen<CharacterNavigationAcquaintance>()},
+        {QStringLiteral("NavigationAcquaintance"), screen<NavigationAcquaintance>()},
+        {QStringLiteral("WordNavigationAcquaintance"), screen<WordNavigationAcquaintance>()},
+        {QStringLiteral("Help"), screen<Help>()},
     };
     return screens;
 }

@@ -30,7 +30,6 @@ const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
 
-constexpr int instructionsDelayMs = 300;
 constexpr int idleReplayDelayMs = 2000;
 constexpr int positionGuidanceDelayMs = 4000;
 constexpr int feedbackDialogDelayMs = 1000;
@@ -62,6 +61,12 @@ LessonPresentation& plainPresentation()
     return plain;
 }
 
+LessonKeys& noKeysOfItsOwn()
+{
+    static LessonKeys none;
+    return none;
+}
+
 } // namespace
 
 Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
@@ -82,6 +87,20 @@ Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTas
     return verdict;
 }
 
+bool missesKeystrokeCount(const SubTaskTableData& subTask, int pressCount)
+{
+    if (subTask.expectedInput.isEmpty() || subTask.keystrokesCount.isEmpty())
+        return false;
+    bool isNumber = false;
+    const int wanted = subTask.keystrokesCount.trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        Log::write(QStringLiteral("Exception occured in checking keystroke count ") + QStringLiteral("not a number: ")
+            + subTask.keystrokesCount);
+        return false;
+    }
+    return wanted != pressCount;
+}
+
 LessonRunner::LessonRunner(
     LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
     : LessonScreenController(useCases, parent)
@@ -90,6 +109,7 @@ LessonRunner::LessonRunner(
     , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
     , field_(policies.field ? *policies.field : noAnswerField())
     , presentation_(policies.presentation ? *policies.presentation : plainPresentation())
+    , keys_(policies.keys ? *policies.keys : noKeysOfItsOwn())
     , rightWrongPicture_(new RightWrongPicture(this))
     , recognizer_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
 {
@@ -212,14 +232,21 @@ void LessonRunner::disposeAudioObject()
     suspendedStep_ = {};
     rightWrongPicture_->dismiss();
     sound().releaseAll();
+    if (!traits_.disposeLog.isEmpty())
+        Log::write(traits_.disposeLog);
 }
 
 // ---------------------------------------------------------------- instructions and speech
 
 void LessonRunner::playTaskAndSubTaskAudio()
 {
-    startStep(DelayedStep::instructions, instructionsDelayMs, [this] { playTaskAudio(); });
     counters_.isTaskAudioPending = true;
+    if (traits_.instructionsDelayMs > 0) {
+        startStep(DelayedStep::instructions, traits_.instructionsDelayMs, [this] { playTaskAudio(); });
+        return;
+    }
+    cancelStep(DelayedStep::instructions);
+    playTaskAudio();
 }
 
 void LessonRunner::onPlayerCompleted(AudioPlayer* player)
@@ -436,15 +463,18 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
+    //    The lesson type sees every code [keys].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
+    keys_.onReleased(code);
     if (field_.onKeyCode(code)) {
         keyActedOn_ = true;
         return;
     }
 
-    // 5. F1: the help keys.
-    if (code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
+    // 5. F1: the help keys [traits.shortcutKeys].
+    const bool allShortcuts = traits_.shortcutKeys == ShortcutKeys::all;
+    if (allShortcuts && code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
         keyActedOn_ = true;
         migrateToShowHelpKeys();
         return;
@@ -456,34 +486,37 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         sound().stop(sound().idlePlayer());
     }
 
-    // 7. The keys acted on at once: the field's own [field], then the shortcuts.
+    // 7. The keys acted on at once: the field's own [field], then the shortcuts [traits.shortcutKeys].
     const bool blocked = InputFlags::isKeyboardBlocked();
     if (field_.actsAtOnce(code)) {
         recognizer_.setEvaluationArmed(false);
     } else if (code == shiftF2Code && traits_.shiftF2Skips && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
-    } else if (code == f6Code && !blocked) {
+    } else if (allShortcuts && code == f6Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
         repeatLastPlayedAudio();
-    } else if (code == f3Code && !blocked) {
+    } else if (allShortcuts && code == f3Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
         replayInstructions();
-    } else if (code == f10Code && !blocked) {
+    } else if (allShortcuts && code == f10Code && !blocked) {
         recognizer_.setEvaluationArmed(false);
         keyActedOn_ = true;
         shortcutFor(code).onShortCutKeyPressedByUser();
         return;
     }
 
-    // 8. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
-    //    release cancels it, so one key is judged at most once and never as another.
+    // 8. This release's evaluation step runs after its delay [traits.evaluationDelayMs,
+    //    traits.judgedReleases, judge.alsoJudges]; a newer release cancels it, so one key is judged
+    //    at most once and never as another.
     const JudgedKey key {code};
+    const bool judgedAnyway = judge_.alsoJudges(code, viewState_.subTask);
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
-        DoublePressRecognizer::evaluationDelayMsFor(code),
-        [this, key, releasedWhileCarrying] { evaluationStep(key, releasedWhileCarrying); });
+        traits_.evaluationDelayMs.value_or(DoublePressRecognizer::evaluationDelayMsFor(code)),
+        [this, key, releasedWhileCarrying, judgedAnyway] { evaluationStep(key, releasedWhileCarrying, judgedAnyway); });
 
-    // 9. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
+    // 9. A double press: the lesson type's own [keys], an answer of two presses
+    //    [traits.doublePressAnswerKey, traits.everyDoublePressIsAnswer], or a shortcut.
     if (doublePress && !InputFlags::isEvaluationRunning())
         doublePressed(*doublePress);
 
@@ -493,13 +526,17 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
 void LessonRunner::doublePressed(const QString& code)
 {
-    if (!traits_.doublePressAnswerKey.isEmpty() && code == traits_.doublePressAnswerKey) {
+    if (keys_.takesDoublePress(code))
+        return;
+    if (traits_.everyDoublePressIsAnswer || (!traits_.doublePressAnswerKey.isEmpty() && code == traits_.doublePressAnswerKey)) {
         // Never judged beside an advance: the keyboard is blocked from a judgement to the next
         // sub-task, and the automatic first sub-task is still to come while auto mode is pending.
         if (!InputFlags::isKeyboardBlocked() && !isAutoModePending())
             startEvaluation({code, 2});
         return;
     }
+    if (traits_.shortcutKeys != ShortcutKeys::all)
+        return;
     if (code == f11Code) {
         if (InputFlags::isKeyboardBlocked())
             return;
@@ -527,17 +564,21 @@ QString LessonRunner::keyCodeOf(const KeyEvent& event)
 
 bool LessonRunner::isJudgedRelease(const QString& code) const
 {
-    if (judge_.judgedReleases(traits_.judgedReleases) == JudgedReleases::enterOnly)
+    const JudgedReleases releases = judge_.judgedReleases(traits_.judgedReleases);
+    if (releases == JudgedReleases::allKeys)
+        return true;
+    if (releases == JudgedReleases::enterOnly)
         return code == enterCode;
     return code != shiftF2Code && code != controlLeftCode && code != controlRightCode && code != f6Code && code != f3Code;
 }
 
-void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarrying)
+void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway)
 {
-    if (releasedWhileCarrying || !recognizer_.isEvaluationArmed() || InputFlags::isKeyboardBlocked()
-        || InputFlags::isEvaluationRunning())
+    // A lesson that has let its sound go (skipped, left) judges nothing more.
+    if (releasedWhileCarrying || sound().isReleased() || !recognizer_.isEvaluationArmed()
+        || InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning())
         return;
-    if (!isJudgedRelease(key.code) || isAutoModePending() || advancing_)
+    if (!(judgedAnyway || isJudgedRelease(key.code)) || isAutoModePending() || advancing_)
         return;
     Log::write(QStringLiteral("work executed"));
     startEvaluation(key);
@@ -578,6 +619,7 @@ void LessonRunner::evaluateUserInput()
     // A judged key: nothing delayed from before it (guidance, a replay) may follow it.
     cancelDelayedSteps();
     const Verdict verdict = judge_.judge(judgedKey_, viewState_.subTask, counters_, courseLanguageLower());
+    presentation_.onJudged(judgedKey_, verdict);
     if (!verdict.judged) {
         InputFlags::unblockKeyboard();
         InputFlags::endEvaluation();
@@ -644,6 +686,9 @@ void LessonRunner::rightKey()
         });
     };
     if (traits_.rightDialogDelayMs) {
+        if (traits_.rightAnswerSound == RightAnswerSound::keySoundBesideDelay
+            && !traits_.silentRightKeys.contains(pressedKeyCode()))
+            playCharacterSoundPressedByUser(pressedKeyCode(), {});
         startStep(DelayedStep::feedback, *traits_.rightDialogDelayMs, showRightDialog);
         return;
     }
@@ -720,7 +765,9 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
         = pick(isRightAnswer ? Constants::listOfAppreciationAudio : Constants::listOfWarningAudio);
     AudioPlayer* player = rightWrongAudioPlayer_;
     if (audioName && isNullAudioName(*audioName)) {
-        playTextToSpeech({}, player, message.value_or(QString()), true);
+        playTextToSpeech({}, player, message.value_or(QString()), !traits_.spokenFeedbackClosesAtOnce);
+        if (traits_.spokenFeedbackClosesAtOnce && !SoundDesk::isReleased(player))
+            player->markCompleted();
         return;
     }
     if (audioName && sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName))
@@ -760,7 +807,7 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
         }
     }
     const auto speak = [this, spoken, followUp, carriesLesson] {
-        playTextToSpeech(followUp, characterAudioPLayer_, spoken, carriesLesson, true);
+        playTextToSpeech(followUp, characterAudioPLayer_, spoken, carriesLesson, traits_.keySoundInCharacterLocale);
     };
     if (recording.isEmpty() || isNullAudioName(recording)) {
         speak();
@@ -770,7 +817,7 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
         then();
         return;
     }
-    Log::write(QStringLiteral("Exception while playing character audio, falling back to TTS"));
+    Log::write(traits_.keySoundFailureLog);
     speak();
 }
 
@@ -988,6 +1035,10 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
 
 void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
 {
+    if (!traits_.subLessonSuccessMessage) {
+        leaveSubLesson();
+        return;
+    }
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     sound().stop(infoSuccessDuplicatePlayer_);
     LessonViewState end = viewState_;
@@ -1024,8 +1075,8 @@ void LessonRunner::saveProgressAndMoveOn()
         });
         return;
     }
-    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
-        [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(traits_.lastSubLessonCompletesLesson,
+        row.serverId, 0, 0, 0, false, this, [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()

@@ -57,10 +57,29 @@ enum class JudgedReleases {
     everyKey,
     // Enter only (the lessons that are answered in a field: words, sentences, tests).
     enterOnly,
+    // Every key without exception (the help lesson and the key acquaintance answer with any key).
+    allKeys,
+};
+
+// Which keys act at once instead of being answers.
+enum class ShortcutKeys {
+    // F1, F3, F6, F10, Shift+F2 and the double presses of F4, F8 to F12.
+    all,
+    // Shift+F2 only; the other keys, double presses included, are not shortcuts (the help lesson).
+    skipOnly,
+    // None: the lesson is left only by finishing it (the key acquaintance).
+    none,
 };
 
 // What a right key plays before the right dialog.
-enum class RightAnswerSound { typedCharacter, none };
+enum class RightAnswerSound {
+    // The key's sound, then the right dialog; with rightDialogDelayMs, nothing and the dialog after the delay.
+    typedCharacter,
+    none,
+    // The key's sound starts with the judging, and the right dialog follows rightDialogDelayMs after
+    // it whatever the sound does.
+    keySoundBesideDelay,
+};
 
 // How a judged answer is answered: the right/wrong dialog (wrong answers counted, human help after
 // too many), or nothing at all and straight on to the next sub-task, right or wrong (the tests).
@@ -97,6 +116,25 @@ struct LessonRunnerTraits {
     // last instruction after (2 s); the word, acquaintance and test families swap the two.
     int helpReturnKeyboardMs = 1000;
     int helpReturnRepeatMs = 2000;
+
+    ShortcutKeys shortcutKeys = ShortcutKeys::all;
+    // Every release's evaluation waits this long, instead of 100 ms (2 s for the double-press keys).
+    std::optional<int> evaluationDelayMs {};
+    // Every double press is an answer of two presses, judged at once (the help lesson).
+    bool everyDoublePressIsAnswer = false;
+    // The task instruction this long after a task is shown.
+    int instructionsDelayMs = 300;
+    // Right keys that play no sound (keySoundBesideDelay).
+    QStringList silentRightKeys {};
+    // A spoken key sound uses the locale for characters rather than the instructions' locale.
+    bool keySoundInCharacterLocale = true;
+    // A feedback message without a recording closes its dialog as soon as it is asked to be spoken.
+    bool spokenFeedbackClosesAtOnce = false;
+    // The progress row of a lesson's last sub-lesson says the lesson is completed.
+    bool lastSubLessonCompletesLesson = true;
+    // Written when the lesson lets its sound go (nothing when empty).
+    QString disposeLog {};
+    QString keySoundFailureLog = QStringLiteral("Exception while playing character audio, falling back to TTS");
     AnswerFeedback answerFeedback = AnswerFeedback::dialog;
     Marks marks = Marks::practice;
     // Shift+F2 skips the sub-lesson (the tests never skip).
@@ -136,6 +174,11 @@ public:
     // Which releases are judged, asked when a release's evaluation step runs: a lesson whose
     // answer kind changes from one sub-task to the next says so here (the traits' by default).
     virtual JudgedReleases judgedReleases(JudgedReleases byTraits) const { return byTraits; }
+    // A release that traits.judgedReleases leaves out is judged all the same (decided at the release).
+    virtual bool alsoJudges(const QString& /*code*/, const std::optional<SubTaskTableData>& /*subTask*/) const
+    {
+        return false;
+    }
 };
 
 // The character lessons' rule: the key of the expected input, or any home-row key for
@@ -145,6 +188,11 @@ public:
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
 };
+
+// Whether a key pressed pressCount times misses the number of presses the sub-task asks for
+// ("keystrokesCount"). Only a sub-task with an expected input and a count asks; a count that is
+// not a number is logged and asks for nothing.
+bool missesKeystrokeCount(const SubTaskTableData& subTask, int pressCount);
 
 // The answer field of the lessons that have one: typing and editing keys, and what a right or
 // wrong answer does to the field. Each default does nothing. The key pipeline calls them in its
@@ -191,6 +239,18 @@ public:
     virtual void onSubTaskShown() {}
     // The answer was taken: the lesson moves on to what follows.
     virtual void onAdvancing(Advance) {}
+    // A key was judged, before the runner answers it: what the verdict means on the screen and in sound.
+    virtual void onJudged(const JudgedKey&, const Verdict&) {}
+};
+
+// Keys a lesson type acts on itself, beside the runner's. Each default does nothing.
+class LessonKeys {
+public:
+    virtual ~LessonKeys() = default;
+    // The code of every release, blocked or not, before the runner acts on it.
+    virtual void onReleased(const QString&) {}
+    // A double press while no evaluation runs; true: the lesson took it (no shortcut, no answer).
+    virtual bool takesDoublePress(const QString&) { return false; }
 };
 
 // The policies a lesson type gives the runner; each has a default when not given.
@@ -198,6 +258,7 @@ struct LessonPolicies {
     const KeyJudge* judge = nullptr;      // the expected key (ExpectedKeyJudge)
     AnswerFieldPolicy* field = nullptr;   // no answer field
     LessonPresentation* presentation = nullptr; // the runner's states as they are
+    LessonKeys* keys = nullptr;           // no keys of its own
 };
 
 // The method set of the practice, acquaintance and help lessons: loading, the instruction chain,
@@ -288,7 +349,7 @@ private:
     void doublePressed(const QString& code);
     QString keyCodeOf(const KeyEvent& event);
     bool isJudgedRelease(const QString& code) const;
-    void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying);
+    void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway);
     void startEvaluation(const JudgedKey& key);
     void answer(const Verdict& verdict);
     void countMarks(bool isRight);
@@ -313,6 +374,7 @@ private:
     const KeyJudge& judge_;
     AnswerFieldPolicy& field_;
     LessonPresentation& presentation_;
+    LessonKeys& keys_;
     LessonViewState viewState_;
 
     QList<TaskTableData> taskList_;

@@ -126,7 +126,7 @@ protected:
         if (!lessonList)
             return nullptr;
         pass(500);
-        EXPECT_EQ(lessonList->rows().count(), 3);
+        EXPECT_EQ(lessonList->rows().count(), 4);
         lessonList->rows().setCurrentRow(1);
         QTest::keyClick(&lessonList->rows(), Qt::Key_Return);
         pass(100);
@@ -281,10 +281,10 @@ TEST_F(WordLessonVariantsEndToEndTest, theSentenceTypedExactlyEndsTheLessonAndTh
     EXPECT_EQ(marks(), before + 1);
     pass(15'000);
     // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
-    // test) opens at its welcome screen.
+    // acquaintances) opens at its welcome screen.
     EXPECT_NE(qobject_cast<WelcomeToSubLEssonScreen*>(screens->current()), nullptr)
         << screens->navigator().routeStack().join(u',').toStdString();
-    EXPECT_EQ(Constants::subLessonList.value(0).serverId, QStringLiteral("1191"));
+    EXPECT_EQ(Constants::subLessonList.value(0).serverId, QStringLiteral("1131"));
     QStringList saved;
     for (const auto& row : local.datasource().getProgressOfCurrentUser())
         if (row.sublesson_id == QStringLiteral("1121"))

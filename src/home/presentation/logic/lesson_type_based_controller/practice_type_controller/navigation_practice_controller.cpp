@@ -71,17 +71,10 @@ Verdict NavigationPracticeController::judge(const JudgedKey& key, const std::opt
 {
     Verdict verdict;
     const bool hasExpectedInput = subTask && !subTask->expectedInput.isEmpty();
-    if (hasExpectedInput && !subTask->keystrokesCount.isEmpty()) {
-        bool isNumber = false;
-        const int wanted = subTask->keystrokesCount.trimmed().toInt(&isNumber);
-        if (!isNumber) {
-            Log::write(QStringLiteral("Exception occured in checking keystroke count ")
-                + QStringLiteral("not a number: ") + subTask->keystrokesCount);
-        } else if (wanted != key.pressCount) {
-            // Not counted toward human help: the key may be right, only pressed the wrong number of times.
-            verdict.countsAsAttempt = false;
-            return verdict;
-        }
+    if (subTask && missesKeystrokeCount(*subTask, key.pressCount)) {
+        // Not counted toward human help: the key may be right, only pressed the wrong number of times.
+        verdict.countsAsAttempt = false;
+        return verdict;
     }
     if (hasExpectedInput)
         verdict.expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguage);
