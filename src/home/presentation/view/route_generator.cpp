@@ -18,8 +18,14 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/navigation_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/line_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/line_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
@@ -53,6 +59,12 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("WordTest"), screen<WordTest>()},
         {QStringLiteral("CharacterTest"), screen<CharacterTest>()},
         {QStringLiteral("SentenceTest"), screen<SentenceTest>()},
+        {QStringLiteral("CharacterEditingTest"), screen<CharacterEditingTest>()},
+        {QStringLiteral("LineEditingTest"), screen<LineEditingTest>()},
+        {QStringLiteral("CharacterNavigationTest"), screen<CharacterNavigationTest>()},
+        {QStringLiteral("LineNavigationTest"), screen<LineNavigationTest>()},
+        {QStringLiteral("WordEditingTest"), screen<WordEditingTest>()},
+        {QStringLiteral("WordNavigationTest"), screen<WordNavigationTest>()},
     };
     return screens;
 }
