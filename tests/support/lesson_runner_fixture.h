@@ -85,6 +85,7 @@ protected:
         QString expected;
         int number = 1;
         int startingCursorPos = 0;
+        int expectedCursorPos = 0;
         QString keystrokesCount = QStringLiteral("null");
         std::optional<QString> instruction = {};
         QString instructionAudio = QStringLiteral("null");
@@ -95,7 +96,7 @@ protected:
             .serverId = subTask.id, .taskId = subTask.taskId,
             .characterTypeId = QStringLiteral("601"), .expectedInputTypeId = QStringLiteral("501"), .number = subTask.number,
             .instruction = subTask.instruction.value_or(QStringLiteral("Type ") + subTask.expected),
-            .startingCursorPos = subTask.startingCursorPos, .expectedCursorPos = 0,
+            .startingCursorPos = subTask.startingCursorPos, .expectedCursorPos = subTask.expectedCursorPos,
             .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
             .expectedInput = subTask.expected, .keystrokesCount = subTask.keystrokesCount,
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
