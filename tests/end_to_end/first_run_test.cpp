@@ -664,11 +664,19 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
         << run.route().toStdString();
 
-    // Three sub-lessons: a word test, a character test and a sentence test, each answered right.
+    // Nine sub-lessons, each answered right: a word test, a character test and a sentence test by
+    // typing; then the editing tests by removing the prepared text's last character, and the
+    // navigation tests by moving the cursor to the place asked for.
     const std::vector<std::pair<QString, std::vector<std::vector<Qt::Key>>>> tests {
         {QStringLiteral("LessonTypeName.WORD_TEST"), {{Qt::Key_K, Qt::Key_L}, {Qt::Key_L, Qt::Key_K}}},
         {QStringLiteral("LessonTypeName.CHARACTER_TEST"), {{Qt::Key_K}, {Qt::Key_L}}},
         {QStringLiteral("LessonTypeName.SENTENCE_TEST"), {{Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_EDITING_TEST"), {{Qt::Key_Backspace}}},
+        {QStringLiteral("LessonTypeName.LINE_EDITING_TEST"), {{Qt::Key_Backspace}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right}}},
+        {QStringLiteral("LessonTypeName.LINE_NAVIGATION_TEST"), {{Qt::Key_Down}}},
+        {QStringLiteral("LessonTypeName.WORD_EDITING_TEST"), {{Qt::Key_Backspace}}},
+        {QStringLiteral("LessonTypeName.WORD_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}}},
     };
     for (const auto& [route, answers] : tests) {
         run.let(8000);
@@ -686,8 +694,8 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
         ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() != route; }, 20000)) << route.toStdString();
     }
     EXPECT_EQ(run.route(), RouteNames::testSummary);
-    EXPECT_EQ(Constants::testMarksObtained, 5);
-    EXPECT_EQ(Constants::testTotalMarks, 5);
+    EXPECT_EQ(Constants::testMarksObtained, 11);
+    EXPECT_EQ(Constants::testTotalMarks, 11);
     run.step(QStringLiteral("test_summary"));
 }
 

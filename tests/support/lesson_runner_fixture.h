@@ -85,6 +85,7 @@ protected:
         QString expected;
         int number = 1;
         int startingCursorPos = 0;
+        int expectedCursorPos = 0;
         QString keystrokesCount = QStringLiteral("null");
         std::optional<QString> instruction = {};
         QString instructionAudio = QStringLiteral("null");

@@ -30,8 +30,14 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_reinforcement.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/word_practice_with_steps.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/character_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/line_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/line_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_editing_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
 #include "home/presentation/view/server_lists/notification_list_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
@@ -80,6 +86,12 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("NavigationAcquaintance"), screen<NavigationAcquaintance>()},
         {QStringLiteral("WordNavigationAcquaintance"), screen<WordNavigationAcquaintance>()},
         {QStringLiteral("Help"), screen<Help>()},
+        {QStringLiteral("CharacterEditingTest"), screen<CharacterEditingTest>()},
+        {QStringLiteral("LineEditingTest"), screen<LineEditingTest>()},
+        {QStringLiteral("CharacterNavigationTest"), screen<CharacterNavigationTest>()},
+        {QStringLiteral("LineNavigationTest"), screen<LineNavigationTest>()},
+        {QStringLiteral("WordEditingTest"), screen<WordEditingTest>()},
+        {QStringLiteral("WordNavigationTest"), screen<WordNavigationTest>()},
     };
     return screens;
 }

@@ -474,7 +474,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 5. F1: the help keys [traits.shortcutKeys].
     const bool allShortcuts = traits_.shortcutKeys == ShortcutKeys::all;
-    if (allShortcuts && code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
+    if (allShortcuts && opensHelpKeys(code)) {
         keyActedOn_ = true;
         migrateToShowHelpKeys();
         return;
@@ -548,18 +548,24 @@ void LessonRunner::doublePressed(const QString& code)
 QString LessonRunner::keyCodeOf(const KeyEvent& event)
 {
     const KeyboardHub& keyboard = *Platform::current().keyboard;
-    QString code = QString::number(event.logicalKey);
-    if (traits_.keyCode.controlPrefix && (keyboard.isControlPressed() || event.control)) {
+    const QString id = QString::number(event.logicalKey);
+    QString code = id;
+    const bool control = traits_.keyCode.controlPrefix && (keyboard.isControlPressed() || event.control);
+    const bool shift = keyboard.isShiftPressed() || event.shift;
+    if (control || shift)
         ignoreNextKeyUp_ = ignoreNextKeyUp_ || traits_.keyCode.prefixSwallowsNextRelease;
-        code = u'C' + code;
-    }
-    if (keyboard.isShiftPressed() || event.shift) {
-        ignoreNextKeyUp_ = ignoreNextKeyUp_ || traits_.keyCode.prefixSwallowsNextRelease;
-        code = u'S' + QString::number(event.logicalKey);
-    }
+    if (control && (!shift || traits_.keyCode.controlWinsOverShift))
+        code = u'C' + id;
+    else if (shift)
+        code = u'S' + id;
     if (courseLanguage_ && KeyCode::isGermanCourse(*courseLanguage_) && KeyCode::hasOneCharacterLabel(event))
         code = KeyCode::fromPhysicalKey(event);
     return code;
+}
+
+bool LessonRunner::opensHelpKeys(const QString& code)
+{
+    return code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning();
 }
 
 bool LessonRunner::isJudgedRelease(const QString& code) const

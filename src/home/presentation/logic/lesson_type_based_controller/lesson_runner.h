@@ -49,6 +49,8 @@ struct KeyCodeRule {
     bool controlPrefix = false;
     // The release that follows a key made with a prefix (the modifier's own) is not a key of its own.
     bool prefixSwallowsNextRelease = true;
+    // With both held, "C" wins over "S" (the word navigation test).
+    bool controlWinsOverShift = false;
 };
 
 // Which releases are judged once their evaluation delay has passed.
@@ -336,6 +338,10 @@ protected:
     // The end of the sub-lesson, once its audio and keys are let go: the progress row and the next
     // screen (the next sub-lesson's welcome screen, or the next lesson).
     virtual void saveProgressAndMoveOn();
+
+    // F1 opens the help keys on this release (the keys are free and no judgement runs); the
+    // release ends there.
+    static bool opensHelpKeys(const QString& code);
 
     // For the lesson types: publish a view state, the key name of a key code in the course's key
     // tables, the course language in lower case.

@@ -1,5 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_navigation_practice_controller.h"
 
+#include "home/presentation/logic/components/prepared_text.h"
+
 CharacterNavigationPracticeController::CharacterNavigationPracticeController(
     const UseCases& useCases, QObject* parent)
     : FieldPracticeController(typeCounters(), useCases,
@@ -22,7 +24,7 @@ void CharacterNavigationPracticeController::adjustTextFieldValue()
     const QString text = viewState().task ? viewState().task->preloadedText : savedText();
     const int cursor = viewState().subTask ? viewState().subTask->startingCursorPos : 0;
     AnswerFieldModel& field = textEditingController();
-    field.setTextAndSelection(text, AnswerFieldModel::Selection::collapsed(cursor));
+    PreparedText::fill(field, text, cursor);
     // A wrong key before the sub-task's first right key goes back to where the sub-task began.
     rememberField(field.text(), field.selection());
 }

@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/line_navigation_practice_controller.h"
 
 #include "core/platform/log.h"
+#include "home/presentation/logic/components/prepared_text.h"
 
 namespace {
 
@@ -31,12 +32,9 @@ void LineNavigationPracticeController::onSubTaskShown()
     if (linesLoaded_ || !viewState().task)
         return;
     linesLoaded_ = true;
-    lines_ = viewState().task->preloadedText.split(u'|');
-    QStringList rows;
-    for (const QString& line : lines_)
-        rows << line.trimmed();
+    lines_ = PreparedText::pieces(viewState().task->preloadedText);
     AnswerFieldModel& field = textEditingController();
-    field.setTextAndSelection(rows.join(u'\n'), AnswerFieldModel::Selection::collapsed(0));
+    PreparedText::fill(field, PreparedText::asLines(viewState().task->preloadedText), 0);
     rememberField(field.text(), field.selection());
 }
 

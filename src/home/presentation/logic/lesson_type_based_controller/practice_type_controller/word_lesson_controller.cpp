@@ -126,39 +126,56 @@ bool WordLessonController::onKeyCode(const QString& code)
         textEditingController().requestFocus();
         return false;
     }
-    if (speakNavigationKey(code))
+    // No shortcut, evaluation or saved cursor after a word jump.
+    if (controlArrowStep(code))
         return true;
-    if (Constants::getCurrentCourseLanguage()) {
-        if (code == backspaceCode)
-            backspace();
-        else if (code == deleteCode)
-            deleteForward();
-    }
+    arrowStep(code);
+    editingStep(code);
     return false;
 }
 
 bool WordLessonController::speakNavigationKey(const QString& code)
 {
-    AnswerFieldModel& field = textEditingController();
-    if (code == controlLeftCode || code == controlRightCode) {
-        const int offset = field.cursorOffset();
-        controlLeftAtStartCount_ = offset == 0 && code == controlLeftCode ? controlLeftAtStartCount_ + 1 : 0;
-        if (controlLeftAtStartCount_ >= 2 || offset >= field.text().size()) {
-            playBeepSound();
-        } else {
-            const QString word = wordFrom(field.text(), offset);
-            Log::write(QStringLiteral("This text is being readen by tts ") + word);
-            speakTextDueToControlNavigationPressed(word);
-        }
-        // No shortcut, evaluation or saved cursor after a word jump.
+    if (controlArrowStep(code))
         return true;
+    arrowStep(code);
+    return false;
+}
+
+bool WordLessonController::controlArrowStep(const QString& code)
+{
+    if (code != controlLeftCode && code != controlRightCode)
+        return false;
+    AnswerFieldModel& field = textEditingController();
+    const int offset = field.cursorOffset();
+    controlLeftAtStartCount_ = offset == 0 && code == controlLeftCode ? controlLeftAtStartCount_ + 1 : 0;
+    if (controlLeftAtStartCount_ >= 2 || offset >= field.text().size()) {
+        playBeepSound();
+    } else {
+        const QString word = wordFrom(field.text(), offset);
+        Log::write(QStringLiteral("This text is being readen by tts ") + word);
+        speakTextDueToControlNavigationPressed(word);
     }
-    leftArrowAtStartCount_ = field.cursorOffset() == 0 && code == leftCode ? leftArrowAtStartCount_ + 1 : 0;
+    return true;
+}
+
+void WordLessonController::arrowStep(const QString& code)
+{
+    leftArrowAtStartCount_ = textEditingController().cursorOffset() == 0 && code == leftCode ? leftArrowAtStartCount_ + 1 : 0;
     if (leftArrowAtStartCount_ >= 2)
         playBeepSound();
     else if (code == leftCode || code == rightCode)
         speakTextAfterCurrentCursorPosition();
-    return false;
+}
+
+void WordLessonController::editingStep(const QString& code)
+{
+    if (!Constants::getCurrentCourseLanguage())
+        return;
+    if (code == backspaceCode)
+        backspace();
+    else if (code == deleteCode)
+        deleteForward();
 }
 
 void WordLessonController::backspace()
@@ -173,8 +190,13 @@ void WordLessonController::backspace()
     entries.removeAt(index);
     // The field deleted by itself on key-down; its text is written again from the typed entries.
     field.setTyped(entries, index);
-    playCharSoundDeletedByEditingKeys(removed == QLatin1String(" ") ? QStringLiteral("space") : removed);
+    speakRemovedByBackspace(removed);
     Log::write(QStringLiteral("Text on screen after backspace is ") + field.text());
+}
+
+void WordLessonController::speakRemovedByBackspace(const QString& entry)
+{
+    playCharSoundDeletedByEditingKeys(entry == QLatin1String(" ") ? QStringLiteral("space") : entry);
 }
 
 void WordLessonController::deleteForward()

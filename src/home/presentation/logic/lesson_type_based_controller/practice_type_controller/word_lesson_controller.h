@@ -36,6 +36,19 @@ protected:
         LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
     // Empties the field and the typed entries.
     void emptyField();
+    void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
+
+    // The editing keys one by one, as onKeyCode takes them after Tab (beep, focus back).
+    // Control+Left/Right reads the word from the cursor, or beeps at the end and at a second
+    // Control+Left at the start; true for these two keys, whose release ends there.
+    bool controlArrowStep(const QString& code);
+    // Left and Right speak the syllable after the cursor, or beep at the end and at a second Left at
+    // the start; any other key starts that count again.
+    void arrowStep(const QString& code);
+    // Backspace and Delete on the typed entries, once the course language is known.
+    void editingStep(const QString& code);
+    // Speaks the entry that Backspace removed ("space" for a blank).
+    virtual void speakRemovedByBackspace(const QString& entry);
 
     // The word rule: the expected input, trimmed, equals the field's text exactly; or the key tables
     // give the field's text the expected key; or, with an empty field, the judged key (Enter) is the

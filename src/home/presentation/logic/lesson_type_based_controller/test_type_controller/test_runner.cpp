@@ -6,12 +6,14 @@
 #include "core/platform/scheduler.h"
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
+#include "home/presentation/logic/components/prepared_text.h"
 
 namespace {
 
 LessonRunnerTraits testTraits(const TestRunner::Kind& kind)
 {
     LessonRunnerTraits traits = WordLessonController::wordTraits();
+    traits.keyCode = kind.keyCode;
     traits.answerFeedback = AnswerFeedback::none;
     traits.marks = Marks::test;
     traits.shiftF2Skips = false;
@@ -46,6 +48,49 @@ Verdict TestRunner::judge(
     }
     verdict.isRight = subTask->expectedInput.trimmed() == textEditingController().text();
     return verdict;
+}
+
+Verdict TestRunner::judgeWithoutBlanks(const std::optional<SubTaskTableData>& subTask) const
+{
+    Verdict verdict;
+    if (!subTask) {
+        verdict.judged = false;
+        return verdict;
+    }
+    QString answer = textEditingController().text();
+    answer = answer.remove(u' ').trimmed();
+    QString expected = subTask->expectedInput;
+    expected.remove(u' ');
+    Log::write(QStringLiteral("Expected input is ") + expected + QStringLiteral(" User input is ") + answer);
+    verdict.isRight = answer == expected;
+    return verdict;
+}
+
+Verdict TestRunner::judgeCursor(const std::optional<SubTaskTableData>& subTask, int tolerance) const
+{
+    Verdict verdict;
+    if (!subTask) {
+        verdict.judged = false;
+        return verdict;
+    }
+    const int cursor = textEditingController().cursorOffset();
+    Log::write(QStringLiteral("Expected cursor position is - ") + QString::number(subTask->expectedCursorPos)
+        + QStringLiteral("Current cursor position is - ") + QString::number(cursor));
+    verdict.isRight = qAbs(cursor - subTask->expectedCursorPos) <= tolerance;
+    Log::write(verdict.isRight ? QStringLiteral("Success") : QStringLiteral("Failure"));
+    return verdict;
+}
+
+bool TestRunner::actsAtOnce(const QString& code)
+{
+    return kind_.spellsOnF7 && WordLessonController::actsAtOnce(code);
+}
+
+void TestRunner::prepareField(const QString& text, int cursorOffset)
+{
+    AnswerFieldModel& field = textEditingController();
+    PreparedText::fillTyped(field, text, cursorOffset);
+    setSavedCursorOffset(field.cursorOffset());
 }
 
 int TestRunner::wordsPerMinute(qsizetype length, qint64 elapsedMs)

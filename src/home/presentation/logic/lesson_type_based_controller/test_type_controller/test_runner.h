@@ -21,6 +21,10 @@ public:
         bool refocusAfterWrongAnswer = false;
         // The keys are free while the advance plays (no answer is taken until the next sub-task).
         bool unblockAfterJudging = false;
+        // How a released key's code is made: the word lessons' rule unless a test says otherwise.
+        KeyCodeRule keyCode = WordLessonController::wordTraits().keyCode;
+        // F7 spells the expected word (the editing and navigation tests have no spelling).
+        bool spellsOnF7 = true;
     };
 
     const QList<SubLessonStatus>& subtaskStatusList() const { return subtaskStatusList_; }
@@ -41,6 +45,16 @@ protected:
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
     void onAnswerTaken(const Verdict& verdict) override;
+    bool actsAtOnce(const QString& code) override;
+
+    // The field holds a task's text for editing: one typed entry per code unit, the cursor (and the
+    // offset Backspace works from) at cursorOffset, clamped to the text.
+    void prepareField(const QString& text, int cursorOffset);
+    // The editing tests' rule: the field's text without blanks, trimmed, equals the expected input
+    // without blanks (case counts). Nothing is judged without a sub-task.
+    Verdict judgeWithoutBlanks(const std::optional<SubTaskTableData>& subTask) const;
+    // The navigation tests' rule: the cursor stands within tolerance of the expected position.
+    Verdict judgeCursor(const std::optional<SubTaskTableData>& subTask, int tolerance) const;
     // The judged answer stays in the field until the advance empties it.
     void afterWrongAnswer() override { afterRightAnswer(); }
     void saveProgressAndMoveOn() override;

@@ -7,8 +7,15 @@
 
 FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldLessonController> runner,
     bool showFieldOnlyWithText, QWidget* parent)
+    : FieldPracticeScreen(screenName, std::move(runner),
+        Layout {.field = showFieldOnlyWithText ? FieldShown::withText : FieldShown::always}, parent)
+{
+}
+
+FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldLessonController> runner,
+    Layout layout, QWidget* parent)
     : LessonScreen(screenName, std::move(runner), parent)
-    , showFieldOnlyWithText_(showFieldOnlyWithText)
+    , layout_(layout)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     field_ = new AnswerField(controller().textEditingController(), this);
@@ -42,13 +49,20 @@ void FieldPracticeScreen::drawBody(QVBoxLayout& body)
     if (state.subTask)
         body.addWidget(text(state.subTask->instruction));
     body.addSpacing(40);
-    if (controller().isAnswerFieldShown()
-        && (!showFieldOnlyWithText_ || !controller().textEditingController().text().isEmpty())) {
+    const bool infoSuccess = state.subTask && state.showSubTaskInfoSuccess;
+    if (infoSuccess && layout_.infoSuccess == InfoSuccessShown::aboveAndBelowField)
+        body.addWidget(text(state.subTask->infoSuccess));
+    bool showField = true;
+    if (layout_.field == FieldShown::withText)
+        showField = !controller().textEditingController().text().isEmpty();
+    else if (layout_.field == FieldShown::withTaskText)
+        showField = state.task && !state.task->preloadedText.isEmpty();
+    if (showField && controller().isAnswerFieldShown()) {
         body.addWidget(field_, 0, Qt::AlignHCenter);
         field_->show();
     }
     body.addSpacing(100);
-    if (state.subTask && state.showSubTaskInfoSuccess)
+    if (infoSuccess && layout_.infoSuccess != InfoSuccessShown::never)
         body.addWidget(text(state.subTask->infoSuccess));
     if (state.showSubLessonInfoSuccess)
         body.addWidget(text(state.subLessonInfoSuccessText));

@@ -18,6 +18,19 @@ public:
     AnswerField* answerField() const { return field_; }
 
 protected:
+    // When the field is shown: always, while it holds text, or while the shown task has a
+    // preloaded text (the line tests hide it for a task's further sub-tasks).
+    enum class FieldShown { always, withText, withTaskText };
+    // Where the sub-task's success text is shown.
+    enum class InfoSuccessShown { belowField, aboveAndBelowField, never };
+
+    struct Layout {
+        FieldShown field = FieldShown::always;
+        InfoSuccessShown infoSuccess = InfoSuccessShown::belowField;
+    };
+
+    FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldLessonController> runner, Layout layout,
+        QWidget* parent);
     // showFieldOnlyWithText: the field is shown only while the first task has a preloaded text.
     FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldLessonController> runner,
         bool showFieldOnlyWithText, QWidget* parent);
@@ -25,6 +38,6 @@ protected:
     void drawBody(QVBoxLayout& body) override;
 
 private:
-    bool showFieldOnlyWithText_ = false;
+    const Layout layout_;
     AnswerField* field_ = nullptr;
 };

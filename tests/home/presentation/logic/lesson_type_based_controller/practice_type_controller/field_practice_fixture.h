@@ -50,12 +50,12 @@ protected:
             .preloadedText = preloadedText, .reinforcement = reinforcement});
     }
     // Sub-tasks are numbered in the order they are added; their instruction is "Press <expected>".
-    void addSubTask(const char* taskId, const QString& expected, int startingCursorPos = 0)
+    void addSubTask(const char* taskId, const QString& expected, int startingCursorPos = 0, int expectedCursorPos = 0)
     {
         ++subTaskCount;
         this->insertSubTask({.id = QString::number(4990 + subTaskCount), .taskId = QString::fromLatin1(taskId),
             .expected = expected, .number = subTaskCount, .startingCursorPos = startingCursorPos,
-            .keystrokesCount = QStringLiteral("1"), .instruction = QStringLiteral("Press ") + expected});
+            .expectedCursorPos = expectedCursorPos, .keystrokesCount = QStringLiteral("1"), .instruction = QStringLiteral("Press ") + expected});
     }
 
     AnswerFieldModel& field() { return controller->textEditingController(); }
