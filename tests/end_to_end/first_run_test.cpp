@@ -73,6 +73,10 @@ public:
     {
         real_.confirm(message, context, std::move(onAnswer));
     }
+    void offerDownload(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
+    {
+        real_.offerDownload(message, context, std::move(onAnswer));
+    }
     void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override
     {
         real_.showAlert(isSuccess, message, context, std::move(onClosed));

@@ -92,6 +92,7 @@ struct UseCases {
     UserLessonProgressStatusListUsecase userLessonProgressStatusList;
     UserLessonProgressDetailsUsecase userLessonProgressDetails;
     GetCertificateUsecase getCertificate;
+    DownloadCertificateUsecase downloadCertificate;
     SaveCurrentUserProgressOnServerUseCase saveCurrentUserProgressOnServer;
     FetchLessonDataFromServerUsecase fetchLessonDataFromServer;
     FetchOtherMasterDataUsecase fetchOtherMasterData;
