@@ -131,8 +131,9 @@ TEST_F(DownloaderTest, OnlyHttpsOrHttpToThisComputerIsFetched)
         const qsizetype before = h.server.requests().size();
         EXPECT_EQ(download(c.url, QStringLiteral("Asha.pdf")), c.saved);
         EXPECT_EQ(QFile::exists(folder() + QStringLiteral("/Asha.pdf")), c.saved);
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_EQ(h.server.requests().size(), before);
+        }
     }
 }
 

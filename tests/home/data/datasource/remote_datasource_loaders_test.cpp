@@ -326,6 +326,8 @@ TEST_F(LoaderTest, ABrokenDatabaseIsLoggedAndLeavesTheValues)
     // The Delete and Backslash hints are emptied before their read.
     expected.dubiousDeleteText = expected.dubiousDeleteAudio = {};
     expected.dubiousBackslashText = expected.dubiousBackslashAudio = {};
+    // The slabs keep their numbers, but an evaluation row that could not be read grades nothing.
+    expected.hasScoreSlabs = false;
     EXPECT_EQ(LoadedState::capture(), expected);
     for (const char* operation : {"fetchIdleScenarioData", "fetchFeedbackMessageAndReinforcementData",
              "fetchEvaluationData", "fetchCharactersObjectFromLocalDatabase", "fetchDubiousKeyDataFromLocalDb",

@@ -5,6 +5,7 @@
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "support/lesson_runner_fixture.h"
 #include "support/loopback_server.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +59,9 @@ protected:
         Constants::subLessonList = {subLesson};
         Constants::currentSubLessonIndex = 0;
         useLesson("105");
+        SubLessonTableData help;
+        help.serverId = QStringLiteral("1041");
+        Constants::listOfAllSublessonOfHelpLesson = {help};
         Constants::isLessonListRefreshNeeded = false;
         fake().navigator.replaceAll(RouteNames::lessonList);
         fake().navigator.push(RouteNames::testSummary, nullptr, {});
@@ -80,6 +86,8 @@ protected:
     }
     void start()
     {
+        controller.reset();
+        fake().transcript.clear();
         controller = std::make_unique<TestSummaryController>(
             local.useCases(),
             [this] {
@@ -125,10 +133,13 @@ protected:
                 kept << line;
         return kept;
     }
-    static QString side(const char* name) { return QStringLiteral("play ") + Constants::getSideAudioFilePath() + QLatin1String(name); }
+    static QString side(const char* name)
+    {
+        return QStringLiteral("play ") + QDir(Constants::getSideAudioFilePath()).filePath(QLatin1String(name));
+    }
     static QString message(const char* name)
     {
-        return QStringLiteral("play ") + Constants::getRightWrongAudioMessagePath() + QLatin1String(name);
+        return QStringLiteral("play ") + QDir(Constants::getRightWrongAudioMessagePath()).filePath(QLatin1String(name));
     }
     static QString score(const char* grade)
     {
@@ -257,9 +268,9 @@ TEST_F(TestSummaryTest, theScoreThenTheSideSoundThenTheEncouragement)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.removeSide)
-            QFile::remove(Constants::getSideAudioFilePath() + QLatin1String(c.removeSide));
+            QFile::remove(QDir(Constants::getSideAudioFilePath()).filePath(QLatin1String(c.removeSide)));
         if (c.removeMessage)
-            QFile::remove(Constants::getRightWrongAudioMessagePath() + QLatin1String(c.removeMessage));
+            QFile::remove(QDir(Constants::getRightWrongAudioMessagePath()).filePath(QLatin1String(c.removeMessage)));
         marks(4, 5);
         log.clear();
         start();
@@ -274,8 +285,8 @@ TEST_F(TestSummaryTest, theScoreThenTheSideSoundThenTheEncouragement)
         EXPECT_EQ(events(), c.atFour);
         advance(10'000);
         EXPECT_EQ(events(), QStringList()) << "the summary has no idle prompt";
-        EXPECT_EQ(log.contains(QStringLiteral("Exception accur in playSideAudios in TestSummaryController")), bool(c.removeSide));
-        EXPECT_EQ(log.contains(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController")),
+        EXPECT_EQ(log.hasLineStartingWith(QStringLiteral("Exception accur in playSideAudios in TestSummaryController")), bool(c.removeSide));
+        EXPECT_EQ(log.hasLineStartingWith(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController")),
             bool(c.removeMessage));
         controller.reset();
         writeFile(Constants::getSideAudioFilePath(), QStringLiteral("cheer.mp3"));
@@ -350,17 +361,19 @@ TEST_F(TestSummaryTest, aPassedTestIsStoredAsCompletedLocallyAndABadOneNot)
     ServerSettings::setBaseUrlOverride(server.url());
     struct Case {
         int obtained; // of 5
+        const char* subLesson;
         bool stored;
     };
-    for (const Case c : {Case {4, true}, Case {3, true}, Case {2, false}}) {
+    for (const Case c : {Case {4, "1022", true}, Case {3, "1023", true}, Case {2, "1024", false}}) {
         SCOPED_TRACE(c.obtained);
+        Constants::subLessonList.first().serverId = QString::fromLatin1(c.subLesson);
         Constants::isLessonListRefreshNeeded = false;
         marks(c.obtained, 5);
         start();
         // Enter at once: the row is the progress store's, whatever the screen does.
         press(LogicalKeys::enter);
         controller.reset();
-        const auto rows = rowsOf(QStringLiteral("1022"));
+        const auto rows = rowsOf(QString::fromLatin1(c.subLesson));
         EXPECT_EQ(Constants::isLessonListRefreshNeeded, c.stored);
         if (!c.stored) {
             EXPECT_TRUE(rows.isEmpty());
@@ -374,6 +387,12 @@ TEST_F(TestSummaryTest, aPassedTestIsStoredAsCompletedLocallyAndABadOneNot)
         EXPECT_EQ(rows.first().speed, 12);
         EXPECT_EQ(rows.first().score, c.obtained * 20);
     }
+    // A second pass of the same sub-lesson finds its row: still one.
+    Constants::subLessonList.first().serverId = QStringLiteral("1022");
+    marks(5, 5);
+    start();
+    controller.reset();
+    EXPECT_EQ(rowsOf(QStringLiteral("1022")).size(), 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().isEmpty()) << "the summary's row stays on this computer";
 }
@@ -568,9 +587,10 @@ TEST_F(CertificateOfferTest, downloadSendsTheRowAsksForTheCertificateSavesItAndM
         EXPECT_EQ(requests.at(2).path, QStringLiteral("/files/cert.pdf"));
         EXPECT_FALSE(requests.at(2).hasHeader("Authorization")) << "the file address gets no token";
         EXPECT_FALSE(requests.at(2).hasHeader("Api-Key"));
-        EXPECT_EQ(rowsOf(QStringLiteral("1022")).size(), 1) << "the second save updates the summary's row";
-        EXPECT_FALSE(log.contains(QStringLiteral("s3cret"))) << "a signed address is logged without its query";
-        EXPECT_TRUE(log.contains(QStringLiteral("Certificate URL received: ")));
+        EXPECT_EQ(rowsOf(QStringLiteral("1022")).size(), qsizetype(c.lesson == std::string_view("101") ? 1 : 2))
+            << "the second save finds the summary's row of the lesson";
+        EXPECT_FALSE(log.lines().join(u'\n').contains(QStringLiteral("s3cret"))) << "a signed address is logged without its query";
+        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Certificate URL received: ")));
         controller.reset();
     }
 }
@@ -603,7 +623,7 @@ TEST_F(CertificateOfferTest, everyOutcomeOfTheRequestEndsInOneOnNext)
         nexts = 0;
         log.clear();
         passAndAnswer("101", QStringLiteral("Yes"));
-        ASSERT_TRUE(waitUntil([&] { return log.contains(QString::fromUtf8(c.logLine)); })) << log.lines().join(u'\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return log.hasLineStartingWith(QString::fromUtf8(c.logLine)); })) << log.lines().join(u'\n').toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(nexts, 1);
         EXPECT_FALSE(controller->isCertificateDialogScheduled());
@@ -618,7 +638,7 @@ TEST_F(CertificateOfferTest, withoutAStoredLearnerTheFlowMovesOn)
     certificateAt(fileAddress());
     passAndAnswer("101", QStringLiteral("Yes"));
     ASSERT_TRUE(waitUntil([&] { return nexts > 0; }));
-    EXPECT_TRUE(log.contains(QStringLiteral("Error downloading PDF: ")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error downloading PDF: ")));
     QCoreApplication::processEvents();
     EXPECT_EQ(nexts, 1);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/files/cert.pdf")).isEmpty());
