@@ -23,6 +23,7 @@
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/key_acquaintance.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/lesson_screen_frame.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/test_summary_screen.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
 #include <QTextStream>
@@ -75,6 +77,10 @@ public:
     void confirm(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
     {
         real_.confirm(message, context, std::move(onAnswer));
+    }
+    void offerDownload(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
+    {
+        real_.offerDownload(message, context, std::move(onAnswer));
     }
     void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override
     {
@@ -664,39 +670,121 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
         << run.route().toStdString();
 
-    // Nine sub-lessons, each answered right: a word test, a character test and a sentence test by
-    // typing; then the editing tests by removing the prepared text's last character, and the
-    // navigation tests by moving the cursor to the place asked for.
-    const std::vector<std::pair<QString, std::vector<std::vector<Qt::Key>>>> tests {
-        {QStringLiteral("LessonTypeName.WORD_TEST"), {{Qt::Key_K, Qt::Key_L}, {Qt::Key_L, Qt::Key_K}}},
-        {QStringLiteral("LessonTypeName.CHARACTER_TEST"), {{Qt::Key_K}, {Qt::Key_L}}},
-        {QStringLiteral("LessonTypeName.SENTENCE_TEST"), {{Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K}}},
-        {QStringLiteral("LessonTypeName.CHARACTER_EDITING_TEST"), {{Qt::Key_Backspace}}},
-        {QStringLiteral("LessonTypeName.LINE_EDITING_TEST"), {{Qt::Key_Backspace}}},
-        {QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right}}},
-        {QStringLiteral("LessonTypeName.LINE_NAVIGATION_TEST"), {{Qt::Key_Down}}},
-        {QStringLiteral("LessonTypeName.WORD_EDITING_TEST"), {{Qt::Key_Backspace}}},
-        {QStringLiteral("LessonTypeName.WORD_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}}},
-    };
-    for (const auto& [route, answers] : tests) {
-        run.let(8000);
-        run.press(Qt::Key_Return);
-        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() == route; }, 5000)) << run.route().toStdString();
-        run.let(10000);
-        for (const auto& keys : answers) {
-            for (const Qt::Key key : keys) {
-                run.press(key);
-                run.let(400);
-            }
-            run.press(Qt::Key_Return);
+    // Nine sub-lessons: a word test, a character test and a sentence test by typing; then the
+    // editing tests by removing the prepared text's last character, and the navigation tests by
+    // moving the cursor to the place asked for. The typing tests are answered right or wrong.
+    const auto takeTheTest = [&run](bool typingRight) {
+        using Answers = std::vector<std::vector<Qt::Key>>;
+        const std::vector<Qt::Key> wrong {Qt::Key_J, Qt::Key_J};
+        const std::vector<std::pair<QString, Answers>> tests {
+            {QStringLiteral("LessonTypeName.WORD_TEST"),
+                typingRight ? Answers {{Qt::Key_K, Qt::Key_L}, {Qt::Key_L, Qt::Key_K}} : Answers {wrong, wrong}},
+            {QStringLiteral("LessonTypeName.CHARACTER_TEST"), typingRight ? Answers {{Qt::Key_K}, {Qt::Key_L}} : Answers {wrong, wrong}},
+            {QStringLiteral("LessonTypeName.SENTENCE_TEST"),
+                typingRight ? Answers {{Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K}} : Answers {wrong}},
+            {QStringLiteral("LessonTypeName.CHARACTER_EDITING_TEST"), {{Qt::Key_Backspace}}},
+            {QStringLiteral("LessonTypeName.LINE_EDITING_TEST"), {{Qt::Key_Backspace}}},
+            {QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right}}},
+            {QStringLiteral("LessonTypeName.LINE_NAVIGATION_TEST"), {{Qt::Key_Down}}},
+            {QStringLiteral("LessonTypeName.WORD_EDITING_TEST"), {{Qt::Key_Backspace}}},
+            {QStringLiteral("LessonTypeName.WORD_NAVIGATION_TEST"), {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}}},
+        };
+        for (const auto& [route, answers] : tests) {
             run.let(8000);
+            run.press(Qt::Key_Return);
+            ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() == route; }, 5000)) << run.route().toStdString();
+            run.let(10000);
+            for (const auto& keys : answers) {
+                for (const Qt::Key key : keys) {
+                    run.press(key);
+                    run.let(400);
+                }
+                run.press(Qt::Key_Return);
+                run.let(8000);
+            }
+            ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() != route; }, 20000)) << route.toStdString();
         }
-        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() != route; }, 20000)) << route.toStdString();
-    }
+    };
+    const auto summary = [&run] { return qobject_cast<TestSummaryScreen*>(run.navigator().currentScreen()); };
+    using enum StarFill;
+    // The grade in English, at whatever rate the speech service was left at.
+    const auto scoreSentences = [&run](const char* grade) {
+        return run.fake.transcript.lines()
+            .filter(QRegularExpression(QStringLiteral("^say en-US [0-9.]+ \"Test Score : ") + QLatin1String(grade) + u'"'))
+            .size();
+    };
+
+    // The first attempt: 6 of 11, below the course's average slab of 70.
+    takeTheTest(false);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(run.route(), RouteNames::testSummary);
+    EXPECT_EQ(Constants::testMarksObtained, 6);
+    EXPECT_EQ(Constants::testTotalMarks, 11);
+    ASSERT_NE(summary(), nullptr);
+    run.let(300);
+    run.step(QStringLiteral("test_summary_bad"));
+    EXPECT_EQ(summary()->scoreLine(), QStringLiteral("Test Score : Bad"));
+    EXPECT_EQ(summary()->stars().stars(), (std::array<StarFill, 5> {full, full, full, empty, empty}));
+    EXPECT_EQ(scoreSentences("Bad"), 1);
+    // Enter takes the test again from its first sub-lesson, with the marks back at 0.
+    run.let(5000);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+    EXPECT_EQ(Constants::currentSubLessonIndex, 0);
+
+    // The second attempt: all right.
+    takeTheTest(true);
+    if (::testing::Test::HasFatalFailure())
+        return;
     EXPECT_EQ(run.route(), RouteNames::testSummary);
     EXPECT_EQ(Constants::testMarksObtained, 11);
     EXPECT_EQ(Constants::testTotalMarks, 11);
+    ASSERT_NE(summary(), nullptr);
+    run.let(300);
     run.step(QStringLiteral("test_summary"));
+    EXPECT_EQ(summary()->scoreLine(), QStringLiteral("Test Score : Good"));
+    EXPECT_EQ(summary()->stars().stars(), (std::array<StarFill, 5> {full, full, full, full, full}));
+    EXPECT_EQ(scoreSentences("Good"), 1);
+    // The sample course has no side sound and no message for a Good test: both are logged as missing.
+    run.let(5000);
+    EXPECT_EQ(scoreSentences("Good"), 1);
+    // F2: the grade again.
+    run.press(Qt::Key_F2);
+    run.let(100);
+    EXPECT_EQ(scoreSentences("Good"), 2);
+    // The passed test lesson is stored as completed, on this computer only for now.
+    const auto completed = [&run] {
+        int rows = 0;
+        for (const auto& row : run.services.database().getProgressOfCurrentUser())
+            rows += row.lesson_id == QStringLiteral("1009") && row.lesson_completed == 1 ? 1 : 0;
+        return rows;
+    };
+    EXPECT_EQ(completed(), 1);
+
+    // Lesson 9 is the course's master test: Enter offers the certificate, and Enter on the offer
+    // downloads it into the downloads folder under the learner's name.
+    const QString certificate = run.fake.platform.folders->downloads() + QStringLiteral("/Asha.pdf");
+    const qsizetype uploadsBefore = run.http.requestsTo(QStringLiteral("/api/v2/user_progress_trackings")).size();
+    run.let(5000);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.dialog() != nullptr; }, 1000));
+    EXPECT_EQ(run.dialog()->objectName(), QStringLiteral("ConfirmationDialog"));
+    run.step(QStringLiteral("certificate_offer"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.waitFor([&] { return QFile::exists(certificate); }));
+    QFile pdf(certificate);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
+    EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/user_progress_trackings")).size(), uploadsBefore + 1)
+        << "the completed row goes to the server before the certificate is asked for";
+    EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/generate_certificate")).value(0).query.toString(),
+        QStringLiteral("type=master"));
+    // The last lesson of the course: back to the lesson list.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 5000)) << run.route().toStdString();
+    EXPECT_EQ(completed(), 1);
+    run.step(QStringLiteral("after_the_test"));
 }
 
 } // namespace

@@ -429,6 +429,17 @@ void FakeDialogs::confirm(const QString& message, const QObject* context, std::f
     });
 }
 
+void FakeDialogs::offerDownload(
+    const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer)
+{
+    open(confirmationDialogName, message, context,
+        [onAnswer = std::move(onAnswer)](const QVariant& result) {
+            if (onAnswer)
+                onAnswer(result.toString());
+        },
+        QStringLiteral("Download"));
+}
+
 void FakeDialogs::showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed)
 {
     open(alertDialogName, message, context, [onClosed = std::move(onClosed)](const QVariant&) {

@@ -177,6 +177,9 @@ public:
     void chooseCourseLanguage(
         bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen) override;
     void confirm(const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) override;
+    // Shown as the ConfirmationDialog with the title "Download".
+    void offerDownload(
+        const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) override;
     void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override;
     void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override;
     void showNoLessons(const QObject* context, std::function<void()> onOkay) override;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace {
 
@@ -87,6 +88,7 @@ SampleContentServer::SampleContentServer(LoopbackServer& http, Folders folders)
     addAccountRoutes();
     addContentRoutes();
     addProgressRoutes();
+    addCertificateRoutes();
     // The calls whose path carries an id.
     http_.setFallback([this](const Request& r) {
         static const QRegularExpression attempts(QStringLiteral("^/api/v2/user_progress_trackings/(\\d+)$"));
@@ -144,6 +146,13 @@ void SampleContentServer::addProgressRoutes()
         [this](const Request& r) { return saveProgress(r); });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/user_progress_trackings"),
         [this](const Request& r) { return progressPage(r); });
+}
+
+void SampleContentServer::addCertificateRoutes()
+{
+    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/generate_certificate"),
+        [this](const Request& r) { return certificateAddress(r); });
+    http_.respond(QStringLiteral("GET"), QStringLiteral("/certificate.pdf"), [this](const Request& r) { return certificateFile(r); });
 }
 
 SampleContentServer::Answer SampleContentServer::signUp(const Request& request)
@@ -393,6 +402,74 @@ SampleContentServer::Answer SampleContentServer::archiveAddress(const Request& r
         return message(QStringLiteral("No media archive for this course language"), 404);
     return Answer::json(
         QJsonObject {{QStringLiteral("zip_file"), http_.url(QStringLiteral("/media/") + code + QStringLiteral(".zip")).toString()}});
+}
+
+SampleContentServer::Answer SampleContentServer::certificateAddress(const Request& request)
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    const bool isMaster = request.query.queryItemValue(QStringLiteral("type")) == QLatin1String("master");
+    const QByteArray seed = QByteArray::number(++tokenCounter_) + QByteArray::number(QRandomGenerator::system()->generate64());
+    const QString signature = QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex());
+    certificates_.insert(signature, {account->user.value(QStringLiteral("name")).toString(), isMaster});
+    QUrl address = http_.url(QStringLiteral("/certificate.pdf"));
+    address.setQuery(QStringLiteral("signature=") + signature);
+    return Answer::json(QJsonObject {
+        {QStringLiteral("data"), QJsonObject {{QStringLiteral("certificate_url"), address.toString()}}}});
+}
+
+SampleContentServer::Answer SampleContentServer::certificateFile(const Request& request) const
+{
+    // The signature is the only key: the address is fetched without the learner's token.
+    const auto found = certificates_.constFind(request.query.queryItemValue(QStringLiteral("signature")));
+    if (found == certificates_.constEnd())
+        return message(QStringLiteral("No such certificate"), 404);
+    Answer answer;
+    answer.body = certificatePdf(found->learnerName, found->isMaster);
+    answer.contentType = "application/pdf";
+    return answer;
+}
+
+QByteArray SampleContentServer::certificatePdf(const QString& learnerName, bool isMaster)
+{
+    // The text is written in plain ASCII for the standard font; other letters show as '?'.
+    // Parentheses and backslashes are escaped in a PDF string.
+    const auto pdfText = [](const QString& text) {
+        QByteArray out;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const char byte = (u >= 0x20 && u < 0x7F) ? char(u) : '?';
+            if (byte == '(' || byte == ')' || byte == '\\')
+                out += '\\';
+            out += byte;
+        }
+        return out;
+    };
+    const QByteArray title = isMaster ? "Korumbela master test" : "Korumbela first test";
+    const QByteArray content = "BT /F1 28 Tf 72 700 Td (Certificate) Tj ET\n"
+                               "BT /F1 18 Tf 72 650 Td ("
+        + pdfText(learnerName) + ") Tj ET\nBT /F1 14 Tf 72 610 Td (" + title + ") Tj ET\n";
+    const QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 const SampleContentServer::Account* SampleContentServer::accountOf(const Request& request) const

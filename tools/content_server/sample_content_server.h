@@ -13,7 +13,9 @@
 // sample course (one folder per course language, each holding lessons.json and
 // other_master.json), the media archives (<CODE>.zip), and accounts, sessions and progress kept
 // in memory for as long as it runs. The course language of a content request is its `Locale`
-// header; media archive addresses point back at this server over http on 127.0.0.1.
+// header; media archive addresses point back at this server over http on 127.0.0.1. A signed-in
+// learner's certificate (of the first or the master test) is a small PDF made on request, handed
+// out under a signed address on this server, as the real server hands out its own.
 class SampleContentServer {
 public:
     struct Folders {
@@ -45,6 +47,7 @@ private:
     void addAccountRoutes();
     void addContentRoutes();
     void addProgressRoutes();
+    void addCertificateRoutes();
 
     Answer signUp(const Request& request);
     Answer checkUsername(const Request& request) const;
@@ -60,6 +63,10 @@ private:
     void notify(qint64 accountId, const QString& title, const QString& description);
     Answer courseFile(const Request& request, const QString& fileName) const;
     Answer archiveAddress(const Request& request) const;
+    Answer certificateAddress(const Request& request);
+    Answer certificateFile(const Request& request) const;
+    // A one-page PDF naming the learner and the test.
+    static QByteArray certificatePdf(const QString& learnerName, bool isMaster);
 
     // The account of the request's bearer token, or nothing.
     const Account* accountOf(const Request& request) const;
@@ -76,6 +83,11 @@ private:
     QHash<qint64, QJsonArray> progress_; // account id -> progress rows as uploaded
     QHash<qint64, QJsonArray> notifications_; // account id -> notifications, newest first
     qint64 notificationCounter_ = 0;
+    struct Certificate {
+        QString learnerName;
+        bool isMaster = false;
+    };
+    QHash<QString, Certificate> certificates_; // signature of a handed-out address -> its certificate
     qint64 nextAccountId_ = 1;
     quint64 tokenCounter_ = 0;
 };

@@ -52,6 +52,10 @@ public:
         bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen) = 0;
     // A question with "Yes" and "No"; onAnswer hears the button's answer ("Yes", "No").
     virtual void confirm(const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) = 0;
+    // The same question as an offer to download, its buttons reading "Download" ("Yes") and
+    // "Cancel" ("No"); a dialog closed without a button answers the empty text.
+    virtual void offerDownload(
+        const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) = 0;
     // The alert of the forms: "Success" or "Alert", the message and "Okay"; onClosed once closed.
     virtual void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) = 0;
     // The rows of the Delete and Backslash keys; onClosed once the learner has left it.

@@ -121,6 +121,7 @@ void Constants::resetSession()
     badScoreSlab = 0;
     averageScoreSlab = 0;
     goodScoreSlab = 0;
+    hasScoreSlabs = false;
     passingPercentage = 0;
     practiceTotalMarks = 0;
     practiceMarksObtained = 0;

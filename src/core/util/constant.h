@@ -129,6 +129,9 @@ public:
     static inline double badScoreSlab = 0;
     static inline double averageScoreSlab = 0;
     static inline double goodScoreSlab = 0;
+    // The course language's evaluation row gave the two upper slabs; without them the test summary
+    // grades nothing as passed.
+    static inline bool hasScoreSlabs = false;
     // Only logged: the test summary grades by the slabs above.
     static inline double passingPercentage = 0;
 

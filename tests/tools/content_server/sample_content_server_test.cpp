@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 namespace {
@@ -175,6 +176,54 @@ TEST_F(SampleContentServerTest, KeepsUploadedProgressPerLearnerAndListsItWithThe
                   other.success().response.toJsonObject().value(QStringLiteral("data")).toObject())
                   .totalCount,
         0);
+}
+
+TEST_F(SampleContentServerTest, HandsOutTheLearnersCertificateAsASmallPdfUnderASignedAddress)
+{
+    call([&](auto done) { h.api.signupUser(asha(), QStringLiteral("asha"), &h.context, done); });
+    ASSERT_TRUE(call([&](auto done) { h.api.loginUser(QStringLiteral("4321"), QStringLiteral("asha"), &h.context, done); }).isSuccess());
+    const QString file = h.fake.platform.folders->downloads() + QStringLiteral("/Asha.pdf");
+    for (const bool isMaster : {false, true}) {
+        SCOPED_TRACE(isMaster);
+        const APIResponse answer = call([&](auto done) { h.api.getCertificateUrl(isMaster, &h.context, done); });
+        ASSERT_TRUE(answer.isSuccess()) << failureOf(answer).toStdString();
+        const QUrl address(answer.success().response.value<QJsonObject>()
+                               .value(QStringLiteral("data")).toObject().value(QStringLiteral("certificate_url")).toString());
+        EXPECT_EQ(address.host(), QStringLiteral("127.0.0.1"));
+        EXPECT_FALSE(address.query().isEmpty()) << "signed";
+
+        QFile::remove(file);
+        const auto saved = awaitResult<bool>([&](std::function<void(const bool&)> done) {
+            h.api.downloadCertificate(address, QStringLiteral("Asha.pdf"), &h.context, [done](bool ok) { done(ok); });
+        });
+        ASSERT_TRUE(saved && *saved);
+        const QByteArray pdf = fileBytes(file);
+        EXPECT_TRUE(pdf.startsWith("%PDF-1.4\n"));
+        EXPECT_TRUE(pdf.endsWith("%%EOF\n"));
+        EXPECT_TRUE(pdf.contains("(Asha) Tj"));
+        EXPECT_TRUE(pdf.contains(isMaster ? "(Korumbela master test) Tj" : "(Korumbela first test) Tj"));
+        // A reader finds the objects through the cross-reference table: its offsets must be right.
+        const qsizetype start = pdf.lastIndexOf("startxref\n");
+        ASSERT_GT(start, 0);
+        const qsizetype xref = pdf.mid(start + 10).split('\n').value(0).toLongLong();
+        EXPECT_TRUE(pdf.mid(xref).startsWith("xref\n0 6\n"));
+        const QList<QByteArray> entries = pdf.mid(xref).split('\n').mid(3, 5);
+        for (int object = 1; object <= 5; ++object)
+            EXPECT_TRUE(pdf.mid(entries.value(object - 1).left(10).toLongLong()).startsWith(QByteArray::number(object) + " 0 obj"))
+                << object;
+        // Only the address handed out opens it: the signature is its key, not the learner's token.
+        EXPECT_FALSE(h.server.requestsTo(address.path()).constLast().hasHeader("Authorization"));
+        QUrl unsigned_ = address;
+        unsigned_.setQuery(QStringLiteral("signature=0"));
+        const auto refused = awaitResult<bool>([&](std::function<void(const bool&)> done) {
+            h.api.downloadCertificate(unsigned_, QStringLiteral("Other.pdf"), &h.context, [done](bool ok) { done(ok); });
+        });
+        ASSERT_TRUE(refused);
+        EXPECT_FALSE(*refused);
+    }
+    // Without a session there is no certificate.
+    EXPECT_TRUE(call([&](auto done) { h.api.logoutUser(&h.context, done); }).isSuccess());
+    EXPECT_FALSE(call([&](auto done) { h.api.getCertificateUrl(false, &h.context, done); }).isSuccess());
 }
 
 // The executable that scripts/run starts: it prints its port, then serves the course and the

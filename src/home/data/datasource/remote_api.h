@@ -2,6 +2,7 @@
 
 #include "core/database/tables/user_progress_table.h"
 #include "home/data/datasource/api_response.h"
+#include "home/data/datasource/downloader.h"
 #include "home/data/model/final_user_details_model.h"
 #include "home/domain/entity/user_details_entity.h"
 
@@ -111,6 +112,12 @@ public:
     void fetchUserLessonProgressList(const QString& pageNumber, const QObject* context, Done done);
     void fetchLessonProgressAttemptsListFromServer(const QString& lessonId, const QObject* context, Done done);
     void getCertificateUrl(bool isMasterTest, const QObject* context, Done done);
+    // Saves the file at a certificate address under fileName in the downloads folder (see
+    // Downloader: no credentials, nothing half-written); done hears whether it was saved, unless
+    // context has gone first. The download is not tied to context: it outlives the screen that
+    // started it.
+    void downloadCertificate(
+        const QUrl& url, const QString& fileName, const QObject* context, std::function<void(bool saved)> done);
     // Posts the rows, under the current course language's `Locale`.
     void saveCurrentSublessonProgressOnServer(
         const QList<UserProgressTableData>& rows, const QObject* context, Done done);
@@ -175,4 +182,5 @@ private:
     LogoutProgressSource& progress_;
     // While a logout runs: whoever waits for its result.
     std::optional<std::vector<Done>> logoutWaiters_;
+    std::unique_ptr<Downloader> downloader_ = std::make_unique<Downloader>();
 };

@@ -5,6 +5,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/guarded_callback.h"
 #include "home/data/datasource/json_body.h"
 #include "home/data/model/json_reader.h"
 #include "home/data/model/server_list_models.h"
@@ -121,6 +122,12 @@ void RemoteApi::getCertificateUrl(bool isMasterTest, const QObject* context, Don
                                       : QStringLiteral("/api/v2/generate_certificate");
     request({"getCertificateUrl", "GET", path, currentCourseLanguage(), BodyHeader::Accept, std::nullopt, {}}, wholeBody,
         context, std::move(done));
+}
+
+void RemoteApi::downloadCertificate(
+    const QUrl& url, const QString& fileName, const QObject* context, std::function<void(bool saved)> done)
+{
+    downloader_->downloadFile(url, fileName, guarded(context, done ? std::move(done) : [](bool) {}));
 }
 
 void RemoteApi::saveCurrentSublessonProgressOnServer(

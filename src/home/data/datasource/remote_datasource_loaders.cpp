@@ -101,6 +101,8 @@ void HomeRemoteDatasource::fetchFeedbackMessageAndReinforcementData(const QStrin
 void HomeRemoteDatasource::fetchEvaluationData(const QString& courseLanguage)
 {
     static constexpr const char* operation = "fetchEvaluationData";
+    // The slabs of a language read before must not grade this one's tests.
+    Constants::hasScoreSlabs = false;
     try {
         const OtherMasterConfigurationEvaluationAccuracyTableTable& accuracy = otherMasterConfigurationEvaluationAccuracyTable();
         const auto rows = select(accuracy, db::equals(accuracy.courseLanguageId(), courseLanguage));
@@ -112,6 +114,8 @@ void HomeRemoteDatasource::fetchEvaluationData(const QString& courseLanguage)
         takeDecimalNumber(Constants::badScoreSlab, first.lowerLevelSlab, operation, "lower_level_slab");
         takeDecimalNumber(Constants::averageScoreSlab, first.middleLevelSlab, operation, "middle_level_slab");
         takeDecimalNumber(Constants::goodScoreSlab, first.highLevelSlab, operation, "high_level_slab");
+        Constants::hasScoreSlabs = local_data::parseDecimalNumber(first.middleLevelSlab).has_value()
+            && local_data::parseDecimalNumber(first.highLevelSlab).has_value();
         takeDecimalNumber(Constants::passingPercentage, first.testPassingPercentage, operation, "test_passing_percentage");
         Log::write(QStringLiteral("Bad Score is :- ") + QString::number(Constants::badScoreSlab));
         Log::write(QStringLiteral("Average Score is :- ") + QString::number(Constants::averageScoreSlab));

@@ -92,6 +92,12 @@ void ServerRepository::getCertificatePath(bool isMasterTest, const QObject* cont
     api_->getCertificateUrl(isMasterTest, context, std::move(done));
 }
 
+void ServerRepository::downloadCertificate(
+    const QUrl& url, const QString& fileName, const QObject* context, std::function<void(bool saved)> done) const
+{
+    api_->downloadCertificate(url, fileName, context, std::move(done));
+}
+
 void ServerRepository::saveCurrentSublessonProgressOnServer(
     const QList<UserProgressTableData>& rows, const QObject* context, Done done) const
 {

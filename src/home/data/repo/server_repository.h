@@ -32,6 +32,8 @@ public:
     void fetchCurrentLessonProgressListFromServer(const QString& pageNumber, const QObject* context, Done done) const;
     void fetchLessonProgressDetailsListFromServer(const QString& lessonId, const QObject* context, Done done) const;
     void getCertificatePath(bool isMasterTest, const QObject* context, Done done) const;
+    void downloadCertificate(
+        const QUrl& url, const QString& fileName, const QObject* context, std::function<void(bool saved)> done) const;
     void saveCurrentSublessonProgressOnServer(
         const QList<UserProgressTableData>& rows, const QObject* context, Done done) const;
 

@@ -44,6 +44,7 @@ using ContactDolmetUsercase = ServerUsecase<&ServerRepository::sendComplaintData
 using UserLessonProgressStatusListUsecase = ServerUsecase<&ServerRepository::fetchCurrentLessonProgressListFromServer>;
 using UserLessonProgressDetailsUsecase = ServerUsecase<&ServerRepository::fetchLessonProgressDetailsListFromServer>;
 using GetCertificateUsecase = ServerUsecase<&ServerRepository::getCertificatePath>;
+using DownloadCertificateUsecase = ServerUsecase<&ServerRepository::downloadCertificate>;
 using SaveCurrentUserProgressOnServerUseCase = ServerUsecase<&ServerRepository::saveCurrentSublessonProgressOnServer>;
 // The two content downloads deliver the body's JSON object; the caller parses it with the content
 // model's fromJson.

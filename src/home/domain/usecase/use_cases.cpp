@@ -50,6 +50,7 @@ UseCases::UseCases(std::shared_ptr<HomeRepositoryBase> repository_, ServerReposi
     , userLessonProgressStatusList(server)
     , userLessonProgressDetails(server)
     , getCertificate(server)
+    , downloadCertificate(server)
     , saveCurrentUserProgressOnServer(server)
     , fetchLessonDataFromServer(server)
     , fetchOtherMasterData(server)

@@ -94,6 +94,7 @@ struct UseCases {
     UserLessonProgressStatusListUsecase userLessonProgressStatusList;
     UserLessonProgressDetailsUsecase userLessonProgressDetails;
     GetCertificateUsecase getCertificate;
+    DownloadCertificateUsecase downloadCertificate;
     SaveCurrentUserProgressOnServerUseCase saveCurrentUserProgressOnServer;
     FetchLessonDataFromServerUsecase fetchLessonDataFromServer;
     FetchOtherMasterDataUsecase fetchOtherMasterData;

@@ -98,6 +98,12 @@ void NavigatorDialogs::confirm(
     ConfirmationDialog::open(navigator_, message, false, context, std::move(onAnswer));
 }
 
+void NavigatorDialogs::offerDownload(
+    const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer)
+{
+    ConfirmationDialog::open(navigator_, message, true, context, std::move(onAnswer));
+}
+
 void NavigatorDialogs::showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed)
 {
     const QString title = isSuccess ? QStringLiteral("Success") : QStringLiteral("Alert");

@@ -3,6 +3,7 @@
 #include "app_services.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
+#include "home/presentation/logic/lesson_type_based_controller/test_type_controller/test_runner.h"
 #include "home/presentation/logic/other_controller/account_use_cases.h"
 #include "home/presentation/logic/other_controller/splash_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
@@ -38,6 +39,7 @@
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/sentence_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_editing_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_navigation_test.h"
+#include "home/presentation/view/lesson_type_based_screens/test_type_screen/test_summary_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
 #include "home/presentation/view/server_lists/notification_list_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
@@ -119,6 +121,13 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
     if (name == RouteNames::gameAndTestTypeLessonList)
         return std::make_unique<GameAndTestTypeLessonListScreen>(
             LessonListCategory(route.arguments.value(RouteArguments::category).toInt()), LessonListUseCases::of(useCases));
+    if (name == RouteNames::testSummary) {
+        // The test's controller is gone by now: the summary goes on through the test family's own steps.
+        const UseCases* cases = &useCases;
+        return std::make_unique<TestSummaryScreen>([cases] { TestRunner::moveToNextLesson(*cases); }, &TestRunner::retry,
+            route.arguments.value(RouteArguments::accuracy).toDouble(),
+            route.arguments.value(RouteArguments::wordsPerMinute).toDouble(), useCases);
+    }
     if (name == RouteNames::editProfile) {
         // A saved profile reloads the learner's data, and with it the name in the app bar.
         return std::make_unique<EditProfileScreen>(AccountUseCases::of(useCases), [] {

@@ -19,6 +19,7 @@ namespace {
     F(double, badScoreSlab, Constants::badScoreSlab)                                                         \
     F(double, averageScoreSlab, Constants::averageScoreSlab)                                                 \
     F(double, goodScoreSlab, Constants::goodScoreSlab)                                                       \
+    F(bool, hasScoreSlabs, Constants::hasScoreSlabs)                                                         \
     F(double, passingPercentage, Constants::passingPercentage)                                               \
     F(QStringList, characters, serverIdsOf(Constants::otherMasterCharactersTableData))                       \
     F(QStringList, dubiousDeleteText, Constants::dubiousKeyDeleteInstructionText)                            \
@@ -104,6 +105,7 @@ LoadedState mrState()
     s.badScoreSlab = 40;
     s.averageScoreSlab = 60;
     s.goodScoreSlab = 80;
+    s.hasScoreSlabs = true;
     s.passingPercentage = 37.5;
     s.characters = {"751", "752", "753"};
     s.dubiousDeleteText = {"Find the delete key in row five", "The delete key and the backslash key swap rows"};
@@ -211,6 +213,7 @@ TEST_F(LoaderTest, ASettingThatIsNoNumberKeepsItsValueAndTheOthersAreTaken)
     expected.positionGuidanceCount = 5; // human help and reinforcement stay 4 and 3
     expected.badScoreSlab = 45;
     expected.goodScoreSlab = 85; // the average slab and the passing percentage stay
+    expected.hasScoreSlabs = false; // a row without its average slab grades nothing
     EXPECT_EQ(LoadedState::capture(), expected);
     for (const char* line : {"Exception occur in fetchIdleScenarioData repeat_interval is not a number: \"null\"",
              "Exception occur in fetchFeedbackMessageAndReinforcementData human_help is not a number: \"x\"",
@@ -238,6 +241,8 @@ TEST_F(LoaderTest, ALanguageWithoutRowsKeepsTheNumbersAndEmptiesTheLists)
     expected.firstTestMsg = expected.firstTestAudio = expected.masterTestMsg = expected.masterTestAudio = {};
     expected.poorAttemptSounds = expected.averageAttemptSounds = expected.goodAttemptSounds = {};
     expected.soundConfigurations = {};
+    // The slabs keep their numbers, but they are the other language's: nothing is graded by them.
+    expected.hasScoreSlabs = false;
     // The two tunes keep their values when no row names them.
     EXPECT_EQ(LoadedState::capture(), expected);
     EXPECT_TRUE(log.contains(QStringLiteral("Evaluation list fetched from local db is empty")));
@@ -321,6 +326,8 @@ TEST_F(LoaderTest, ABrokenDatabaseIsLoggedAndLeavesTheValues)
     // The Delete and Backslash hints are emptied before their read.
     expected.dubiousDeleteText = expected.dubiousDeleteAudio = {};
     expected.dubiousBackslashText = expected.dubiousBackslashAudio = {};
+    // The slabs keep their numbers, but an evaluation row that could not be read grades nothing.
+    expected.hasScoreSlabs = false;
     EXPECT_EQ(LoadedState::capture(), expected);
     for (const char* operation : {"fetchIdleScenarioData", "fetchFeedbackMessageAndReinforcementData",
              "fetchEvaluationData", "fetchCharactersObjectFromLocalDatabase", "fetchDubiousKeyDataFromLocalDb",

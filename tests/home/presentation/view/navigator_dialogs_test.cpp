@@ -63,6 +63,29 @@ TEST_F(NavigatorDialogsTest, EachDialogIsShownUnderItsNameAndAnswersOnceClosed)
             },
             Dialogs::confirmationDialogName, &ConfirmationDialog::staticMetaObject, [](auto& t) { t.click("yes"); },
             {QStringLiteral("Yes")}},
+        {"download offer, download",
+            [](auto& t) {
+                t.dialogs.offerDownload(QStringLiteral("Would you like to download the certificate now?"), &t.opener,
+                    [&t](const QString& a) { t.heard << a + t.stillOpen(); });
+            },
+            Dialogs::confirmationDialogName, &ConfirmationDialog::staticMetaObject,
+            [](auto& t) {
+                // The buttons of the offer name what they do; the answers are those of the question.
+                auto* yes = t.shown()->template findChild<ActionButton*>(QStringLiteral("yes"));
+                auto* no = t.shown()->template findChild<ActionButton*>(QStringLiteral("no"));
+                ASSERT_TRUE(yes && no);
+                EXPECT_EQ(yes->text(), QStringLiteral("Download"));
+                EXPECT_EQ(no->text(), QStringLiteral("Cancel"));
+                t.click("yes");
+            },
+            {QStringLiteral("Yes")}},
+        {"download offer, cancel",
+            [](auto& t) {
+                t.dialogs.offerDownload(QStringLiteral("Would you like to download the certificate now?"), &t.opener,
+                    [&t](const QString& a) { t.heard << a + t.stillOpen(); });
+            },
+            Dialogs::confirmationDialogName, &ConfirmationDialog::staticMetaObject, [](auto& t) { t.click("no"); },
+            {QStringLiteral("No")}},
         {"alert",
             [](auto& t) {
                 t.dialogs.showAlert(false, QStringLiteral("Please enter name"), &t.opener,

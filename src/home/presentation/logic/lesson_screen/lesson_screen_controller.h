@@ -25,6 +25,7 @@ enum class DelayedStep {
     keyboardBack,        // the keys back, after the human-help notice or the help keys
     repeatAfterHelpKeys, // the last instruction again, after the help keys
     moveOn,              // a screen that moves on by itself
+    summarySound,        // the test summary's side sound after the score, its message after a failed one
 };
 
 // What every screen with the lesson keys shares: the lessons, the welcome screen (later the tests

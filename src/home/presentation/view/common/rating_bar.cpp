@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-QPainterPath starPath(const QRectF& box)
+QPainterPath RatingStar::starPath(const QRectF& box)
 {
     QPainterPath path;
     const QPointF centre = box.center();
@@ -29,8 +27,6 @@ QPainterPath starPath(const QRectF& box)
     path.closeSubpath();
     return path;
 }
-
-} // namespace
 
 RatingStar::RatingStar(double score, QWidget* parent)
     : QWidget(parent)

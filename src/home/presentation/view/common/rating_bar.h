@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 // Five amber stars showing a score of 0 to 100 in half stars: 50 shows two and a half. It is for
@@ -20,6 +21,9 @@ public:
     static double ratingOf(double score);
 
     QSize sizeHint() const override;
+
+    // The outline of one star filling the box.
+    static QPainterPath starPath(const QRectF& box);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
