@@ -1,5 +1,7 @@
 #include "core/platform/platform.h"
 
+#include "core/platform/qt_animation.h"
+
 #include <QNetworkAccessManager>
 
 #include <cassert>
@@ -8,7 +10,11 @@ namespace {
 Platform* currentPlatform = nullptr;
 }
 
-Platform::Platform() = default;
+Platform::Platform()
+    : animations(std::make_unique<QtAnimationFactory>())
+{
+}
+
 Platform::~Platform() = default;
 
 Platform& Platform::current()

@@ -20,6 +20,8 @@ inline const QString gameAndTestTypeLessonList = QStringLiteral("GameAndTestType
 inline const QString editProfile = QStringLiteral("EditProfileScreen");
 // The end of a test lesson.
 inline const QString testSummary = QStringLiteral("TestSummaryScreen");
+// The end of a game: its result.
+inline const QString gameSummaryScreen = QStringLiteral("GameSummaryScreen");
 
 // The screen type a lesson or game route name stands for ("CharacterPractice"), or an empty
 // text. Names are compared exactly (case and blanks count).
@@ -41,6 +43,9 @@ inline const QString gameName = QStringLiteral("gameName");
 inline const QString gameNumber = QStringLiteral("gameNumber");
 inline const QString accuracy = QStringLiteral("accuracy");
 inline const QString wordsPerMinute = QStringLiteral("wordsPerMinute");
+inline const QString gameType = QStringLiteral("gameType");
+inline const QString score = QStringLiteral("score");
+inline const QString totalScore = QStringLiteral("totalScore");
 } // namespace RouteArguments
 
 namespace Routes {
@@ -52,4 +57,7 @@ Route gameAndTestTypeLessonList(LessonListCategory category);
 Route testSummary(double accuracy, double wordsPerMinute);
 // The screen of a game of this type.
 Route game(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
+// The result of a game run: its right answers out of its steps.
+Route gameSummary(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber, int score,
+    int totalScore);
 } // namespace Routes

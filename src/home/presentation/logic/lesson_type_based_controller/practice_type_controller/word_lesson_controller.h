@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/presentation/logic/components/spoken_field_editing.h"
 #include "home/presentation/logic/lesson_type_based_controller/field_lesson_controller.h"
 
 // What the word and sentence lessons share on top of a field lesson: the learner types into the
@@ -19,15 +20,13 @@ public:
     static LessonRunnerTraits wordTraits();
 
     // The offset saved as the last step of every release handled to its end; Backspace works from it.
-    int savedCursorOffset() const { return savedCursorOffset_; }
+    int savedCursorOffset() const { return editing_.savedCursorOffset(); }
 
     // Speaks text that Backspace or Delete removed.
     void playCharSoundDeletedByEditingKeys(const QString& text);
     // Speaks the word that Control+Left or Control+Right found.
     void speakTextDueToControlNavigationPressed(const QString& word);
-    // The word from the offset on: code units up to the first blank met after at least one was
-    // taken (a blank met first is taken), trimmed.
-    static QString wordFrom(const QString& text, int offset);
+    static QString wordFrom(const QString& text, int offset) { return SpokenFieldEditing::wordFrom(text, offset); }
 
 protected:
     WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
@@ -55,14 +54,10 @@ protected:
     void onAdvancing(Advance advance) override;
 
 private:
-    void backspace();
-    void deleteForward();
     void spellExpectedWord();
 
     const int echoDelayMs_;
-    int savedCursorOffset_ = 0;
-    int leftArrowAtStartCount_ = 0;
-    int controlLeftAtStartCount_ = 0;
+    SpokenFieldEditing editing_;
     // How many times the lesson emptied the field.
     int fieldsEmptied_ = 0;
     AudioPlayer* globalSpellWordPlayer_;

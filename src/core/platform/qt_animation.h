@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/platform/animation.h"
+
+// Animations on Qt's animation clock (QVariantAnimation), ticking with the screen's refresh.
+class QtAnimationFactory final : public AnimationFactory {
+public:
+    std::unique_ptr<Animation> create(int durationMs) override;
+};
