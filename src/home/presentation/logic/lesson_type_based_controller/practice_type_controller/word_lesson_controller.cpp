@@ -186,6 +186,7 @@ void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text
     SpeechRequest request;
     request.text = spoken;
     request.style = SpeechStyle::plain;
+    request.characterLocale = true;
     request.pitch = 1.0;
     request.rate = spoken.size() < 4 ? 0.3 : 0.5;
     request.punctuationByName = true;

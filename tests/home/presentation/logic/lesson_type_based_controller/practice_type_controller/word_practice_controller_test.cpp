@@ -228,12 +228,12 @@ TEST_F(WordPracticeTest, backspaceAfterABlankRemovesItAndSaysSpace)
     EXPECT_EQ(field().text(), QStringLiteral("ab"));
     EXPECT_EQ(field().cursorOffset(), 2);
     EXPECT_EQ(field().typedCharacters(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_TRUE(events().contains(QStringLiteral("say hi-IN 0.5 \"space\"")));
+    EXPECT_TRUE(events().contains(QStringLiteral("say en-US 0.5 \"space\"")));
     // The next Backspace works from the cursor saved after the last one: b goes.
     press(LogicalKeys::backspace);
     advance(500);
     EXPECT_EQ(field().text(), QStringLiteral("a"));
-    EXPECT_TRUE(events().contains(QStringLiteral("say hi-IN 0.3 \"b\"")));
+    EXPECT_TRUE(events().contains(QStringLiteral("say en-US 0.3 \"b\"")));
 }
 
 TEST_F(WordPracticeTest, controlArrowsSpeakTheWordFromTheCursorAndBeepAtTheEnd)

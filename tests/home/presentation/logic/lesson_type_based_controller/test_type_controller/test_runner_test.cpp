@@ -301,4 +301,48 @@ TEST_F(SentenceTestTest, f1DuringTheSuccessMessageMovesOnButTheNextInstructionWa
     EXPECT_TRUE(this->events().contains(this->say(QStringLiteral("Press the sea"))));
 }
 
+// The three tests share the typed text: Tab beeps, Left at the start speaks then beeps, Backspace
+// removes the entry before the cursor of the last key-up, Delete the one the field removed.
+template <typename Controller>
+class TypedTextTest : public TestLessonTest<Controller> { };
+using TheThreeTests = ::testing::Types<WordTestController, CharacterTestController, SentenceTestController>;
+TYPED_TEST_SUITE(TypedTextTest, TheThreeTests);
+
+TYPED_TEST(TypedTextTest, editingKeysAreHeardAndTheTypedEntriesFollowTheField)
+{
+    const QString beep = TestLessonTest<TypeParam>::beep;
+    this->addSubLesson("1401", {QStringLiteral("abc")});
+    this->start();
+    this->runInstructions();
+    this->typeWord(QStringLiteral("abc"));
+    this->advance(500);
+    EXPECT_EQ(this->field().typedCharacters(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    this->events();
+
+    this->press(LogicalKeys::tab);
+    this->advance(500);
+    EXPECT_EQ(this->events(), QStringList {beep});
+
+    this->press(LogicalKeys::backspace);
+    this->advance(500);
+    EXPECT_EQ(this->field().text(), QStringLiteral("ab"));
+    // A removed character is heard in the voice of the characters, not of the instructions.
+    EXPECT_TRUE(this->events().contains(QStringLiteral("say en-US 0.3 \"c\"")));
+
+    this->press(LogicalKeys::arrowLeft);
+    this->press(LogicalKeys::arrowLeft);
+    this->advance(500);
+    EXPECT_EQ(this->field().cursorOffset(), 0);
+    this->events();
+    this->press(LogicalKeys::arrowLeft);
+    this->advance(500);
+    EXPECT_EQ(this->events(), QStringList {beep}) << "a second Left at the start";
+
+    this->press(LogicalKeys::deleteKey);
+    this->advance(500);
+    EXPECT_EQ(this->field().text(), QStringLiteral("b"));
+    EXPECT_EQ(this->field().typedCharacters(), QStringList {QStringLiteral("b")});
+    EXPECT_TRUE(this->events().contains(QStringLiteral("say en-US 0.3 \"a\"")));
+}
+
 } // namespace
