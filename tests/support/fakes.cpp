@@ -56,9 +56,8 @@ private:
         factory_.transcript_.add(QStringLiteral("play ") + source);
         const quint64 generation = ++generation_;
         setState(PlayerState::Playing);
-        const qint64 duration = factory_.durationOf ? factory_.durationOf(source) : factory_.playDurationMs;
-        if (duration >= 0)
-            factory_.scheduler_.singleShot(int(duration), this, [this, generation] {
+        if (factory_.playDurationMs >= 0)
+            factory_.scheduler_.singleShot(int(factory_.playDurationMs), this, [this, generation] {
                 if (generation == generation_ && state_ == PlayerState::Playing)
                     setState(PlayerState::Completed);
             });
@@ -105,71 +104,6 @@ int FakeAudioPlayerFactory::livePlayers() const
 int FakeAudioPlayerFactory::existingPlayers() const
 {
     return int(std::count_if(players_.begin(), players_.end(), [](const auto& p) { return !p.isNull(); }));
-}
-
-// ---- animations
-
-class FakeAnimation final : public Animation {
-public:
-    FakeAnimation(FakeAnimationFactory& factory, int durationMs)
-        : factory_(factory)
-        , durationMs_(durationMs)
-    {
-    }
-
-    int durationMs() const override { return durationMs_; }
-    void forward(double from) override
-    {
-        factory_.transcript_.add(QStringLiteral("animation forward ") + QString::number(from));
-        from_ = qBound(0.0, from, 1.0);
-        startedAtMs_ = factory_.scheduler_.nowMs();
-        running_ = true;
-        const quint64 generation = ++generation_;
-        factory_.scheduler_.singleShot(int((1.0 - from_) * durationMs_), this, [this, generation] {
-            if (generation != generation_ || !running_)
-                return;
-            from_ = 1.0;
-            running_ = false;
-            emit ticked(1.0);
-            emit completed();
-        });
-    }
-    void stop() override
-    {
-        if (!running_)
-            return;
-        factory_.transcript_.add(QStringLiteral("animation stop"));
-        from_ = value();
-        running_ = false;
-        ++generation_;
-    }
-    double value() const override
-    {
-        if (!running_ || durationMs_ <= 0)
-            return from_;
-        const double elapsed = double(factory_.scheduler_.nowMs() - startedAtMs_) / durationMs_;
-        return qMin(1.0, from_ + elapsed);
-    }
-    bool isAnimating() const override { return running_; }
-
-private:
-    FakeAnimationFactory& factory_;
-    const int durationMs_;
-    double from_ = 0.0;
-    qint64 startedAtMs_ = 0;
-    bool running_ = false;
-    quint64 generation_ = 0;
-};
-
-FakeAnimationFactory::FakeAnimationFactory(Transcript& transcript, FakeScheduler& scheduler)
-    : transcript_(transcript)
-    , scheduler_(scheduler)
-{
-}
-
-std::unique_ptr<Animation> FakeAnimationFactory::create(int durationMs)
-{
-    return std::make_unique<FakeAnimation>(*this, durationMs);
 }
 
 // ---- speech
@@ -551,7 +485,6 @@ void FakeDialogs::answer(const QVariant& result)
 FakePlatform::FakePlatform()
     : scheduler(keep(platform.scheduler, std::make_unique<FakeScheduler>()))
     , audio(keep(platform.audio, std::make_unique<FakeAudioPlayerFactory>(transcript, scheduler)))
-    , animations(keep(platform.animations, std::make_unique<FakeAnimationFactory>(transcript, scheduler)))
     , speech(*[this] {
         auto service = std::make_unique<FakeSpeechService>(transcript, scheduler);
         FakeSpeechService* raw = service.get();

@@ -31,28 +31,12 @@ public:
     int existingPlayers() const;
 
     qint64 playDurationMs = 1000;
-    // When set, how long a sound of this source plays instead (negative: until completeAll()).
-    std::function<qint64(const QString& source)> durationOf;
 
 private:
     friend class FakeAudioPlayer;
     Transcript& transcript_;
     FakeScheduler& scheduler_;
     std::vector<QPointer<AudioPlayer>> players_;
-};
-
-// Animations on the fake clock: writes "animation forward <from>" and "animation stop" (when it was
-// running); one completes when the rest of its duration has passed. It does not tick: a screen
-// reads value() when it draws.
-class FakeAnimationFactory final : public AnimationFactory {
-public:
-    FakeAnimationFactory(Transcript& transcript, FakeScheduler& scheduler);
-    std::unique_ptr<Animation> create(int durationMs) override;
-
-private:
-    friend class FakeAnimation;
-    Transcript& transcript_;
-    FakeScheduler& scheduler_;
 };
 
 // Writes `say <language> <rate> "<text>"`; each utterance ends after speechDurationMs of fake time
@@ -277,7 +261,6 @@ public:
 
     FakeScheduler& scheduler;
     FakeAudioPlayerFactory& audio;
-    FakeAnimationFactory& animations;
     FakeSpeechService& speech;
     FakeNavigator& navigator;
     FakeDialogs& dialogs;

@@ -1,7 +1,5 @@
 #include "core/platform/platform.h"
 
-#include "core/platform/qt_animation.h"
-
 #include <QNetworkAccessManager>
 
 #include <cassert>
@@ -10,11 +8,7 @@ namespace {
 Platform* currentPlatform = nullptr;
 }
 
-Platform::Platform()
-    : animations(std::make_unique<QtAnimationFactory>())
-{
-}
-
+Platform::Platform() = default;
 Platform::~Platform() = default;
 
 Platform& Platform::current()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/platform/animation.h"
 #include "core/platform/audio_player.h"
 #include "core/platform/content_folders.h"
 #include "core/platform/dialogs.h"
@@ -21,8 +20,6 @@ class QNetworkAccessManager;
 struct Platform {
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<AudioPlayerFactory> audio;
-    // Qt's animation clock unless replaced (tests run it on the fake clock).
-    std::unique_ptr<AnimationFactory> animations;
     std::unique_ptr<SpeechEngineFactory> speech;
     std::unique_ptr<KeyboardHub> keyboard;
     std::unique_ptr<Preferences> preferences;

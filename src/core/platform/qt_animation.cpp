@@ -44,3 +44,9 @@ std::unique_ptr<Animation> QtAnimationFactory::create(int durationMs)
 {
     return std::make_unique<QtAnimation>(durationMs);
 }
+
+AnimationFactory& qtAnimations()
+{
+    static QtAnimationFactory factory;
+    return factory;
+}

@@ -7,3 +7,6 @@ class QtAnimationFactory final : public AnimationFactory {
 public:
     std::unique_ptr<Animation> create(int durationMs) override;
 };
+
+// The program's animations (one for the whole run).
+AnimationFactory& qtAnimations();

@@ -77,7 +77,7 @@ GameTraits GameTraits::of(GameType type)
 }
 
 GameController::GameController(const UseCases& useCases, GameType gameType, const QString& gameId,
-    const QString& gameName, const QString& gameNumber, QObject* parent)
+    const QString& gameName, const QString& gameNumber, AnimationFactory& animations, QObject* parent)
     : LessonScreenController(useCases, parent)
     , gameType_(gameType)
     , traits_(GameTraits::of(gameType))
@@ -107,7 +107,7 @@ GameController::GameController(const UseCases& useCases, GameType gameType, cons
     answerField_.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
     answerField_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));
     if (traits_.timeLimit == GameTraits::TimeLimit::fallingText) {
-        animation_ = Platform::current().animations->create(fallDurationMs);
+        animation_ = animations.create(fallDurationMs);
         connect(animation_.get(), &Animation::completed, this, [this] {
             if (fallOfStep_ == 0 || fallOfStep_ != stepGeneration_ || disposed_)
                 return;

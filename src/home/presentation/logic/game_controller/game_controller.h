@@ -19,6 +19,7 @@
 #include <optional>
 
 class Animation;
+class AnimationFactory;
 class AudioPlayer;
 class Timer;
 
@@ -76,8 +77,9 @@ public:
     static constexpr int characterSoundDelayMs = 300;
     static constexpr int beepDelayMs = 300;
 
+    // animations makes the fall of the falling game (the screen's clock, or a test's).
     GameController(const UseCases& useCases, GameType gameType, const QString& gameId, const QString& gameName,
-        const QString& gameNumber, QObject* parent = nullptr);
+        const QString& gameNumber, AnimationFactory& animations, QObject* parent = nullptr);
     ~GameController() override;
 
     // Loads the instructions, levels and steps once and plays the first instruction. False when a

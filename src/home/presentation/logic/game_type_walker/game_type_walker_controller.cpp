@@ -2,6 +2,7 @@
 
 #include "core/platform/audio_player.h"
 #include "core/platform/log.h"
+#include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 #include "core/util/common_function_util.h"
@@ -12,6 +13,7 @@
 #include "home/presentation/logic/sound/sound_desk.h"
 
 #include <exception>
+#include <stdexcept>
 
 GameTypeWalkerController::GameTypeWalkerController(Kind kind, const UseCases& useCases, QObject* parent)
     : QObject(parent)

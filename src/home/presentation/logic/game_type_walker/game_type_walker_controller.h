@@ -20,8 +20,8 @@ struct WalkerViewState {
     bool isInitialised = false;
     bool isLoading = false;
     bool isSuccess = false;
-    std::optional<TaskTableData> task;
-    std::optional<SubTaskTableData> subTask;
+    std::optional<TaskTableData> task = {};
+    std::optional<SubTaskTableData> subTask = {};
 };
 
 // The plain screens named after the game difficulty types: they walk through the tasks and

@@ -3,6 +3,7 @@
 #include "core/platform/animation.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/qt_animation.h"
 #include "core/platform/scheduler.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/game_controller/game_controller.h"
@@ -30,9 +31,10 @@ QLabel* centredText(QWidget* parent)
 } // namespace
 
 GameScreen::GameScreen(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber,
-    const UseCases& useCases, QWidget* parent)
+    const UseCases& useCases, AnimationFactory* animations, QWidget* parent)
     : QWidget(parent)
-    , controller_(std::make_unique<GameController>(useCases, type, gameId, gameName, gameNumber))
+    , controller_(std::make_unique<GameController>(
+          useCases, type, gameId, gameName, gameNumber, animations ? *animations : qtAnimations()))
 {
     setObjectName(RouteNames::gameScreenName(type));
     keepOutOfAccessibilityTree(this);
@@ -94,9 +96,14 @@ GameScreen::GameScreen(GameType type, const QString& gameId, const QString& game
 GameScreen::~GameScreen()
 {
     controller_->disposeVariables();
-    // The field goes before its model.
-    delete field_;
+    disconnect(controller_.get(), nullptr, this, nullptr);
+    // The views (the field, the START button, the falling text) go before the engine they use.
+    delete instructionView_;
+    delete stepView_;
+    instructionView_ = nullptr;
+    stepView_ = nullptr;
     field_ = nullptr;
+    start_ = nullptr;
 }
 
 void GameScreen::redraw()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AnimationFactory;
 class AnswerField;
 class GameController;
 class QLabel;
@@ -23,8 +24,9 @@ class GameScreen final : public QWidget {
 public:
     static constexpr double fallShareOfHeight = 0.8;
 
+    // animations: the fall's clock (Qt's animation clock unless given).
     GameScreen(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber,
-        const UseCases& useCases, QWidget* parent = nullptr);
+        const UseCases& useCases, AnimationFactory* animations = nullptr, QWidget* parent = nullptr);
     ~GameScreen() override;
 
     GameController& controller() const { return *controller_; }

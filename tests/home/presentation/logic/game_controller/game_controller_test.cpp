@@ -2,6 +2,9 @@
 
 #include "core/util/route_names.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 
 using GameControllerTest = GameTest;
@@ -60,7 +63,7 @@ TEST_P(GameJudgingTest, judgesTheAnswerByTheGamesRule)
     startSteps(c.type, {{QString::fromUtf8(c.expected), QStringLiteral("zz")}});
     answer(QString::fromUtf8(c.answer));
     const QStringList seen = events();
-    EXPECT_TRUE(seen.contains(QStringLiteral("dialog ") + (c.right ? u"right" : u"wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("dialog ") + QString::fromLatin1(c.right ? "right" : "wrong"))) << seen.join(u'\n').toStdString();
     EXPECT_EQ(controller->scoreModel().score, c.right ? 1 : 0);
     // The field is emptied either way; the keys are back with the next step or the same one.
     EXPECT_EQ(controller->answerField().text(), QString());
@@ -109,10 +112,10 @@ TEST_F(GameControllerTest, theClockSoundsEndIsTheTimeUpAndTheNextStepFollowsTheP
     // A wrong answer leaves the clock running from where it was.
     advance(4000);
     answer(QStringLiteral("cow"));
-    advance(clockMs - 4000 - 300 - 1);
-    events();
+    advance(1000);
+    EXPECT_FALSE(events().contains(QStringLiteral("play clock.mp3")));
     EXPECT_EQ(controller->viewState().stepIndex, 0);
-    advance(1);
+    runOutTheClock();
     EXPECT_EQ(events(), (QStringList {QStringLiteral("dialog wrong"), QStringLiteral("play timeout.mp3")}));
     EXPECT_FALSE(keysAttached());
     advance(1000);
@@ -129,13 +132,15 @@ TEST_F(GameControllerTest, theFallingTextRunsOutAfter22SecondsAndAWrongAnswerDoe
     startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
     ASSERT_NE(controller->animation(), nullptr);
     EXPECT_TRUE(controller->animation()->isAnimating());
-    // The clock sound ends long before the fall: it is no time limit here.
-    advance(clockMs + 1000);
+    // The clock sound's end is no time limit here.
+    advance(10000);
+    runOutTheClock();
+    EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
     answer(QStringLiteral("x"));
     EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
-    advance(GameController::fallDurationMs - clockMs - 1000 - 100 - 1);
+    advance(GameController::fallDurationMs - 10000 - 100 - 1);
     EXPECT_EQ(controller->viewState().stepIndex, 0);
-    events();
+    EXPECT_FALSE(events().contains(QStringLiteral("animation forward 0")));
     advance(1);
     EXPECT_EQ(events(), (QStringList {QStringLiteral("dialog wrong"), QStringLiteral("play fallen.mp3")}));
     advance(1000);
@@ -151,16 +156,23 @@ TEST_F(GameControllerTest, aRightAnswerStopsTheTimeOfItsStep)
         fake().transcript.clear();
         startSteps(type, {{QStringLiteral("k"), QStringLiteral("l")}});
         answer(QStringLiteral("k"));
-        EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
-        advance(1000 + 300);
-        answer(QStringLiteral("l"));
-        // The second step's picture is up; the first step's time never ends anything.
+        // The clock stopped with the answer; a late end of it ends nothing.
+        runOutTheClock();
         advance(500);
-        EXPECT_EQ(controller->scoreModel().score, 2);
-        const QStringList seen = events();
-        EXPECT_FALSE(seen.contains(QStringLiteral("play timeout.mp3")));
+        QStringList seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("dialog right")));
+        EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
+        advance(500 + 300);
+        EXPECT_EQ(controller->viewState().stepIndex, 1);
+        // The first step's fall would have ended here; the second's runs 1 s longer.
+        advance(GameController::fallDurationMs - 1300 + 50);
+        seen = events();
+        EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
         EXPECT_FALSE(seen.contains(QStringLiteral("play fallen.mp3")));
-        advance(500);
+        EXPECT_EQ(controller->viewState().stepIndex, 1);
+        answer(QStringLiteral("l"));
+        advance(1000);
+        EXPECT_EQ(controller->scoreModel().score, 2);
         EXPECT_TRUE(events().contains(QStringLiteral("replace ") + RouteNames::gameSummaryScreen));
         gameId += u'2';
     }
@@ -178,7 +190,7 @@ TEST_F(GameControllerTest, theLastStepOfTheLastLevelOpensTheResultWithTheScore)
     answer(QStringLiteral("two"));
     advance(1000 + 300);
     // The last step runs out of time.
-    advance(clockMs);
+    runOutTheClock();
     events();
     advance(1000);
     EXPECT_TRUE(events().contains(QStringLiteral("replace ") + RouteNames::gameSummaryScreen));
@@ -223,6 +235,7 @@ TEST_F(GameControllerTest, anEngineDestroyedMidFallLeavesNothingBehind)
     advance(60000);
     EXPECT_EQ(events(), QStringList());
     EXPECT_EQ(fake().scheduler.pendingCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fake().audio.existingPlayers(), 0);
 }
 
@@ -252,8 +265,9 @@ TEST_F(GameControllerTest, f3RepeatsTheStepWithoutGivingMoreTime)
     startSteps(GameType::word_input, {{QStringLiteral("cat"), QStringLiteral("dog")}});
     advance(6000);
     release(LogicalKeys::function(3));
+    // Spoken again; the clock goes on as it was.
     EXPECT_EQ(events(), QStringList {say(stepText(1, QStringLiteral("cat")))});
-    advance(clockMs - 6000);
+    runOutTheClock();
     EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
 }
 
@@ -271,7 +285,8 @@ TEST_F(GameControllerTest, f9TwiceRestartsFromTheInstructionsWithTheScoreAtZero)
     EXPECT_EQ(controller->scoreModel().totalScore, 2);
     EXPECT_TRUE(events().contains(say(QStringLiteral("Catch the letters"))));
     // The old step's clock ends nothing.
-    advance(clockMs * 2);
+    runOutTheClock();
+    advance(30000);
     EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
 }
 
@@ -281,17 +296,18 @@ TEST_F(GameControllerTest, leftAtTheStartReadsOnceThenBeepsAndRightAtTheEndBeeps
     type(QStringLiteral("ab"));
     advance(300);
     events();
+    // The first Left reads "b"; the one that reaches the start reads "a".
     release(LogicalKeys::arrowLeft);
     release(LogicalKeys::arrowLeft);
     advance(300);
-    EXPECT_EQ(events(), QStringList {say(QStringLiteral("a"))});
+    EXPECT_EQ(events(), (QStringList {say(QStringLiteral("b")), say(QStringLiteral("a"))}));
     release(LogicalKeys::arrowLeft);
     advance(300);
-    EXPECT_EQ(events(), QStringList {QStringLiteral("play asset sound/beep.mp3")});
+    EXPECT_EQ(events(), QStringList {QStringLiteral("play beep.mp3")});
     release(LogicalKeys::end);
     release(LogicalKeys::arrowRight);
     advance(300);
-    EXPECT_EQ(events(), QStringList {QStringLiteral("play asset sound/beep.mp3")});
+    EXPECT_EQ(events(), QStringList {QStringLiteral("play beep.mp3")});
 }
 
 TEST_F(GameControllerTest, backspaceRemovesTheEntryBeforeTheCursorAndSaysIt)

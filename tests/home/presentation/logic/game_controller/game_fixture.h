@@ -1,8 +1,8 @@
 #pragma once
 
 // A game of the English course taught in Marathi over its own rows ("gx"): instructions spoken
-// (no recordings), steps spoken, the game's sounds written as small files, the clock sound
-// clockMs long and every other sound 400 ms. Keys go through the keyboard hub as on screen: the
+// (no recordings), steps spoken, the game's sounds written as small files that play until
+// runOutTheClock() ends them, the fall on the fake clock. Keys go through the keyboard hub as on screen: the
 // field moves its cursor on the key-down, the engine hears the key-up.
 
 #include "core/platform/animation.h"
@@ -11,6 +11,7 @@
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "home/presentation/logic/game_controller/game_controller.h"
+#include "support/fake_animation.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@
 
 class GameTest : public SeededCourseTest {
 protected:
-    static constexpr qint64 clockMs = 10000;
-    static constexpr qint64 soundMs = 400;
     static inline const QString course = QStringLiteral("EN_MR");
 
     GameTest()
@@ -45,9 +44,7 @@ protected:
             Constants::otherMasterSoundConfigurationTableData << row;
             writeFile(Platform::current().folders->applicationSupport() + Audios::soundConfigurationAudiosPath(), file);
         }
-        fake().audio.durationOf = [](const QString& source) {
-            return source.endsWith(QLatin1String("clock.mp3")) ? clockMs : soundMs;
-        };
+        fake().audio.playDurationMs = -1;
     }
     ~GameTest() override
     {
@@ -97,7 +94,7 @@ protected:
     void start(GameType type)
     {
         controller = std::make_unique<GameController>(local.useCases(), type, gameId, QStringLiteral("Game X"),
-            QStringLiteral("4"));
+            QStringLiteral("4"), animations);
         QObject::connect(controller.get(), &GameController::startButtonFocusRequested, controller.get(),
             [this] { controller->onStartButtonFocus(); });
         ASSERT_TRUE(controller->fetchGameDetails());
@@ -114,6 +111,8 @@ protected:
     }
 
     void advance(qint64 ms) { fake().scheduler.advance(ms); }
+    // Every sound playing reaches its end: the clock with it.
+    void runOutTheClock() { fake().audio.completeAll(); }
     void release(quint64 key, const QString& label = {}, bool shift = false, bool control = false)
     {
         KeyboardHub& hub = *Platform::current().keyboard;
@@ -158,6 +157,7 @@ protected:
     bool keysAttached() const { return Platform::current().keyboard->hasHandler(controller.get()); }
 
     QString gameId = QStringLiteral("gx");
+    FakeAnimationFactory animations {fake().transcript, fake().scheduler};
     std::unique_ptr<GameController> controller;
 
 private:
