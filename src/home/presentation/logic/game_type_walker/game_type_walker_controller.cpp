@@ -179,17 +179,21 @@ void GameTypeWalkerController::finishSubLesson()
 {
     disposeAudioObject();
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
-    const CommonFunctionUtil progress(useCases_);
+    const auto save = [this, &row](bool lessonCompleted) {
+        Log::write(QStringLiteral("Saving the progress of sub-lesson ") + row.serverId
+            + (lessonCompleted ? QStringLiteral(", lesson completed") : QStringLiteral(", lesson not completed")));
+        CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(lessonCompleted, row.serverId, 0, 0, 0);
+    };
     const bool last = Constants::currentSubLessonIndex + 1 >= Constants::subLessonList.size();
     // The word puzzle always writes a first row that is not complete.
     if (!last || kind_ == Kind::wordPuzzle)
-        progress.saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0);
+        save(false);
     if (!last) {
         ++Constants::currentSubLessonIndex;
         Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         return;
     }
-    progress.saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0);
+    save(true);
     Platform::current().navigator->pop(QVariant());
 }
 

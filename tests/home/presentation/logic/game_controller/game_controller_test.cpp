@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(AllGames, GameJudgingTest,
 TEST_F(GameControllerTest, anAnswerOfBlanksIsWrongAndTheStepGoesOn)
 {
     startSteps(GameType::word_input, {{QStringLiteral("cat")}});
-    answer(QStringLiteral("  "));
+    // Two blanks, far enough apart not to be a double press (after which Enter is not judged).
+    type(QStringLiteral(" "));
+    advance(1500);
+    answer(QStringLiteral(" "));
     EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
     EXPECT_EQ(controller->answerField().typedCharacters(), QStringList());
     advance(1000);

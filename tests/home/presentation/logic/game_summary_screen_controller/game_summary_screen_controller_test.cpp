@@ -71,7 +71,7 @@ protected:
         QStringList kept;
         for (const QString& line : fake().transcript.take()) {
             if (line.startsWith(QLatin1String("say ")))
-                kept << line;
+                kept << line.section(u' ', 0, 1) + u' ' + line.mid(line.indexOf(u'"'));
             else if (line.startsWith(QLatin1String("play ")))
                 kept << QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
             else if (line.startsWith(QLatin1String("replace")) || line.startsWith(QLatin1String("pop"))
@@ -80,11 +80,11 @@ protected:
         }
         return kept;
     }
-    // The message in the course's locale, the score in English.
-    static QString sayMessage(const QString& text) { return QStringLiteral("say hi-IN 1 \"%1\"").arg(text); }
+    // The message in the course's locale, the score in English (the rate left out).
+    static QString sayMessage(const QString& text) { return QStringLiteral("say hi-IN \"%1\"").arg(text); }
     static QString sayScore(const QString& verdict)
     {
-        return QStringLiteral("say en-US 1 \"Test Score : %1\"").arg(verdict);
+        return QStringLiteral("say en-US \"Test Score : %1\"").arg(verdict);
     }
 
     std::unique_ptr<GameSummaryScreenController> controller;
@@ -141,15 +141,15 @@ TEST_F(GameSummaryTest, f6RepeatsTheMessageAndF2TheScoreAlone)
     EXPECT_EQ(events(), QStringList {sayScore(QStringLiteral("Good Score"))});
 }
 
-TEST_F(GameSummaryTest, f6DuringTheScoreLeavesItToGoOnWithTheVerdict)
+TEST_F(GameSummaryTest, f6DuringTheScoreSpeaksTheMessageInItsPlaceAndNothingFollows)
 {
+    // The screen has one voice: the message takes over from the score speech, which then never ends.
     start(4, 5);
     advance(1000 + 500);
     release(LogicalKeys::function(6));
-    advance(500 + 400 + 1000);
+    advance(10000);
     const QStringList seen = events();
-    EXPECT_EQ(seen.count(QStringLiteral("play good.mp3")), 1);
-    EXPECT_EQ(seen.filter(QStringLiteral("Well played")).size(), 2);
+    EXPECT_EQ(seen, (QStringList {sayScore(QStringLiteral("Good Score")), sayMessage(QStringLiteral("Well played"))}));
 }
 
 TEST_F(GameSummaryTest, enterGoesOnAfterAGoodResultAndReplaysAfterABadOne)

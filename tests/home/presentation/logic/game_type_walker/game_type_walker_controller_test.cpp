@@ -94,26 +94,35 @@ TEST_F(GameTypeWalkerTest, aNewTaskWaitsForItsOwnInstructionNotThePreviousOnes)
 
 TEST_F(GameTypeWalkerTest, theEndOfASubLessonSavesItsProgressAndWelcomesTheNextOrCloses)
 {
+    const QString notCompleted = QStringLiteral("Saving the progress of sub-lesson %1, lesson not completed");
+    const QString completed = QStringLiteral("Saving the progress of sub-lesson %1, lesson completed");
     struct Case {
         Kind kind;
         int subLessonIndex;
+        QStringList saves;
         QStringList rows;
         QString leaves;
     };
     for (const Case& c : {
-             Case {Kind::characterFalling, 0, {QStringLiteral("1301 0")}, QStringLiteral("replace WelcomeToSubLEssonScreen")},
-             Case {Kind::characterFalling, 1, {QStringLiteral("1302 1")}, QStringLiteral("pop")},
-             Case {Kind::wordPuzzle, 0, {QStringLiteral("1301 0")}, QStringLiteral("replace WelcomeToSubLEssonScreen")},
-             // The word puzzle writes a first row that is not complete, then the complete one.
-             Case {Kind::wordPuzzle, 1, {QStringLiteral("1302 0"), QStringLiteral("1302 1")}, QStringLiteral("pop")},
+             Case {Kind::characterFalling, 0, {notCompleted.arg(1301)}, {QStringLiteral("1301 0")},
+                 QStringLiteral("replace WelcomeToSubLEssonScreen")},
+             Case {Kind::characterFalling, 1, {completed.arg(1302)}, {QStringLiteral("1302 1")}, QStringLiteral("pop")},
+             Case {Kind::wordPuzzle, 0, {notCompleted.arg(1301)}, {QStringLiteral("1301 0")},
+                 QStringLiteral("replace WelcomeToSubLEssonScreen")},
+             // The word puzzle writes a first row that is not complete, then the complete one; the
+             // store keeps the first row of a finished sub-lesson as it is.
+             Case {Kind::wordPuzzle, 1, {notCompleted.arg(1302), completed.arg(1302)}, {QStringLiteral("1302 0")},
+                 QStringLiteral("pop")},
          }) {
         SCOPED_TRACE(GameTypeWalkerController::titleOf(c.kind).toStdString() + " " + std::to_string(c.subLessonIndex));
         db().deleteAllProgressAfterLogout();
+        log.clear();
         open(c.kind, c.subLessonIndex);
         controller->onClickOfNext();
         controller->onClickOfNext();
         events();
         controller->onClickOfNext();
+        EXPECT_EQ(log.lines().filter(QStringLiteral("Saving the progress")), c.saves);
         EXPECT_EQ(progressRows(), c.rows);
         const QStringList seen = events();
         ASSERT_FALSE(seen.isEmpty());
