@@ -152,24 +152,29 @@ TEST_F(GameSummaryTest, f6DuringTheScoreSpeaksTheMessageInItsPlaceAndNothingFoll
     EXPECT_EQ(seen, (QStringList {sayScore(QStringLiteral("Good Score")), sayMessage(QStringLiteral("Well played"))}));
 }
 
-TEST_F(GameSummaryTest, enterGoesOnAfterAGoodResultAndReplaysAfterABadOne)
+TEST_F(GameSummaryTest, enterGoesOnAfterAGoodOrAverageResultAndReplaysAfterABadOne)
 {
-    start(4, 5);
-    advance(100);
-    release(LogicalKeys::enter);
-    const QStringList good = events();
-    EXPECT_FALSE(good.join(u'\n').contains(RouteNames::gameScreenName(GameType::word_puzzle)));
-    EXPECT_TRUE(good.join(u'\n').contains(RouteNames::lessonList));
-    // Nothing speaks after it left.
-    advance(10000);
-    EXPECT_EQ(events(), QStringList());
-
-    start(1, 5);
-    release(LogicalKeys::enter);
-    EXPECT_EQ(events(), QStringList {QStringLiteral("replace ") + RouteNames::gameScreenName(GameType::word_puzzle)});
-    EXPECT_EQ(fake().navigator.topArguments().value(RouteArguments::gameId).toString(), QStringLiteral("g2"));
-    advance(10000);
-    EXPECT_EQ(events(), QStringList());
+    struct Case {
+        int score;
+        bool goesOn;
+    };
+    for (const Case c : {Case {4, true}, Case {3, true}, Case {2, false}, Case {1, false}}) {
+        SCOPED_TRACE(c.score);
+        start(c.score, 5);
+        advance(100);
+        release(LogicalKeys::enter);
+        const QString seen = events().join(u'\n');
+        EXPECT_EQ(seen.contains(RouteNames::lessonList), c.goesOn) << seen.toStdString();
+        EXPECT_EQ(seen == QStringLiteral("replace ") + RouteNames::gameScreenName(GameType::word_puzzle), !c.goesOn)
+            << seen.toStdString();
+        if (!c.goesOn) {
+            EXPECT_EQ(fake().navigator.topArguments().value(RouteArguments::gameId).toString(), QStringLiteral("g2"));
+        }
+        // Nothing speaks after it left.
+        advance(10000);
+        EXPECT_EQ(events(), QStringList());
+        controller.reset();
+    }
 }
 
 TEST_F(GameSummaryTest, f9ReplaysTheGameWhateverTheResult)
