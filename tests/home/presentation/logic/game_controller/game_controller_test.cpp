@@ -341,4 +341,20 @@ TEST_F(GameControllerTest, returningFromTheGamesListStartsTheStepAgainWithItsFul
     EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
 }
 
+TEST_F(GameControllerTest, aLateEndOfAStoppedFallEndsNothing)
+{
+    startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
+    answer(QStringLiteral("k"));
+    // The fall of the answered step reports its end late, during the picture and in the next step.
+    emit controller->animation()->completed();
+    advance(1000 + 300);
+    ASSERT_EQ(controller->viewState().stepIndex, 1);
+    controller->stopAudios();
+    emit controller->animation()->completed();
+    advance(100);
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(controller->viewState().stepIndex, 1);
+}
+
 } // namespace
