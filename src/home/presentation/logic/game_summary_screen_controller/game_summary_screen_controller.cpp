@@ -88,6 +88,14 @@ void GameSummaryScreenController::loadSummary()
     testScoreString_ = QStringLiteral("Test Score : ") + scoreModel_.scoreResult;
     GameSummaryViewState next;
     next.loaded = true;
+    // A verdict whose lists are empty is no verdict: no way on either, Enter plays the game again.
+    next.failed = scoreModel_.resultSound.isEmpty() || scoreModel_.resultMessage.isEmpty()
+        || scoreModel_.resultMessageAudio.isEmpty();
+    if (next.failed) {
+        Log::write(QStringLiteral("Exception occur in loadSummary: the verdict has no sound or message"));
+        scoreModel_.isGoodScore = false;
+        scoreModel_.isAverageScore = false;
+    }
     next.percentage = scoreModel_.percentage;
     next.testScoreString = testScoreString_;
     next.message = scoreModel_.resultMessage;
@@ -101,6 +109,8 @@ void GameSummaryScreenController::loadSummary()
 
 void GameSummaryScreenController::playAudios()
 {
+    if (viewState_.failed)
+        return;
     if (messageSpeaking_)
         sound().stopSpeech();
     sound().stop(sideAudioPlayer_);

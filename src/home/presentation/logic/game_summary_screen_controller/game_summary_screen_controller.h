@@ -15,6 +15,8 @@ class AudioPlayer;
 // What the game result screen draws.
 struct GameSummaryViewState {
     bool loaded = false;
+    // The verdict had no sound, message or recording name: the screen says so and stays silent.
+    bool failed = false;
     double percentage = 0;
     QString testScoreString;
     QString message;
@@ -40,7 +42,8 @@ public:
     void init();
     // Grades the score once: the verdict, its sound and message, the score text.
     void loadSummary();
-    // The whole spoken result: after 1 s the score, then the verdict's sound, then the message.
+    // The whole spoken result: after 1 s the score, then the verdict's sound, then the message
+    // (nothing when the grading failed).
     void playAudios();
     void playTestScoreAudio(bool thenSideAudio);
     void playSideAudio();

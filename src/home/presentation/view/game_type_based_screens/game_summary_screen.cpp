@@ -21,6 +21,12 @@ GameSummaryScreen::GameSummaryScreen(GameType type, const QString& gameId, const
     const GameSummaryViewState& state = controller_->viewState();
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
+    if (state.failed) {
+        auto* error = new QLabel(QStringLiteral("Error occurred while fetching the data! "), this);
+        error->setAlignment(Qt::AlignCenter);
+        layout->addWidget(error);
+        return;
+    }
     layout->addWidget(new RatingStar(state.percentage, this), 0, Qt::AlignHCenter);
     for (const QString& text : {state.testScoreString, state.message}) {
         auto* label = new QLabel(text, this);

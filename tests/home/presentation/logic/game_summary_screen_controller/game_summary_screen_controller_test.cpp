@@ -200,4 +200,15 @@ TEST_F(GameSummaryTest, f4TwiceWithinTheWindowLeavesForTheLessonListAndOnceDoesN
     EXPECT_TRUE(events().join(u'\n').contains(RouteNames::lessonList));
 }
 
+TEST_F(GameSummaryTest, aVerdictWithoutMessagesFailsSilentlyAndEnterPlaysAgain)
+{
+    Constants::listOfEncouragementMsgOfGoodScore = {};
+    start(5, 5);
+    EXPECT_TRUE(controller->viewState().failed);
+    advance(10000);
+    EXPECT_EQ(events(), QStringList());
+    release(LogicalKeys::enter);
+    EXPECT_EQ(events(), QStringList {QStringLiteral("replace ") + RouteNames::gameScreenName(GameType::word_puzzle)});
+}
+
 } // namespace
