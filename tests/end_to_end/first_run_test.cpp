@@ -385,7 +385,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The content refresh: lessons, reference data and the media archive of the chosen course.
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
-    EXPECT_EQ(lessonRows(run), 4);
+    EXPECT_EQ(lessonRows(run), 8);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
              QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
         EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
@@ -785,6 +785,48 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 5000)) << run.route().toStdString();
     EXPECT_EQ(completed(), 1);
     run.step(QStringLiteral("after_the_test"));
+}
+
+TEST(FirstRun, ALearnerPlaysAGameFromTheGamesListToItsResult)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // From the first lesson's welcome screen, F10 opens the games list; Enter opens the first game.
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
+    run.let(8000);
+    run.press(Qt::Key_F10);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
+        << run.route().toStdString();
+    run.let(2000);
+    run.press(Qt::Key_Return);
+    const QString game = RouteNames::gameScreenName(GameType::character_input);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == game; }, 3000)) << run.route().toStdString();
+
+    // The instruction and the press-Enter prompt are spoken; Enter starts, each letter is typed and
+    // judged with Enter; the second right answer ends the game on its result.
+    run.let(6000);
+    run.press(Qt::Key_Return);
+    run.let(3000);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_L}) {
+        run.press(key);
+        run.let(500);
+        run.press(Qt::Key_Return);
+        run.let(3000);
+    }
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameSummaryScreen; }, 5000))
+        << run.route().toStdString();
+    EXPECT_EQ(run.fake.transcript.lines().count(QStringLiteral("dialog right")), 2);
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+    run.let(5000);
+    EXPECT_TRUE(run.fake.transcript.lines().join(u'\n').contains(QStringLiteral("Test Score : Good Score")));
 }
 
 } // namespace

@@ -116,3 +116,12 @@ Route Routes::game(GameType type, const QString& gameId, const QString& gameName
     return Route(RouteNames::gameScreenName(type),
         {{RouteArguments::gameId, gameId}, {RouteArguments::gameName, gameName}, {RouteArguments::gameNumber, gameNumber}});
 }
+
+Route Routes::gameSummary(
+    GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber, int score, int totalScore)
+{
+    return Route(RouteNames::gameSummaryScreen,
+        {{RouteArguments::gameType, int(type)}, {RouteArguments::gameId, gameId}, {RouteArguments::gameName, gameName},
+            {RouteArguments::gameNumber, gameNumber}, {RouteArguments::score, score},
+            {RouteArguments::totalScore, totalScore}});
+}

@@ -26,6 +26,8 @@ inline const QString userLessonProgressDetails = QStringLiteral("UserLessonProgr
 inline const QString notificationList = QStringLiteral("NotificationListScreenAndroid");
 inline const QString contactDolmetStatusList = QStringLiteral("ContactDolmetStatusListScreen");
 inline const QString contactDolmetDetails = QStringLiteral("ContactDolmetDetailsScreen");
+// The end of a game: its result.
+inline const QString gameSummaryScreen = QStringLiteral("GameSummaryScreen");
 
 // The screen type a lesson or game route name stands for ("CharacterPractice"), or an empty
 // text. Names are compared exactly (case and blanks count).
@@ -49,6 +51,9 @@ inline const QString accuracy = QStringLiteral("accuracy");
 inline const QString wordsPerMinute = QStringLiteral("wordsPerMinute");
 inline const QString lessonId = QStringLiteral("lessonId");
 inline const QString complaintId = QStringLiteral("complaintId");
+inline const QString gameType = QStringLiteral("gameType");
+inline const QString score = QStringLiteral("score");
+inline const QString totalScore = QStringLiteral("totalScore");
 } // namespace RouteArguments
 
 namespace Routes {
@@ -64,4 +69,7 @@ Route userLessonProgressDetails(qint64 lessonId);
 Route contactDolmetDetails(qint64 complaintId);
 // The screen of a game of this type.
 Route game(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber);
+// The result of a game run: its right answers out of its steps.
+Route gameSummary(GameType type, const QString& gameId, const QString& gameName, const QString& gameNumber, int score,
+    int totalScore);
 } // namespace Routes

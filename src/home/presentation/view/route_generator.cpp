@@ -10,7 +10,11 @@
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/data/model/othermaster_data_model/score_model.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_summary_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_type_walker_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_acquaintance.h"
 #include "home/presentation/view/lesson_type_based_screens/acquaintance_type_screen/character_editing_acquaintance.h"
@@ -94,6 +98,11 @@ const QHash<QString, Build>& lessonScreens()
         {QStringLiteral("LineNavigationTest"), screen<LineNavigationTest>()},
         {QStringLiteral("WordEditingTest"), screen<WordEditingTest>()},
         {QStringLiteral("WordNavigationTest"), screen<WordNavigationTest>()},
+        {QStringLiteral("CharacterFalling"), screen<CharacterFalling>()},
+        {QStringLiteral("CharacterInput"), screen<CharacterInput>()},
+        {QStringLiteral("WordInput"), screen<WordInput>()},
+        {QStringLiteral("WordPuzzle"), screen<WordPuzzle>()},
+        {QStringLiteral("GameSummary"), [](const UseCases&) { return std::make_unique<GameSummary>(); }},
     };
     return screens;
 }
@@ -142,9 +151,21 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
             route.arguments.value(RouteArguments::lessonId).toString(), useCases);
     if (name == RouteNames::notificationList)
         return std::make_unique<NotificationListScreen>(useCases);
-    // The game screens (kept under their game type's name) are not part of the program yet.
-    if (RouteNames::gameTypeOfScreenName(name))
-        return errorRoute();
+    if (const std::optional<GameType> game = RouteNames::gameTypeOfScreenName(name)) {
+        const QVariantMap& arguments = route.arguments;
+        return std::make_unique<GameScreen>(*game, arguments.value(RouteArguments::gameId).toString(),
+            arguments.value(RouteArguments::gameName).toString(), arguments.value(RouteArguments::gameNumber).toString(),
+            useCases);
+    }
+    if (name == RouteNames::gameSummaryScreen) {
+        const QVariantMap& arguments = route.arguments;
+        ScoreModel score;
+        score.score = arguments.value(RouteArguments::score).toInt();
+        score.totalScore = arguments.value(RouteArguments::totalScore).toInt();
+        return std::make_unique<GameSummaryScreen>(GameType(arguments.value(RouteArguments::gameType).toInt()),
+            arguments.value(RouteArguments::gameId).toString(), arguments.value(RouteArguments::gameName).toString(),
+            arguments.value(RouteArguments::gameNumber).toString(), score, useCases);
+    }
     const auto lesson = lessonScreens().constFind(RouteNames::screenNameOf(name));
     if (lesson != lessonScreens().constEnd())
         return (*lesson)(useCases);

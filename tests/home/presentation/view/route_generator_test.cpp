@@ -5,7 +5,11 @@
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/presentation/logic/game_controller/game_controller.h"
+#include "home/presentation/logic/game_summary_screen_controller/game_summary_screen_controller.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_summary_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 #include "support/seeded_course.h"
@@ -115,16 +119,39 @@ TEST_F(RouteTableTest, TheNamedScreensAreBuiltWithTheirArguments)
     EXPECT_NE(qobject_cast<WelcomeToSubLEssonScreen*>(open(Routes::welcomeToSubLesson(false)).get()), nullptr);
 }
 
-TEST_F(RouteTableTest, GameRoutesAreKeptUnderTheGamesNameAndOpenTheErrorPageUntilTheGamesExist)
+TEST_F(RouteTableTest, GameRoutesOpenTheGameOfTheirTypeWithItsArguments)
 {
     for (const GameType type : {GameType::character_input, GameType::character_falling, GameType::word_input,
              GameType::word_puzzle}) {
         const Route route = Routes::game(type, QStringLiteral("g1"), QStringLiteral("Game g1"), QStringLiteral("3"));
         EXPECT_EQ(RouteNames::gameTypeOfScreenName(route.name), type);
-        EXPECT_EQ(route.arguments.value(RouteArguments::gameId), QVariant(QStringLiteral("g1")));
-        EXPECT_TRUE(isErrorPage(*open(route)));
+        const auto page = open(route);
+        auto* game = qobject_cast<GameScreen*>(page.get());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->controller().gameType(), type);
+        EXPECT_EQ(game->controller().title(), QStringLiteral("3. Game g1"));
+        // Only the falling game has a fall.
+        EXPECT_EQ(game->controller().animation() != nullptr, type == GameType::character_falling);
     }
     EXPECT_EQ(RouteNames::gameTypeOfScreenName(QStringLiteral("CharacterFalling")), std::nullopt);
+}
+
+TEST_F(RouteTableTest, TheResultRouteGradesItsScoreAndGameSummaryIsThePlaceholderPage)
+{
+    const auto result = open(Routes::gameSummary(
+        GameType::word_puzzle, QStringLiteral("g2"), QStringLiteral("Game g2"), QStringLiteral("3"), 1, 2));
+    auto* summary = qobject_cast<GameSummaryScreen*>(result.get());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_DOUBLE_EQ(summary->controller().scoreModel().percentage, 50.0);
+
+    const auto placeholder = open(QStringLiteral("GameSummary"));
+    ASSERT_NE(qobject_cast<GameSummary*>(placeholder.get()), nullptr);
+    EXPECT_FALSE(isErrorPage(*placeholder));
+    const auto labels = placeholder->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* label : labels)
+        texts << label->text();
+    EXPECT_EQ(texts, (QStringList {QStringLiteral("GameSummary"), QStringLiteral("Hello User")}));
 }
 
 } // namespace

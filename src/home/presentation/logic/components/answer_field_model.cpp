@@ -48,9 +48,41 @@ void AnswerFieldModel::appendText(const QString& text)
 void AnswerFieldModel::typeAtCursor(const QString& entry)
 {
     const int offset = cursorOffset();
-    const int position = offset <= typedCharacters_.size() ? offset : int(typedCharacters_.size());
-    typedCharacters_.insert(qMax(0, position), entry);
-    replace(typedCharacters_.join(QString()), Selection::collapsed(offset + 1));
+    const int position = entryIndexAt(offset);
+    typedCharacters_.insert(position, entry);
+    const int cursor = entryMapping_ == EntryMapping::byIndex ? offset + 1 : offsetOfEntry(position + 1);
+    replace(typedCharacters_.join(QString()), Selection::collapsed(cursor));
+}
+
+int AnswerFieldModel::entryIndexAt(int offset) const
+{
+    const int count = int(typedCharacters_.size());
+    if (entryMapping_ == EntryMapping::byIndex)
+        return qBound(0, offset, count);
+    int index = 0;
+    int start = 0;
+    while (index < count && start < offset) {
+        start += int(typedCharacters_.at(index).size());
+        ++index;
+    }
+    return index;
+}
+
+int AnswerFieldModel::entryBefore(int offset) const
+{
+    if (entryMapping_ == EntryMapping::byIndex)
+        return offset - 1 >= 0 && offset - 1 < typedCharacters_.size() ? offset - 1 : -1;
+    return entryIndexAt(offset) - 1;
+}
+
+int AnswerFieldModel::offsetOfEntry(int index) const
+{
+    if (entryMapping_ == EntryMapping::byIndex)
+        return index;
+    int offset = 0;
+    for (int i = 0; i < index && i < typedCharacters_.size(); ++i)
+        offset += int(typedCharacters_.at(i).size());
+    return offset;
 }
 
 void AnswerFieldModel::setTyped(const QStringList& entries, int cursorOffset)
@@ -170,6 +202,10 @@ std::optional<AnswerFieldModel::Edit> AnswerFieldModel::applyKeyDown(const KeyEv
     const Selection at = selection_;
     const int length = int(text_.size());
 
+    if ((*key == EditKey::Backspace || *key == EditKey::Delete) && readOnly_) {
+        lastEdit_ = edit;
+        return edit;
+    }
     if (*key == EditKey::Backspace || *key == EditKey::Delete) {
         int from = at.start();
         int to = at.end();

@@ -32,6 +32,11 @@ public:
 
     enum class EditKey { Left, Right, Up, Down, Home, End, Backspace, Delete };
 
+    // How a cursor offset finds its typed entry. byIndex: the offset is the entry's index (the word
+    // lessons). byLength: through the entries' lengths, so that an entry of several code units (an
+    // InScript conjunct) is one step of the list and the cursor never runs ahead of it (the games).
+    enum class EntryMapping { byIndex, byLength };
+
     // What the last editing key did to the field.
     struct Edit {
         EditKey key = EditKey::Left;
@@ -46,6 +51,11 @@ public:
     int cursorOffset() const { return selection_.baseOffset; }
     bool isMultiLine() const { return multiLine_; }
     void setMultiLine(bool multiLine) { multiLine_ = multiLine; }
+    // A read-only field moves its cursor but never deletes by itself (the games' field).
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    EntryMapping entryMapping() const { return entryMapping_; }
+    void setEntryMapping(EntryMapping mapping) { entryMapping_ = mapping; }
 
     // Replaces the text; the cursor goes to its end, as in a focused field.
     void setText(const QString& text);
@@ -60,10 +70,17 @@ public:
     void appendTyped(const QString& entry);
     // Adds text at the end without making it a typed entry (the blank of Enter).
     void appendText(const QString& text);
-    // Types an entry at the cursor, as the word lessons do: into the list at the cursor's entry
-    // position (one before it when the list is shorter), the text rebuilt from the list, the
-    // cursor one past where it stood.
+    // Types an entry at the cursor: into the list at the cursor's entry position (entryIndexAt),
+    // the text rebuilt from the list. By index (the word lessons) the cursor goes one past where it
+    // stood; by length it goes after the new entry.
     void typeAtCursor(const QString& entry);
+    // Where an entry typed at this offset goes in the list, within [0, number of entries]: by
+    // index the offset itself; by length the number of entries that begin before the offset.
+    int entryIndexAt(int offset) const;
+    // The entry that ends at or holds the code unit before this offset, or -1 when there is none.
+    int entryBefore(int offset) const;
+    // The offset at which the entry at index begins (by index: the index).
+    int offsetOfEntry(int index) const;
     // Replaces the typed entries and writes their text into the field with the cursor at offset.
     void setTyped(const QStringList& entries, int cursorOffset);
     // Replaces the typed entries and leaves the text as it is (the field deleted by itself).
@@ -105,6 +122,8 @@ private:
     QStringList typedCharacters_;
     std::optional<Edit> lastEdit_;
     bool multiLine_ = false;
+    bool readOnly_ = false;
+    EntryMapping entryMapping_ = EntryMapping::byIndex;
 };
 
 // What a lesson says for a change of the field: the text to speak and the recording to try first

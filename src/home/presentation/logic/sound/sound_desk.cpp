@@ -48,6 +48,8 @@ struct SoundDesk::Utterance {
     // Speaking has begun (the settle is over).
     bool started = false;
     bool done = false;
+    // The games mark the player completed after onDone has run.
+    bool playerLast = false;
     QPointer<AudioPlayer> player;
     Step onDone;
 };
@@ -237,6 +239,7 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
     utterance->generation = ++generation_;
     utterance->carriesLesson = request.carriesLesson;
     utterance->player = request.player;
+    utterance->playerLast = request.style == SpeechStyle::game;
     utterance->onDone = std::move(onDone);
     // What was asked for last is what a repeat says, even when a key cut it before it began.
     if (request.rememberForRepeat)
@@ -269,11 +272,10 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
             ? CommonFunctionUtil::ttsLocaleFor(Constants::getCurrentCourseLanguage(), request.characterLocale)
             : request.language);
     const qsizetype length = request.text.size();
-    if (request.style == SpeechStyle::lesson) {
+    if (request.style == SpeechStyle::lesson || request.style == SpeechStyle::game)
         engine->setSpeechRate(length >= 4 ? 0.5 : 0.3);
-        if (length == 1)
-            engine->setPitch(1.0);
-    }
+    if (request.style == SpeechStyle::lesson && length == 1)
+        engine->setPitch(1.0);
     if (request.rate)
         engine->setSpeechRate(*request.rate);
     if (request.pitch)
@@ -294,12 +296,15 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
             complete(utterance);
     });
     if (request.text.isEmpty()) {
+        // The games' routine has nothing to say and only reports the player's end.
+        if (request.style == SpeechStyle::game)
+            utterance->onDone = {};
         complete(utterance);
         return;
     }
     if (request.logged)
         Log::write(request.text);
-    const bool byName = request.style == SpeechStyle::lesson || request.punctuationByName;
+    const bool byName = request.style != SpeechStyle::plain || request.punctuationByName;
     engine->speak(byName ? spokenForm(request.text) : request.text);
 }
 
@@ -308,10 +313,17 @@ void SoundDesk::complete(const std::shared_ptr<Utterance>& utterance)
     if (utterance->done)
         return;
     utterance->done = true;
-    if (utterance->player && !isReleased(utterance->player))
-        utterance->player->markCompleted();
+    const QPointer<AudioPlayer> player = utterance->player;
+    const auto markPlayer = [player] {
+        if (player && !isReleased(player))
+            player->markCompleted();
+    };
+    if (!utterance->playerLast)
+        markPlayer();
     if (Step onDone = std::move(utterance->onDone))
         onDone();
+    if (utterance->playerLast)
+        markPlayer();
 }
 
 void SoundDesk::stopSpeech()

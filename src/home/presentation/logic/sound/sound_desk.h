@@ -22,6 +22,11 @@ enum class SpeechStyle {
     lesson,
     // Spoken at once with only the language set (and whatever the request sets besides).
     plain,
+    // The games' routine: spoken at once; rate 0.3 up to three characters and 0.5 from four,
+    // pitch as it is; a text that is one punctuation mark is spoken by its name in the English and
+    // German courses. At the end onDone runs first and the player is marked completed after it;
+    // an empty text only marks the player completed.
+    game,
 };
 
 // One utterance for SoundDesk::speak.

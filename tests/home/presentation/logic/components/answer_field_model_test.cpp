@@ -130,6 +130,65 @@ TEST(AnswerFieldModelTest, typingAtTheCursorInsertsAnEntryAndMovesOnePast)
     }
 }
 
+TEST(AnswerFieldModelTest, byLengthTheCursorFindsItsEntryThroughTheEntriesLengths)
+{
+    // An InScript conjunct is one entry of three code units: the cursor never runs ahead of the list.
+    const QString conjunct = ka + virama + ssa;
+    struct Case {
+        const char* name;
+        QStringList before;
+        int cursor;
+        QString entry;
+        QStringList after;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"after a conjunct", {conjunct}, 3, QStringLiteral("a"), {conjunct, QStringLiteral("a")}, 4},
+        {"before a conjunct", {conjunct}, 0, QStringLiteral("a"), {QStringLiteral("a"), conjunct}, 1},
+        {"between two entries", {conjunct, QStringLiteral("b")}, 3, QStringLiteral("a"),
+            {conjunct, QStringLiteral("a"), QStringLiteral("b")}, 4},
+        {"past the text: after the last", {QStringLiteral("a")}, 7, QStringLiteral("b"), {QStringLiteral("a"), QStringLiteral("b")}, 2},
+        {"an empty list", {}, 0, conjunct, {conjunct}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerFieldModel field;
+        field.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
+        field.setTyped(c.before, c.cursor);
+        field.typeAtCursor(c.entry);
+        EXPECT_EQ(field.typedCharacters(), c.after);
+        EXPECT_EQ(field.text(), c.after.join(QString()));
+        EXPECT_EQ(field.cursorOffset(), c.cursorAfter);
+    }
+    AnswerFieldModel field;
+    field.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
+    field.setTyped({QStringLiteral("a"), conjunct, QStringLiteral("b")}, 0);
+    EXPECT_EQ(field.entryBefore(0), -1);
+    EXPECT_EQ(field.entryBefore(1), 0);
+    EXPECT_EQ(field.entryBefore(2), 1);
+    EXPECT_EQ(field.entryBefore(4), 1);
+    EXPECT_EQ(field.entryBefore(5), 2);
+    EXPECT_EQ(field.offsetOfEntry(2), 4);
+    // By index, the offset is the entry's index, clamped to the list.
+    field.setEntryMapping(AnswerFieldModel::EntryMapping::byIndex);
+    EXPECT_EQ(field.entryIndexAt(9), 3);
+    EXPECT_EQ(field.entryIndexAt(-2), 0);
+    EXPECT_EQ(field.entryBefore(4), -1);
+}
+
+TEST(AnswerFieldModelTest, aReadOnlyFieldMovesItsCursorButNeverDeletes)
+{
+    AnswerFieldModel field;
+    field.setReadOnly(true);
+    field.setTyped({QStringLiteral("a"), QStringLiteral("b")}, 2);
+    for (const quint64 key : {LogicalKeys::backspace, LogicalKeys::deleteKey}) {
+        field.applyKeyDown(down(key));
+        EXPECT_EQ(field.text(), QStringLiteral("ab"));
+    }
+    field.applyKeyDown(down(LogicalKeys::arrowLeft));
+    EXPECT_EQ(field.cursorOffset(), 1);
+}
+
 TEST(AnswerFieldModelTest, selectionsAreClampedToTheText)
 {
     struct Case {

@@ -61,6 +61,37 @@ TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCh
     }
 }
 
+TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMarked)
+{
+    AudioPlayer* player = desk.createPlayer();
+    QStringList order;
+    QObject::connect(&desk, &SoundDesk::playerCompleted, &desk, [&](AudioPlayer* completed) {
+        if (completed == player)
+            order << QStringLiteral("player");
+    });
+    for (const auto& [text, rate] : {std::pair {QStringLiteral("abc"), QStringLiteral("0.3")},
+             std::pair {QStringLiteral("abcd"), QStringLiteral("0.5")}}) {
+        SCOPED_TRACE(text.toStdString());
+        order.clear();
+        SpeechRequest request;
+        request.text = text;
+        request.style = SpeechStyle::game;
+        request.player = player;
+        desk.speak(std::move(request), [&] { order << QStringLiteral("done"); });
+        // No settle.
+        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN %1 \"%2\"").arg(rate, text)});
+        fake.scheduler.advance(1000);
+        EXPECT_EQ(order, (QStringList {QStringLiteral("done"), QStringLiteral("player")}));
+    }
+    // Nothing to say only marks the player.
+    order.clear();
+    SpeechRequest empty;
+    empty.style = SpeechStyle::game;
+    empty.player = player;
+    desk.speak(std::move(empty), [&] { order << QStringLiteral("done"); });
+    EXPECT_EQ(order, QStringList {QStringLiteral("player")});
+}
+
 TEST_F(SoundDeskTest, anOvertakenUtteranceIsSilentUnlessItCarriesTheLessonThenItCompletesOnce)
 {
     for (const bool carries : {false, true}) {

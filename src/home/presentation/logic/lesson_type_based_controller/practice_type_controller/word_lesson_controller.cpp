@@ -15,10 +15,6 @@
 namespace {
 
 const QString tabCode = QString::number(LogicalKeys::tab);
-const QString leftCode = QString::number(LogicalKeys::arrowLeft);
-const QString rightCode = QString::number(LogicalKeys::arrowRight);
-const QString controlLeftCode = u'C' + leftCode;
-const QString controlRightCode = u'C' + rightCode;
 const QString backspaceCode = QString::number(LogicalKeys::backspace);
 const QString deleteCode = QString::number(LogicalKeys::deleteKey);
 const QString f7Code = QString::number(LogicalKeys::function(7));
@@ -54,6 +50,12 @@ WordLessonController::WordLessonController(
     LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent)
     : FieldLessonController(counters, useCases, std::move(traits), this, parent)
     , echoDelayMs_(echoDelayMs)
+    , editing_(textEditingController(),
+          {.beep = [this] { playBeepSound(); },
+              .readAtCursor = [this] { speakTextAfterCurrentCursorPosition(); },
+              .readWord = [this](const QString& word) { speakTextDueToControlNavigationPressed(word); },
+              .sayRemoved = [this](const QString& removed) { playCharSoundDeletedByEditingKeys(removed); },
+              .sayRemovedByBackspace = [this](const QString& removed) { speakRemovedByBackspace(removed); }})
     , globalSpellWordPlayer_(sound().createPlayer())
 {
     textEditingController().requestFocus();
@@ -142,34 +144,9 @@ bool WordLessonController::speakNavigationKey(const QString& code)
     return false;
 }
 
-bool WordLessonController::controlArrowStep(const QString& code)
-{
-    if (code != controlLeftCode && code != controlRightCode)
-        return false;
-    AnswerFieldModel& field = textEditingController();
-    const int offset = field.cursorOffset();
-    controlLeftAtStartCount_ = offset == 0 && code == controlLeftCode ? controlLeftAtStartCount_ + 1 : 0;
-    if (controlLeftAtStartCount_ >= 2 || offset >= field.text().size()) {
-        playBeepSound();
-    } else {
-        const QString word = wordFrom(field.text(), offset);
-        Log::write(QStringLiteral("This text is being readen by tts ") + word);
-        speakTextDueToControlNavigationPressed(word);
-    }
-    return true;
-}
-
-void WordLessonController::arrowStep(const QString& code)
-{
-    leftArrowAtStartCount_ = textEditingController().cursorOffset() == 0 && code == leftCode ? leftArrowAtStartCount_ + 1 : 0;
-    if (leftArrowAtStartCount_ >= 2)
-        playBeepSound();
-    else if (code == leftCode || code == rightCode)
-        speakTextAfterCurrentCursorPosition();
-}
-
 void WordLessonController::editingStep(const QString& code)
 {
+    // The field deleted by itself on key-down; the typed entries are what counts.
     if (!Constants::getCurrentCourseLanguage())
         return;
     if (code == backspaceCode)
@@ -178,43 +155,9 @@ void WordLessonController::editingStep(const QString& code)
         deleteForward();
 }
 
-void WordLessonController::backspace()
+void WordLessonController::speakRemovedByBackspace(const QString& removed)
 {
-    AnswerFieldModel& field = textEditingController();
-    const int index = savedCursorOffset_ - 1;
-    Log::write(QStringLiteral("Backspace is pressed by user at index :- ") + QString::number(index));
-    if (index < 0 || index >= field.typedCharacters().size())
-        return;
-    const QString removed = field.typedCharacters().at(index);
-    QStringList entries = field.typedCharacters();
-    entries.removeAt(index);
-    // The field deleted by itself on key-down; its text is written again from the typed entries.
-    field.setTyped(entries, index);
-    speakRemovedByBackspace(removed);
-    Log::write(QStringLiteral("Text on screen after backspace is ") + field.text());
-}
-
-void WordLessonController::speakRemovedByBackspace(const QString& entry)
-{
-    playCharSoundDeletedByEditingKeys(entry == QLatin1String(" ") ? QStringLiteral("space") : entry);
-}
-
-void WordLessonController::deleteForward()
-{
-    AnswerFieldModel& field = textEditingController();
-    Log::write(field.text());
-    QStringList vanished = field.typedCharacters();
-    QStringList entries;
-    for (const QChar unit : field.text().trimmed()) {
-        const QString entry(unit);
-        Log::write(entry);
-        entries << entry;
-        vanished.removeOne(entry);
-    }
-    // The field deleted by itself; the typed entries follow its text, which stays as it is.
-    field.replaceTypedKeepingText(entries);
-    const QString removed = vanished.join(QString());
-    playCharSoundDeletedByEditingKeys(removed == QLatin1String(" ") ? QStringLiteral("space") : removed);
+    playCharSoundDeletedByEditingKeys(removed);
 }
 
 bool WordLessonController::actsAtOnce(const QString& code)
@@ -239,7 +182,7 @@ void WordLessonController::spellExpectedWord()
 
 void WordLessonController::onReleaseHandled()
 {
-    savedCursorOffset_ = textEditingController().cursorOffset();
+    editing_.saveCursor();
 }
 
 // ---------------------------------------------------------------- speech of the field
@@ -271,24 +214,7 @@ void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text
 
 void WordLessonController::speakTextDueToControlNavigationPressed(const QString& word)
 {
-    SpeechRequest request;
-    request.text = word;
-    request.style = SpeechStyle::plain;
-    request.characterLocale = true;
-    request.punctuationByName = true;
-    request.rememberForRepeat = false;
-    sound().speak(std::move(request));
-}
-
-QString WordLessonController::wordFrom(const QString& text, int offset)
-{
-    QString word;
-    for (qsizetype i = qMax(0, offset); i < text.size(); ++i) {
-        if (text.at(i) == u' ' && !word.isEmpty())
-            break;
-        word += text.at(i);
-    }
-    return word.trimmed();
+    sound().speak(SpokenFieldEditing::wordReading(word));
 }
 
 // ---------------------------------------------------------------- answers and advancing
@@ -307,7 +233,7 @@ void WordLessonController::onWrong()
 void WordLessonController::afterRightAnswer()
 {
     textEditingController().clearTyped();
-    savedCursorOffset_ = 0;
+    editing_.resetSavedCursor();
 }
 
 void WordLessonController::afterWrongAnswer()

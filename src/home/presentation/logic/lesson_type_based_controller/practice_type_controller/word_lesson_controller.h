@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/presentation/logic/components/spoken_field_editing.h"
 #include "home/presentation/logic/lesson_type_based_controller/field_lesson_controller.h"
 
 // What the word and sentence lessons share on top of a field lesson: the learner types into the
@@ -19,15 +20,13 @@ public:
     static LessonRunnerTraits wordTraits();
 
     // The offset saved as the last step of every release handled to its end; Backspace works from it.
-    int savedCursorOffset() const { return savedCursorOffset_; }
+    int savedCursorOffset() const { return editing_.savedCursorOffset(); }
 
     // Speaks text that Backspace or Delete removed.
     void playCharSoundDeletedByEditingKeys(const QString& text);
     // Speaks the word that Control+Left or Control+Right found.
     void speakTextDueToControlNavigationPressed(const QString& word);
-    // The word from the offset on: code units up to the first blank met after at least one was
-    // taken (a blank met first is taken), trimmed.
-    static QString wordFrom(const QString& text, int offset);
+    static QString wordFrom(const QString& text, int offset) { return SpokenFieldEditing::wordFrom(text, offset); }
 
 protected:
     WordLessonController(LessonCounters& counters, const UseCases& useCases, QObject* parent);
@@ -36,19 +35,25 @@ protected:
         LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, int echoDelayMs, QObject* parent);
     // Empties the field and the typed entries.
     void emptyField();
-    void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
+    void setSavedCursorOffset(int offset) { editing_.setSavedCursorOffset(offset); }
 
     // The editing keys one by one, as onKeyCode takes them after Tab (beep, focus back).
     // Control+Left/Right reads the word from the cursor, or beeps at the end and at a second
     // Control+Left at the start; true for these two keys, whose release ends there.
-    bool controlArrowStep(const QString& code);
+    bool controlArrowStep(const QString& code) { return editing_.wordJump(code); }
     // Left and Right speak the syllable after the cursor, or beep at the end and at a second Left at
     // the start; any other key starts that count again.
-    void arrowStep(const QString& code);
+    void arrowStep(const QString& code) { editing_.arrow(code); }
     // Backspace and Delete on the typed entries, once the course language is known.
     void editingStep(const QString& code);
+    // The two steps above together: true for Control+Left/Right, whose release ends there.
+    bool speakNavigationKey(const QString& code);
+    // Backspace: the typed entry before the saved cursor goes, spoken. Delete: the entries follow
+    // what the field deleted by itself, which is spoken.
+    void backspace() { editing_.backspace(); }
+    void deleteForward() { editing_.deleteForward(); }
     // Speaks the entry that Backspace removed ("space" for a blank).
-    virtual void speakRemovedByBackspace(const QString& entry);
+    virtual void speakRemovedByBackspace(const QString& removed);
 
     // The word rule: the expected input, trimmed, equals the field's text exactly; or the key tables
     // give the field's text the expected key; or, with an empty field, the judged key (Enter) is the
@@ -67,22 +72,11 @@ protected:
     void onSubTaskShown() override;
     void onAdvancing(Advance advance) override;
 
-    // Control+Left and Control+Right speak the word from the cursor or beep, and end the key's
-    // handling (true); Left and Right speak what the cursor meets, or beep at the start and end.
-    bool speakNavigationKey(const QString& code);
-    // Backspace: the typed entry before the saved cursor goes, spoken. Delete: the entries follow
-    // what the field deleted by itself, which is spoken.
-    void backspace();
-    void deleteForward();
-    void setSavedCursorOffset(int offset) { savedCursorOffset_ = offset; }
-
 private:
     void spellExpectedWord();
 
     const int echoDelayMs_;
-    int savedCursorOffset_ = 0;
-    int leftArrowAtStartCount_ = 0;
-    int controlLeftAtStartCount_ = 0;
+    SpokenFieldEditing editing_;
     // How many times the lesson emptied the field.
     int fieldsEmptied_ = 0;
     AudioPlayer* globalSpellWordPlayer_;

@@ -1,0 +1,821 @@
+#include "home/presentation/logic/game_controller/game_controller.h"
+
+#include "core/platform/animation.h"
+#include "core/platform/audio_player.h"
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/platform/scheduler.h"
+#include "core/resource/audios.h"
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/content_file.h"
+#include "core/util/error_text.h"
+#include "core/util/kecode_mapping_german.h"
+#include "core/util/key_code.h"
+#include "core/util/keycode_mapping.h"
+#include "core/util/route_names.h"
+#include "core/util/shortcut_key_implementation.h"
+#include "home/domain/usecase/use_cases.h"
+
+#include <exception>
+
+namespace {
+
+const QString enterCode = QString::number(LogicalKeys::enter);
+const QString backspaceCode = QString::number(LogicalKeys::backspace);
+const QString deleteCode = QString::number(LogicalKeys::deleteKey);
+const QString leftCode = QString::number(LogicalKeys::arrowLeft);
+const QString rightCode = QString::number(LogicalKeys::arrowRight);
+const QString f3Code = QString::number(LogicalKeys::function(3));
+const QString f5Code = QString::number(LogicalKeys::function(5));
+
+const QString rightPictureLog = QStringLiteral("success");
+const QString wrongPictureLog = QStringLiteral("failure");
+
+QString supportFolder()
+{
+    return Platform::current().folders->applicationSupport();
+}
+
+// A recording that content names, in one of the game folders (relative to the support folder).
+std::optional<QString> gameFile(const QString& relativeFolder, const QString& fileName)
+{
+    if (relativeFolder.isEmpty())
+        return std::nullopt;
+    return contentFilePath(supportFolder() + relativeFolder, fileName);
+}
+
+// One of the games' own sounds (a path relative to the support folder, empty when there is none).
+std::optional<QString> gameSound(const QString& relativePath)
+{
+    if (relativePath.isEmpty())
+        return std::nullopt;
+    return supportFolder() + relativePath;
+}
+
+Scheduler& scheduler()
+{
+    return *Platform::current().scheduler;
+}
+
+} // namespace
+
+GameTraits GameTraits::of(GameType type)
+{
+    switch (type) {
+    case GameType::character_input:
+        return {.blanksDoNotCount = true};
+    case GameType::character_falling:
+        return {.timeLimit = TimeLimit::fallingText, .blanksDoNotCount = true};
+    case GameType::word_input:
+        return {};
+    case GameType::word_puzzle:
+        return {.anyPartIsRight = true};
+    }
+    return {};
+}
+
+GameController::GameController(const UseCases& useCases, GameType gameType, const QString& gameId,
+    const QString& gameName, const QString& gameNumber, AnimationFactory& animations, QObject* parent)
+    : LessonScreenController(useCases, parent)
+    , gameType_(gameType)
+    , traits_(GameTraits::of(gameType))
+    , gameId_(gameId)
+    , gameName_(gameName)
+    , gameNumber_(gameNumber)
+    , instructionPlayer_(sound().createPlayer())
+    , stepPlayer_(sound().createPlayer())
+    , clockPlayer_(sound().createPlayer())
+    , timeUpPlayer_(sound().createPlayer())
+    , answerPlayer_(sound().createPlayer())
+    , pressEnterPlayer_(sound().createPlayer())
+    , characterPlayer_(sound().createPlayer())
+    , beepPlayer_(sound().createPlayer())
+    , editing_(answerField_,
+          {.beep = [this] { playBeepSound(); },
+              .readAtCursor = [this] { speakTextAfterCurrentCursorPosition(); },
+              .readWord = [this](const QString& word) { speakTextDueToControlNavigationPressed(word); },
+              .sayRemoved = [this](const QString& removed) { playCharSoundDeletedByEditingKeys(removed); }})
+    , recognizer_(scheduler(), DoublePressRecognizer::lessonWindowMs)
+    , characterSoundTimer_(scheduler().createTimer([this] {
+        if (const Step speak = std::exchange(characterSound_, {}))
+            speak();
+    }))
+{
+    answerField_.setReadOnly(true);
+    answerField_.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
+    answerField_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));
+    if (traits_.timeLimit == GameTraits::TimeLimit::fallingText) {
+        animation_ = animations.create(fallDurationMs);
+        connect(animation_.get(), &Animation::completed, this, [this] {
+            if (fallOfStep_ == 0 || fallOfStep_ != stepGeneration_ || disposed_)
+                return;
+            fallOfStep_ = 0;
+            timeUp();
+        });
+    }
+    connect(&sound(), &SoundDesk::playerCompleted, this, &GameController::onPlayerCompleted);
+    // The handler is the engine's own: attaching takes it off first, so it is never on twice.
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    startKeyboardListener = [this, &keyboard] {
+        keyboard.removeHandler(this);
+        keyboard.addHandler(this, [this](const KeyEvent& event) { return onKey(event); });
+    };
+    stopKeyboardListener = [this, &keyboard] { keyboard.removeHandler(this); };
+}
+
+GameController::~GameController()
+{
+    disposeVariables();
+}
+
+void GameController::publish(GameViewState next)
+{
+    if (next == viewState_)
+        return;
+    viewState_ = std::move(next);
+    emit viewStateChanged();
+}
+
+void GameController::publishIndices()
+{
+    GameViewState next = viewState_;
+    next.instructionIndex = currentInstructionIndex_;
+    next.stepIndex = currentStepIndex_;
+    const auto instruction = instructionList_.value(currentInstructionIndex_);
+    next.instructionText = instruction.instruction.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0
+        ? QString()
+        : instruction.instruction + QStringLiteral(" \n ");
+    next.stepText = stepList_.value(currentStepIndex_).instruction;
+    publish(std::move(next));
+}
+
+void GameController::attachKeys()
+{
+    if (!disposed_)
+        attachKeyboard();
+}
+
+void GameController::detachKeys()
+{
+    detachKeyboard();
+}
+
+std::optional<QString> GameController::courseLanguageLower() const
+{
+    if (!courseLanguage_)
+        return std::nullopt;
+    return courseLanguage_->toLower();
+}
+
+// ---------------------------------------------------------------- loading and start-up
+
+bool GameController::fetchGameDetails()
+{
+    if (loaded_)
+        return viewState_.data == GameViewState::Data::loaded;
+    loaded_ = true;
+    try {
+        instructionList_ = useCases().fetchGameInstructionsDetails.call(gameId_);
+        levelList_ = useCases().fetchGameLevelDetails.call(gameId_);
+        if (!levelList_.isEmpty()) {
+            stepList_.clear();
+            for (const OtherMasterGamesLevelsTableData& level : levelList_)
+                stepList_ += useCases().fetchGameLevelStepsDetails.call(level.levelId);
+            scoreModel_.totalScore = int(stepList_.size());
+        }
+    } catch (...) {
+        Log::write(QStringLiteral("Exception occur in fetchGameDetails ") + describeError(std::current_exception()));
+        GameViewState failed = viewState_;
+        failed.data = GameViewState::Data::failed;
+        publish(std::move(failed));
+        return false;
+    }
+    GameViewState next = viewState_;
+    next.data = GameViewState::Data::loaded;
+    next.hasInstructions = !instructionList_.isEmpty();
+    publish(std::move(next));
+    publishIndices();
+    if (instructionList_.isEmpty())
+        Log::write(QStringLiteral("Game instructions list is empty"));
+    else
+        playInstruction(0);
+    return true;
+}
+
+void GameController::init()
+{
+    courseLanguage_ = CommonFunctionUtil::getCurrentCourseLanguage();
+    startStep(DelayedStep::keyboardBack, keyboardAfterInitMs, [this] { attachKeys(); });
+}
+
+// ---------------------------------------------------------------- instructions
+
+void GameController::playInstruction(int index)
+{
+    if (index < 0 || index >= instructionList_.size())
+        return;
+    const OtherMasterGamesGameInstructionTableData& row = instructionList_.at(index);
+    if (row.instructionType == QLatin1String("DifficultyTypeName.TEXT"))
+        playInstructionAudio(row.instructionAudio, row.instruction);
+    else
+        playGameSound(row.audio);
+}
+
+void GameController::stopInstruction()
+{
+    sound().stop(instructionPlayer_);
+    instructionPending_ = false;
+    // An instruction still being spoken would mark the player completed for the next one.
+    if (std::exchange(instructionSpoken_, false))
+        sound().stopSpeech();
+}
+
+void GameController::playInstructionAudio(const QString& fileName, const QString& text)
+{
+    stopInstruction();
+    if (!viewState_.instructionPhase || SoundDesk::isReleased(instructionPlayer_))
+        return;
+    instructionPending_ = true;
+    if (sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName)))
+        return;
+    Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
+    // The spoken text completes the player as the recording would; nothing to say moves on at once.
+    instructionSpoken_ = true;
+    playTextToSpeech({}, instructionPlayer_, text);
+}
+
+void GameController::playGameSound(const QString& fileName)
+{
+    stopInstruction();
+    if (SoundDesk::isReleased(instructionPlayer_))
+        return;
+    instructionPending_ = true;
+    if (sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName)))
+        return;
+    instructionPending_ = false;
+    Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
+    goToNextInstruction();
+}
+
+void GameController::onPlayerCompleted(AudioPlayer* player)
+{
+    if (player == instructionPlayer_) {
+        if (std::exchange(instructionPending_, false))
+            goToNextInstruction();
+        return;
+    }
+    if (player == clockPlayer_ && traits_.timeLimit == GameTraits::TimeLimit::clockSound && clockOfStep_ != 0
+        && clockOfStep_ == stepGeneration_ && !disposed_) {
+        clockOfStep_ = 0;
+        timeUp();
+    }
+}
+
+void GameController::goToNextInstruction()
+{
+    if (currentInstructionIndex_ + 1 < instructionList_.size()) {
+        gameInstructionChange();
+        return;
+    }
+    emit startButtonFocusRequested();
+}
+
+void GameController::gameInstructionChange()
+{
+    if (instructionList_.isEmpty()) {
+        Log::write(QStringLiteral("Game instructions list is empty"));
+        return;
+    }
+    currentInstructionIndex_ = qBound(0, currentInstructionIndex_ + 1, int(instructionList_.size()) - 1);
+    playInstruction(currentInstructionIndex_);
+    publishIndices();
+}
+
+void GameController::replayInstructions()
+{
+    stopInstruction();
+    sound().stop(pressEnterPlayer_);
+    emit startButtonFocusCleared();
+    currentInstructionIndex_ = 0;
+    if (!instructionList_.isEmpty())
+        playInstruction(0);
+    publishIndices();
+}
+
+void GameController::onStartButtonFocus()
+{
+    if (disposed_ || !viewState_.instructionPhase)
+        return;
+    stopInstruction();
+    sound().stop(pressEnterPlayer_);
+    playPressEnterPrompt();
+}
+
+void GameController::playPressEnterPrompt()
+{
+    if (SoundDesk::isReleased(pressEnterPlayer_))
+        return;
+    const QString path = Constants::getAudioPathPressEnterToMoveForward();
+    if (sound().playPath(pressEnterPlayer_, path))
+        return;
+    Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
+    playTextToSpeech({}, pressEnterPlayer_, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+}
+
+// ---------------------------------------------------------------- steps
+
+void GameController::startGame()
+{
+    if (disposed_)
+        return;
+    detachKeys();
+    GameViewState steps = viewState_;
+    steps.instructionPhase = false;
+    publish(std::move(steps));
+    stopInstruction();
+    sound().stop(pressEnterPlayer_);
+    sound().stopSpeech();
+    answerField_.requestFocus();
+    currentStepIndex_ = 0;
+    publishIndices();
+    if (stepList_.isEmpty()) {
+        // Nothing to ask: the result at once, graded as nothing answered.
+        Log::write(QStringLiteral("Game has no steps"));
+        finishGame();
+        return;
+    }
+    startStepTime();
+    attachKeys();
+    const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(0);
+    playGameStepAudio(step.instructionAudio, step.instruction, true);
+}
+
+void GameController::startStepTime()
+{
+    ++stepGeneration_;
+    clockOfStep_ = 0;
+    fallOfStep_ = 0;
+    if (animation_) {
+        fallOfStep_ = stepGeneration_;
+        animation_->forward(0.0);
+    }
+}
+
+void GameController::stopStepTime()
+{
+    ++stepGeneration_;
+    clockOfStep_ = 0;
+    fallOfStep_ = 0;
+    if (animation_)
+        animation_->stop();
+}
+
+void GameController::playGameStepAudio(const QString& fileName, const QString& text, bool withClock)
+{
+    sound().stop(stepPlayer_);
+    if (withClock) {
+        sound().stop(clockPlayer_);
+        clockOfStep_ = 0;
+    }
+    QString name = fileName;
+    name.replace(QStringLiteral("%20"), QStringLiteral(" "));
+    const std::optional<QString> path = gameFile(Audios::gameStepAudiosPath(), name);
+    if (!sound().playPath(stepPlayer_, path)) {
+        Log::write(QStringLiteral("File not found: ") + path.value_or(Audios::gameStepAudiosPath() + name));
+        playTextToSpeech({}, stepPlayer_, text);
+    }
+    if (!withClock || SoundDesk::isReleased(clockPlayer_))
+        return;
+    // Without the clock an input or puzzle step has no time limit: only an answer ends it.
+    if (sound().playPath(clockPlayer_, gameSound(Audios::clockAudio())))
+        clockOfStep_ = stepGeneration_;
+    else
+        Log::write(QStringLiteral("exception occurred while playing clock audio"));
+}
+
+void GameController::gameStepChange()
+{
+    if (disposed_ || stepList_.isEmpty())
+        return;
+    currentStepIndex_ = qBound(0, currentStepIndex_ + 1, int(stepList_.size()) - 1);
+    publishIndices();
+    startStep(DelayedStep::keyboardBack, keyboardAfterStepChangeMs, [this] { attachKeys(); });
+    startStepTime();
+    const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(currentStepIndex_);
+    playGameStepAudio(step.instructionAudio, step.instruction, true);
+}
+
+void GameController::timeUp()
+{
+    if (disposed_)
+        return;
+    stopStepTime();
+    if (traits_.timeLimit == GameTraits::TimeLimit::fallingText)
+        sound().stop(clockPlayer_);
+    emptyAnswer();
+    detachKeys();
+    showRightWrongDialog(FeedbackPicture::wrong, [this] { nextStepOrScreen(); });
+    if (SoundDesk::isReleased(timeUpPlayer_))
+        return;
+    const bool falling = traits_.timeLimit == GameTraits::TimeLimit::fallingText;
+    const QString sound_ = falling ? Audios::notSavedFallenTextAudio() : Audios::otherGameTimeoutAudio();
+    if (sound().playPath(timeUpPlayer_, gameSound(sound_)))
+        return;
+    Log::write(falling
+            ? QStringLiteral("Exception occurred in playing not saved fallen text audio after completion of animation of character falling")
+            : QStringLiteral("Exception occurred in playing other game timeout audio after completion of clock audio"));
+}
+
+void GameController::nextStepOrScreen()
+{
+    if (disposed_)
+        return;
+    if (currentStepIndex_ + 1 < stepList_.size()) {
+        gameStepChange();
+        return;
+    }
+    finishGame();
+}
+
+void GameController::finishGame()
+{
+    disposeVariables();
+    currentInstructionIndex_ = 0;
+    currentStepIndex_ = 0;
+    Platform::current().navigator->replace(Routes::gameSummary(
+        gameType_, gameId_, gameName_, gameNumber_, scoreModel_.score, scoreModel_.totalScore));
+}
+
+// ---------------------------------------------------------------- restart, resume, release
+
+void GameController::restartCurrentGame()
+{
+    if (disposed_)
+        return;
+    stopInstruction();
+    sound().stop(pressEnterPlayer_);
+    emit startButtonFocusCleared();
+    sound().stop(stepPlayer_);
+    sound().stop(clockPlayer_);
+    sound().stop(characterPlayer_);
+    stopStepTime();
+    emptyAnswer();
+    scoreModel_.score = 0;
+    GameViewState next = viewState_;
+    next.instructionPhase = true;
+    publish(std::move(next));
+    currentInstructionIndex_ = 0;
+    publishIndices();
+    if (!instructionList_.isEmpty())
+        playInstruction(0);
+}
+
+void GameController::onResumeAfterGettingFocusAgain()
+{
+    if (disposed_)
+        return;
+    if (viewState_.instructionPhase) {
+        --currentInstructionIndex_;
+        gameInstructionChange();
+        emit startButtonFocusCleared();
+        attachKeys();
+        return;
+    }
+    // The step starts again from its beginning, with its full time.
+    --currentStepIndex_;
+    gameStepChange();
+}
+
+void GameController::stopAudios()
+{
+    stopStepTime();
+    instructionPending_ = false;
+    instructionSpoken_ = false;
+    cancelDelayedSteps();
+    characterSoundTimer_->stop();
+    characterSound_ = {};
+    for (AudioPlayer* player : {instructionPlayer_, stepPlayer_, clockPlayer_, timeUpPlayer_, answerPlayer_,
+             pressEnterPlayer_, characterPlayer_})
+        sound().stop(player);
+    sound().stopSpeech();
+    sound().stop(beepPlayer_);
+}
+
+void GameController::disposeVariables()
+{
+    detachKeys();
+    if (disposed_)
+        return;
+    disposed_ = true;
+    stopStepTime();
+    instructionPending_ = false;
+    cancelDelayedSteps();
+    characterSoundTimer_->stop();
+    characterSound_ = {};
+    sound().releaseAll();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool GameController::onKey(const KeyEvent& event)
+{
+    Log::write(QString::number(event.logicalKey));
+    if (event.isUp() && viewState_.instructionPhase) {
+        const QString id = QString::number(event.logicalKey);
+        if (id == enterCode) {
+            startGame();
+            return true;
+        }
+        if (id == f5Code) {
+            replayInstructions();
+            return true;
+        }
+        if (id == f3Code)
+            return true;
+    }
+    if (event.isDown())
+        ignoreNextKeyUp_ = false;
+    if (!event.isUp() || ignoreNextKeyUp_)
+        return true;
+
+    const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ShiftOverControl, courseLanguage_.value_or(QString()));
+    if (event.shift || event.control)
+        ignoreNextKeyUp_ = true;
+    pressedKeyCode_ = code;
+
+    if (editing_.wordJump(code))
+        return true;
+    editing_.arrow(code);
+
+    if (!viewState_.instructionPhase) {
+        typeCharacter(event);
+        if (code == backspaceCode)
+            editing_.backspace();
+        else if (code == deleteCode)
+            editing_.deleteForward();
+    }
+
+    if (code == f5Code) {
+        restartCurrentGame();
+        return true;
+    }
+    if (code == ShortcutKeyImplementation::f10KeyCode) {
+        shortcutFor(code).onShortCutKeyPressedByUser();
+        return true;
+    }
+    if (code == f3Code) {
+        if (currentStepIndex_ >= 0 && currentStepIndex_ < stepList_.size()) {
+            const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(currentStepIndex_);
+            playGameStepAudio(step.instructionAudio, step.instruction, false);
+        }
+        return true;
+    }
+
+    if (code == enterCode && recognizer_.isEvaluationArmed() && !viewState_.instructionPhase)
+        judgeAnswer();
+
+    if (pressedKeyCode_)
+        recognizer_.setPreviousAndCurrentKeycode(*pressedKeyCode_);
+    if (const std::optional<QString> doubled = recognizer_.recognizeDoubleTap()) {
+        if (*doubled == ShortcutKeyImplementation::f9KeyCode)
+            restartCurrentGame();
+        else if (*doubled == ShortcutKeyImplementation::f4KeyCode || *doubled == ShortcutKeyImplementation::f8KeyCode
+            || *doubled == ShortcutKeyImplementation::f11KeyCode)
+            shortcutFor(*doubled).onShortCutKeyPressedByUser();
+    }
+    editing_.saveCursor();
+    return true;
+}
+
+void GameController::typeCharacter(const KeyEvent& event)
+{
+    const std::optional<QString> character
+        = courseLanguage_ ? CommonFunctionUtil::getLanguageSpecificCharacter(event, courseLanguage_) : std::nullopt;
+    if (!character)
+        return;
+    const QString code = pressedKeyCode_.value_or(QString());
+    if (code != leftCode && code != rightCode && code != enterCode)
+        playCharacterSoundPressedByUser(code);
+    answerField_.typeAtCursor(*character);
+    Log::write(QStringLiteral("Text on screen is ") + answerField_.text());
+}
+
+// ---------------------------------------------------------------- answers
+
+void GameController::emptyAnswer()
+{
+    answerField_.setTyped({}, 0);
+    editing_.resetSavedCursor();
+}
+
+void GameController::judgeAnswer()
+{
+    detachKeys();
+    QString answer = answerField_.text().trimmed();
+    if (answer.isEmpty()) {
+        emptyAnswer();
+        playWrongInputAudio();
+        showRightWrongDialog(FeedbackPicture::wrong, [this] { attachKeys(); });
+        Log::write(wrongPictureLog);
+        return;
+    }
+    Log::write(QStringLiteral("user input is ") + answer);
+    QString expected = stepList_.value(currentStepIndex_).expectedInput.trimmed();
+    if (traits_.blanksDoNotCount) {
+        expected.remove(u'&');
+        expected.remove(u' ');
+        answer.remove(u' ');
+    }
+    Log::write(answer);
+    Log::write(QStringLiteral("expected input - ") + expected);
+    expected = expected.trimmed();
+    // Exact, letter case included; the word puzzle also takes any part of the expected text.
+    const bool isRight = answer == expected || (traits_.anyPartIsRight && expected.contains(answer));
+    emptyAnswer();
+    if (isRight) {
+        stopStepTime();
+        playRightInputAudio();
+        ++scoreModel_.score;
+        showRightWrongDialog(FeedbackPicture::right, [this] { nextStepOrScreen(); });
+        Log::write(rightPictureLog);
+    } else {
+        // The step goes on: its clock and its fall are not touched.
+        playWrongInputAudio();
+        showRightWrongDialog(FeedbackPicture::wrong, [this] { attachKeys(); });
+        Log::write(wrongPictureLog);
+    }
+    Log::write(QString::number(scoreModel_.score));
+}
+
+void GameController::playRightInputAudio()
+{
+    sound().stop(clockPlayer_);
+    clockOfStep_ = 0;
+    sound().stop(answerPlayer_);
+    Log::write(QStringLiteral("right"));
+    if (SoundDesk::isReleased(answerPlayer_))
+        return;
+    if (traits_.timeLimit == GameTraits::TimeLimit::fallingText) {
+        if (sound().playPath(answerPlayer_, gameSound(Audios::otherHumanSighReliefAudio())))
+            return;
+    } else if (sound().playPath(answerPlayer_, gameSound(Audios::tesvinCorrectInputAudio()))
+        || sound().playPath(answerPlayer_, gameSound(Audios::tesvinCorrectInputAudioWav()))) {
+        return;
+    }
+    Log::write(QStringLiteral("error occurred while playing correct audio"));
+}
+
+void GameController::playWrongInputAudio()
+{
+    sound().stop(answerPlayer_);
+    Log::write(QStringLiteral("wrong"));
+    if (SoundDesk::isReleased(answerPlayer_))
+        return;
+    if (sound().playPath(answerPlayer_, gameSound(Audios::tesvinWrongInputAudio()))
+        || sound().playPath(answerPlayer_, gameSound(Audios::tesvinWrongInputAudioWav())))
+        return;
+    Log::write(QStringLiteral("error occurred while playing wrong audio"));
+}
+
+void GameController::showRightWrongDialog(FeedbackPicture picture, Step onClosed)
+{
+    // A picture still up gives way: only the newest picture's callback runs.
+    Dialogs& dialogs = *Platform::current().dialogs;
+    dialogs.showFeedbackPicture(picture);
+    startStep(DelayedStep::feedback, pictureMs, [this, onClosed = std::move(onClosed)] {
+        Platform::current().dialogs->closeFeedbackPicture();
+        if (onClosed)
+            onClosed();
+    });
+}
+
+// ---------------------------------------------------------------- the spoken field
+
+void GameController::afterCharacterSoundDelay(Step speak)
+{
+    // Only the last of a quick run of typed or removed characters is spoken.
+    characterSound_ = std::move(speak);
+    characterSoundTimer_->start(characterSoundDelayMs);
+}
+
+void GameController::playCharacterSoundPressedByUser(const QString& keyCode)
+{
+    sound().stop(characterPlayer_);
+    afterCharacterSoundDelay([this, keyCode] {
+        const auto& names = courseLanguageLower() == QLatin1String("de") ? KeyCodeMappingGerman().keyCodeToKeyNameMap
+                                                                         : KeyCodeMapping().keyCodeToKeyNameMap;
+        const auto found = names.constFind(keyCode);
+        if (found == names.constEnd() || !found.value()) {
+            Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in game_controller"));
+            return;
+        }
+        const QString keyName = *found.value();
+        QString text = keyName;
+        QString recording;
+        for (const auto& row : Constants::otherMasterCharactersTableData) {
+            if (row.englishCharacter == keyName || row.symbol == keyName) {
+                if (!row.translatedCharacter.trimmed().isEmpty())
+                    text = row.translatedCharacter;
+                recording = row.translatedAudio;
+                break;
+            }
+        }
+        speakCharacter(text, Audios::characterAudioFilePath().isEmpty() ? QString() : supportFolder() + Audios::characterAudioFilePath(),
+            recording, QStringLiteral("Exception occur in playing character audio in game controller"));
+    });
+}
+
+void GameController::speakCharacter(
+    const QString& text, const QString& folder, const QString& recording, const QString& failureLog)
+{
+    const auto speak = [this, text] {
+        isCharacterSoundTts_ = true;
+        playTextToSpeech([this] { isCharacterSoundTts_ = false; }, characterPlayer_, text);
+    };
+    if (recording.isEmpty() || isNullAudioName(recording)) {
+        speak();
+        return;
+    }
+    if (SoundDesk::isReleased(characterPlayer_))
+        return;
+    if (!folder.isEmpty() && sound().playFile(characterPlayer_, folder, recording))
+        return;
+    Log::write(failureLog);
+    speak();
+}
+
+void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
+{
+    sound().stop(characterPlayer_);
+    afterCharacterSoundDelay([this, text] {
+        QString spoken = text;
+        QString recording;
+        for (const auto& row : Constants::otherMasterCharactersTableData) {
+            if (row.symbol == text) {
+                spoken = row.translatedCharacter;
+                recording = row.translatedAudio;
+                break;
+            }
+        }
+        if (!recording.isEmpty() && !SoundDesk::isReleased(characterPlayer_)
+            && sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording))
+            return;
+        SpeechRequest request;
+        request.text = spoken;
+        request.style = SpeechStyle::game;
+        request.characterLocale = true;
+        request.pitch = 1.0;
+        request.rememberForRepeat = false;
+        sound().speak(std::move(request), [this] { isCharacterSoundTts_ = false; });
+    });
+}
+
+void GameController::speakTextAfterCurrentCursorPosition()
+{
+    const int offset = answerField_.cursorOffset();
+    Log::write(QString::number(offset));
+    const QString& text = answerField_.text();
+    if (offset >= 0 && offset < text.size()) {
+        speakTextOnScreenAfterCursor(text.at(offset) == u' ' ? QStringLiteral("space") : QString(text.at(offset)));
+        return;
+    }
+    playBeepSound();
+}
+
+void GameController::speakTextOnScreenAfterCursor(const QString& text)
+{
+    sound().stop(characterPlayer_);
+    const SpokenCharacter spoken = SpokenEditing::forSyllable(text, Constants::otherMasterCharactersTableData);
+    speakCharacter(spoken.text, Constants::getCharacterAudioFilePath(), spoken.audio,
+        QStringLiteral("Exception accur in playing charcater audio in showKeySymbolWithSoundOnScreen in keyacquaintance controller"));
+}
+
+void GameController::speakTextDueToControlNavigationPressed(const QString& word)
+{
+    sound().speak(SpokenFieldEditing::wordReading(word), [this] { isCharacterSoundTts_ = false; });
+}
+
+void GameController::playBeepSound()
+{
+    scheduler().singleShot(beepDelayMs, this, [this] { sound().playAsset(beepPlayer_, Audios::beepAsset); });
+}
+
+// ---------------------------------------------------------------- speech
+
+void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text)
+{
+    SpeechRequest request;
+    request.text = text;
+    request.style = SpeechStyle::game;
+    request.characterLocale = std::exchange(isCharacterSoundTts_, false);
+    request.player = player;
+    request.rememberForRepeat = false;
+    request.logged = false;
+    if (!text.isEmpty())
+        Log::write(QStringLiteral("before speak - ") + text);
+    sound().speak(std::move(request), std::move(onDone));
+    if (!text.isEmpty())
+        Log::write(QStringLiteral("after speak"));
+}

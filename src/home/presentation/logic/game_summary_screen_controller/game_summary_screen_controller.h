@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/platform/key_event.h"
+#include "core/util/double_press_recognizer.h"
+#include "core/util/enum_values.h"
+#include "home/data/model/othermaster_data_model/score_model.h"
+#include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
+
+#include <QString>
+
+#include <optional>
+
+class AudioPlayer;
+
+// What the game result screen draws.
+struct GameSummaryViewState {
+    bool loaded = false;
+    // The verdict had no sound, message or recording name: the screen says so and stays silent.
+    bool failed = false;
+    double percentage = 0;
+    QString testScoreString;
+    QString message;
+
+    bool operator==(const GameSummaryViewState&) const = default;
+};
+
+// The result of a game run: grades the score, speaks it ("Test Score : " and the verdict), plays
+// the verdict's sound and its message (spoken when it has no recording), and answers the keys:
+// Enter goes on to the next lesson after a good or average result and plays the game again after a
+// bad one, F9 plays it again, F6 repeats the message, F2 the score, F10 opens the games list, and
+// F4, F8 and F11 pressed twice are the shortcut keys.
+class GameSummaryScreenController final : public LessonScreenController {
+    Q_OBJECT
+public:
+    static constexpr int firstWordDelayMs = 1000;
+
+    GameSummaryScreenController(GameType gameType, const QString& gameId, const QString& gameName,
+        const QString& gameNumber, ScoreModel scoreModel, const UseCases& useCases, QObject* parent = nullptr);
+    ~GameSummaryScreenController() override;
+
+    // The keys from now on.
+    void init();
+    // Grades the score once: the verdict, its sound and message, the score text.
+    void loadSummary();
+    // The whole spoken result: after 1 s the score, then the verdict's sound, then the message
+    // (nothing when the grading failed).
+    void playAudios();
+    void playTestScoreAudio(bool thenSideAudio);
+    void playSideAudio();
+    void playMessageAudio();
+    void stopAudios();
+    void disposeAudioObjects();
+    bool onKey(const KeyEvent& event);
+    // Replaces this screen by a new run of the same game.
+    void repeatGame();
+
+    // What the shortcut keys call.
+    void disposeAudioObject() override { disposeAudioObjects(); }
+    void stopCurrentPlayingAudio() override { stopAudios(); }
+    void onResumeAfterGettingFocusAgain() override;
+
+    const GameSummaryViewState& viewState() const { return viewState_; }
+    const ScoreModel& scoreModel() const { return scoreModel_; }
+    const QString& testScoreString() const { return testScoreString_; }
+
+signals:
+    void viewStateChanged();
+
+private:
+    void speakMessage();
+
+    const GameType gameType_;
+    const QString gameId_;
+    const QString gameName_;
+    const QString gameNumber_;
+    ScoreModel scoreModel_;
+    AudioPlayer* messagePlayer_;
+    AudioPlayer* sideAudioPlayer_;
+    QString testScoreString_;
+    GameSummaryViewState viewState_;
+    bool graded_ = false;
+    // The speech now under way is the message (F6 stops it; it leaves the score speech be).
+    bool messageSpeaking_ = false;
+    bool ignoreNextKeyUp_ = false;
+    std::optional<QString> pressedKeyCode_;
+    DoublePressRecognizer recognizer_;
+};
+
+// Grades a game's score. A game without steps has nothing answered: 0 %, a bad score.
+void gradeGameScore(ScoreModel& score);

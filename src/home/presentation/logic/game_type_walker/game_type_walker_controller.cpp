@@ -1,0 +1,205 @@
+#include "home/presentation/logic/game_type_walker/game_type_walker_controller.h"
+
+#include "core/platform/audio_player.h"
+#include "core/platform/log.h"
+#include "core/platform/navigator.h"
+#include "core/platform/platform.h"
+#include "core/platform/scheduler.h"
+#include "core/util/common_function_util.h"
+#include "core/util/constant.h"
+#include "core/util/error_text.h"
+#include "core/util/route_names.h"
+#include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/sound/sound_desk.h"
+
+#include <exception>
+#include <stdexcept>
+
+GameTypeWalkerController::GameTypeWalkerController(Kind kind, const UseCases& useCases, QObject* parent)
+    : QObject(parent)
+    , kind_(kind)
+    , useCases_(useCases)
+    , sound_(new SoundDesk(this))
+    , taskAudioPlayer_(sound_->createPlayer())
+    , subTaskAudioPlayer_(sound_->createPlayer())
+{
+    connect(sound_, &SoundDesk::playerCompleted, this, [this](AudioPlayer* player) {
+        if (player != taskAudioPlayer_ || pendingTask_ == 0 || pendingTask_ != taskGeneration_)
+            return;
+        pendingTask_ = 0;
+        sound_->stop(taskAudioPlayer_);
+        playSubTaskAudio();
+    });
+}
+
+GameTypeWalkerController::~GameTypeWalkerController()
+{
+    sound_->releaseAll();
+}
+
+QString GameTypeWalkerController::titleOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::characterFalling: return QStringLiteral("CharacterFalling");
+    case Kind::characterInput: return QStringLiteral("CharacterInput");
+    case Kind::wordInput: return QStringLiteral("WordInput");
+    case Kind::wordPuzzle: return QStringLiteral("WordPuzzle");
+    }
+    return {};
+}
+
+void GameTypeWalkerController::publish(WalkerViewState state)
+{
+    viewState_ = std::move(state);
+    emit viewStateChanged();
+}
+
+void GameTypeWalkerController::init()
+{
+    fetchTaskAndSubTaskData(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId);
+}
+
+bool GameTypeWalkerController::fetchTaskAndSubTaskData(const QString& subLessonId)
+{
+    if (viewState_.isLoading) {
+        Log::write(QStringLiteral("fetchTaskAndSubTaskData :- Already busy in fetching task and subtask data"));
+        return false;
+    }
+    publish({.isInitialised = true, .isLoading = true});
+    try {
+        const QList<TaskTableData> tasks = useCases_.fetchListOfTask.call(subLessonId);
+        if (tasks.isEmpty())
+            throw std::runtime_error("the sub-lesson has no task");
+        taskList_ = tasks;
+        subTaskMap_.clear();
+        for (const TaskTableData& task : taskList_)
+            subTaskMap_.insert(task.serverId, useCases_.fetchListOfSubTask.call(task.serverId));
+        const QList<SubTaskTableData>& first = subTaskMap_.value(taskList_.first().serverId);
+        if (first.isEmpty())
+            throw std::runtime_error("the first task has no sub-task");
+        taskIndex_ = 0;
+        subTaskIndex_ = 0;
+        publish({.isInitialised = true, .isSuccess = true, .task = taskList_.first(), .subTask = first.first()});
+    } catch (...) {
+        publish({.isInitialised = true});
+        Log::write(QStringLiteral("Exception accur in fetchTaskAndSubTaskData ") + describeError(std::current_exception()));
+        return false;
+    }
+    playTaskAndSubTaskAudio();
+    return true;
+}
+
+void GameTypeWalkerController::playTaskAndSubTaskAudio()
+{
+    pendingTask_ = ++taskGeneration_;
+    const quint64 task = taskGeneration_;
+    Platform::current().scheduler->singleShot(taskAudioDelayMs, this, [this, task] {
+        if (task == taskGeneration_)
+            playTaskAudio();
+    });
+}
+
+void GameTypeWalkerController::playTaskAudio()
+{
+    if (!viewState_.task)
+        return;
+    const TaskTableData& task = *viewState_.task;
+    if (task.instructionAudio.toLower() == QLatin1String("null")) {
+        playTextToSpeech(taskAudioPlayer_, task.instruction);
+        return;
+    }
+    if (sound_->playFile(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio))
+        return;
+    Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
+        + task.instructionAudio);
+    playTextToSpeech(taskAudioPlayer_, task.instruction);
+    // The sub-task instruction may start while the task's is still spoken.
+    if (!SoundDesk::isReleased(taskAudioPlayer_))
+        taskAudioPlayer_->markCompleted();
+}
+
+void GameTypeWalkerController::playSubTaskAudio()
+{
+    if (!viewState_.subTask)
+        return;
+    const SubTaskTableData& subTask = *viewState_.subTask;
+    if (subTask.instructionAudio.toLower() == QLatin1String("null")) {
+        playTextToSpeech(taskAudioPlayer_, subTask.instruction);
+        return;
+    }
+    if (sound_->playFile(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(), subTask.instructionAudio))
+        return;
+    Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController cannot play ")
+        + subTask.instructionAudio);
+    playTextToSpeech(taskAudioPlayer_, subTask.instruction);
+    sound_->stop(subTaskAudioPlayer_);
+}
+
+void GameTypeWalkerController::playTextToSpeech(AudioPlayer* player, const QString& text)
+{
+    SpeechRequest request;
+    request.text = text;
+    request.style = SpeechStyle::plain;
+    request.player = player;
+    request.rememberForRepeat = false;
+    sound_->speak(std::move(request));
+}
+
+void GameTypeWalkerController::onClickOfNext()
+{
+    sound_->stop(taskAudioPlayer_);
+    sound_->stop(subTaskAudioPlayer_);
+    if (!viewState_.isSuccess || taskList_.isEmpty())
+        return;
+    const QList<SubTaskTableData> subTasks = subTaskMap_.value(taskList_.value(taskIndex_).serverId);
+    if (subTaskIndex_ + 1 < subTasks.size()) {
+        ++subTaskIndex_;
+        publish({.isInitialised = true, .isSuccess = true, .subTask = subTasks.at(subTaskIndex_)});
+        playSubTaskAudio();
+        return;
+    }
+    // A further task without sub-tasks is passed over.
+    for (int next = taskIndex_ + 1; next < taskList_.size(); ++next) {
+        const QList<SubTaskTableData> nextSubTasks = subTaskMap_.value(taskList_.at(next).serverId);
+        if (nextSubTasks.isEmpty())
+            continue;
+        // Nothing pending of the previous task plays.
+        sound_->stopSpeech();
+        pendingTask_ = 0;
+        taskIndex_ = next;
+        subTaskIndex_ = 0;
+        publish({.isInitialised = true, .isSuccess = true, .task = taskList_.at(next), .subTask = nextSubTasks.first()});
+        playTaskAndSubTaskAudio();
+        return;
+    }
+    finishSubLesson();
+}
+
+void GameTypeWalkerController::finishSubLesson()
+{
+    disposeAudioObject();
+    const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
+    const auto save = [this, &row](bool lessonCompleted) {
+        Log::write(QStringLiteral("Saving the progress of sub-lesson ") + row.serverId
+            + (lessonCompleted ? QStringLiteral(", lesson completed") : QStringLiteral(", lesson not completed")));
+        CommonFunctionUtil(useCases_).saveCurrentUserProgressOnServerAndDatabase(lessonCompleted, row.serverId, 0, 0, 0);
+    };
+    const bool last = Constants::currentSubLessonIndex + 1 >= Constants::subLessonList.size();
+    // The word puzzle always writes a first row that is not complete.
+    if (!last || kind_ == Kind::wordPuzzle)
+        save(false);
+    if (!last) {
+        ++Constants::currentSubLessonIndex;
+        Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
+        return;
+    }
+    save(true);
+    Platform::current().navigator->pop(QVariant());
+}
+
+void GameTypeWalkerController::disposeAudioObject()
+{
+    ++taskGeneration_;
+    pendingTask_ = 0;
+    sound_->releaseAll();
+}

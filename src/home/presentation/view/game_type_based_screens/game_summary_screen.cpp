@@ -1,0 +1,61 @@
+#include "home/presentation/view/game_type_based_screens/game_summary_screen.h"
+
+#include "core/util/route_names.h"
+#include "home/presentation/logic/game_summary_screen_controller/game_summary_screen_controller.h"
+#include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/rating_bar.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+GameSummaryScreen::GameSummaryScreen(GameType type, const QString& gameId, const QString& gameName,
+    const QString& gameNumber, const ScoreModel& score, const UseCases& useCases, QWidget* parent)
+    : QWidget(parent)
+    , controller_(std::make_unique<GameSummaryScreenController>(type, gameId, gameName, gameNumber, score, useCases))
+{
+    setObjectName(RouteNames::gameSummaryScreen);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    keepOutOfAccessibilityTree(this);
+    controller_->init();
+    controller_->loadSummary();
+    const GameSummaryViewState& state = controller_->viewState();
+    auto* layout = new QVBoxLayout(this);
+    layout->setAlignment(Qt::AlignCenter);
+    if (state.failed) {
+        auto* error = new QLabel(QStringLiteral("Error occurred while fetching the data! "), this);
+        error->setAlignment(Qt::AlignCenter);
+        layout->addWidget(error);
+        return;
+    }
+    layout->addWidget(new RatingStar(state.percentage, this), 0, Qt::AlignHCenter);
+    for (const QString& text : {state.testScoreString, state.message}) {
+        auto* label = new QLabel(text, this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    controller_->playAudios();
+}
+
+GameSummaryScreen::~GameSummaryScreen() = default;
+
+QStringList GameSummaryScreen::shownTexts() const
+{
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+GameSummary::GameSummary(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("GameSummary"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("GameSummary"), this);
+    title->setObjectName(QStringLiteral("title"));
+    layout->addWidget(title);
+    auto* body = new QLabel(QStringLiteral("Hello User"), this);
+    body->setAlignment(Qt::AlignCenter);
+    layout->addWidget(body, 1);
+}

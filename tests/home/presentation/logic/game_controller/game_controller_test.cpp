@@ -1,0 +1,360 @@
+#include "game_fixture.h"
+
+#include "core/util/route_names.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+using GameControllerTest = GameTest;
+
+TEST_F(GameControllerTest, speaksTheInstructionsInOrderThenPromptsAndEnterStartsTheFirstStep)
+{
+    usePressEnterPrompt();
+    addGame({QStringLiteral("Catch the letters"), QStringLiteral("null"), QStringLiteral("Type fast")},
+        {{QStringLiteral("a")}});
+    start(GameType::character_input);
+    EXPECT_EQ(controller->viewState().instructionText, QStringLiteral("Catch the letters \n "));
+    advance(1000);
+    // An instruction whose text is the word null shows nothing.
+    EXPECT_EQ(controller->viewState().instructionIndex, 1);
+    EXPECT_EQ(controller->viewState().instructionText, QString());
+    advance(1000 + 1000);
+    EXPECT_EQ(events(),
+        (QStringList {say(QStringLiteral("Catch the letters")), say(QStringLiteral("null")),
+            say(QStringLiteral("Type fast")), QStringLiteral("play press_enter.mp3")}));
+    EXPECT_TRUE(controller->viewState().instructionPhase);
+    // The keys are the engine's 1 s after init.
+    EXPECT_TRUE(keysAttached());
+
+    release(LogicalKeys::enter);
+    EXPECT_FALSE(controller->viewState().instructionPhase);
+    EXPECT_EQ(controller->viewState().stepText, stepText(1, QStringLiteral("a")));
+    EXPECT_EQ(events(), (QStringList {say(stepText(1, QStringLiteral("a"))), QStringLiteral("play clock.mp3")}));
+}
+
+TEST_F(GameControllerTest, enterDuringAnInstructionSilencesItAndTheChainDoesNotGoOn)
+{
+    addGame({QStringLiteral("First rule"), QStringLiteral("Second rule")}, {{QStringLiteral("a")}});
+    start(GameType::word_input);
+    advance(1000 + 500);
+    release(LogicalKeys::enter);
+    advance(5000);
+    const QStringList seen = events();
+    EXPECT_EQ(seen.count(say(QStringLiteral("Second rule"))), 1);
+    EXPECT_FALSE(seen.contains(QStringLiteral("play press_enter.mp3")));
+    EXPECT_TRUE(seen.contains(say(stepText(1, QStringLiteral("a")))));
+    EXPECT_FALSE(controller->viewState().instructionPhase);
+}
+
+struct JudgeCase {
+    GameType type;
+    const char* expected;
+    const char* answer;
+    bool right;
+};
+
+class GameJudgingTest : public GameTest, public ::testing::WithParamInterface<JudgeCase> {};
+
+TEST_P(GameJudgingTest, judgesTheAnswerByTheGamesRule)
+{
+    const JudgeCase& c = GetParam();
+    startSteps(c.type, {{QString::fromUtf8(c.expected), QStringLiteral("zz")}});
+    answer(QString::fromUtf8(c.answer));
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("dialog ") + QString::fromLatin1(c.right ? "right" : "wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(controller->scoreModel().score, c.right ? 1 : 0);
+    // The field is emptied either way; the keys are back with the next step or the same one.
+    EXPECT_EQ(controller->answerField().text(), QString());
+    EXPECT_FALSE(keysAttached());
+    advance(1000);
+    EXPECT_EQ(controller->viewState().stepIndex, c.right ? 1 : 0);
+    if (c.right)
+        advance(GameController::keyboardAfterStepChangeMs);
+    EXPECT_TRUE(keysAttached());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllGames, GameJudgingTest,
+    ::testing::Values(
+        // The character games: blanks and "&" of the expected text and blanks of the answer do not count.
+        JudgeCase {GameType::character_input, "a & b", "a b", true},
+        JudgeCase {GameType::character_input, "a & b", "ab", true},
+        JudgeCase {GameType::character_input, "ab", "A b", false},
+        JudgeCase {GameType::character_input, "ab", "a", false},
+        JudgeCase {GameType::character_falling, "k & l", "k l", true},
+        JudgeCase {GameType::character_falling, "kl", "lk", false},
+        // The word games: blanks count; letter case counts.
+        JudgeCase {GameType::word_input, "cat dog", "cat dog", true},
+        JudgeCase {GameType::word_input, "cat dog", "catdog", false},
+        JudgeCase {GameType::word_input, "cat dog", "cat", false},
+        JudgeCase {GameType::word_input, "cat", "Cat", false},
+        // The word puzzle takes any part of the expected text, down to one letter.
+        JudgeCase {GameType::word_puzzle, "cat", "at", true},
+        JudgeCase {GameType::word_puzzle, "cat", "t", true},
+        JudgeCase {GameType::word_puzzle, "cat", "cot", false},
+        JudgeCase {GameType::word_puzzle, "cat", "Cat", false}));
+
+TEST_F(GameControllerTest, anAnswerOfBlanksIsWrongAndTheStepGoesOn)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat")}});
+    // Two blanks, far enough apart not to be a double press (after which Enter is not judged).
+    type(QStringLiteral(" "));
+    advance(1500);
+    answer(QStringLiteral(" "));
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
+    EXPECT_EQ(controller->answerField().typedCharacters(), QStringList());
+    advance(1000);
+    EXPECT_EQ(controller->viewState().stepIndex, 0);
+    EXPECT_FALSE(controller->viewState().instructionPhase);
+}
+
+TEST_F(GameControllerTest, theClockSoundsEndIsTheTimeUpAndTheNextStepFollowsThePicture)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat"), QStringLiteral("dog")}});
+    // A wrong answer leaves the clock running from where it was.
+    advance(4000);
+    answer(QStringLiteral("cow"));
+    advance(1000);
+    EXPECT_FALSE(events().contains(QStringLiteral("play clock.mp3")));
+    EXPECT_EQ(controller->viewState().stepIndex, 0);
+    runOutTheClock();
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("dialog wrong"), QStringLiteral("play timeout.mp3")}));
+    EXPECT_FALSE(keysAttached());
+    advance(1000);
+    EXPECT_EQ(controller->viewState().stepIndex, 1);
+    const QStringList next = events();
+    EXPECT_TRUE(next.contains(QStringLiteral("close dialog wrong")));
+    EXPECT_TRUE(next.contains(say(stepText(2, QStringLiteral("dog")))));
+    EXPECT_TRUE(next.contains(QStringLiteral("play clock.mp3")));
+    EXPECT_EQ(controller->scoreModel().score, 0);
+}
+
+TEST_F(GameControllerTest, theFallingTextRunsOutAfter22SecondsAndAWrongAnswerDoesNotRestartIt)
+{
+    startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
+    ASSERT_NE(controller->animation(), nullptr);
+    EXPECT_TRUE(controller->animation()->isAnimating());
+    // The clock sound's end is no time limit here.
+    advance(10000);
+    runOutTheClock();
+    EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
+    answer(QStringLiteral("x"));
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
+    advance(GameController::fallDurationMs - 10000 - 100 - 1);
+    EXPECT_EQ(controller->viewState().stepIndex, 0);
+    EXPECT_FALSE(events().contains(QStringLiteral("animation forward 0")));
+    advance(1);
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("dialog wrong"), QStringLiteral("play fallen.mp3")}));
+    advance(1000);
+    EXPECT_EQ(controller->viewState().stepIndex, 1);
+    EXPECT_TRUE(events().contains(QStringLiteral("animation forward 0")));
+}
+
+TEST_F(GameControllerTest, aRightAnswerStopsTheTimeOfItsStep)
+{
+    for (const GameType type : {GameType::character_falling, GameType::character_input}) {
+        SCOPED_TRACE(int(type));
+        controller.reset();
+        fake().transcript.clear();
+        startSteps(type, {{QStringLiteral("k"), QStringLiteral("l")}});
+        answer(QStringLiteral("k"));
+        // The clock stopped with the answer; a late end of it ends nothing.
+        runOutTheClock();
+        advance(500);
+        QStringList seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("dialog right")));
+        EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
+        advance(500 + 300);
+        EXPECT_EQ(controller->viewState().stepIndex, 1);
+        // The first step's fall would have ended here; the second's runs 1 s longer.
+        advance(GameController::fallDurationMs - 1300 + 50);
+        seen = events();
+        EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong")));
+        EXPECT_FALSE(seen.contains(QStringLiteral("play fallen.mp3")));
+        EXPECT_EQ(controller->viewState().stepIndex, 1);
+        answer(QStringLiteral("l"));
+        advance(1000);
+        EXPECT_EQ(controller->scoreModel().score, 2);
+        EXPECT_TRUE(events().contains(QStringLiteral("replace ") + RouteNames::gameSummaryScreen));
+        gameId += u'2';
+    }
+}
+
+TEST_F(GameControllerTest, theLastStepOfTheLastLevelOpensTheResultWithTheScore)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("one")}, {QStringLiteral("two"), QStringLiteral("six")}});
+    EXPECT_EQ(controller->scoreModel().totalScore, 3);
+    answer(QStringLiteral("one"));
+    advance(1000 + 300);
+    EXPECT_EQ(controller->viewState().stepText, stepText(2, QStringLiteral("two")));
+    answer(QStringLiteral("ten"));
+    advance(1000);
+    answer(QStringLiteral("two"));
+    advance(1000 + 300);
+    // The last step runs out of time.
+    runOutTheClock();
+    events();
+    advance(1000);
+    EXPECT_TRUE(events().contains(QStringLiteral("replace ") + RouteNames::gameSummaryScreen));
+    const QVariantMap arguments = fake().navigator.topArguments();
+    EXPECT_EQ(arguments.value(RouteArguments::score).toInt(), 2);
+    EXPECT_EQ(arguments.value(RouteArguments::totalScore).toInt(), 3);
+    EXPECT_EQ(arguments.value(RouteArguments::gameType).toInt(), int(GameType::word_input));
+    EXPECT_EQ(arguments.value(RouteArguments::gameId).toString(), gameId);
+    // The engine let everything go.
+    EXPECT_FALSE(keysAttached());
+    advance(60000);
+    EXPECT_EQ(events(), QStringList());
+}
+
+TEST_F(GameControllerTest, aGameWithoutStepsGoesFromStartStraightToTheResult)
+{
+    // Levels without steps, and no level at all.
+    for (const QList<QStringList>& levels : {QList<QStringList> {{}}, QList<QStringList> {}}) {
+        controller.reset();
+        fake().transcript.clear();
+        gameId += u'2';
+        addGame({QStringLiteral("Nothing here")}, levels);
+        start(GameType::word_puzzle);
+        advance(1000 + 1000);
+        release(LogicalKeys::enter);
+        EXPECT_TRUE(events().contains(QStringLiteral("replace ") + RouteNames::gameSummaryScreen));
+        const QVariantMap arguments = fake().navigator.topArguments();
+        EXPECT_EQ(arguments.value(RouteArguments::score).toInt(), 0);
+        EXPECT_EQ(arguments.value(RouteArguments::totalScore).toInt(), 0);
+        advance(60000);
+        EXPECT_FALSE(events().join(u'\n').contains(QLatin1String("Step")));
+    }
+}
+
+TEST_F(GameControllerTest, anEngineDestroyedMidFallLeavesNothingBehind)
+{
+    startSteps(GameType::character_falling, {{QStringLiteral("k")}});
+    type(QStringLiteral("k"));
+    advance(5000);
+    controller.reset();
+    events();
+    advance(60000);
+    EXPECT_EQ(events(), QStringList());
+    EXPECT_EQ(fake().scheduler.pendingCount(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fake().audio.existingPlayers(), 0);
+}
+
+TEST_F(GameControllerTest, keysReleasedWhileAPictureIsUpAreNotSeen)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat")}});
+    answer(QStringLiteral("cow"));
+    type(QStringLiteral("ca"));
+    EXPECT_EQ(controller->answerField().text(), QString());
+    advance(1000);
+    answer(QStringLiteral("cat"));
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
+}
+
+TEST_F(GameControllerTest, onlyTheLastOfAQuickRunOfTypedCharactersIsSpoken)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat")}});
+    type(QStringLiteral("ca"));
+    advance(299 - 100);
+    EXPECT_EQ(events(), QStringList());
+    advance(1);
+    EXPECT_EQ(events(), QStringList {say(QStringLiteral("a"))});
+}
+
+TEST_F(GameControllerTest, f3RepeatsTheStepWithoutGivingMoreTime)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat"), QStringLiteral("dog")}});
+    advance(6000);
+    release(LogicalKeys::function(3));
+    // Spoken again; the clock goes on as it was.
+    EXPECT_EQ(events(), QStringList {say(stepText(1, QStringLiteral("cat")))});
+    runOutTheClock();
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
+}
+
+TEST_F(GameControllerTest, f9TwiceRestartsFromTheInstructionsWithTheScoreAtZero)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat"), QStringLiteral("dog")}});
+    answer(QStringLiteral("cat"));
+    advance(1000 + 300);
+    ASSERT_EQ(controller->scoreModel().score, 1);
+    release(LogicalKeys::function(9));
+    advance(200);
+    release(LogicalKeys::function(9));
+    EXPECT_TRUE(controller->viewState().instructionPhase);
+    EXPECT_EQ(controller->scoreModel().score, 0);
+    EXPECT_EQ(controller->scoreModel().totalScore, 2);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Catch the letters"))));
+    // The old step's clock ends nothing.
+    runOutTheClock();
+    advance(30000);
+    EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
+}
+
+TEST_F(GameControllerTest, leftAtTheStartReadsOnceThenBeepsAndRightAtTheEndBeeps)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat")}});
+    type(QStringLiteral("ab"));
+    advance(300);
+    events();
+    // The first Left reads "b"; the one that reaches the start reads "a".
+    release(LogicalKeys::arrowLeft);
+    release(LogicalKeys::arrowLeft);
+    advance(300);
+    EXPECT_EQ(events(), (QStringList {say(QStringLiteral("b")), say(QStringLiteral("a"))}));
+    release(LogicalKeys::arrowLeft);
+    advance(300);
+    EXPECT_EQ(events(), QStringList {QStringLiteral("play beep.mp3")});
+    release(LogicalKeys::end);
+    release(LogicalKeys::arrowRight);
+    advance(300);
+    EXPECT_EQ(events(), QStringList {QStringLiteral("play beep.mp3")});
+}
+
+TEST_F(GameControllerTest, backspaceRemovesTheEntryBeforeTheCursorAndSaysIt)
+{
+    startSteps(GameType::word_input, {{QStringLiteral("cat")}});
+    type(QStringLiteral("cot"));
+    release(LogicalKeys::arrowLeft);
+    release(LogicalKeys::backspace);
+    advance(300);
+    EXPECT_EQ(controller->answerField().text(), QStringLiteral("ct"));
+    EXPECT_EQ(controller->answerField().cursorOffset(), 1);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("o"))));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(controller->answerField().text(), QStringLiteral("cat"));
+}
+
+TEST_F(GameControllerTest, returningFromTheGamesListStartsTheStepAgainWithItsFullTime)
+{
+    startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
+    advance(15000);
+    controller->stopAudios();
+    controller->onResumeAfterGettingFocusAgain();
+    EXPECT_EQ(controller->viewState().stepIndex, 0);
+    advance(GameController::fallDurationMs - 1);
+    events();
+    EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
+    advance(1);
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
+}
+
+TEST_F(GameControllerTest, aLateEndOfAStoppedFallEndsNothing)
+{
+    startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
+    answer(QStringLiteral("k"));
+    // The fall of the answered step reports its end late, during the picture and in the next step.
+    emit controller->animation()->completed();
+    advance(1000 + 300);
+    ASSERT_EQ(controller->viewState().stepIndex, 1);
+    controller->stopAudios();
+    emit controller->animation()->completed();
+    advance(100);
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(controller->viewState().stepIndex, 1);
+}
+
+} // namespace
