@@ -781,8 +781,9 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
         << "the completed row goes to the server before the certificate is asked for";
     EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/generate_certificate")).value(0).query.toString(),
         QStringLiteral("type=master"));
-    // The last lesson of the course: back to the lesson list.
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 5000)) << run.route().toStdString();
+    // The next lesson of the course, the first game, opens.
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameScreenName(GameType::character_input); }, 5000))
+        << run.route().toStdString();
     EXPECT_EQ(completed(), 1);
     run.step(QStringLiteral("after_the_test"));
 }

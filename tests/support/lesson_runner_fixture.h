@@ -90,7 +90,6 @@ protected:
         std::optional<QString> instruction = {};
         QString instructionAudio = QStringLiteral("null");
         QString expectedInputTypeId = QStringLiteral("501");
-        int expectedCursorPos = 0;
         QString infoSuccessAudio = QStringLiteral("null");
     };
     void insertSubTask(const SubTaskRow& subTask)

@@ -96,7 +96,8 @@ GameController::GameController(const UseCases& useCases, GameType gameType, cons
           {.beep = [this] { playBeepSound(); },
               .readAtCursor = [this] { speakTextAfterCurrentCursorPosition(); },
               .readWord = [this](const QString& word) { speakTextDueToControlNavigationPressed(word); },
-              .sayRemoved = [this](const QString& removed) { playCharSoundDeletedByEditingKeys(removed); }})
+              .sayRemoved = [this](const QString& removed) { playCharSoundDeletedByEditingKeys(removed); },
+              .sayRemovedByBackspace = {}})
     , recognizer_(scheduler(), DoublePressRecognizer::lessonWindowMs)
     , characterSoundTimer_(scheduler().createTimer([this] {
         if (const Step speak = std::exchange(characterSound_, {}))

@@ -67,7 +67,7 @@ protected:
         ++this->subTaskCount;
         this->insertSubTask({.id = QString::number(4990 + this->subTaskCount), .taskId = QString::fromLatin1(taskId),
             .expected = step.expected, .number = this->subTaskCount, .startingCursorPos = step.start,
-            .keystrokesCount = step.keystrokes, .instruction = step.instruction.value_or(QStringLiteral("Press ") + step.expected),
-            .expectedInputTypeId = step.typeId, .expectedCursorPos = step.expectedCursor});
+            .expectedCursorPos = step.expectedCursor, .keystrokesCount = step.keystrokes,
+            .instruction = step.instruction.value_or(QStringLiteral("Press ") + step.expected), .expectedInputTypeId = step.typeId});
     }
 };
