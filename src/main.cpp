@@ -8,6 +8,7 @@
 #include "core/platform/qt_scheduler.h"
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
+#include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
@@ -26,13 +27,19 @@
 namespace {
 
 // Builds the platform bundle; the window-bound parts are added once the window exists.
-std::unique_ptr<Platform> makePlatform(const QString& dataRoot)
+std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtterances)
 {
     auto p = std::make_unique<Platform>();
     p->folders = dataRoot.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(dataRoot);
     p->scheduler = std::make_unique<QtScheduler>();
-    p->audio = std::make_unique<QtAudioPlayerFactory>();
-    p->speech = std::make_unique<SpeechEngineFactory>(std::make_unique<QtSpeechService>());
+    std::unique_ptr<AudioPlayerFactory> audio = std::make_unique<QtAudioPlayerFactory>();
+    std::unique_ptr<SpeechService> speech = std::make_unique<QtSpeechService>();
+    if (logUtterances) {
+        audio = UtteranceLog::playing(std::move(audio));
+        speech = UtteranceLog::speaking(std::move(speech));
+    }
+    p->audio = std::move(audio);
+    p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
     p->keyboard = std::make_unique<KeyboardHub>();
     p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
     auto secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
@@ -67,11 +74,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption server(QStringLiteral("server"),
         QStringLiteral("Talk to the content server at <address> for this run."), QStringLiteral("address"));
     options.addOption(server);
+    const QCommandLineOption logUtterances(QStringLiteral("log-utterances"),
+        QStringLiteral("Write every utterance and sound to the log (what the real-window tests read)."));
+    options.addOption(logUtterances);
     options.process(app);
 
     if (options.isSet(server))
         ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
-    auto platform = makePlatform(options.value(dataRoot));
+    auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances));
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
 

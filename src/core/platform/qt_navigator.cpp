@@ -171,7 +171,13 @@ void QtNavigator::showTop()
         return;
     QWidget* w = screens_.back().widget.get();
     host_.setCurrentWidget(w);
-    w->setFocus();
+    // The control that had the focus in this screen gets it back (or the one the screen gave it
+    // while it was being shown): focusing the screen itself would leave the keys with nothing.
+    QWidget* last = w->focusWidget();
+    if (last && last != w && w->isAncestorOf(last) && last->isVisibleTo(w) && last->isEnabled())
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 void QtNavigator::deliver(Entry& entry, const QVariant& result)
