@@ -372,7 +372,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The content refresh: lessons, reference data and the media archive of the chosen course.
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
-    EXPECT_EQ(lessonRows(run), 2);
+    EXPECT_EQ(lessonRows(run), 3);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
              QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
         EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
@@ -468,13 +468,73 @@ TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
     }
     EXPECT_TRUE(run.fake.transcript.contains(QStringLiteral("dialog right")));
     EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
-    // The last sub-lesson of the last lesson: back to the lesson list, the lesson stored as completed.
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::lessonList; }, 20000)) << run.route().toStdString();
+    // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
+    // test) opens at its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
+        << run.route().toStdString();
+    EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
     QStringList progress;
     for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
         if (row.sublesson_id == QStringLiteral("1116"))
             progress << row.status + u' ' + QString::number(row.lesson_completed);
     EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // From the first lesson's welcome screen, F11 twice opens the tests list; Enter starts the test.
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
+    run.let(8000);
+    run.press(Qt::Key_F11);
+    run.let(300);
+    run.press(Qt::Key_F11);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
+        << run.route().toStdString() << " " << run.fake.transcript.lines().join(u'\n').toStdString();
+    run.let(2000);
+    run.step(QStringLiteral("tests_list"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+
+    // Three sub-lessons: a word test, a character test and a sentence test, each answered right.
+    const std::vector<std::pair<QString, std::vector<std::vector<Qt::Key>>>> tests {
+        {QStringLiteral("LessonTypeName.WORD_TEST"), {{Qt::Key_K, Qt::Key_L}, {Qt::Key_L, Qt::Key_K}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_TEST"), {{Qt::Key_K}, {Qt::Key_L}}},
+        {QStringLiteral("LessonTypeName.SENTENCE_TEST"), {{Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K}}},
+    };
+    for (const auto& [route, answers] : tests) {
+        run.let(8000);
+        run.press(Qt::Key_Return);
+        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() == route; }, 5000)) << run.route().toStdString();
+        run.let(10000);
+        for (const auto& keys : answers) {
+            for (const Qt::Key key : keys) {
+                run.press(key);
+                run.let(400);
+            }
+            run.press(Qt::Key_Return);
+            run.let(8000);
+        }
+        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() != route; }, 20000)) << route.toStdString();
+    }
+    EXPECT_EQ(run.route(), RouteNames::testSummary);
+    EXPECT_EQ(Constants::testMarksObtained, 5);
+    EXPECT_EQ(Constants::testTotalMarks, 5);
+    run.step(QStringLiteral("test_summary"));
 }
 
 } // namespace

@@ -230,7 +230,9 @@ ContentDocument::ContentDocument(QByteArrayView text)
         text = text.sliced(3);
     if (const auto error = decoded_->parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxDepth + 1))
         failDecoding(error);
-    auto parsed = decoded_->parser.parse(text.data(), std::size_t(text.size()));
+    // An empty view may carry a null pointer, which the parser copies from.
+    static constexpr char kNothing[] = "";
+    auto parsed = decoded_->parser.parse(text.isEmpty() ? kNothing : text.data(), std::size_t(text.size()));
     if (parsed.error() == simdjson::NUMBER_ERROR) {
         if (const auto widened = withWideIntegersAsFractions(text)) {
             if (const auto error = decoded_->parser.allocate(std::size_t(widened->size()), kMaxDepth + 1))

@@ -42,6 +42,8 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     rows_ = body.rows;
     layout->addWidget(body_, 1);
     layout->addWidget(new LessonListFooter(this));
+    // The rows are what the keys are for: a screen given the focus hands it to them.
+    setFocusProxy(rows_);
 
     // Keyboard and ear only: no pointer input, and the rows speak for themselves.
     setAttribute(Qt::WA_TransparentForMouseEvents);
