@@ -15,6 +15,7 @@
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/common/enter_presses_buttons.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -97,6 +98,9 @@ int main(int argc, char* argv[])
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);
+    // Installed after the hub's filter, so it is asked first: a focused button takes its Enter.
+    EnterPressesButtons enterPressesButtons;
+    app.installEventFilter(&enterPressesButtons);
 
     // The learner's font and colours, for every screen from the first on.
     FontColorThemeController theme;

@@ -1,5 +1,6 @@
 #include "core/platform/qt_navigator.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -152,6 +153,7 @@ void QtNavigator::add(Entry entry)
 
 QtNavigator::Entry QtNavigator::takeTop()
 {
+    parkFocus();
     Entry top = std::move(screens_.back());
     screens_.pop_back();
     host_.removeWidget(top.widget.get());
@@ -165,19 +167,39 @@ void QtNavigator::dispose(std::unique_ptr<QWidget> widget)
         widget.release()->deleteLater();
 }
 
+void QtNavigator::parkFocus()
+{
+    // A focus left inside a page that goes away or under another would be moved by Qt to the next
+    // Tab stop it finds (a control that may speak, like a menu button); it waits on the host while
+    // the screens change, and the screen on top then gets it from focusScreen.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != &host_ && host_.isAncestorOf(focused))
+        host_.setFocus(Qt::OtherFocusReason);
+}
+
+void QtNavigator::focusScreen(Entry& entry)
+{
+    QWidget* screen = entry.widget.get();
+    const bool firstShow = !entry.shown;
+    entry.shown = true;
+    // On its first show the screen's initial control (its focus proxy), unless the screen gave the
+    // focus to a control itself while it was being shown; on its return, the control that had it.
+    QWidget* last = screen->focusWidget();
+    const bool lastUsable = last && last != screen && screen->isAncestorOf(last) && last->isVisibleTo(screen)
+        && last->isEnabled();
+    if (lastUsable && (!firstShow || !screen->focusProxy() || last == screen->focusProxy()))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        screen->setFocus(Qt::OtherFocusReason);
+}
+
 void QtNavigator::showTop()
 {
     if (screens_.empty())
         return;
-    QWidget* w = screens_.back().widget.get();
-    host_.setCurrentWidget(w);
-    // The control that had the focus in this screen gets it back (or the one the screen gave it
-    // while it was being shown): focusing the screen itself would leave the keys with nothing.
-    QWidget* last = w->focusWidget();
-    if (last && last != w && w->isAncestorOf(last) && last->isVisibleTo(w) && last->isEnabled())
-        last->setFocus(Qt::OtherFocusReason);
-    else
-        w->setFocus(Qt::OtherFocusReason);
+    parkFocus();
+    host_.setCurrentWidget(screens_.back().widget.get());
+    focusScreen(screens_.back());
 }
 
 void QtNavigator::deliver(Entry& entry, const QVariant& result)

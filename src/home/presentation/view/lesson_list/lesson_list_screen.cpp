@@ -89,6 +89,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     message_ = body.message;
     rows_ = body.rows;
     rows_->setAccessibleName(QStringLiteral("Lessons"));
+    // The rows are what the keys are for: the screen's initial control, and where the focus goes
+    // back to when the control that had it gave it up (the menu button after its menu).
+    setFocusProxy(rows_);
     layout->addWidget(body_, 1);
 
     layout->addWidget(new LessonListFooter(this));
