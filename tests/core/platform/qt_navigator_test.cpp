@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "core/platform/qt_navigator.h"
 #include "home/presentation/view/route_generator.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ TEST(QtNavigator, PopUntilEndsEveryPoppedScreenWithAnEmptyResultTopFirst)
 
 TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
 {
+    FakePlatform fake;
     QStackedWidget host;
     AppServices services;
     const RouteGenerator routes(services);
