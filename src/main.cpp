@@ -83,6 +83,8 @@ int main(int argc, char* argv[])
     if (options.isSet(server))
         ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
     auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances));
+    if (options.isSet(logUtterances))
+        UtteranceLog::followFocus(app);
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
 

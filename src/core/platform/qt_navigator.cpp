@@ -146,14 +146,17 @@ QWidget* QtNavigator::currentScreen() const
 
 void QtNavigator::add(Entry entry)
 {
-    host_.addWidget(entry.widget.get());
+    QWidget* screen = entry.widget.get();
+    // Listed before the stack may show it (an empty stack shows what it is given at once): a
+    // screen that asks on its first show whether it is on top is told that it is.
     screens_.push_back(std::move(entry));
+    host_.addWidget(screen);
     showTop();
 }
 
 QtNavigator::Entry QtNavigator::takeTop()
 {
-    parkFocus();
+    parkFocus(nullptr);
     Entry top = std::move(screens_.back());
     screens_.pop_back();
     host_.removeWidget(top.widget.get());
@@ -167,13 +170,13 @@ void QtNavigator::dispose(std::unique_ptr<QWidget> widget)
         widget.release()->deleteLater();
 }
 
-void QtNavigator::parkFocus()
+void QtNavigator::parkFocus(const QWidget* keeper)
 {
     // A focus left inside a page that goes away or under another would be moved by Qt to the next
     // Tab stop it finds (a control that may speak, like a menu button); it waits on the host while
     // the screens change, and the screen on top then gets it from focusScreen.
     QWidget* focused = QApplication::focusWidget();
-    if (focused && focused != &host_ && host_.isAncestorOf(focused))
+    if (focused && focused != &host_ && host_.isAncestorOf(focused) && !(keeper && keeper->isAncestorOf(focused)))
         host_.setFocus(Qt::OtherFocusReason);
 }
 
@@ -197,7 +200,7 @@ void QtNavigator::showTop()
 {
     if (screens_.empty())
         return;
-    parkFocus();
+    parkFocus(screens_.back().widget.get());
     host_.setCurrentWidget(screens_.back().widget.get());
     focusScreen(screens_.back());
 }

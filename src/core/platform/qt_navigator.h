@@ -50,7 +50,8 @@ private:
     Entry takeTop();
     void dispose(std::unique_ptr<QWidget> widget);
     void showTop();
-    void parkFocus();
+    // Unless it is inside keeper.
+    void parkFocus(const QWidget* keeper);
     static void focusScreen(Entry& entry);
     static void deliver(Entry& entry, const QVariant& result);
 

@@ -2,6 +2,9 @@
 
 #include "core/platform/log.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+
 namespace {
 
 class LoggedSpeechService final : public SpeechService {
@@ -91,6 +94,27 @@ std::unique_ptr<SpeechService> speaking(std::unique_ptr<SpeechService> service)
 std::unique_ptr<AudioPlayerFactory> playing(std::unique_ptr<AudioPlayerFactory> factory)
 {
     return std::make_unique<LoggedAudioPlayerFactory>(std::move(factory));
+}
+
+void followFocus(QApplication& app)
+{
+    QObject::connect(&app, &QApplication::focusChanged, &app, [](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        QString name = now->accessibleName();
+        if (name.isEmpty())
+            if (const auto* button = qobject_cast<const QAbstractButton*>(now))
+                name = button->text();
+        name.replace(u'\n', u' ');
+        // The object names from the widget up to its window, so a control is found by its own name
+        // or by the name of the composite it belongs to.
+        QStringList path;
+        for (const QObject* o = now; o; o = o->parent())
+            if (!o->objectName().isEmpty())
+                path << o->objectName();
+        Log::write(QLatin1String(prefix) + QStringLiteral("focus ") + now->metaObject()->className() + QStringLiteral(" /")
+            + path.join(u'/') + QStringLiteral("/ \"") + name + u'"');
+    });
 }
 
 } // namespace UtteranceLog

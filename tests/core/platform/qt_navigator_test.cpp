@@ -244,3 +244,46 @@ TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBa
 }
 
 } // namespace
+
+namespace {
+
+// Writes, when it is first shown, which route the navigator has on top.
+class TopAskingScreen final : public QWidget {
+public:
+    TopAskingScreen(Navigator& navigator, QStringList& heard)
+        : navigator_(navigator)
+        , heard_(heard)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        const QStringList stack = navigator_.routeStack();
+        heard_ << (stack.isEmpty() ? QStringLiteral("(none)") : stack.last());
+    }
+
+private:
+    Navigator& navigator_;
+    QStringList& heard_;
+};
+
+TEST(QtNavigator, AScreenShownIsAlreadyTheTopRouteWhenItAsks)
+{
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    QStringList heard;
+    std::unique_ptr<QtNavigator> qtNavigator;
+    qtNavigator = std::make_unique<QtNavigator>(
+        *host, [&](const Route&) { return std::make_unique<TopAskingScreen>(*qtNavigator, heard); });
+    Navigator& navigator = *qtNavigator;
+    window.show();
+    // The splash replaced by the list (the stack is empty for a moment), then a screen pushed.
+    navigator.replace(QStringLiteral("splash"));
+    navigator.replace(QStringLiteral("lessons"));
+    navigator.push(QStringLiteral("welcome"));
+    EXPECT_EQ(heard, (QStringList {QStringLiteral("splash"), QStringLiteral("lessons"), QStringLiteral("welcome")}));
+}
+
+} // namespace
