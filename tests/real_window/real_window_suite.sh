@@ -200,7 +200,7 @@ step_name="Tab to More Options, Enter"
 move_focus_to moreOptions
 expect "utterance say en-US More Options button" 10
 key Return
-expect "utterance focus QMenu /moreOptionsMenu/" 10
+expect "utterance popup QMenu /moreOptionsMenu/" 10
 key Escape
 
 step_name="welcome screen, double F4"

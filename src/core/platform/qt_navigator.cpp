@@ -104,7 +104,17 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
     w->setWindowModality(Qt::ApplicationModal);
     dialogs_.push_back(std::move(entry));
     w->show();
+    w->activateWindow();
     w->setFocus();
+}
+
+void QtNavigator::activateTopWindow()
+{
+    // A window manager need not hand the keyboard back to the window under a closed dialog: the
+    // keys would reach no window at all. The window on top asks for it.
+    QWidget* top = dialogs_.empty() ? host_.window() : dialogs_.back().widget.get();
+    if (top && top->isVisible())
+        top->activateWindow();
 }
 
 void QtNavigator::closeDialog(const QVariant& result)
@@ -115,6 +125,7 @@ void QtNavigator::closeDialog(const QVariant& result)
     dialogs_.pop_back();
     top.widget->hide();
     dispose(std::move(top.widget));
+    activateTopWindow();
     deliver(top, result);
 }
 
@@ -127,6 +138,7 @@ bool QtNavigator::closeThisDialog(const QWidget* dialog, const QVariant& result)
     dialogs_.erase(it);
     entry.widget->hide();
     dispose(std::move(entry.widget));
+    activateTopWindow();
     deliver(entry, result);
     return true;
 }

@@ -53,6 +53,7 @@ private:
     // Unless it is inside keeper.
     void parkFocus(const QWidget* keeper);
     static void focusScreen(Entry& entry);
+    void activateTopWindow();
     static void deliver(Entry& entry, const QVariant& result);
 
     QStackedWidget& host_;

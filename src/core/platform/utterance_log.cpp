@@ -82,6 +82,32 @@ private:
     std::unique_ptr<AudioPlayerFactory> inner_;
 };
 
+QString namePath(const QObject* object)
+{
+    QStringList path;
+    for (const QObject* o = object; o; o = o->parent())
+        if (!o->objectName().isEmpty())
+            path << o->objectName();
+    return QStringLiteral("/") + path.join(u'/') + QStringLiteral("/");
+}
+
+class PopupLogger final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(watched);
+            if (widget->windowType() == Qt::Popup)
+                Log::write(QLatin1String(UtteranceLog::prefix) + QStringLiteral("popup ") + widget->metaObject()->className()
+                    + u' ' + namePath(widget) + QStringLiteral(" \"") + widget->accessibleName() + u'"');
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 namespace UtteranceLog {
@@ -98,6 +124,8 @@ std::unique_ptr<AudioPlayerFactory> playing(std::unique_ptr<AudioPlayerFactory> 
 
 void followFocus(QApplication& app)
 {
+    // A menu that opens is announced by a screen reader as it appears.
+    app.installEventFilter(new PopupLogger(&app));
     QObject::connect(&app, &QApplication::focusChanged, &app, [](QWidget*, QWidget* now) {
         if (!now)
             return;
@@ -108,12 +136,8 @@ void followFocus(QApplication& app)
         name.replace(u'\n', u' ');
         // The object names from the widget up to its window, so a control is found by its own name
         // or by the name of the composite it belongs to.
-        QStringList path;
-        for (const QObject* o = now; o; o = o->parent())
-            if (!o->objectName().isEmpty())
-                path << o->objectName();
-        Log::write(QLatin1String(prefix) + QStringLiteral("focus ") + now->metaObject()->className() + QStringLiteral(" /")
-            + path.join(u'/') + QStringLiteral("/ \"") + name + u'"');
+        Log::write(QLatin1String(prefix) + QStringLiteral("focus ") + now->metaObject()->className() + u' '
+            + namePath(now) + QStringLiteral(" \"") + name + u'"');
     });
 }
 

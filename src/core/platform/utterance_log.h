@@ -19,7 +19,8 @@ std::unique_ptr<SpeechService> speaking(std::unique_ptr<SpeechService> service);
 // "utterance play <source>" for each sound that a player of the factory starts.
 std::unique_ptr<AudioPlayerFactory> playing(std::unique_ptr<AudioPlayerFactory> factory);
 // "utterance focus <class> /<object names up to the window>/ \"<accessible name>\"" whenever the
-// keyboard focus moves to a widget: what a screen reader is told, for the screens that rely on one.
+// keyboard focus moves to a widget, and "utterance popup ..." when a menu opens: what a screen
+// reader is told, for the screens that rely on one.
 void followFocus(QApplication& app);
 
 } // namespace UtteranceLog

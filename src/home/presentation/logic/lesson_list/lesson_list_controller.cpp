@@ -133,6 +133,21 @@ void LessonListController::announceControl(const QString& text)
     lessonNameTimer_->start(nameSpeechDelayMs);
 }
 
+QString LessonListController::spokenNameOf(AppBarControl control, const LessonListViewState& state)
+{
+    switch (control) {
+    case AppBarControl::search:
+        return QStringLiteral("Search by lesson number, edit box");
+    case AppBarControl::courseLanguage:
+        return QStringLiteral("Course language ") + state.courseLanguageName;
+    case AppBarControl::userName:
+        return QStringLiteral("Learner ") + state.userName;
+    case AppBarControl::moreOptions:
+        return QStringLiteral("More Options button");
+    }
+    return {};
+}
+
 void LessonListController::showLocalLessons(const QString& courseLanguage)
 {
     if (const auto rows = fetchLessonDataFromLocalDb(courseLanguage, LessonListCategory::all)) {

@@ -71,6 +71,9 @@ public:
     // One of the screen's own controls took the focus: its text is spoken, after the same short
     // pause as a row (several quick moves speak the last only).
     void announceControl(const QString& text);
+    // The app bar's Tab stops, and what each says when Tab or Shift+Tab reaches it.
+    enum class AppBarControl { search, courseLanguage, userName, moreOptions };
+    static QString spokenNameOf(AppBarControl control, const LessonListViewState& state);
     std::optional<QList<LessonTableData>> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category);
     void onNavigatingToSubLesson();
     void refreshData();

@@ -9,6 +9,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFrame>
@@ -77,6 +78,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     userName_ = new QLabel(appBar_);
     userName_->setFocusPolicy(Qt::StrongFocus);
     moreOptions_ = newMoreOptionsButton(appBar_);
+    // Every Tab stop of the app bar says what it is when the learner reaches it.
+    for (QWidget* stop : {static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_), static_cast<QWidget*>(moreOptions_)})
+        stop->installEventFilter(this);
     bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
@@ -141,6 +145,9 @@ void LessonListScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (started_) {
         controller_->refreshData();
+        // Back on top: the row the learner left says itself again, as when it took the focus.
+        if (body_->currentIndex() == Rows && rows_->currentRow() >= 0)
+            controller_->onRowFocused(rows_->currentRow());
         return;
     }
     started_ = true;
@@ -189,6 +196,19 @@ void LessonListScreen::render(const LessonListViewState& state)
 
 bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            using Control = LessonListController::AppBarControl;
+            const std::optional<Control> control = watched == search_ ? std::optional(Control::search)
+                : watched == courseLanguage_                       ? std::optional(Control::courseLanguage)
+                : watched == userName_                             ? std::optional(Control::userName)
+                : watched == moreOptions_                          ? std::optional(Control::moreOptions)
+                                                                   : std::nullopt;
+            if (control)
+                controller_->announceControl(LessonListController::spokenNameOf(*control, controller_->state()));
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == rows_ && key->key() == Qt::Key_Tab) {
