@@ -36,9 +36,6 @@ void MyApp::applyTheme(const AppTheme& theme)
     palette.setColor(QPalette::HighlightedText, light_ ? QColor(Qt::white) : QColor(Qt::black));
     setPalette(palette);
     setAutoFillBackground(true);
-    // A clear focus frame in the highlight colour of the scheme on the controls whose own look
-    // shows none (fields, drop-downs, the app bar's boxes, tool buttons); the others draw their own.
-    setStyleSheet(focusFrameStyle);
     QFont f = font();
     f.setPointSizeF(theme.fontSize * 0.75); // logical pixels to points
     setFont(f);

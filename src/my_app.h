@@ -3,7 +3,6 @@
 #include "app_theme.h"
 
 #include <QStackedWidget>
-#include <QString>
 #include <QWidget>
 
 class WindowManager;
@@ -16,10 +15,6 @@ class MyApp final : public QWidget {
     Q_OBJECT
 public:
     explicit MyApp(QWidget* parent = nullptr);
-
-    static inline const QString focusFrameStyle = QStringLiteral(
-        "QLineEdit:focus, QComboBox:focus, QLabel:focus, QToolButton:focus"
-        " { border: 3px solid palette(highlight); border-radius: 3px; }");
 
     QStackedWidget& screens() { return *screens_; }
     void applyTheme(const AppTheme& theme);

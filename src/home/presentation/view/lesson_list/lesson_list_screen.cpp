@@ -4,6 +4,7 @@
 
 #include "core/util/constant.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
@@ -78,6 +79,8 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     userName_ = new QLabel(appBar_);
     userName_->setFocusPolicy(Qt::StrongFocus);
     moreOptions_ = newMoreOptionsButton(appBar_);
+    for (QWidget* box : {static_cast<QWidget*>(search_), static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_)})
+        showFocusFrame(*box);
     // Every Tab stop of the app bar says what it is when the learner reaches it.
     for (QWidget* stop : {static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_), static_cast<QWidget*>(moreOptions_)})
         stop->installEventFilter(this);
