@@ -1,7 +1,6 @@
 #include "app_services.h"
 #include "core/platform/qt_navigator.h"
 #include "home/presentation/view/route_generator.h"
-#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +100,6 @@ TEST(QtNavigator, PopUntilEndsEveryPoppedScreenWithAnEmptyResultTopFirst)
 
 TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
 {
-    FakePlatform fake;
     QStackedWidget host;
     AppServices services;
     const RouteGenerator routes(services);

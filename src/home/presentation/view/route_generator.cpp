@@ -125,19 +125,24 @@ ErrorRouteScreen::ErrorRouteScreen(QWidget* parent)
 
 ErrorRouteScreen::~ErrorRouteScreen()
 {
-    Platform::current().keyboard->removeHandler(this);
+    if (controller_)
+        Platform::current().keyboard->removeHandler(this);
 }
 
 void ErrorRouteScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Made when first shown: a page that is only built (the route table's tests) needs no platform.
+    if (!controller_)
+        controller_ = std::make_unique<ErrorRouteController>();
     // Its keys only while it is on top: the hub hands every key to every handler.
-    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& key) { return controller_.onKeyPressedByUser(key); });
-    controller_.announce();
+    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& key) { return controller_->onKeyPressedByUser(key); });
+    controller_->announce();
 }
 
 void ErrorRouteScreen::hideEvent(QHideEvent* event)
 {
-    Platform::current().keyboard->removeHandler(this);
+    if (controller_)
+        Platform::current().keyboard->removeHandler(this);
     QWidget::hideEvent(event);
 }

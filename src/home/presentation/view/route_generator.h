@@ -38,5 +38,5 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    ErrorRouteController controller_;
+    std::unique_ptr<ErrorRouteController> controller_;
 };

@@ -1,6 +1,7 @@
 #include "home/presentation/view/route_generator.h"
 
 #include "app_services.h"
+#include "core/platform/keyboard_hub.h"
 #include "core/util/route_names.h"
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
@@ -8,6 +9,7 @@
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
+#include "support/fakes.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,29 @@ TEST_F(RouteTableTest, GameRoutesAreKeptUnderTheGamesNameAndOpenTheErrorPageUnti
         EXPECT_TRUE(isErrorPage(*open(route)));
     }
     EXPECT_EQ(RouteNames::gameTypeOfScreenName(QStringLiteral("CharacterFalling")), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ErrorRouteScreen, SpeaksWhenShownAndTakesEscapeOnlyWhileShown)
+{
+    FakePlatform fake;
+    fake.navigator.push(RouteNames::lessonList, nullptr, {});
+    fake.navigator.push(QStringLiteral("LessonTypeName.HELP"), nullptr, {});
+    ErrorRouteScreen page;
+    KeyEvent escape;
+    escape.logicalKey = LogicalKeys::escape;
+    escape.type = KeyEvent::Type::Up;
+    EXPECT_FALSE(fake.platform.keyboard->dispatch(escape)) << "not shown: not its keys";
+    page.show();
+    EXPECT_TRUE(fake.transcript.lines().join(u'\n').contains(ErrorRouteController::spokenText));
+    page.hide();
+    EXPECT_FALSE(fake.platform.keyboard->dispatch(escape)) << "covered: not its keys";
+    page.show();
+    EXPECT_TRUE(fake.platform.keyboard->dispatch(escape));
+    EXPECT_EQ(fake.navigator.routeStack(), QStringList {RouteNames::lessonList});
 }
 
 } // namespace
