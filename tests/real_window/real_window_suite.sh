@@ -5,8 +5,8 @@
 #
 #   tests/real_window/real_window_suite.sh BUILD_FOLDER
 #
-# The roads: sign-up, a lessons request answered 500 and Retry, the first rows spoken and Down;
-# a signed-in start; Tab to More Options and Enter; a lesson's welcome screen left with a double
+# The roads: sign-up, a lessons request answered 500 and Retry, the first row spoken; a signed-in
+# start, Down speaks the next row; Tab to More Options and Enter; a lesson's welcome screen left with a double
 # F4; the error page left with Escape. Every wait has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
@@ -186,8 +186,6 @@ expect "utterance say en-US Something went wrong. Please try again. Press Enter 
 key Return
 step_name="Retry: the list"
 expect "utterance say hi-IN 1. " 240
-key Down
-expect_spoken "2. " 10
 
 step_name="signed-in start"
 stop_app

@@ -127,8 +127,11 @@ void followFocus(QApplication& app)
     // A menu that opens is announced by a screen reader as it appears.
     app.installEventFilter(new PopupLogger(&app));
     QObject::connect(&app, &QApplication::focusChanged, &app, [](QWidget*, QWidget* now) {
-        if (!now)
+        if (!now) {
+            // Keys that reach no control: worth seeing when a key seems to do nothing.
+            Log::write(QLatin1String(prefix) + QStringLiteral("focus none"));
             return;
+        }
         QString name = now->accessibleName();
         if (name.isEmpty())
             if (const auto* button = qobject_cast<const QAbstractButton*>(now))
