@@ -9,12 +9,14 @@
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
 #include "core/platform/termination_signal.h"
+#include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/common/enter_presses_buttons.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -27,13 +29,19 @@
 namespace {
 
 // Builds the platform bundle; the window-bound parts are added once the window exists.
-std::unique_ptr<Platform> makePlatform(const QString& dataRoot)
+std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtterances)
 {
     auto p = std::make_unique<Platform>();
     p->folders = dataRoot.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(dataRoot);
     p->scheduler = std::make_unique<QtScheduler>();
-    p->audio = std::make_unique<QtAudioPlayerFactory>();
-    p->speech = std::make_unique<SpeechEngineFactory>(std::make_unique<QtSpeechService>());
+    std::unique_ptr<AudioPlayerFactory> audio = std::make_unique<QtAudioPlayerFactory>();
+    std::unique_ptr<SpeechService> speech = std::make_unique<QtSpeechService>();
+    if (logUtterances) {
+        audio = UtteranceLog::playing(std::move(audio));
+        speech = UtteranceLog::speaking(std::move(speech));
+    }
+    p->audio = std::move(audio);
+    p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
     p->keyboard = std::make_unique<KeyboardHub>();
     p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
     auto secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
@@ -68,11 +76,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption server(QStringLiteral("server"),
         QStringLiteral("Talk to the content server at <address> for this run."), QStringLiteral("address"));
     options.addOption(server);
+    const QCommandLineOption logUtterances(QStringLiteral("log-utterances"),
+        QStringLiteral("Write every utterance and sound to the log (what the real-window tests read)."));
+    options.addOption(logUtterances);
     options.process(app);
 
     if (options.isSet(server))
         ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
-    auto platform = makePlatform(options.value(dataRoot));
+    auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances));
+    if (options.isSet(logUtterances))
+        UtteranceLog::followFocus(app);
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
 
@@ -90,6 +103,9 @@ int main(int argc, char* argv[])
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);
+    // Installed after the hub's filter, so it is asked first: a focused button takes its Enter.
+    EnterPressesButtons enterPressesButtons;
+    app.installEventFilter(&enterPressesButtons);
 
     // The learner's font and colours, for every screen from the first on.
     FontColorThemeController theme;

@@ -24,7 +24,10 @@ int main(int argc, char* argv[])
         QStringLiteral("folder"), QStringLiteral(KORUMBELA_SAMPLE_COURSE_DIR));
     const QCommandLineOption media(QStringLiteral("media"), QStringLiteral("The folder of the media archives."),
         QStringLiteral("folder"), QStringLiteral(KORUMBELA_SAMPLE_MEDIA_DIR));
-    options.addOptions({port, course, media});
+    const QCommandLineOption failLessons(QStringLiteral("fail-lessons"),
+        QStringLiteral("Answer the first <count> requests for the lessons with a server error."), QStringLiteral("count"),
+        QStringLiteral("0"));
+    options.addOptions({port, course, media, failLessons});
     options.process(app);
 
     bool portIsNumber = false;
@@ -41,6 +44,7 @@ int main(int argc, char* argv[])
         log << request.method << u' ' << request.path << u' ' << status << Qt::endl;
     });
     SampleContentServer server(http, {options.value(course), options.value(media)});
+    server.failLessonRequests(options.value(failLessons).toInt());
     if (server.courseLanguages().isEmpty()) {
         std::fprintf(stderr, "No course in %s\n", qPrintable(options.value(course)));
         return 1;

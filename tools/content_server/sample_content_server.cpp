@@ -121,7 +121,13 @@ void SampleContentServer::addAccountRoutes()
 void SampleContentServer::addContentRoutes()
 {
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/dictionary/lessons"),
-        [this](const Request& r) { return courseFile(r, QStringLiteral("lessons.json")); });
+        [this](const Request& r) {
+            if (lessonFailures_ > 0) {
+                --lessonFailures_;
+                return message(QStringLiteral("The lessons are not available now"), 500);
+            }
+            return courseFile(r, QStringLiteral("lessons.json"));
+        });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/dictionary/other_master"),
         [this](const Request& r) { return courseFile(r, QStringLiteral("other_master.json")); });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/generate_zip_content"),

@@ -28,6 +28,10 @@ public:
     // The course languages found in the course folder, in upper case.
     QStringList courseLanguages() const { return courseLanguages_; }
 
+    // The next `count` requests for the lessons are answered with a server error (500), so a
+    // failed refresh can be shown and tried.
+    void failLessonRequests(int count) { lessonFailures_ = count; }
+
 private:
     struct Account {
         qint64 id = 0;
@@ -89,5 +93,6 @@ private:
     };
     QHash<QString, Certificate> certificates_; // signature of a handed-out address -> its certificate
     qint64 nextAccountId_ = 1;
+    int lessonFailures_ = 0;
     quint64 tokenCounter_ = 0;
 };

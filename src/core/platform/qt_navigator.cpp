@@ -1,5 +1,6 @@
 #include "core/platform/qt_navigator.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -103,7 +104,17 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
     w->setWindowModality(Qt::ApplicationModal);
     dialogs_.push_back(std::move(entry));
     w->show();
+    w->activateWindow();
     w->setFocus();
+}
+
+void QtNavigator::activateTopWindow()
+{
+    // A window manager need not hand the keyboard back to the window under a closed dialog: the
+    // keys would reach no window at all. The window on top asks for it.
+    QWidget* top = dialogs_.empty() ? host_.window() : dialogs_.back().widget.get();
+    if (top && top->isVisible())
+        top->activateWindow();
 }
 
 void QtNavigator::closeDialog(const QVariant& result)
@@ -114,6 +125,7 @@ void QtNavigator::closeDialog(const QVariant& result)
     dialogs_.pop_back();
     top.widget->hide();
     dispose(std::move(top.widget));
+    activateTopWindow();
     deliver(top, result);
 }
 
@@ -126,6 +138,7 @@ bool QtNavigator::closeThisDialog(const QWidget* dialog, const QVariant& result)
     dialogs_.erase(it);
     entry.widget->hide();
     dispose(std::move(entry.widget));
+    activateTopWindow();
     deliver(entry, result);
     return true;
 }
@@ -145,13 +158,17 @@ QWidget* QtNavigator::currentScreen() const
 
 void QtNavigator::add(Entry entry)
 {
-    host_.addWidget(entry.widget.get());
+    QWidget* screen = entry.widget.get();
+    // Listed before the stack may show it (an empty stack shows what it is given at once): a
+    // screen that asks on its first show whether it is on top is told that it is.
     screens_.push_back(std::move(entry));
+    host_.addWidget(screen);
     showTop();
 }
 
 QtNavigator::Entry QtNavigator::takeTop()
 {
+    parkFocus(nullptr);
     Entry top = std::move(screens_.back());
     screens_.pop_back();
     host_.removeWidget(top.widget.get());
@@ -165,13 +182,39 @@ void QtNavigator::dispose(std::unique_ptr<QWidget> widget)
         widget.release()->deleteLater();
 }
 
+void QtNavigator::parkFocus(const QWidget* keeper)
+{
+    // A focus left inside a page that goes away or under another would be moved by Qt to the next
+    // Tab stop it finds (a control that may speak, like a menu button); it waits on the host while
+    // the screens change, and the screen on top then gets it from focusScreen.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused != &host_ && host_.isAncestorOf(focused) && !(keeper && keeper->isAncestorOf(focused)))
+        host_.setFocus(Qt::OtherFocusReason);
+}
+
+void QtNavigator::focusScreen(Entry& entry)
+{
+    QWidget* screen = entry.widget.get();
+    const bool firstShow = !entry.shown;
+    entry.shown = true;
+    // On its first show the screen's initial control (its focus proxy), unless the screen gave the
+    // focus to a control itself while it was being shown; on its return, the control that had it.
+    QWidget* last = screen->focusWidget();
+    const bool lastUsable = last && last != screen && screen->isAncestorOf(last) && last->isVisibleTo(screen)
+        && last->isEnabled();
+    if (lastUsable && (!firstShow || !screen->focusProxy() || last == screen->focusProxy()))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        screen->setFocus(Qt::OtherFocusReason);
+}
+
 void QtNavigator::showTop()
 {
     if (screens_.empty())
         return;
-    QWidget* w = screens_.back().widget.get();
-    host_.setCurrentWidget(w);
-    w->setFocus();
+    parkFocus(screens_.back().widget.get());
+    host_.setCurrentWidget(screens_.back().widget.get());
+    focusScreen(screens_.back());
 }
 
 void QtNavigator::deliver(Entry& entry, const QVariant& result)

@@ -9,6 +9,9 @@
 class QStackedWidget;
 
 // Screens live in a stacked widget inside the main window; dialogs are modal windows above it.
+// The screen on top has the keyboard focus: on its first show its initial control (the screen's
+// focus proxy, unless the screen focused a control of its own while being shown), on its return
+// the control that last had the focus in it, else the initial control again.
 class QtNavigator final : public Navigator {
     Q_OBJECT
 public:
@@ -39,12 +42,18 @@ private:
         QPointer<const QObject> context;
         bool hasContext = false;
         ResultHandler onResult;
+        // Whether the screen has been on top: its first show gives the focus to its initial control.
+        bool shown = false;
     };
 
     void add(Entry entry);
     Entry takeTop();
     void dispose(std::unique_ptr<QWidget> widget);
     void showTop();
+    // Unless it is inside keeper.
+    void parkFocus(const QWidget* keeper);
+    static void focusScreen(Entry& entry);
+    void activateTopWindow();
     static void deliver(Entry& entry, const QVariant& result);
 
     QStackedWidget& host_;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
@@ -151,3 +157,131 @@ TEST(QtNavigator, ADialogClosesItselfWhereverItStandsAndOnlyOnce)
     navigator.closeDialog({});
     EXPECT_FALSE(navigator.hasDialog());
 }
+
+namespace {
+
+// A screen like the lists: a menu button first in the Tab order (it would speak when focused), a
+// field, and the rows it names as its initial control. It counts the focus the menu button gets.
+class ListLikeScreen final : public QWidget {
+public:
+    explicit ListLikeScreen(const QString& name, bool namesInitialControl)
+    {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        menu = new QToolButton(this);
+        menu->setFocusPolicy(Qt::StrongFocus);
+        field = new QLineEdit(this);
+        rows = new QListWidget(this);
+        rows->addItem(QStringLiteral("1. first"));
+        for (QWidget* w : {static_cast<QWidget*>(menu), static_cast<QWidget*>(field), static_cast<QWidget*>(rows)})
+            layout->addWidget(w);
+        menu->installEventFilter(this);
+        if (namesInitialControl)
+            setFocusProxy(rows);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == menu && event->type() == QEvent::FocusIn)
+            ++menuFocused;
+        return QWidget::eventFilter(watched, event);
+    }
+
+    QToolButton* menu;
+    QLineEdit* field;
+    QListWidget* rows;
+    int menuFocused = 0;
+};
+
+ListLikeScreen* screenOf(Navigator& navigator)
+{
+    return static_cast<ListLikeScreen*>(static_cast<QtNavigator&>(navigator).currentScreen());
+}
+
+TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBack)
+{
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    auto* windowLayout = new QVBoxLayout(&window);
+    windowLayout->addWidget(host);
+    QtNavigator qtNavigator(*host, [](const Route& route) {
+        return std::make_unique<ListLikeScreen>(route.name, route.name != QStringLiteral("plain"));
+    });
+    Navigator& navigator = qtNavigator;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    navigator.replaceAll(QStringLiteral("lessons"));
+    ListLikeScreen* lessons = screenOf(navigator);
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows) << "first show: the initial control";
+
+    // The learner moved to the field; another screen comes and goes.
+    lessons->field->setFocus(Qt::TabFocusReason);
+    navigator.push(QStringLiteral("tests"));
+    ListLikeScreen* tests = screenOf(navigator);
+    EXPECT_EQ(QApplication::focusWidget(), tests->rows) << "a pushed screen: its initial control, not its first Tab stop";
+    EXPECT_EQ(tests->menuFocused, 0) << "the menu button of a list that appears is not focused on the way";
+    navigator.pop();
+    EXPECT_EQ(QApplication::focusWidget(), lessons->field) << "back: the control that had the focus";
+    EXPECT_EQ(lessons->menuFocused, 0) << "a screen going away does not hand the focus on to the next Tab stop";
+
+    // A control that gave the focus up: back to the initial control, not to the screen itself.
+    lessons->field->clearFocus();
+    navigator.push(QStringLiteral("tests"));
+    navigator.pop();
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows);
+
+    // A screen that names no initial control but focuses one of its own while being built keeps it.
+    navigator.push(Route(QStringLiteral("plain")), nullptr, {});
+    ListLikeScreen* plain = screenOf(navigator);
+    EXPECT_EQ(plain->menuFocused, 0);
+    navigator.replace(QStringLiteral("tests"));
+    EXPECT_EQ(QApplication::focusWidget(), screenOf(navigator)->rows) << "a replacing screen is shown for the first time";
+    EXPECT_EQ(screenOf(navigator)->menuFocused, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Writes, when it is first shown, which route the navigator has on top.
+class TopAskingScreen final : public QWidget {
+public:
+    TopAskingScreen(Navigator& navigator, QStringList& heard)
+        : navigator_(navigator)
+        , heard_(heard)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        const QStringList stack = navigator_.routeStack();
+        heard_ << (stack.isEmpty() ? QStringLiteral("(none)") : stack.last());
+    }
+
+private:
+    Navigator& navigator_;
+    QStringList& heard_;
+};
+
+TEST(QtNavigator, AScreenShownIsAlreadyTheTopRouteWhenItAsks)
+{
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    QStringList heard;
+    std::unique_ptr<QtNavigator> qtNavigator;
+    qtNavigator = std::make_unique<QtNavigator>(
+        *host, [&](const Route&) { return std::make_unique<TopAskingScreen>(*qtNavigator, heard); });
+    Navigator& navigator = *qtNavigator;
+    window.show();
+    // The splash replaced by the list (the stack is empty for a moment), then a screen pushed.
+    navigator.replace(QStringLiteral("splash"));
+    navigator.replace(QStringLiteral("lessons"));
+    navigator.push(QStringLiteral("welcome"));
+    EXPECT_EQ(heard, (QStringList {QStringLiteral("splash"), QStringLiteral("lessons"), QStringLiteral("welcome")}));
+}
+
+} // namespace

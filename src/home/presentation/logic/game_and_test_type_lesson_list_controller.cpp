@@ -68,6 +68,9 @@ void GameAndTestTypeLessonListController::init()
             ready.lessons.append(Lesson {ok ? id : 0, int(row.number), row.name, row.nameAudio, false});
         }
         publish(ready);
+        // No row takes the focus, so nothing else would tell the learner what the list shows.
+        if (ready.lessons.isEmpty())
+            nameSpeech_->speakUiText(emptyListText);
     } catch (const std::exception& e) {
         Log::write(QStringLiteral("Exception accur in fetching lesson list from local db ") + QString::fromUtf8(e.what()));
     }
@@ -169,10 +172,7 @@ void GameAndTestTypeLessonListController::speakMoreOptionsButton()
         nameSpeech_->stop();
     Platform::current().scheduler->singleShot(moreOptionsSpeechDelayMs, this, [this] {
         // The button's name is English whatever the course language.
-        SpeechEngine& tts = nameSpeech_->tts();
-        tts.setLanguage(QStringLiteral("en-US"));
-        tts.speak(QStringLiteral("More Options button"));
-        tts.setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
+        nameSpeech_->speakUiText(moreOptionsButtonText);
     });
 }
 

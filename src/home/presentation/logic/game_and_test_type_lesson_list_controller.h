@@ -29,6 +29,9 @@ class GameAndTestTypeLessonListController final : public QObject {
     Q_OBJECT
 public:
     static constexpr int moreOptionsSpeechDelayMs = 500;
+    static inline const QString moreOptionsButtonText = QStringLiteral("More Options button");
+    // Shown, and spoken, in place of the rows when the course language has no such lessons.
+    static inline const QString emptyListText = QStringLiteral("Lesson List is null");
     static constexpr int moreOptionsSpeechPauseMs = 2000;
     // Shared by every games and tests list of the run: while false the menu button is not announced.
     static inline bool moreOptionsSpeechAllowed = true;
@@ -37,7 +40,7 @@ public:
         LessonListCategory category, LessonListUseCases useCases, QObject* parent = nullptr);
     ~GameAndTestTypeLessonListController() override;
 
-    // Reads the category's lessons of the stored course language.
+    // Reads the category's lessons of the stored course language; an empty list says so.
     void init();
     const GameAndTestTypeLessonListViewState& state() const { return state_; }
     LessonListCategory category() const { return category_; }

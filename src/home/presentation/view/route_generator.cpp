@@ -1,6 +1,8 @@
 #include "home/presentation/view/route_generator.h"
 
 #include "app_services.h"
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/test_runner.h"
@@ -182,14 +184,41 @@ ErrorRouteScreen::ErrorRouteScreen(QWidget* parent)
 {
     setObjectName(QStringLiteral("ErrorRouteScreen"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Error route"), this);
+    auto* title = new QLabel(ErrorRouteController::pageText, this);
     title->setObjectName(QStringLiteral("title"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto* body = new QLabel(QStringLiteral("Error route"), this);
+    auto* body = new QLabel(ErrorRouteController::pageText, this);
     body->setObjectName(QStringLiteral("body"));
     body->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addWidget(body, 1);
+    // The page itself takes the focus (nothing on it to act on), so a screen reader reads it too.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(ErrorRouteController::spokenText);
+}
+
+ErrorRouteScreen::~ErrorRouteScreen()
+{
+    if (controller_)
+        Platform::current().keyboard->removeHandler(this);
+}
+
+void ErrorRouteScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Made when first shown: a page that is only built (the route table's tests) needs no platform.
+    if (!controller_)
+        controller_ = std::make_unique<ErrorRouteController>();
+    // Its keys only while it is on top: the hub hands every key to every handler.
+    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& key) { return controller_->onKeyPressedByUser(key); });
+    controller_->announce();
+}
+
+void ErrorRouteScreen::hideEvent(QHideEvent* event)
+{
+    if (controller_)
+        Platform::current().keyboard->removeHandler(this);
+    QWidget::hideEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/navigator.h"
+#include "home/presentation/logic/other_controller/error_route_controller.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,9 +25,18 @@ private:
     AppServices& services_;
 };
 
-// The page of an unknown route: a title bar and a centred text, both "Error route".
+// The page of an unknown route: a title bar and a centred text, both "Error route". It speaks
+// when it comes up, and Escape or a double F4 leaves it (ErrorRouteController).
 class ErrorRouteScreen final : public QWidget {
     Q_OBJECT
 public:
     explicit ErrorRouteScreen(QWidget* parent = nullptr);
+    ~ErrorRouteScreen() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::unique_ptr<ErrorRouteController> controller_;
 };

@@ -3,6 +3,7 @@
 #include "core/util/constant.h"
 #include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
+#include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "support/seeded_course.h"
 
@@ -216,6 +217,30 @@ TEST_F(GameAndTestListControllerTest, TheMenuButtonIsAnnouncedUnlessAChoiceWasJu
     controller->onMenuAreaFocused();
     fake().scheduler.advance(1000);
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("say")).size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameAndTestListControllerTest, AnEmptyListSaysWhatItShowsAndNotTheMenuButton)
+{
+    const struct {
+        const char* courseLanguage;
+        bool empty;
+    } cases[] = {{"DE", true}, {"MR", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.courseLanguage);
+        LocalSfStorage(fake().preferences, fake().secrets).changeCourseLanguage(QString::fromLatin1(c.courseLanguage));
+        fake().transcript.clear();
+        GameAndTestTypeLessonListController controller(LessonListCategory::games, LessonListUseCases::of(local.useCases()));
+        controller.init();
+        fake().scheduler.advance(GameAndTestTypeLessonListController::moreOptionsSpeechDelayMs * 2);
+        EXPECT_EQ(controller.state().lessons.isEmpty(), c.empty);
+        const QString said = fake().transcript.lines().filter(QStringLiteral("say ")).join(u'\n');
+        EXPECT_EQ(said.contains(GameAndTestTypeLessonListController::emptyListText), c.empty) << said.toStdString();
+        EXPECT_FALSE(said.contains(GameAndTestTypeLessonListController::moreOptionsButtonText)) << said.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "home/presentation/view/route_generator.h"
 
 #include "app_services.h"
+#include "core/platform/keyboard_hub.h"
 #include "core/util/route_names.h"
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
@@ -12,6 +13,7 @@
 #include "home/presentation/view/game_type_based_screens/game_summary_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
+#include "support/fakes.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,29 @@ TEST_F(RouteTableTest, TheResultRouteGradesItsScoreAndGameSummaryIsThePlaceholde
     for (const QLabel* label : labels)
         texts << label->text();
     EXPECT_EQ(texts, (QStringList {QStringLiteral("GameSummary"), QStringLiteral("Hello User")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ErrorRouteScreen, SpeaksWhenShownAndTakesEscapeOnlyWhileShown)
+{
+    FakePlatform fake;
+    fake.navigator.push(RouteNames::lessonList, nullptr, {});
+    fake.navigator.push(QStringLiteral("LessonTypeName.HELP"), nullptr, {});
+    ErrorRouteScreen page;
+    KeyEvent escape;
+    escape.logicalKey = LogicalKeys::escape;
+    escape.type = KeyEvent::Type::Up;
+    EXPECT_FALSE(fake.platform.keyboard->dispatch(escape)) << "not shown: not its keys";
+    page.show();
+    EXPECT_TRUE(fake.transcript.lines().join(u'\n').contains(ErrorRouteController::spokenText));
+    page.hide();
+    EXPECT_FALSE(fake.platform.keyboard->dispatch(escape)) << "covered: not its keys";
+    page.show();
+    EXPECT_TRUE(fake.platform.keyboard->dispatch(escape));
+    EXPECT_EQ(fake.navigator.routeStack(), QStringList {RouteNames::lessonList});
 }
 
 } // namespace

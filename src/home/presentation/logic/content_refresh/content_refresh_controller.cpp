@@ -47,6 +47,15 @@ std::optional<MediaContentPaths> pathsOf(const QString& courseLanguage)
 }
 
 // Runs then(result) in the UI thread once the background work has ended, unless context has gone.
+// The failed view: started, and neither a phase, the lessons nor the archive error.
+bool isFailedState(const FetchDataFromServerState& s)
+{
+    return s.isStarted && !s.isFetchingLessonData && !s.isSavingLessonData && !s.isFetchingOtherMasterData
+        && !s.isSavingOtherMasterData && !s.isReadingLocalData && !s.isWipingOldData && !s.isDataReady
+        && !s.isFetchingMediaUrl && !s.isDownloadingZipFile && !s.isExtractingZipFile && !s.hasZipFileError
+        && !s.isReadingOfflineFile;
+}
+
 template <typename T, typename Then>
 void whenDone(QFuture<T> future, QObject* context, Then then)
 {
@@ -75,10 +84,12 @@ ContentRefreshController::ContentRefreshController(ContentRefreshServices servic
     tts_->setPitch(1.1);
     tts_->setSpeechRate(0.5);
     tts_->setVolume(1.0);
+    waitingSpeech_ = Platform::current().scheduler->createTimer([this] { speakUi(waitingText); }, true);
 }
 
 ContentRefreshController::~ContentRefreshController()
 {
+    waitingSpeech_->stop();
     spokenProgress_.stop();
     downloader_.reset();
 }
@@ -88,7 +99,44 @@ ContentRefreshController::~ContentRefreshController()
 void ContentRefreshController::publish(FetchDataFromServerState next)
 {
     state_ = std::move(next);
+    // A hung server is heard as waiting, not as silence: the requests' phases say so until they end.
+    const bool waitsForServer = state_.isFetchingLessonData || state_.isFetchingOtherMasterData || state_.isFetchingMediaUrl;
+    if (!waitsForServer)
+        waitingSpeech_->stop();
+    else if (!waitingSpeech_->isActive())
+        waitingSpeech_->start(waitingSpeechMs);
     emit stateChanged(state_);
+}
+
+void ContentRefreshController::speakUi(const QString& text)
+{
+    // The refresh's own texts are English, whatever the course language.
+    tts_->stop();
+    tts_->setLanguage(QStringLiteral("en-US"));
+    tts_->speak(text);
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
+}
+
+void ContentRefreshController::speakFailure(const QString& text)
+{
+    speakUi(text + QStringLiteral(". ") + tryAgainText.trimmed() + QStringLiteral(". ") + failureKeysText);
+}
+
+void ContentRefreshController::announce(const QString& text)
+{
+    speakUi(text.trimmed());
+}
+
+bool ContentRefreshController::hasFailed() const
+{
+    return !running_ && isFailedState(state_);
+}
+
+bool ContentRefreshController::retry()
+{
+    if (!hasFailed() || courseLanguage_.isEmpty())
+        return false;
+    return fetchDataEitherOnlineOrOffline(courseLanguage_);
 }
 
 void ContentRefreshController::publishPhase(Flag flag)
@@ -135,12 +183,15 @@ void ContentRefreshController::fail(const QString& courseLanguage)
     failed.isStarted = true;
     publish(failed);
     end(courseLanguage, false);
+    // Said after the progress has stopped, so nothing cuts it short.
+    speakFailure(failedText);
 }
 
 void ContentRefreshController::failWithZipError(const QString& courseLanguage)
 {
     publishPhase(&FetchDataFromServerState::hasZipFileError);
     end(courseLanguage, false);
+    speakFailure(zipErrorText);
 }
 
 void ContentRefreshController::end(const QString& courseLanguage, bool success)
@@ -158,6 +209,7 @@ bool ContentRefreshController::fetchDataEitherOnlineOrOffline(const QString& cou
 {
     if (!begin("fetchDataEitherOnlineOrOffline"))
         return false;
+    courseLanguage_ = courseLanguage;
     runRoad(courseLanguage);
     return true;
 }
@@ -532,6 +584,7 @@ bool ContentRefreshController::syncDataOffline()
         return false;
     if (!begin("syncDataOffline"))
         return false;
+    courseLanguage_ = *courseLanguage;
     importArchiveContent(*courseLanguage);
     return true;
 }

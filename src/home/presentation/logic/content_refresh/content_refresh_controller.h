@@ -83,6 +83,24 @@ public:
     // lists that the lessons read, as a refresh does at its end.
     void loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows);
 
+    // Whether the refresh ended in a failure view (failed, or the archive error) that waits for the learner.
+    bool hasFailed() const;
+    // From a failure view: the road that failed, again, for the same course language. False when
+    // nothing failed or a road is running.
+    bool retry();
+    // Speaks one of the refresh view's texts (a control that took the focus).
+    void announce(const QString& text);
+
+    // What a failure view says: its texts, then the keys that lead on from it.
+    static inline const QString failedText = QStringLiteral("Something went wrong");
+    static inline const QString tryAgainText = QStringLiteral(" Please try again");
+    static inline const QString zipErrorText = QStringLiteral("Something went wrong with zip file");
+    static inline const QString failureKeysText
+        = QStringLiteral("Press Enter to try again, or Escape to go back to the lesson list");
+    // Said every few seconds while a request waits for the server's answer.
+    static inline const QString waitingText = QStringLiteral("Please wait");
+    static constexpr int waitingSpeechMs = SpokenProgress::tickMs;
+
 signals:
     void stateChanged(const FetchDataFromServerState& state);
     void fractionsChanged(const ContentRefreshFractions& fractions);
@@ -129,6 +147,8 @@ private:
     void failWithZipError(const QString& courseLanguage);
     void end(const QString& courseLanguage, bool success);
     bool isMediaDownloadOn() const;
+    void speakFailure(const QString& text);
+    void speakUi(const QString& text);
 
     ContentRefreshServices services_;
     // While the new content is being written: its transaction, and the repository whose jobs run in it.
@@ -137,6 +157,10 @@ private:
     std::unique_ptr<SpeechEngine> tts_;
     SpokenProgress spokenProgress_;
     std::unique_ptr<MediaArchiveDownloader> downloader_;
+    // While a request waits for the server: "Please wait" at every tick.
+    std::unique_ptr<Timer> waitingSpeech_;
+    // The course language of the road that runs, or of the last one.
+    QString courseLanguage_;
     FetchDataFromServerState state_;
     ContentRefreshFractions fractions_;
     bool running_ = false;

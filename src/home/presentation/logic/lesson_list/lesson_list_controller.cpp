@@ -93,8 +93,78 @@ void LessonListController::publish(LessonListViewState next)
 {
     if (next == state_)
         return;
+    const QString shownBefore = messageOf(state_);
     state_ = std::move(next);
     emit stateChanged(state_);
+    // A message in place of the rows is heard as well as seen (no row takes the focus to speak).
+    const QString shown = messageOf(state_);
+    if (shown != shownBefore && isSpokenMessage(shown))
+        announceControl(shown);
+}
+
+QString LessonListController::messageOf(const LessonListViewState& state)
+{
+    if (!state.isStarted)
+        return {};
+    if (state.isReadingLocalData)
+        return QStringLiteral("Loading");
+    if (!state.isDataReady)
+        return QStringLiteral("Something went wrong");
+    if (!state.displayedLessons.isEmpty())
+        return {};
+    if (!state.searchText.isEmpty())
+        return noLessonFoundText;
+    return state.loadedLessonCount == 0 ? emptyListText : QStringLiteral("Loading");
+}
+
+bool LessonListController::isSpokenMessage(const QString& message)
+{
+    // "Something went wrong" stands behind the content refresh's own views, which speak.
+    return message == emptyListText || message == noLessonFoundText;
+}
+
+void LessonListController::announceControl(const QString& text)
+{
+    if (!isTopRoute())
+        return;
+    stopNameSpeech();
+    lessonNameTimer_->stop();
+    pendingNameSpeech_ = [this, text] { nameSpeech_->speakUiText(text); };
+    lessonNameTimer_->start(nameSpeechDelayMs);
+}
+
+QString LessonListController::spokenNameOf(AppBarControl control, const LessonListViewState& state)
+{
+    switch (control) {
+    case AppBarControl::search:
+        return QStringLiteral("Search by lesson number, edit box");
+    case AppBarControl::courseLanguage:
+        return QStringLiteral("Course language ") + state.courseLanguageName;
+    case AppBarControl::userName:
+        return QStringLiteral("Learner ") + state.userName;
+    case AppBarControl::moreOptions:
+        return QStringLiteral("More Options button");
+    }
+    return {};
+}
+
+void LessonListController::showLocalLessons(const QString& courseLanguage)
+{
+    if (const auto rows = fetchLessonDataFromLocalDb(courseLanguage, LessonListCategory::all)) {
+        showLessons(*rows);
+        return;
+    }
+    // Rows of another course language must not stand in for this one's.
+    Constants::listOfLessonTableData.clear();
+    lessonList_.clear();
+    LessonListViewState empty = state_;
+    empty.isStarted = true;
+    empty.isReadingLocalData = false;
+    empty.isDataReady = true;
+    empty.loadedLessonCount = 0;
+    empty.displayedLessons.clear();
+    empty.searchText.clear();
+    publish(empty);
 }
 
 void LessonListController::init()

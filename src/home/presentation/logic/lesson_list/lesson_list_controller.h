@@ -57,6 +57,23 @@ public:
     const LessonListViewState& state() const { return state_; }
 
     void selectModeForDownloadingLessonData(const QString& courseLanguage);
+    // The lessons of the course language that the database holds, without a refresh from the
+    // server: none shows the empty list (with the menu, from which the content can be loaded).
+    void showLocalLessons(const QString& courseLanguage);
+
+    // What the list area shows in place of the rows ("" while it shows the rows or nothing).
+    static QString messageOf(const LessonListViewState& state);
+    // Whether that message is spoken when it appears: what the learner can act on, not "Loading".
+    static bool isSpokenMessage(const QString& message);
+    static inline const QString emptyListText = QStringLiteral("Lesson List is null");
+    static inline const QString noLessonFoundText = QStringLiteral("No Lesson Found");
+
+    // One of the screen's own controls took the focus: its text is spoken, after the same short
+    // pause as a row (several quick moves speak the last only).
+    void announceControl(const QString& text);
+    // The app bar's Tab stops, and what each says when Tab or Shift+Tab reaches it.
+    enum class AppBarControl { search, courseLanguage, userName, moreOptions };
+    static QString spokenNameOf(AppBarControl control, const LessonListViewState& state);
     std::optional<QList<LessonTableData>> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category);
     void onNavigatingToSubLesson();
     void refreshData();

@@ -62,6 +62,18 @@ void LessonNameSpeech::stop()
         player_->stop();
 }
 
+void LessonNameSpeech::speakUiText(const QString& text)
+{
+    if (isReleased())
+        return;
+    ++generation_; // a pending press-Enter prompt does not follow it
+    disconnect(player_.get(), nullptr, this, nullptr);
+    stop();
+    tts_->setLanguage(uiLanguage);
+    tts_->speak(text);
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
+}
+
 void LessonNameSpeech::stopSpeech()
 {
     tts_->stop();

@@ -25,12 +25,19 @@ QString lessonTitleLine(const LessonTableData& row);
 class LessonNameSpeech final : public QObject {
     Q_OBJECT
 public:
+    // The voice of the list's own texts, which are English.
+    static inline const QString uiLanguage = QStringLiteral("en-US");
+
     explicit LessonNameSpeech(QObject* parent = nullptr);
     ~LessonNameSpeech() override;
 
     // The list's speech settings: the course language's voice, pitch 1.1, rate 0.5, full volume.
     void setUp();
     void speak(int index, const QString& text, const QString& nameAudio);
+    // One of the list's own texts (a control that took the focus, a message shown in place of the
+    // rows), in English whatever the course language; what sounded before stops. The course
+    // language's voice is set again for the rows.
+    void speakUiText(const QString& text);
     // Stops the speech and, when it plays, the name recording.
     void stop();
     void stopSpeech();

@@ -2,6 +2,7 @@
 
 #include "home/presentation/logic/other_controller/account_form_speech.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/reading_order.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -10,44 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool takesTabFocus(const QWidget& widget)
-{
-    return (widget.focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget.focusProxy();
-}
-
-void collectInReadingOrder(const QLayout& layout, std::vector<QPointer<QWidget>>& order);
-
-// A focusable element is one stop; a composite (a drop-down with its label, a PIN field with its
-// button) gives its own elements in its own reading order.
-void collectInReadingOrder(QWidget& widget, std::vector<QPointer<QWidget>>& order)
-{
-    if (takesTabFocus(widget)) {
-        order.emplace_back(&widget);
-        return;
-    }
-    if (const QLayout* layout = widget.layout()) {
-        collectInReadingOrder(*layout, order);
-        return;
-    }
-    for (QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!child->isWindow())
-            collectInReadingOrder(*child, order);
-}
-
-void collectInReadingOrder(const QLayout& layout, std::vector<QPointer<QWidget>>& order)
-{
-    for (int i = 0; i < layout.count(); ++i) {
-        QLayoutItem* item = layout.itemAt(i);
-        if (QWidget* widget = item->widget())
-            collectInReadingOrder(*widget, order);
-        else if (const QLayout* inner = item->layout())
-            collectInReadingOrder(*inner, order);
-    }
-}
-
-} // namespace
 
 AccountFormKeys::AccountFormKeys(
     QWidget& form, AccountFormSpeech& speech, std::vector<SpeakingField> fields, bool moveFocusByUpDown)
@@ -59,7 +22,7 @@ AccountFormKeys::AccountFormKeys(
 {
     // The widgets are made in whatever order their owners need; the learner meets them as laid out.
     if (const QLayout* layout = form.layout())
-        collectInReadingOrder(*layout, readingOrder_);
+        readingOrder_ = tabStopsInReadingOrder(*layout);
 }
 
 AccountFormKeys* AccountFormKeys::install(
@@ -97,7 +60,7 @@ bool AccountFormKeys::tabFrom(QWidget& from, bool forward)
     for (std::ptrdiff_t step = 1; step < count; ++step) {
         const std::ptrdiff_t index = ((start + (forward ? step : -step)) % count + count) % count;
         QWidget* candidate = readingOrder_[std::size_t(index)];
-        if (candidate && candidate->isEnabled() && candidate->isVisibleTo(&form_) && takesTabFocus(*candidate)) {
+        if (candidate && isTabStopNow(*candidate, form_)) {
             candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

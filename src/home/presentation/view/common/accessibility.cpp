@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QColor>
+#include <QEvent>
+#include <QString>
 #include <QWidget>
 
 namespace {
@@ -60,4 +63,46 @@ bool isKeptOutOfAccessibilityTree(const QWidget* widget)
         if (w->property(kSilentProperty).toBool())
             return true;
     return false;
+}
+
+namespace {
+
+// Sets the frame of its widget as the focus comes and goes, in the highlight colour of the window
+// the widget is in at that moment (the scheme may have changed since the widget was made).
+class FocusFrame final : public QObject {
+public:
+    explicit FocusFrame(QWidget& widget)
+        : QObject(&widget)
+    {
+        apply(widget, false);
+        widget.installEventFilter(this);
+    }
+
+    static void apply(QWidget& widget, bool focused)
+    {
+        const QColor colour = focused ? widget.window()->palette().color(QPalette::Highlight) : QColor(Qt::transparent);
+        widget.setStyleSheet(focusFrameStyleOf(widget.metaObject()->className(), colour));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            apply(*static_cast<QWidget*>(watched), event->type() == QEvent::FocusIn);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QString focusFrameStyleOf(const char* className, const QColor& colour)
+{
+    // The frame's room is kept while unfocused, so the content does not move when it appears.
+    return QLatin1String(className) + QStringLiteral(" { border: 3px solid %1; border-radius: 4px; }")
+        .arg(colour.alpha() == 0 ? QStringLiteral("transparent") : colour.name());
+}
+
+void showFocusFrame(QWidget& widget)
+{
+    new FocusFrame(widget); // owned by the widget
 }

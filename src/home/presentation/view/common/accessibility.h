@@ -1,5 +1,7 @@
 #pragma once
 
+class QColor;
+class QString;
 class QWidget;
 
 // A view that speaks for itself (its own text-to-speech) stays out of the accessibility tree, so a
@@ -9,3 +11,11 @@ void keepOutOfAccessibilityTree(QWidget* widget);
 
 // Whether the widget or one of its ancestors is kept out of the accessibility tree.
 bool isKeptOutOfAccessibilityTree(const QWidget* widget);
+
+// A clear frame in the colour scheme's highlight colour while the widget has the focus, for the
+// controls whose own look shows none or too faint a one (a field without a frame, a label that
+// takes the focus, a tool button). Set on the widget itself, so no other widget's look changes;
+// the colour is the window's when the focus arrives, so a change of scheme is followed.
+void showFocusFrame(QWidget& widget);
+// The style that showFocusFrame gives a widget of that class, with a frame of that colour.
+QString focusFrameStyleOf(const char* className, const QColor& colour);

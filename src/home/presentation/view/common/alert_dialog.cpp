@@ -4,6 +4,8 @@
 #include "home/presentation/view/common/announced_field.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
@@ -14,7 +16,8 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     // The box is taller on a landscape window, where the width leaves little room per line.
     const QSize screen = screenSize();
     const bool portrait = !(screen.width() > screen.height());
-    setFixedSize(int(screen.width() * 0.3), int(screen.height() * (portrait ? 0.3 : 0.6)));
+    baseHeight_ = int(screen.height() * (portrait ? 0.3 : 0.6));
+    setFixedSize(int(screen.width() * 0.3), baseHeight_);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor::fromRgba(isSuccess ? successColor : failureColor));
     // Its own light colours take black text in every scheme.
@@ -25,7 +28,7 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     // Made in reading order, which is also the order of the focus chain.
     if (!title.isEmpty())
         title_ = new AnnouncedField(title, 1, this);
-    message_ = new AnnouncedField(message, 5, this);
+    message_ = new AnnouncedField(message, maxMessageLines, this);
     actionRow_ = new QWidget(this);
     actionLayout_ = new QHBoxLayout(actionRow_);
 
@@ -48,6 +51,16 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     actionRow_->setVisible(false);
     for (auto& action : actions)
         addAction(std::move(action));
+    fitText();
+}
+
+void ShowAlertDialog::fitText()
+{
+    QLayout* box = layout();
+    if (!box)
+        return;
+    const int needed = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+    setFixedHeight(std::max(baseHeight_, needed));
 }
 
 void ShowAlertDialog::addAction(std::unique_ptr<QWidget> action)
@@ -60,4 +73,5 @@ void ShowAlertDialog::addAction(std::unique_ptr<QWidget> action)
     actionLayout_->addWidget(action.release());
     ++actionCount_;
     actionRow_->setVisible(true);
+    fitText();
 }

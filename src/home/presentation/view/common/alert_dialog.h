@@ -23,11 +23,18 @@ public:
     // Adds a button to the row of actions (made visible with the first one).
     void addAction(std::unique_ptr<QWidget> action);
 
+    // A message longer than this is cut off; the box is made tall enough for it.
+    static constexpr int maxMessageLines = 20;
+
     AnnouncedField* title() const { return title_; }
     AnnouncedField& message() const { return *message_; }
     int actionCount() const { return actionCount_; }
 
 private:
+    // The box grows downwards until the whole message fits (a long rule is not cut off).
+    void fitText();
+
+    int baseHeight_ = 0;
     AnnouncedField* title_ = nullptr;
     AnnouncedField* message_ = nullptr;
     QWidget* actionRow_ = nullptr;

@@ -39,6 +39,14 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
         if (const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage())
             screen_.controller().selectModeForDownloadingLessonData(*courseLanguage);
     });
+    connect(view_, &ContentRefreshView::retryRequested, controller_, [this] { controller_->retry(); });
+    // Back to the lessons that are there: the content before the refresh is kept whole.
+    connect(view_, &ContentRefreshView::backRequested, this, [this] {
+        controller_->clear();
+        if (const auto courseLanguage = LocalSfStorage().getCurrentCourseLanguage())
+            screen_.controller().showLocalLessons(*courseLanguage);
+    });
+    connect(view_, &ContentRefreshView::controlFocused, controller_, [this](const QString& text) { controller_->announce(text); });
     // Lessons loaded by the list itself replace an earlier failure view. When they are of a course
     // language whose shared lists are not loaded yet (the start, a change of course language), the
     // lists are loaded as after a refresh.

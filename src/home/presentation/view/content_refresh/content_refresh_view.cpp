@@ -4,6 +4,8 @@
 #include "home/presentation/view/common/downloading_dialog.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,6 +49,71 @@ void ContentRefreshView::clearContent()
         }
     focusFirst_ = nullptr;
     tryAgain_ = nullptr;
+    retry_ = nullptr;
+    onEnter_ = nullptr;
+}
+
+void ContentRefreshView::watchFocus(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool ContentRefreshView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // Only the learner's own move: a new phase that takes the focus is spoken by the refresh.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            if (auto* field = qobject_cast<AnnouncedField*>(watched))
+                emit controlFocused(field->announcedText());
+            else if (auto* button = qobject_cast<QPushButton*>(watched))
+                emit controlFocused(button->text() + QStringLiteral(" button"));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ContentRefreshView::keyPressEvent(QKeyEvent* event)
+{
+    // The texts of a failure view pass Enter and Escape on to here.
+    if (onEnter_ && !event->isAutoRepeat()) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            emit(this->*onEnter_)();
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            emit backRequested();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ContentRefreshView::addButton(QPushButton* button)
+{
+    layout_->addWidget(button, 0, Qt::AlignHCenter);
+    button->show();
+    content_.append(button);
+    watchFocus(button);
+}
+
+void ContentRefreshView::addFailureView(
+    const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)())
+{
+    addText(text);
+    addText(ContentRefreshController::tryAgainText);
+    addText(ContentRefreshController::failureKeysText, 2);
+    auto* button = new QPushButton(buttonText, this);
+    button->setObjectName(QLatin1String(buttonName));
+    connect(button, &QPushButton::clicked, this, pressed);
+    addButton(button);
+    onEnter_ = pressed;
+    if (pressed == &ContentRefreshView::retryRequested)
+        retry_ = button;
+    else
+        tryAgain_ = button;
 }
 
 void ContentRefreshView::addText(const QString& text, int maxLines)
@@ -56,6 +123,7 @@ void ContentRefreshView::addText(const QString& text, int maxLines)
     layout_->addWidget(field);
     field->show();
     content_.append(field);
+    watchFocus(field);
     if (!focusFirst_)
         focusFirst_ = field;
 }
@@ -66,6 +134,8 @@ void ContentRefreshView::addProgressBox(const QString& message, std::optional<do
     layout_->addWidget(box, 0, Qt::AlignHCenter);
     box->show();
     content_.append(box);
+    for (auto* field : box->findChildren<AnnouncedField*>())
+        watchFocus(field);
     if (!focusFirst_)
         focusFirst_ = box;
 }
@@ -106,21 +176,16 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addText(mediaWaitText, 2);
         addProgressBox(QStringLiteral("Preparing media"), f.downloadProgress);
     } else if (s.hasZipFileError) {
-        addText(QStringLiteral("Something went wrong with zip file"));
-        addText(QStringLiteral(" Please try again"));
-        tryAgain_ = new QPushButton(QStringLiteral("Try Again"), this);
-        tryAgain_->setObjectName(QStringLiteral("tryAgain"));
-        connect(tryAgain_, &QPushButton::clicked, this, &ContentRefreshView::tryAgainRequested);
-        layout_->addWidget(tryAgain_, 0, Qt::AlignHCenter);
-        tryAgain_->show();
-        content_.append(tryAgain_);
+        addFailureView(ContentRefreshController::zipErrorText, QStringLiteral("Try Again"), "tryAgain",
+            &ContentRefreshView::tryAgainRequested);
     } else if (s.isReadingOfflineFile) {
         addText(QStringLiteral("Please wait, Reading data is in progress"));
     } else if (s.isExtractingZipFile) {
         addProgressBox(QStringLiteral("Extracting Media"), std::nullopt);
     } else {
-        addText(QStringLiteral("Something went wrong"));
-        addText(QStringLiteral(" Please restart the application"));
+        // Restarting would not help: the learner tries again from here, or goes back to the lessons.
+        addFailureView(ContentRefreshController::failedText, QStringLiteral("Retry"), "retry",
+            &ContentRefreshView::retryRequested);
     }
     // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it is.
     if (focusFirst_ && (newPhase || hadFocus) && isVisible())

@@ -10,8 +10,9 @@ class QPushButton;
 class QVBoxLayout;
 
 // The lesson list's area while its content is loaded: one view per phase of the content refresh
-// (a progress box, a spinner, a text) and the failure views, with "Try Again" after an archive
-// that could not be read. Hidden while nothing runs and once the lessons are ready.
+// (a progress box, a spinner, a text) and the failure views: "Retry" after a failed refresh, "Try
+// Again" after an archive that could not be read. On a failure view Enter presses its button and
+// Escape goes back to the lesson list. Hidden while nothing runs and once the lessons are ready.
 class ContentRefreshView final : public QWidget {
     Q_OBJECT
 public:
@@ -28,12 +29,27 @@ public:
     QStringList shownTexts() const;
     QPushButton* tryAgainButton() const { return tryAgain_; }
 
+    QPushButton* retryButton() const { return retry_; }
+
 signals:
-    // "Try Again" after an archive error.
+    // "Try Again" (or Enter) after an archive error.
     void tryAgainRequested();
+    // "Retry" (or Enter) after a failed refresh.
+    void retryRequested();
+    // Escape on a failure view: back to the lesson list.
+    void backRequested();
+    // The learner moved the focus (Tab, Shift+Tab) onto one of the view's controls; its text.
+    void controlFocused(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clearContent();
+    void addFailureView(const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)());
+    void addButton(QPushButton* button);
+    void watchFocus(QWidget* widget);
     void addText(const QString& text, int maxLines = 1);
     void addProgressBox(const QString& message, std::optional<double> progress);
     void addSpinner();
@@ -42,4 +58,7 @@ private:
     QList<QPointer<QWidget>> content_;
     QPointer<QWidget> focusFirst_;
     QPushButton* tryAgain_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    // The failure view waits for Enter (its button's signal) or Escape.
+    void (ContentRefreshView::*onEnter_)() = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -29,6 +31,7 @@ QToolButton* newMoreOptionsButton(QWidget* parent)
     button->setText(QStringLiteral("\u22EE"));
     button->setAccessibleName(QStringLiteral("More Options"));
     button->setFocusPolicy(Qt::StrongFocus);
+    showFocusFrame(*button);
     return button;
 }
 

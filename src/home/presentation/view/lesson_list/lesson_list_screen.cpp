@@ -4,11 +4,13 @@
 
 #include "core/util/constant.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFrame>
@@ -77,6 +79,11 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     userName_ = new QLabel(appBar_);
     userName_->setFocusPolicy(Qt::StrongFocus);
     moreOptions_ = newMoreOptionsButton(appBar_);
+    for (QWidget* box : {static_cast<QWidget*>(search_), static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_)})
+        showFocusFrame(*box);
+    // Every Tab stop of the app bar says what it is when the learner reaches it.
+    for (QWidget* stop : {static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_), static_cast<QWidget*>(moreOptions_)})
+        stop->installEventFilter(this);
     bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
@@ -89,6 +96,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     message_ = body.message;
     rows_ = body.rows;
     rows_->setAccessibleName(QStringLiteral("Lessons"));
+    // The rows are what the keys are for: the screen's initial control, and where the focus goes
+    // back to when the control that had it gave it up (the menu button after its menu).
+    setFocusProxy(rows_);
     layout->addWidget(body_, 1);
 
     layout->addWidget(new LessonListFooter(this));
@@ -138,6 +148,9 @@ void LessonListScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (started_) {
         controller_->refreshData();
+        // Back on top: the row the learner left says itself again, as when it took the focus.
+        if (body_->currentIndex() == Rows && rows_->currentRow() >= 0)
+            controller_->onRowFocused(rows_->currentRow());
         return;
     }
     started_ = true;
@@ -186,6 +199,19 @@ void LessonListScreen::render(const LessonListViewState& state)
 
 bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            using Control = LessonListController::AppBarControl;
+            const std::optional<Control> control = watched == search_ ? std::optional(Control::search)
+                : watched == courseLanguage_                       ? std::optional(Control::courseLanguage)
+                : watched == userName_                             ? std::optional(Control::userName)
+                : watched == moreOptions_                          ? std::optional(Control::moreOptions)
+                                                                   : std::nullopt;
+            if (control)
+                controller_->announceControl(LessonListController::spokenNameOf(*control, controller_->state()));
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == rows_ && key->key() == Qt::Key_Tab) {

@@ -28,6 +28,8 @@ public:
     QListWidget& rows() const { return *rows_; }
     QLineEdit& searchField() const { return *search_; }
     QToolButton& moreOptionsButton() const { return *moreOptions_; }
+    QLabel& courseLanguageBox() const { return *courseLanguage_; }
+    QLabel& userNameBox() const { return *userName_; }
     // The More Options menu; shown by openMoreOptionsMenu.
     QMenu& moreOptionsMenu() const { return *menu_; }
     bool navigatedFromSplash() const { return navigatedFromSplash_; }

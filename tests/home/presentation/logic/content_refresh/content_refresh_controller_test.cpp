@@ -652,3 +652,45 @@ TEST_F(ArchiveImportTest, WithoutAStoredCourseLanguageNothingHappens)
 }
 
 } // namespace
+
+// ---- a failed refresh is heard and has a way on ----
+
+TEST_F(ContentRefreshTest, AFailedRefreshSaysSoAndRetryRunsItAgainForTheSameCourseLanguage)
+{
+    serveCourse(raw(mediaZip()));
+    serve(kLessonsPath, raw(R"({"message":"down"})", 500));
+    EXPECT_FALSE(controller->hasFailed());
+    EXPECT_FALSE(controller->retry()) << "nothing to retry before a failure";
+
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR failed"});
+    EXPECT_TRUE(controller->hasFailed());
+    const QString failure = ContentRefreshController::failedText + QStringLiteral(". Please try again. ")
+        + ContentRefreshController::failureKeysText;
+    ASSERT_FALSE(spoken().isEmpty());
+    EXPECT_EQ(spoken().last(), failure) << spoken().join(u'\n').toStdString();
+
+    // The server is back: the same course language is fetched again, to the end.
+    serveCourse(raw(mediaZip()));
+    EXPECT_TRUE(controller->retry());
+    EXPECT_FALSE(controller->retry()) << "one road at a time";
+    ASSERT_TRUE(waitForEnd(2));
+    EXPECT_EQ(endings, (QStringList {"MR failed", "MR ok"}));
+    EXPECT_FALSE(controller->hasFailed());
+    EXPECT_EQ(rowsOfMR(), importedRows());
+}
+
+TEST_F(ContentRefreshTest, WhileTheServerDoesNotAnswerTheLearnerHearsThatItWaits)
+{
+    serve(kLessonsPath, Answer::hanging());
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kLessonsPath).size() == 1; }));
+    const auto waits = [&] { return spoken().count(ContentRefreshController::waitingText); };
+    const int before = waits();
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(waits(), before + 1);
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(waits(), before + 2) << "said again at every tick while it waits";
+    EXPECT_FALSE(controller->hasFailed());
+}

@@ -167,11 +167,36 @@ TEST(ShowAlertDialog, ShowsATitleAndButtonsOnlyWhenGiven)
         EXPECT_EQ(alert.actionCount(), 1);
         EXPECT_FALSE(alert.findChild<QWidget*>(QStringLiteral("actions"))->isHidden());
         EXPECT_EQ(alert.palette().color(QPalette::Window).rgba(), ShowAlertDialog::failureColor);
-        EXPECT_EQ(alert.message().maxLines(), 5);
+        EXPECT_EQ(alert.message().maxLines(), ShowAlertDialog::maxMessageLines);
     }
     fake.window.rect = QRect(0, 0, 600, 900);
     ShowAlertDialog portrait(QString(), QStringLiteral("x"), {}, false);
     EXPECT_EQ(portrait.height(), int(900 * 0.3));
+}
+
+TEST(ShowAlertDialog, TheWholeMessageFitsHoweverLongTheRule)
+{
+    FakePlatform fake;
+    // A narrow window: the PIN rule runs over many lines of the box's width.
+    const QString rule = FormValidator::uniquePinFailure(QStringLiteral("a")).value_or(QString());
+    ASSERT_GT(rule.size(), 60) << rule.toStdString();
+    for (const QRect& window : {QRect(0, 0, 1280, 720), QRect(0, 0, 600, 900), QRect(0, 0, 400, 500)}) {
+        SCOPED_TRACE(window.width());
+        fake.window.rect = window;
+        std::vector<std::unique_ptr<QWidget>> actions;
+        actions.push_back(std::make_unique<ActionButton>(QStringLiteral("Okay"), [] {}));
+        ShowAlertDialog alert(QStringLiteral("Alert"), rule, std::move(actions), false);
+        alert.show();
+        QCoreApplication::processEvents();
+        AnnouncedField& message = alert.message();
+        const QFontMetrics metrics(message.font());
+        const int textWidth = message.width() - 2 * int(message.document()->documentMargin()) - 2 * message.frameWidth();
+        const QRect needed = metrics.boundingRect(QRect(0, 0, textWidth, 1 << 20), int(Qt::TextWordWrap), rule);
+        EXPECT_GE(message.height(), needed.height()) << "every line of the message is shown";
+        EXPECT_TRUE(alert.rect().contains(message.geometry())) << "inside the box";
+        const QWidget* actionRow = alert.findChild<QWidget*>(QStringLiteral("actions"));
+        EXPECT_TRUE(alert.rect().contains(actionRow->geometry())) << "the button too";
+    }
 }
 
 TEST(ShowProgressDialog, ShowsTheStateItWasOpenedWith)

@@ -1,11 +1,15 @@
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 
+#include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 #include "home/presentation/view/common/downloading_dialog.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 namespace {
@@ -24,6 +28,7 @@ FetchDataFromServerState phase(Flag flag)
 TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
 {
     FakePlatform fake;
+    const QString keys = ContentRefreshController::failureKeysText;
     const QString mediaWait = QStringLiteral("Please wait while downloading the media content. This may take 4 to 5 minutes");
     ContentRefreshFractions fractions;
     fractions.saveLessonProgress = 0.46;
@@ -45,10 +50,10 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
         {"media address", &FetchDataFromServerState::isFetchingMediaUrl, {mediaWait, "Downloading Media Content"}, nullptr},
         {"media download", &FetchDataFromServerState::isDownloadingZipFile, {mediaWait, "Preparing media"}, "70%"},
         {"archive error", &FetchDataFromServerState::hasZipFileError,
-            {"Something went wrong with zip file", " Please try again", "Try Again"}, nullptr},
+            {"Something went wrong with zip file", " Please try again", keys, "Try Again"}, nullptr},
         {"reading the archive", &FetchDataFromServerState::isReadingOfflineFile, {"Please wait, Reading data is in progress"}, nullptr},
         {"unpacking", &FetchDataFromServerState::isExtractingZipFile, {"Extracting Media"}, nullptr},
-        {"failed", nullptr, {"Something went wrong", " Please restart the application"}, nullptr},
+        {"failed", nullptr, {"Something went wrong", " Please try again", keys, "Retry"}, nullptr},
     };
     ContentRefreshView view;
     for (const Case& c : cases) {
@@ -77,6 +82,41 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
     view.render(ready, fractions, true);
     EXPECT_FALSE(view.isVisible());
     EXPECT_TRUE(view.shownTexts().isEmpty());
+}
+
+TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
+{
+    FakePlatform fake;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new ContentRefreshView(&window);
+    layout->addWidget(view);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy retry(view, &ContentRefreshView::retryRequested);
+    QSignalSpy tryAgain(view, &ContentRefreshView::tryAgainRequested);
+    QSignalSpy back(view, &ContentRefreshView::backRequested);
+
+    // The failure view takes the focus with its first text; Enter there is the button's.
+    view->render(phase(nullptr), {}, true);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(retry.count(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(back.count(), 1);
+
+    view->render(phase(&FetchDataFromServerState::hasZipFileError), {}, true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tryAgain.count(), 1);
+    EXPECT_EQ(retry.count(), 1);
+
+    // A phase that is no failure leaves Enter and Escape alone.
+    view->render(phase(&FetchDataFromServerState::isFetchingLessonData), {}, true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(retry.count() + tryAgain.count() + back.count(), 3);
 }
 
 TEST(ContentRefreshView, TryAgainIsOfferedAfterAnArchiveErrorOnly)

@@ -6,6 +6,7 @@
 #include "support/seeded_course.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -143,6 +144,80 @@ TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
             for (int y = 0; y < second.height() && !hasText; ++y)
                 hasText = image.pixelColor(origin + QPoint(x, y)) == t.theme.foreground;
         EXPECT_TRUE(hasText) << "row 2 shows its text in the theme's text colour";
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LessonListScreenTest, EveryTabStopFromTheRowsToTheMenuButtonSaysWhatItIs)
+{
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QListWidget& rows = screen.rows();
+    ASSERT_TRUE(rows.hasFocus());
+    const LessonListViewState& state = screen.controller().state();
+    using Control = LessonListController::AppBarControl;
+    const QStringList expected {LessonListController::spokenNameOf(Control::search, state),
+        LessonListController::spokenNameOf(Control::courseLanguage, state),
+        LessonListController::spokenNameOf(Control::userName, state),
+        LessonListController::spokenNameOf(Control::moreOptions, state)};
+    EXPECT_TRUE(expected.at(1).endsWith(state.courseLanguageName));
+    EXPECT_TRUE(expected.at(2).endsWith(state.userName));
+    local.platform.scheduler.advance(1000);
+
+    QStringList heard;
+    for (int stop = 0; stop < expected.size(); ++stop) {
+        local.platform.transcript.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+        const QStringList said = local.platform.transcript.lines().filter(QStringLiteral("say "));
+        heard << (said.isEmpty() ? QStringLiteral("(silent)") : said.last().section(u'"', 1, 1));
+    }
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(screen.moreOptionsButton().hasFocus()) << "the menu button after the three boxes, and nothing between";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LessonListScreenTest, EveryAppBarControlShowsAFocusFrameInTheHighlightColourOfEveryScheme)
+{
+    // The four colour schemes: black on white, black on orange, white on grey, white on black.
+    const AppTheme schemes[] = {
+        AppTheme {},
+        AppTheme {26.0, QColor(Qt::black), QColor(0xFFFFA726)},
+        AppTheme {26.0, QColor(Qt::white), QColor(0xFF616161)},
+        AppTheme {26.0, QColor(Qt::white), QColor(Qt::black)},
+    };
+    for (const AppTheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.background.name().toStdString());
+        MyApp root;
+        root.applyTheme(scheme);
+        auto* screen = new LessonListScreen(LessonListUseCases::of(local.useCases()));
+        root.screens().addWidget(screen);
+        root.screens().setCurrentWidget(screen);
+        root.resize(1000, 700);
+        root.show();
+        QApplication::setActiveWindow(&root);
+        QCoreApplication::processEvents();
+        const QColor highlight = root.palette().color(QPalette::Highlight);
+        ASSERT_NE(highlight, scheme.background);
+        QWidget* controls[] = {&screen->searchField(), &screen->courseLanguageBox(), &screen->userNameBox(),
+            &screen->moreOptionsButton()};
+        for (QWidget* control : controls) {
+            SCOPED_TRACE(control->metaObject()->className());
+            const QPoint edge = control->mapTo(&root, QPoint(1, control->height() / 2));
+            screen->rows().setFocus();
+            EXPECT_NE(root.grab().toImage().pixelColor(edge), highlight) << "no frame without the focus";
+            control->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(root.grab().toImage().pixelColor(edge), highlight) << "its frame while it has the focus";
+        }
     }
 }
 
