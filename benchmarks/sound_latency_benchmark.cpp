@@ -437,11 +437,13 @@ public:
     // What followed a request at `from`: the first sound at the sink and the stream behind it.
     std::optional<Sample> measure(Clock::time_point from, int timeoutMs)
     {
+        // The onset is placed within a monitor fragment (5 ms): a sound that began at once may be
+        // placed just before the request.
         std::optional<Clock::time_point> onset;
-        if (!waitUntil([&] { return (onset = probe_.firstSoundAfter(from)).has_value(); }, timeoutMs))
+        if (!waitUntil([&] { return (onset = probe_.firstSoundAfter(from - 5ms)).has_value(); }, timeoutMs))
             return std::nullopt;
         Sample sample;
-        sample.atSinkMs = msBetween(from, *onset);
+        sample.atSinkMs = std::max(0.0, msBetween(from, *onset));
         sample.sinkLatencyMs = probe_.sinkLatencyMs();
         return sample;
     }
@@ -615,7 +617,7 @@ int main(int argc, char* argv[])
     Platform::setCurrent(&platform);
     // The program's log stays in a file; the figures go to the terminal.
     QFile programLog(folder.path() + QStringLiteral("/program.log"));
-    programLog.open(QIODevice::WriteOnly);
+    programLog.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     Log::setSink([&](const QString& line) {
         programLog.write(QString::number(Clock::now().time_since_epoch().count() / 1000000).toUtf8() + ' ' + line.toUtf8() + '\n');
     });
