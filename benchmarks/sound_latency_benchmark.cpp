@@ -9,8 +9,9 @@
 //   build/benchmarks/sound_latency_benchmark [rounds] [--keep]
 //
 // The sample course has no recorded character and no recorded warning; this run serves it with a
-// short recording added for each (the character "k" and the warning), so that a right key and a
-// wrong key each play a recording. "l" stays without a recording and is spoken.
+// recording added for each, so that a right key and a wrong key each play one: a short tone (WAV)
+// for the character "k" and the program's beep (MP3, read by Qt's decoder) for the warning. "l"
+// stays without a recording and is spoken.
 
 #include "content_server/sample_content_server.h"
 #include "core/platform/content_folders.h"
@@ -243,6 +244,45 @@ QByteArray toneWave(double hz, int ms)
     return wave;
 }
 
+QByteArray warningRecording()
+{
+    QFile beep(QStringLiteral(":/assets/sound/beep.mp3"));
+    return beep.open(QIODevice::ReadOnly) ? beep.readAll() : QByteArray();
+}
+
+// How long a recording is silent before its first sound (an MP3 begins with the encoder's delay),
+// or a negative number when it cannot be read.
+double leadingSilenceMs(const QByteArray& bytes)
+{
+    DecodedSounds sounds;
+    std::shared_ptr<const PcmSound> sound;
+    bool done = false;
+    QObject context;
+    sounds.get(bytes, &context, [&](std::shared_ptr<const PcmSound> s) {
+        sound = std::move(s);
+        done = true;
+    });
+    waitUntil([&] { return done; }, 10000);
+    if (!sound)
+        return -1;
+    const QAudioFormat& f = sound->format;
+    const qsizetype samples = sound->pcm.size() / f.bytesPerSample();
+    for (qsizetype i = 0; i < samples; ++i) {
+        const char* at = sound->pcm.constData() + i * f.bytesPerSample();
+        double level = 0;
+        switch (f.sampleFormat()) {
+        case QAudioFormat::UInt8: level = (quint8(*at) - 128) / 128.0; break;
+        case QAudioFormat::Int16: level = qFromLittleEndian<qint16>(at) / 32768.0; break;
+        case QAudioFormat::Int32: level = qFromLittleEndian<qint32>(at) / 2147483648.0; break;
+        case QAudioFormat::Float: level = qFromLittleEndian<float>(at); break;
+        default: return -1;
+        }
+        if (std::abs(level) > 0.01)
+            return 1000.0 * double(i / f.channelCount()) / f.sampleRate();
+    }
+    return -1;
+}
+
 // The sample course, with a recording for the character "k" and one for the warning.
 bool prepareCourse(const QString& folder, QString& error)
 {
@@ -281,7 +321,7 @@ bool prepareCourse(const QString& folder, QString& error)
             QJsonArray details = g.value(QStringLiteral("message_details")).toArray();
             for (auto detail : details) {
                 QJsonObject d = detail.toObject();
-                d.insert(QStringLiteral("instruction_audio"), QStringLiteral("warning_mr.wav"));
+                d.insert(QStringLiteral("instruction_audio"), QStringLiteral("warning_mr.mp3"));
                 detail = d;
             }
             g.insert(QStringLiteral("message_details"), details);
@@ -312,7 +352,7 @@ bool prepareCourse(const QString& folder, QString& error)
     }
     const std::pair<const char*, QByteArray> added[] = {
         {"marathi/characters/audios/translated/k_mr.wav", toneWave(660, 250)},
-        {"marathi/messages/audios/instructions/warning_mr.wav", toneWave(330, 400)},
+        {"marathi/messages/audios/instructions/warning_mr.mp3", warningRecording()},
     };
     for (const auto& [name, bytes] : added) {
         QuaZipFile entry(&zip);
@@ -676,7 +716,7 @@ int main(int argc, char* argv[])
 
     Series firstInstruction {QStringLiteral("first spoken instruction (request)"), 0, {}, 0};
     Series rightKey {QStringLiteral("right key -> recorded character"), 100, {}, 0};
-    Series wrongKey {QStringLiteral("wrong key -> recorded warning"), 1100, {}, 0};
+    Series wrongKey {QStringLiteral("wrong key -> recorded warning (MP3)"), 1100, {}, 0};
     Series spokenCharacter {QStringLiteral("right key -> spoken character"), 150, {}, 0};
     struct Taken {
         Series* series;
@@ -739,7 +779,9 @@ int main(int argc, char* argv[])
         printSeries(s);
     for (const Series* s : {&rightKey, &wrongKey, &firstInstruction, &spokenCharacter})
         printSeries(*s);
-    std::printf("\nthe run's first utterance (speech-dispatcher and its voice cold): %s ms at the sink\n",
+    std::printf("\nthe warning recording (MP3) is silent for its first %.0f ms; the character's tone starts at once\n",
+        leadingSilenceMs(warningRecording()));
+    std::printf("the run's first utterance (speech-dispatcher and its voice cold): %s ms at the sink\n",
         std::isnan(coldFirst) ? "none within 30 s" : qPrintable(QString::number(coldFirst, 'f', 0)));
 
     root.hide();
