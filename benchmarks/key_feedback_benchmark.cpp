@@ -84,9 +84,7 @@ public:
     // A new lesson screen's controller whose instructions have been heard: it waits for a key.
     void open()
     {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<CharacterPracticeController>(
-            FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
+        controller = std::make_unique<CharacterPracticeController>(local.useCases());
         fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000);
         fake().transcript.clear();
     }

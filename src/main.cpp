@@ -1,3 +1,4 @@
+#include "app_services.h"
 #include "core/platform/content_folders.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
@@ -7,15 +8,14 @@
 #include "core/platform/qt_scheduler.h"
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
+#include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
-#include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 
 #include <QApplication>
@@ -75,16 +75,15 @@ int main(int argc, char* argv[])
     Platform::setCurrent(platform.get());
     platform->wakeLock->enable();
 
+    // The database, the repository, the server client and the use cases, once for the run.
+    AppServices services;
     // Open the database now, so the first screen reads from a ready file. A failed opening has
-    // logged its reason; every later read of the instance fails the same way and the screens
-    // show their failure text.
-    try {
-        HomeRemoteDatasource::instance().userVersion();
-    } catch (const db::DatabaseException&) {
-        Log::write(QStringLiteral("The local database could not be opened"));
-    }
-
-    DioHandler::shared().initialize();
+    // logged its reason; every later read fails the same way and the screens show their failure
+    // text. The learner is told once the first screen is up.
+    const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+    // A session that the server ends becomes the local logout and the login screen.
+    SessionController session;
+    session.watch(services.http());
 
     QtKeyEventFilter keyFilter(*platform->keyboard);
     app.installEventFilter(&keyFilter);
@@ -94,15 +93,17 @@ int main(int argc, char* argv[])
     FontColorThemeController::setShared(&theme);
 
     // The signed-in learner's data, for every screen that shows the learner.
-    UserDataUpdateController userData(FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance())));
+    UserDataUpdateController userData {services.useCases().fetchUserByIdFromLocal};
     UserDataUpdateController::setShared(&userData);
 
     MyApp root;
     root.applyTheme(theme.theme());
     QObject::connect(&theme, &FontColorThemeController::changed, &root, [&] { root.applyTheme(theme.theme()); });
     platform->window = std::make_unique<QtWindowManager>(root);
-    platform->navigator = std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute);
-    platform->dialogs = std::make_unique<NavigatorDialogs>(*platform->navigator);
+    const RouteGenerator routes(services);
+    platform->navigator = std::make_unique<QtNavigator>(
+        root.screens(), [&routes](const Route& route) { return routes.generateRoute(route); });
+    platform->dialogs = std::make_unique<NavigatorDialogs>(*platform->navigator, services.useCases(), &theme);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
@@ -111,9 +112,15 @@ int main(int argc, char* argv[])
     root.show();
     keepOpeningSizeAsMinimum(*platform->window);
 
-    platform->navigator->replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    platform->navigator->replace(RouteNames::splash);
+    DatabaseOpeningNotice notice;
+    if (databaseNotice)
+        notice.show(*databaseNotice);
 
     const int result = app.exec();
+    // The screens go before the services and the controllers they were handed.
+    platform->dialogs.reset();
+    platform->navigator.reset();
     FontColorThemeController::setShared(nullptr);
     UserDataUpdateController::setShared(nullptr);
     Platform::setCurrent(nullptr);

@@ -7,21 +7,21 @@
 
 #include "content_server/sample_content_server.h"
 
+#include "app_services.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_key_adapter.h"
 #include "core/platform/qt_navigator.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
-#include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "support/fakes.h"
 #include "support/seeded_course.h"
@@ -38,10 +38,62 @@
 #include <QThreadPool>
 #include <QTextStream>
 
+#include <vector>
+
 namespace {
 
 const QString kCourseFolder = QStringLiteral(KORUMBELA_FIXTURES_DIR "/sample_course");
 const QString kMediaFolder = QStringLiteral(KORUMBELA_SAMPLE_MEDIA_DIR);
+
+// The program's dialogs on the program's navigator, but for the lessons' pictures, notice and help
+// keys: those are the fake ones, so what a lesson showed is in the transcript.
+class ProgramDialogs final : public Dialogs {
+public:
+    ProgramDialogs(Navigator& navigator, const UseCases& useCases, FontColorThemeController& theme, FakeDialogs& lesson)
+        : real_(navigator, useCases, &theme)
+        , lesson_(lesson)
+    {
+    }
+    void showFeedbackPicture(FeedbackPicture picture) override { lesson_.showFeedbackPicture(picture); }
+    void closeFeedbackPicture() override { lesson_.closeFeedbackPicture(); }
+    void showHumanHelpNotice(const QObject* context, std::function<void(bool)> onClosed) override
+    {
+        lesson_.showHumanHelpNotice(context, std::move(onClosed));
+    }
+    void openHelpKeys(const QObject* context, std::function<void()> onReturn) override
+    {
+        lesson_.openHelpKeys(context, std::move(onReturn));
+    }
+    void openThemeDialog() override { real_.openThemeDialog(); }
+    void chooseCourseLanguage(bool mandatory, const QObject* context, std::function<void(const QString&)> onChosen) override
+    {
+        real_.chooseCourseLanguage(mandatory, context, std::move(onChosen));
+    }
+    void confirm(const QString& message, const QObject* context, std::function<void(const QString&)> onAnswer) override
+    {
+        real_.confirm(message, context, std::move(onAnswer));
+    }
+    void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.showAlert(isSuccess, message, context, std::move(onClosed));
+    }
+    void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override
+    {
+        real_.openDubiousKeys(context, std::move(onClosed));
+    }
+    void showNoLessons(const QObject* context, std::function<void()> onOkay) override
+    {
+        real_.showNoLessons(context, std::move(onOkay));
+    }
+    void showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override
+    {
+        real_.showInternetConnectivity(context, std::move(onClose), std::move(onRetry));
+    }
+
+private:
+    NavigatorDialogs real_;
+    FakeDialogs& lesson_;
+};
 
 // The program as main() puts it together, over the fake platform and the local content server.
 class FirstRun {
@@ -51,15 +103,17 @@ public:
         if (!http.start())
             throw std::runtime_error("no port for the content server");
         ServerSettings::setBaseUrlOverride(http.url());
-        HomeRemoteDatasource::instance().userVersion();
-        DioHandler::shared().initialize();
+        services.database().userVersion();
+        session.watch(services.http());
         qApp->installEventFilter(&keyFilter);
         FontColorThemeController::setShared(&theme);
         UserDataUpdateController::setShared(&userData);
         root.applyTheme(theme.theme());
         root.resize(1280, 720);
         keptFakeNavigator = std::exchange(fake.platform.navigator,
-            std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute));
+            std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); }));
+        keptFakeDialogs = std::exchange(fake.platform.dialogs,
+            std::make_unique<ProgramDialogs>(*fake.platform.navigator, services.useCases(), theme, fake.dialogs));
         root.show();
         QApplication::setActiveWindow(&root);
         shotFolder = qEnvironmentVariable("KORUMBELA_FIRST_RUN_SHOTS");
@@ -72,6 +126,7 @@ public:
         writeTranscript();
         // The navigator's screens live inside the window: they go first, then whatever they left
         // running on workers or queued for deletion, before the database closes.
+        fake.platform.dialogs.reset();
         fake.platform.navigator.reset();
         QThreadPool::globalInstance()->waitForDone(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -81,7 +136,6 @@ public:
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
         Constants::resetSession();
-        HomeRemoteDatasource::closeInstance();
     }
 
     QtNavigator& navigator() { return static_cast<QtNavigator&>(*fake.platform.navigator); }
@@ -206,19 +260,19 @@ public:
     FakePlatform fake;
     // Before anything takes the database: a fresh one in the fake platform's empty folder.
     struct FreshStart {
-        FreshStart()
-        {
-            HomeRemoteDatasource::closeInstance();
-            Constants::resetSession();
-        }
+        FreshStart() { Constants::resetSession(); }
     } freshStart;
+    AppServices services;
+    SessionController session;
     LoopbackServer http;
     SampleContentServer content {http, {kCourseFolder, kMediaFolder}};
     QtKeyEventFilter keyFilter {*fake.platform.keyboard};
     FontColorThemeController theme;
-    UserDataUpdateController userData {FetchUserByIdFromLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()))};
+    UserDataUpdateController userData {services.useCases().fetchUserByIdFromLocal};
+    const RouteGenerator routes {services};
     MyApp root;
     std::unique_ptr<Navigator> keptFakeNavigator;
+    std::unique_ptr<Dialogs> keptFakeDialogs;
     QString shotFolder;
     int shots = 0;
     quint64 keyClock = 0;
@@ -228,7 +282,7 @@ public:
 void FirstRun::signUpFromTheSplash()
 {
     // The splash: no course language yet, so no tune; the login screen after one second.
-    navigator().replaceScreen(QStringLiteral("SplashScreen"), [] { return std::make_unique<SplashScreen>(); });
+    navigator().replace(RouteNames::splash);
     step(QStringLiteral("splash"));
     ASSERT_TRUE(letUntil([&] { return route() == RouteNames::login; }, 3000)) << route().toStdString();
     step(QStringLiteral("login"));
@@ -318,7 +372,7 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
     // The content refresh: lessons, reference data and the media archive of the chosen course.
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
-    EXPECT_EQ(lessonRows(run), 2);
+    EXPECT_EQ(lessonRows(run), 3);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),
              QStringLiteral("/api/v2/generate_zip_content"), QStringLiteral("/media/MR.zip")})
         EXPECT_EQ(run.http.requestsTo(path).size(), 1) << path.toStdString();
@@ -356,13 +410,131 @@ TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPracti
 
     // The finished sub-lesson is stored as completed; the next one has just been started.
     QStringList progress;
-    for (const UserProgressTableData& row : HomeRemoteDatasource::instance().getProgressOfCurrentUser())
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
         progress << row.lesson_id + u'/' + row.sublesson_id + u' ' + row.status + u' ' + row.language.toUpper();
     progress.sort();
     EXPECT_EQ(progress, (QStringList {QStringLiteral("1001/1101 completed MR"), QStringLiteral("1001/1102 in_progress MR")}));
     // The next welcome speaks the next sub-lesson's instruction.
     EXPECT_TRUE(run.fake.transcript.lines().contains(QString::fromUtf8("say hi-IN 0.5 \"आता र आणि च टाईप करा.\"")))
         << run.fake.transcript.lines().join(u'\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // The second lesson, the practice types: its first sub-lessons are skipped with Shift+F2 on
+    // their welcome screens, up to the word practice.
+    run.press(Qt::Key_Down);
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+    for (int skipped = 0; skipped < 5; ++skipped) {
+        run.let(8000);
+        run.press(Qt::Key_F2, Qt::ShiftModifier);
+        run.let(1000);
+        ASSERT_EQ(run.route(), LessonListController::welcomeRouteName) << skipped;
+    }
+    ASSERT_EQ(Constants::subLessonList.value(Constants::currentSubLessonIndex).serverId, QStringLiteral("1116"));
+    run.let(8000);
+    run.step(QStringLiteral("word_practice_welcome"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == QStringLiteral("LessonTypeName.WORD_PRACTICE"); }, 5000))
+        << run.route().toStdString();
+    run.let(10000);
+    run.step(QStringLiteral("word_practice"));
+
+    // कत and तक: k and l on the InScript keyboard, each word closed by Enter.
+    for (const auto& word : {std::vector {Qt::Key_K, Qt::Key_L}, std::vector {Qt::Key_L, Qt::Key_K}}) {
+        for (const Qt::Key key : word) {
+            run.press(key);
+            run.let(300);
+        }
+        run.press(Qt::Key_Return);
+        run.let(1300);
+        run.step(QStringLiteral("word_answered"));
+        run.let(12000);
+    }
+    EXPECT_TRUE(run.fake.transcript.contains(QStringLiteral("dialog right")));
+    EXPECT_FALSE(run.fake.transcript.contains(QStringLiteral("dialog wrong")));
+    // The last sub-lesson of the lesson: the lesson is stored as completed, and the next lesson (the
+    // test) opens at its welcome screen.
+    ASSERT_TRUE(run.letUntil([&] { return Constants::subLessonList.value(0).serverId == QStringLiteral("1191"); }, 20000))
+        << run.route().toStdString();
+    EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
+    QStringList progress;
+    for (const UserProgressTableData& row : run.services.database().getProgressOfCurrentUser())
+        if (row.sublesson_id == QStringLiteral("1116"))
+            progress << row.status + u' ' + QString::number(row.lesson_completed);
+    EXPECT_EQ(progress, QStringList {QStringLiteral("completed 1")});
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
+{
+    FirstRun run;
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+
+    // From the first lesson's welcome screen, F11 twice opens the tests list; Enter starts the test.
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
+    run.let(8000);
+    run.press(Qt::Key_F11);
+    run.let(300);
+    run.press(Qt::Key_F11);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
+        << run.route().toStdString() << " " << run.fake.transcript.lines().join(u'\n').toStdString();
+    run.let(2000);
+    run.step(QStringLiteral("tests_list"));
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000))
+        << run.route().toStdString();
+
+    // Three sub-lessons: a word test, a character test and a sentence test, each answered right.
+    const std::vector<std::pair<QString, std::vector<std::vector<Qt::Key>>>> tests {
+        {QStringLiteral("LessonTypeName.WORD_TEST"), {{Qt::Key_K, Qt::Key_L}, {Qt::Key_L, Qt::Key_K}}},
+        {QStringLiteral("LessonTypeName.CHARACTER_TEST"), {{Qt::Key_K}, {Qt::Key_L}}},
+        {QStringLiteral("LessonTypeName.SENTENCE_TEST"), {{Qt::Key_K, Qt::Key_L, Qt::Key_Space, Qt::Key_L, Qt::Key_K}}},
+    };
+    for (const auto& [route, answers] : tests) {
+        run.let(8000);
+        run.press(Qt::Key_Return);
+        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() == route; }, 5000)) << run.route().toStdString();
+        run.let(10000);
+        for (const auto& keys : answers) {
+            for (const Qt::Key key : keys) {
+                run.press(key);
+                run.let(400);
+            }
+            run.press(Qt::Key_Return);
+            run.let(8000);
+        }
+        ASSERT_TRUE(run.letUntil([&, route = route] { return run.route() != route; }, 20000)) << route.toStdString();
+    }
+    EXPECT_EQ(run.route(), RouteNames::testSummary);
+    EXPECT_EQ(Constants::testMarksObtained, 5);
+    EXPECT_EQ(Constants::testTotalMarks, 5);
+    run.step(QStringLiteral("test_summary"));
 }
 
 } // namespace

@@ -166,16 +166,16 @@ FakeNavigator::~FakeNavigator()
         delete widget.data();
 }
 
-void FakeNavigator::push(const QString& routeName, const QObject* context, ResultHandler onResult)
+void FakeNavigator::push(const Route& route, const QObject* context, ResultHandler onResult)
 {
-    transcript_.add(QStringLiteral("push ") + routeName);
-    screens_.push_back({routeName, context, context != nullptr, std::move(onResult), {}});
+    transcript_.add(QStringLiteral("push ") + route.name);
+    screens_.push_back({route.name, route.arguments, context, context != nullptr, std::move(onResult), {}});
 }
 
-void FakeNavigator::replace(const QString& routeName)
+void FakeNavigator::replace(const Route& route)
 {
-    transcript_.add(QStringLiteral("replace ") + routeName);
-    Entry entry {routeName, {}, false, {}, {}};
+    transcript_.add(QStringLiteral("replace ") + route.name);
+    Entry entry {route.name, route.arguments, {}, false, {}, {}};
     if (!screens_.empty()) {
         entry.context = screens_.back().context;
         entry.hasContext = screens_.back().hasContext;
@@ -185,12 +185,17 @@ void FakeNavigator::replace(const QString& routeName)
     screens_.push_back(std::move(entry));
 }
 
-void FakeNavigator::replaceAll(const QString& routeName)
+void FakeNavigator::replaceAll(const Route& route)
 {
-    transcript_.add(QStringLiteral("replaceAll ") + routeName);
+    transcript_.add(QStringLiteral("replaceAll ") + route.name);
     clearDialogs();
     screens_.clear();
-    screens_.push_back({routeName, {}, false, {}, {}});
+    screens_.push_back({route.name, route.arguments, {}, false, {}, {}});
+}
+
+QVariantMap FakeNavigator::topArguments() const
+{
+    return screens_.empty() ? QVariantMap() : screens_.back().arguments;
 }
 
 void FakeNavigator::pushScreen(const QString& name, ScreenFactory, const QObject* context, ResultHandler onResult)
@@ -236,7 +241,7 @@ void FakeNavigator::popUntil(const QString& routeName)
 void FakeNavigator::showDialog(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult)
 {
     transcript_.add(QStringLiteral("dialog ") + name);
-    dialogs_.push_back({name, context, context != nullptr, std::move(onResult), {}});
+    dialogs_.push_back({name, {}, context, context != nullptr, std::move(onResult), {}});
     // Built after it is recorded, as a dialog that closes itself at once must find itself open.
     if (factory)
         if (auto widget = factory())
@@ -397,6 +402,89 @@ void FakeDialogs::returnFromHelpKeys()
         return;
     transcript_.add(QStringLiteral("pop KeyStrokesScreen"));
     std::exchange(helpKeysReturn_, {})();
+}
+
+void FakeDialogs::open(const QString& name, const QString& text, const QObject* context,
+    std::function<void(const QVariant&)> onAnswer, const QString& title)
+{
+    transcript_.add(QStringLiteral("dialog ") + name);
+    open_.push_back({name, text, title, guarded<const QVariant&>(context, std::move(onAnswer))});
+}
+
+void FakeDialogs::openThemeDialog()
+{
+    open(themeDialogName, {}, nullptr, [](const QVariant&) {});
+}
+
+void FakeDialogs::chooseCourseLanguage(
+    bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen)
+{
+    open(courseLanguageDialogName, mandatory ? QStringLiteral("mandatory") : QStringLiteral("optional"), context,
+        [onChosen = std::move(onChosen)](const QVariant& result) {
+            if (onChosen)
+                onChosen(result.toString());
+        });
+}
+
+void FakeDialogs::confirm(const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer)
+{
+    open(confirmationDialogName, message, context, [onAnswer = std::move(onAnswer)](const QVariant& result) {
+        if (onAnswer)
+            onAnswer(result.toString());
+    });
+}
+
+void FakeDialogs::showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed)
+{
+    open(alertDialogName, message, context, [onClosed = std::move(onClosed)](const QVariant&) {
+        if (onClosed)
+            onClosed();
+    }, isSuccess ? QStringLiteral("Success") : QStringLiteral("Alert"));
+}
+
+void FakeDialogs::openDubiousKeys(const QObject* context, std::function<void()> onClosed)
+{
+    open(dubiousKeysDialogName, {}, context, [onClosed = std::move(onClosed)](const QVariant&) {
+        if (onClosed)
+            onClosed();
+    });
+}
+
+void FakeDialogs::showNoLessons(const QObject* context, std::function<void()> onOkay)
+{
+    open(noLessonsDialogName, QStringLiteral("No lessons available."), context, [onOkay = std::move(onOkay)](const QVariant&) {
+        if (onOkay)
+            onOkay();
+    });
+}
+
+void FakeDialogs::showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
+{
+    open(internetConnectivityDialogName, {}, context,
+        [onClose = std::move(onClose), onRetry = std::move(onRetry)](const QVariant& result) {
+            if (result.toString() == retryAnswer && onRetry)
+                onRetry();
+            else if (result.toString() == closeAnswer && onClose)
+                onClose();
+        });
+}
+
+QStringList FakeDialogs::openDialogs() const
+{
+    QStringList names;
+    for (const auto& dialog : open_)
+        names << dialog.name;
+    return names;
+}
+
+void FakeDialogs::answer(const QVariant& result)
+{
+    if (open_.empty())
+        return;
+    Open top = std::move(open_.back());
+    open_.pop_back();
+    transcript_.add(QStringLiteral("close dialog ") + top.name);
+    top.onAnswer(result);
 }
 
 FakePlatform::FakePlatform()

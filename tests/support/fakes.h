@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/audio_player.h"
+#include "core/platform/dialogs.h"
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/platform/preferences.h"
@@ -75,9 +76,11 @@ public:
     explicit FakeNavigator(Transcript& transcript);
     ~FakeNavigator() override;
 
-    void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
-    void replace(const QString& routeName) override;
-    void replaceAll(const QString& routeName) override;
+    void push(const Route& route, const QObject* context, ResultHandler onResult) override;
+    void replace(const Route& route) override;
+    void replaceAll(const Route& route) override;
+    // The arguments of the topmost screen's route.
+    QVariantMap topArguments() const;
     void pushScreen(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void replaceScreen(const QString& name, ScreenFactory factory) override;
     void pop(const QVariant& result) override;
@@ -94,6 +97,7 @@ public:
 private:
     struct Entry {
         QString name;
+        QVariantMap arguments;
         QPointer<const QObject> context;
         bool hasContext = false;
         ResultHandler onResult;
@@ -157,9 +161,12 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
-// Writes what the lesson opens: "dialog right", "close dialog wrong", "dialog DownloadingDialog",
-// "push KeyStrokesScreen". The human-help notice and the help keys stay open until the test answers
-// them (closeHumanHelpNotice, returnFromHelpKeys).
+// Writes what controllers open, under the names the real dialogs are shown under: "dialog right",
+// "close dialog wrong", "dialog DownloadingDialog", "push KeyStrokesScreen" for the lessons, and
+// "dialog <name>" then "close dialog <name>" for the others. The human-help notice and the help keys
+// stay open until the test answers them (closeHumanHelpNotice, returnFromHelpKeys); the others stay
+// open until the test answers the topmost one (answer). Each answer reaches the opener unless its
+// context has gone.
 class FakeDialogs final : public Dialogs {
 public:
     explicit FakeDialogs(Transcript& transcript)
@@ -170,6 +177,15 @@ public:
     void closeFeedbackPicture() override;
     void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) override;
     void openHelpKeys(const QObject* context, std::function<void()> onReturn) override;
+    void openThemeDialog() override;
+    void chooseCourseLanguage(
+        bool mandatory, const QObject* context, std::function<void(const QString& courseLanguage)> onChosen) override;
+    void confirm(const QString& message, const QObject* context, std::function<void(const QString& answer)> onAnswer) override;
+    void showAlert(bool isSuccess, const QString& message, const QObject* context, std::function<void()> onClosed) override;
+    void openDubiousKeys(const QObject* context, std::function<void()> onClosed) override;
+    void showNoLessons(const QObject* context, std::function<void()> onOkay) override;
+    void showInternetConnectivity(
+        const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
 
     // The name of the picture that is up ("right", "wrong"), or empty.
     QString feedbackPicture() const { return feedbackPicture_; }
@@ -180,11 +196,33 @@ public:
     // The learner leaves the help keys; nothing when they are not open.
     void returnFromHelpKeys();
 
+    // Names of the other open dialogs, bottom first.
+    QStringList openDialogs() const;
+    bool hasDialog() const { return !open_.empty(); }
+    // What the topmost of them says (an alert's or a question's message; "mandatory" or "optional"
+    // for the course-language choice), or empty.
+    QString topText() const { return open_.empty() ? QString() : open_.back().text; }
+    // The title of the topmost of them ("Success" or "Alert" for an alert), or empty.
+    QString topTitle() const { return open_.empty() ? QString() : open_.back().title; }
+    // The learner answers the topmost of them: the chosen course-language code, "Yes" or "No",
+    // Dialogs::retryAnswer or Dialogs::closeAnswer; nothing for the others. Nothing when none is open.
+    void answer(const QVariant& result = {});
+
 private:
+    struct Open {
+        QString name;
+        QString text;
+        QString title;
+        std::function<void(const QVariant&)> onAnswer;
+    };
+    void open(const QString& name, const QString& text, const QObject* context,
+        std::function<void(const QVariant&)> onAnswer, const QString& title = {});
+
     Transcript& transcript_;
     QString feedbackPicture_;
     std::function<void(bool)> humanHelpClosed_;
     std::function<void()> helpKeysReturn_;
+    std::vector<Open> open_;
 };
 
 // Answers every pick with `nextPick` (nothing: the learner cancelled).

@@ -3,15 +3,11 @@
 // A lesson on the lesson runner over its own rows, written next to the seeded course: tasks and
 // sub-tasks with spoken instructions ("null" recordings), short messages spoken from the feedback
 // lists, and every timing short enough to follow in the fake clock. Runner is the lesson's
-// controller; start() makes it over the UI thread's data source.
+// controller; start() makes it over the program's use cases.
 
 #include "core/platform/key_event.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
 #include "support/seeded_course.h"
 
 #include <QString>
@@ -78,7 +74,7 @@ protected:
             .createdAt = QStringLiteral("null"), .updatedAt = QStringLiteral("null"),
             .instruction = QStringLiteral("Task ") + task.id, .preloadedText = task.preloadedText,
             .instructionAudio = task.instructionAudio, .preloadedTextAudio = QStringLiteral("null"),
-            .languageId = QStringLiteral("1"), .courseLanguageId = QStringLiteral("MR"),
+            .languageId = QStringLiteral("1"), .courseLanguageId = rowsCourseLanguage,
         });
     }
 
@@ -105,15 +101,14 @@ protected:
             .typingFeedbackSupplement = QStringLiteral("TypingFeedbackSupplement.EMPTY"),
             .infoSuccess = QStringLiteral("Good ") + subTask.id, .instructionAudio = subTask.instructionAudio,
             .expectedInputAudio = QString(), .feedbackAudio = QStringLiteral("null"),
-            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = QStringLiteral("MR"),
+            .infoSuccessAudio = QStringLiteral("null"), .courseLanguageId = rowsCourseLanguage,
         });
     }
 
-    void start()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        controller = std::make_unique<Runner>(FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
+    // The course language of the rows that insertTask and insertSubTask write.
+    QString rowsCourseLanguage = QStringLiteral("MR");
+
+    void start() { controller = std::make_unique<Runner>(local.useCases()); }
     // The key goes down and up.
     void release(quint64 key)
     {

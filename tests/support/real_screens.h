@@ -1,28 +1,31 @@
 #pragma once
 
+#include "app_services.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_navigator.h"
-#include "core/util/route_generator.h"
 #include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <QStackedWidget>
 
 #include <memory>
 #include <utility>
 
-// While it lives, the platform's navigator builds and shows the real screens in a window of its
-// own (offscreen in tests); the fake navigator comes back afterwards. Everything else (clock,
-// players, speech) stays fake.
+// While it lives, the platform's navigator builds and shows the real screens (from the route table
+// over the given services) in a window of its own (offscreen in tests), and the real dialogs open
+// on it; the fake navigator and dialogs come back afterwards. Everything else (clock, players,
+// speech) stays fake.
 class RealScreens {
 public:
-    explicit RealScreens(Platform& platform)
+    RealScreens(Platform& platform, AppServices& services)
         : platform_(platform)
+        , routes_(services)
     {
         window.resize(1024, 768);
-        auto navigator = std::make_unique<QtNavigator>(window, &RouteGenerator::generateRoute);
+        auto navigator = std::make_unique<QtNavigator>(window, [this](const Route& route) { return routes_.generateRoute(route); });
         navigator_ = navigator.get();
         saved_ = std::exchange(platform_.navigator, std::move(navigator));
-        savedDialogs_ = std::exchange(platform_.dialogs, std::make_unique<NavigatorDialogs>(*navigator_));
+        savedDialogs_ = std::exchange(platform_.dialogs, std::make_unique<NavigatorDialogs>(*navigator_, services.useCases(), nullptr));
         window.show();
     }
     ~RealScreens()
@@ -41,6 +44,7 @@ public:
 
 private:
     Platform& platform_;
+    RouteGenerator routes_;
     QtNavigator* navigator_ = nullptr;
     std::unique_ptr<Navigator> saved_;
     std::unique_ptr<Dialogs> savedDialogs_;

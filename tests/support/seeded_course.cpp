@@ -11,15 +11,11 @@
 #include <vector>
 
 LocalDatabase::LocalDatabase()
+    : services_(std::make_unique<AppServices>())
 {
-    // A database object left by an earlier test would point at that test's folder.
-    HomeRemoteDatasource::closeInstance();
 }
 
-LocalDatabase::~LocalDatabase()
-{
-    HomeRemoteDatasource::closeInstance();
-}
+LocalDatabase::~LocalDatabase() = default;
 
 void LocalDatabase::setCourseLanguage(const QString& code)
 {
@@ -33,7 +29,7 @@ void LocalDatabase::clearCourseLanguage()
 
 void LocalDatabase::breakDatabaseFile()
 {
-    HomeRemoteDatasource::closeInstance();
+    services_.reset();
     const QDir folder(platform.platform.folders->applicationSupport());
     const QString path = folder.filePath(HomeRemoteDatasource::kDatabaseFileName);
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -42,6 +38,8 @@ void LocalDatabase::breakDatabaseFile()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write " + path.toStdString());
     file.write(QByteArray(4096, 'x'));
+    file.close();
+    services_ = std::make_unique<AppServices>();
 }
 
 namespace {

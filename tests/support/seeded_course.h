@@ -2,8 +2,9 @@
 
 // The program's own database in a fresh file, and a small course to read from it.
 //
-// LocalDatabase: while it lives, a fake platform is in force and HomeRemoteDatasource::instance()
-// of this thread is a new database object over a new file in the fake platform's folder.
+// LocalDatabase: while it lives, a fake platform is in force, and the program's services
+// (AppServices: the database object over a new file in the fake platform's folder, the repository,
+// the HTTP client and the use cases) are made over it as main makes them.
 //
 // seedCourse() writes one course of the language "MR" and, around it, two noise copies under "HI"
 // (written before) and "mr" (written after). A noise copy has the same server ids and numbers as
@@ -48,6 +49,7 @@
 //                  of g2 "1" (874); levels 881, 882 of g1, 883 of g2; steps of 881 numbered
 //                  10, 1, 2 (891, 892, 893), of 882 1 (894)
 
+#include "app_services.h"
 #include "core/platform/key_event.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "support/fakes.h"
@@ -65,14 +67,20 @@ public:
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
 
-    HomeRemoteDatasource& datasource() { return HomeRemoteDatasource::instance(); }
+    HomeRemoteDatasource& datasource() { return services_->database(); }
+    AppServices& services() { return *services_; }
+    const UseCases& useCases() { return services_->useCases(); }
     // The stored course language, as the preferences hold it.
     void setCourseLanguage(const QString& code);
     void clearCourseLanguage();
-    // Replaces the database file by one that is not a database: every later statement fails.
+    // Replaces the database file by one that is not a database, and the services by new ones over
+    // it: every later statement fails. What was taken from the old services is gone.
     void breakDatabaseFile();
 
     FakePlatform platform;
+
+private:
+    std::unique_ptr<AppServices> services_;
 };
 
 // Writes the MR course between its two noise copies.

@@ -46,6 +46,7 @@ ServerHarness::ServerHarness()
     ServerSettings::setBaseUrlOverride(server.url());
     fake.preferences.setInt(ServerSettings::transferTimeoutKey, transferTimeoutMs);
     dio.initialize(ServerRepository(api));
+    session.watch(dio);
 }
 
 ServerHarness::~ServerHarness()

@@ -5,6 +5,10 @@
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/logout_progress_source.h"
 #include "home/data/datasource/remote_api.h"
+#include "home/data/datasource/remote_datasource.h"
+#include "home/data/repo/home_repository.h"
+#include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "support/fakes.h"
 #include "support/loopback_server.h"
 
@@ -33,10 +37,21 @@ UserProgressTableData progressRow(const QString& lessonId, const QString& subLes
     double accuracy);
 
 // A platform of fakes, a loopback content server as the configured server (with a short transfer
-// time-out), and the HTTP client with the server calls over them.
+// time-out), and the HTTP client with the server calls over them; the end of a session that the
+// client reports goes to a session controller, as in the program.
 class ServerHarness {
 public:
-    static constexpr int transferTimeoutMs = 250;
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool sanitized = true;
+#elif defined(__has_feature)
+    static constexpr bool sanitized = __has_feature(address_sanitizer);
+#else
+    static constexpr bool sanitized = false;
+#endif
+    // Short, so that the tests of a server that never answers are quick. Under the sanitizers the
+    // program runs several times slower, and on a busy machine a quarter of a second without a
+    // byte can pass while a test is still checking what a held answer shows.
+    static constexpr int transferTimeoutMs = sanitized ? 2000 : 250;
 
     ServerHarness();
     ~ServerHarness();
@@ -49,6 +64,11 @@ public:
     FakeProgressSource progress;
     DioHandler dio;
     RemoteApi api {dio, progress};
+    // The database file in the fake platform's folder (opened at its first statement) and the use
+    // cases over it and the calls above.
+    HomeRemoteDatasource database;
+    UseCases useCases {std::make_shared<HomeRepository>(database), ServerRepository(api)};
+    SessionController session;
     QObject context; // owns the continuations of the test's calls
 };
 

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -38,6 +39,12 @@ QByteArray LoopbackServer::Request::header(const QByteArray& name) const
         if (k.compare(name, Qt::CaseInsensitive) == 0)
             return v;
     return {};
+}
+
+bool LoopbackServer::Request::hasHeader(const QByteArray& name) const
+{
+    return std::any_of(headers.begin(), headers.end(),
+        [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 LoopbackServer::Answer LoopbackServer::Answer::json(const QJsonValue& value, int status)

@@ -31,7 +31,10 @@ public:
         QByteArray body;
         QJsonValue json; // the body parsed as JSON, undefined when it is not JSON
 
+        // The value of a header (any case); empty when it is absent or empty.
         QByteArray header(const QByteArray& name) const;
+        // Tells an empty header from an absent one.
+        bool hasHeader(const QByteArray& name) const;
     };
 
     struct Answer {

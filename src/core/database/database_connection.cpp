@@ -3,6 +3,9 @@
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,6 +19,8 @@ namespace {
 
 std::atomic<quint64> connectionCounter {0};
 
+const QString openingFailed = QStringLiteral("The database file could not be opened: ");
+
 QString errorText(const QSqlError& error, const QString& sql)
 {
     // The SQL text carries no values (they are bound), so it is safe to show.
@@ -28,15 +33,25 @@ QSqlQuery prepared(QSqlDatabase& database, const QString& sql, const QVariantLis
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw SqliteException(errorText(query.lastError(), sql));
+        throw SqliteException(errorText(query.lastError(), sql), query.lastError().nativeErrorCode().toInt());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
         const QSqlError error = query.lastError();
         query.finish();
-        throw SqliteException(errorText(error, sql));
+        throw SqliteException(errorText(error, sql), error.nativeErrorCode().toInt());
     }
     return query;
+}
+
+// A file found malformed while it opened; open() moves it aside and tries once more.
+struct DamagedFile {
+    QString reason;
+};
+
+QString damagedText(const SqliteException& error, const QString& path)
+{
+    return QStringLiteral("The database file is damaged: ") + error.message() + QStringLiteral(": ") + path;
 }
 
 } // namespace
@@ -72,6 +87,28 @@ void DatabaseConnection::open()
 {
     owner_ = QThread::currentThread();
     try {
+        try {
+            openOnce();
+        } catch (const DamagedFile& damaged) {
+            Log::write(damaged.reason);
+            close();
+            setAside();
+            openOnce();
+        }
+    } catch (const DamagedFile& damaged) {
+        // Even the new file could not be made.
+        Log::write(damaged.reason);
+        fail(std::make_exception_ptr(OpeningFailedException(damaged.reason)));
+    } catch (const std::exception& error) {
+        Log::write(QString::fromUtf8(error.what()));
+        fail(std::current_exception());
+    }
+    state_ = State::Open;
+}
+
+void DatabaseConnection::openOnce()
+{
+    try {
         filePath_ = resolver_();
         if (filePath_.isEmpty())
             throw DatabaseException(QStringLiteral("No folder for the database file"));
@@ -82,20 +119,43 @@ void DatabaseConnection::open()
             throw DatabaseException(database_.lastError().text() + QStringLiteral(": ") + filePath_);
         state_ = State::Opening;
         prepared(database_, QStringLiteral("PRAGMA busy_timeout = 5000;"), {}).finish();
+        if (admissionCheck_)
+            admissionCheck_();
         prepared(database_, QStringLiteral("PRAGMA journal_mode = WAL;"), {}).finish();
         prepared(database_, QStringLiteral("PRAGMA synchronous = NORMAL;"), {}).finish();
+    } catch (const OpeningFailedException&) {
+        throw;
+    } catch (const SqliteException& error) {
+        if (error.isMalformedFile())
+            throw DamagedFile {damagedText(error, filePath_)};
+        throw OpeningFailedException(openingFailed + error.message() + QStringLiteral(": ") + filePath_);
     } catch (const std::exception& error) {
-        Log::write(QString::fromUtf8(error.what()));
-        fail(std::make_exception_ptr(OpeningFailedException(QStringLiteral("something"))));
+        throw OpeningFailedException(openingFailed + QString::fromUtf8(error.what()));
     }
     try {
         if (setupStep_)
             setupStep_();
-    } catch (const std::exception& error) {
-        Log::write(QString::fromUtf8(error.what()));
-        fail(std::current_exception());
+    } catch (const SqliteException& error) {
+        if (error.isMalformedFile())
+            throw DamagedFile {damagedText(error, filePath_)};
+        throw;
     }
-    state_ = State::Open;
+}
+
+void DatabaseConnection::setAside()
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = filePath_ + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
+        target = filePath_ + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+    // The journal files belong to the damaged file: left in place, SQLite would read them into the new one.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()}) {
+        const QString from = filePath_ + suffix;
+        if (QFileInfo::exists(from) && !QFile::rename(from, target + suffix))
+            throw OpeningFailedException(QStringLiteral("The damaged database file could not be moved aside: ") + from);
+    }
+    movedAsideTo_ = target;
+    Log::write(QStringLiteral("The damaged database file was moved aside to ") + target + QStringLiteral("; a new one is made"));
 }
 
 void DatabaseConnection::fail(std::exception_ptr error)
@@ -143,7 +203,7 @@ std::vector<SqlRow> DatabaseConnection::select(const QString& sql, const QVarian
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid())
-        throw SqliteException(errorText(error, sql));
+        throw SqliteException(errorText(error, sql), error.nativeErrorCode().toInt());
     return rows;
 }
 

@@ -16,9 +16,14 @@ namespace db {
 
 // A lazily opened connection to one SQLite file, used by the one thread that opened it.
 // Nothing is opened when it is made; the first statement opens the file (creating it when
-// missing), sets WAL, synchronous=NORMAL and a 5 s busy timeout (a background job writes on its
-// own connection while screens read), then runs the setup step (the schema check).
-// A failed opening is final: every later statement fails with the same error.
+// missing), sets a 5 s busy timeout, runs the admission check (which may refuse the file before
+// anything is written to it), sets WAL and synchronous=NORMAL (a background job writes on its own
+// connection while screens read), then runs the setup step (the schema check).
+// A file that turns out malformed while it opens is moved aside under a new name beside it
+// (nothing is deleted) and a new file is made in its place; a file that is no database at all
+// is not ours to move, and fails the opening.
+// A failed opening is final: every later statement fails with the same error, whose message
+// says why.
 class DatabaseConnection {
 public:
     // Gives the path of the file to open; throws (any exception) when it cannot.
@@ -29,6 +34,9 @@ public:
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
+    // Runs once, right after the file is opened and before anything is written to it; throws to
+    // refuse the file.
+    void setAdmissionCheck(std::function<void()> check) { admissionCheck_ = std::move(check); }
     // Runs once, right after the file is opened, before the statement that opened it.
     void setSetupStep(std::function<void()> step) { setupStep_ = std::move(step); }
 
@@ -38,6 +46,8 @@ public:
     bool hasFailed() const { return state_ == State::Failed; }
     // The file opened (empty before the opening).
     const QString& filePath() const { return filePath_; }
+    // Where a damaged file was moved by the opening; empty when none was.
+    const QString& movedAsideTo() const { return movedAsideTo_; }
 
     // One statement with bound values; returns the number of rows it changed.
     int execute(const QString& sql, const QVariantList& values = {});
@@ -50,15 +60,19 @@ private:
     enum class State { Closed, Opening, Open, Failed };
 
     void open();
+    void openOnce();
+    void setAside();
     void close();
     [[noreturn]] void fail(std::exception_ptr error);
 
     PathResolver resolver_;
+    std::function<void()> admissionCheck_;
     std::function<void()> setupStep_;
     State state_ = State::Closed;
     std::exception_ptr failure_;
     QString connectionName_;
     QString filePath_;
+    QString movedAsideTo_;
     QSqlDatabase database_;
     QThread* owner_ = nullptr;
 };

@@ -31,12 +31,32 @@ class UnexpectedNullException : public DatabaseException {
 
 // SQLite refused a statement; the message carries SQLite's own text.
 class SqliteException : public DatabaseException {
-    using DatabaseException::DatabaseException;
+public:
+    // code: SQLite's result code (0 when not known).
+    explicit SqliteException(const QString& message, int code = 0)
+        : DatabaseException(message)
+        , code_(code)
+    {
+    }
+    // SQLite's primary result code, such as 11 (the file is malformed) or 26 (not a database).
+    int code() const { return code_ & 0xff; }
+    // The database file is damaged ("database disk image is malformed").
+    bool isMalformedFile() const { return code() == 11; }
+
+private:
+    int code_;
 };
 
 // The database file could not be opened; every later statement on that connection fails alike.
+// The message says why.
 class OpeningFailedException : public DatabaseException {
     using DatabaseException::DatabaseException;
+};
+
+// The file was written by a newer version of the program (a higher schema version): it is refused,
+// and left exactly as it is.
+class NewerSchemaException : public OpeningFailedException {
+    using OpeningFailedException::OpeningFailedException;
 };
 
 } // namespace db

@@ -81,6 +81,7 @@ void Migrator::addColumn(const TableInfo& table, const GeneratedColumn& column, 
 GeneratedDatabase::GeneratedDatabase(std::unique_ptr<DatabaseConnection> connection)
     : connection_(std::move(connection))
 {
+    connection_->setAdmissionCheck([this] { refuseNewerSchema(userVersion()); });
     connection_->setSetupStep([this] { runSchemaCheck(); });
 }
 
@@ -102,6 +103,7 @@ void GeneratedDatabase::runSchemaCheck()
             const int stored = userVersion();
             if (stored == target)
                 return;
+            refuseNewerSchema(stored);
             MigrationStrategy strategy = migration();
             Migrator migrator(*this);
             if (stored == 0) {
@@ -118,6 +120,19 @@ void GeneratedDatabase::runSchemaCheck()
     }
     if (MigrationStrategy strategy = migration(); strategy.beforeOpen)
         strategy.beforeOpen();
+}
+
+void GeneratedDatabase::refuseNewerSchema(int stored) const
+{
+    // Its tables may mean something this program does not know, and writing our version over its
+    // own would hide that from the newer program.
+    if (stored > schemaVersion()) {
+        throw NewerSchemaException(QStringLiteral("The database file has schema version %1, newer than this program's %2; "
+                                                  "it is left as it is: %3")
+                                       .arg(stored)
+                                       .arg(schemaVersion())
+                                       .arg(connection_->filePath()));
+    }
 }
 
 std::vector<SqlRow> GeneratedDatabase::selectRows(const TableInfo& table, const Condition& where,

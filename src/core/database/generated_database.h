@@ -93,7 +93,8 @@ private:
 struct MigrationStrategy {
     // A new file (user version 0). When not set, every table is created.
     std::function<void(Migrator&)> onCreate;
-    // A file whose user version is neither 0 nor the current one.
+    // A file whose user version is below the current one (and not 0). A file of a higher version
+    // is refused before anything is written to it.
     std::function<void(Migrator&, int from, int to)> onUpgrade;
     // After the create or upgrade step, before the first statement.
     std::function<void()> beforeOpen;
@@ -190,6 +191,8 @@ private:
 
     // Reads the user version and runs the create or upgrade step; run once, when the file opens.
     void runSchemaCheck();
+    // Throws NewerSchemaException when the stored version is above ours.
+    void refuseNewerSchema(int stored) const;
 
     std::unique_ptr<DatabaseConnection> connection_;
     int transactionDepth_ = 0;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,24 @@ class QWidget;
 using ScreenFactory = std::function<std::unique_ptr<QWidget>()>;
 using ResultHandler = std::function<void(const QVariant& result)>;
 
+// A screen to open, as logic names it: the route's name and what the screen is opened with (the
+// welcome screen's startsNewLesson, a list's category, a game's id …). The view layer's route table
+// builds the screen; the navigator keeps it under the route's name.
+struct Route {
+    Route(QString routeName, QVariantMap routeArguments = {})
+        : name(std::move(routeName))
+        , arguments(std::move(routeArguments))
+    {
+    }
+    Route(const char* routeName)
+        : name(QString::fromUtf8(routeName))
+    {
+    }
+
+    QString name;
+    QVariantMap arguments;
+};
+
 // The one navigator of the application: a stack of named screens and at most one modal
 // dialog above them. A result handler runs when the pushed screen or the dialog is closed,
 // unless its context object has been destroyed by then.
@@ -21,11 +40,11 @@ class Navigator : public QObject {
 public:
     using QObject::QObject;
 
-    // Named routes are built by the route generator.
-    virtual void push(const QString& routeName, const QObject* context = nullptr, ResultHandler onResult = {}) = 0;
-    virtual void replace(const QString& routeName) = 0;
-    virtual void replaceAll(const QString& routeName) = 0;
-    // Screens built directly (the games), kept under the given name.
+    // Routes are built by the route table of the view layer.
+    virtual void push(const Route& route, const QObject* context = nullptr, ResultHandler onResult = {}) = 0;
+    virtual void replace(const Route& route) = 0;
+    virtual void replaceAll(const Route& route) = 0;
+    // For the view layer: screens built by the caller, kept under the given name.
     virtual void pushScreen(const QString& name, ScreenFactory factory, const QObject* context = nullptr,
         ResultHandler onResult = {}) = 0;
     virtual void replaceScreen(const QString& name, ScreenFactory factory) = 0;
@@ -35,6 +54,7 @@ public:
     // Each popped screen's result handler gets an empty result, top first.
     virtual void popUntil(const QString& routeName) = 0;
 
+    // For the view layer (logic opens dialogs through the Dialogs port).
     virtual void showDialog(const QString& name, ScreenFactory factory, const QObject* context = nullptr,
         ResultHandler onResult = {}) = 0;
     virtual void closeDialog(const QVariant& result = {}) = 0;

@@ -21,23 +21,23 @@ QtNavigator::~QtNavigator()
     }
 }
 
-void QtNavigator::push(const QString& routeName, const QObject* context, ResultHandler onResult)
+void QtNavigator::push(const Route& route, const QObject* context, ResultHandler onResult)
 {
-    pushScreen(routeName, [this, routeName] { return resolver_(routeName); }, context, std::move(onResult));
+    pushScreen(route.name, [this, route] { return resolver_(route); }, context, std::move(onResult));
 }
 
-void QtNavigator::replace(const QString& routeName)
+void QtNavigator::replace(const Route& route)
 {
-    replaceScreen(routeName, [this, routeName] { return resolver_(routeName); });
+    replaceScreen(route.name, [this, route] { return resolver_(route); });
 }
 
-void QtNavigator::replaceAll(const QString& routeName)
+void QtNavigator::replaceAll(const Route& route)
 {
     while (!dialogs_.empty())
         dispose(takeTop().widget);
     std::vector<Entry> old;
     old.swap(screens_);
-    add({routeName, resolver_(routeName), {}, false, {}});
+    add({route.name, resolver_(route), {}, false, {}});
     for (auto& e : old) {
         host_.removeWidget(e.widget.get());
         dispose(std::move(e.widget));

@@ -12,14 +12,14 @@ class QStackedWidget;
 class QtNavigator final : public Navigator {
     Q_OBJECT
 public:
-    using RouteResolver = std::function<std::unique_ptr<QWidget>(const QString& routeName)>;
+    using RouteResolver = std::function<std::unique_ptr<QWidget>(const Route& route)>;
 
     QtNavigator(QStackedWidget& host, RouteResolver resolver);
     ~QtNavigator() override;
 
-    void push(const QString& routeName, const QObject* context, ResultHandler onResult) override;
-    void replace(const QString& routeName) override;
-    void replaceAll(const QString& routeName) override;
+    void push(const Route& route, const QObject* context, ResultHandler onResult) override;
+    void replace(const Route& route) override;
+    void replaceAll(const Route& route) override;
     void pushScreen(const QString& name, ScreenFactory factory, const QObject* context, ResultHandler onResult) override;
     void replaceScreen(const QString& name, ScreenFactory factory) override;
     void pop(const QVariant& result) override;

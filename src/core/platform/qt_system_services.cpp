@@ -5,8 +5,13 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMessageAuthenticationCode>
 #include <QSysInfo>
 #include <QUuid>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -57,16 +62,47 @@ void SystemWakeLock::enable()
 #endif
 }
 
-SystemDeviceId::SystemDeviceId(Preferences& preferences)
-    : preferences_(preferences)
+namespace {
+
+// This application's own id, the message of the keyed hash: another program that hashes the same
+// machine id with its own id gets an unrelated value.
+constexpr std::array<quint8, 16> applicationId {
+    0x0e, 0x35, 0xd6, 0xf3, 0xaa, 0x08, 0x4b, 0xe4, 0xb8, 0x51, 0x71, 0x39, 0x77, 0x5f, 0x67, 0x86};
+
+// The machine id's own bytes: Linux gives 32 hexadecimal digits, Windows a GUID in text form;
+// anything else is used as it is.
+QByteArray machineIdBytes(const QByteArray& text)
 {
+    QByteArray digits = text.trimmed();
+    digits.replace('-', QByteArray()).replace('{', QByteArray()).replace('}', QByteArray());
+    const bool hex = digits.size() == 32
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return hex ? QByteArray::fromHex(digits) : text;
+}
+
+} // namespace
+
+SystemDeviceId::SystemDeviceId(Preferences& preferences, MachineId machineId)
+    : preferences_(preferences)
+    , machineId_(std::move(machineId))
+{
+}
+
+QString SystemDeviceId::applicationSpecificId(const QByteArray& machineId)
+{
+    const QByteArray message(reinterpret_cast<const char*>(applicationId.data()), qsizetype(applicationId.size()));
+    QByteArray id = QMessageAuthenticationCode::hash(message, machineIdBytes(machineId), QCryptographicHash::Sha256).left(16);
+    // Marked as a random (version 4) UUID, as systemd does.
+    id[6] = char((quint8(id[6]) & 0x0f) | 0x40);
+    id[8] = char((quint8(id[8]) & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(id).toString(QUuid::WithoutBraces);
 }
 
 QString SystemDeviceId::deviceId() const
 {
-    const QByteArray machine = QSysInfo::machineUniqueId();
+    const QByteArray machine = machineId_ ? machineId_() : QByteArray();
     if (!machine.isEmpty())
-        return QString::fromLatin1(machine);
+        return applicationSpecificId(machine);
     static const QString key = QStringLiteral("device_id_client_release_2");
     if (auto stored = preferences_.getString(key); stored && !stored->isEmpty())
         return *stored;

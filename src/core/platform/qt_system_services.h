@@ -3,7 +3,10 @@
 #include "core/platform/system_services.h"
 
 #include <QPointer>
+#include <QSysInfo>
 #include <QWidget>
+
+#include <functional>
 
 class Preferences;
 
@@ -24,14 +27,23 @@ public:
     void enable() override;
 };
 
-// The machine's id where the system has one, else an id made once and kept in the preferences.
+// A stable id of this computer for the server. The machine id itself must not leave the computer
+// (it identifies the machine to every program), so the server gets a keyed hash of it that is ours
+// alone: HMAC-SHA256 of this application's own id, keyed by the machine id, as systemd derives an
+// application-specific machine id. Without a machine id, an id is made once and kept in the
+// preferences.
 class SystemDeviceId final : public DeviceId {
 public:
-    explicit SystemDeviceId(Preferences& preferences);
+    using MachineId = std::function<QByteArray()>;
+    explicit SystemDeviceId(Preferences& preferences, MachineId machineId = &QSysInfo::machineUniqueId);
     QString deviceId() const override;
+
+    // The id derived from a machine id (its text as the system gives it), as a UUID without braces.
+    static QString applicationSpecificId(const QByteArray& machineId);
 
 private:
     Preferences& preferences_;
+    MachineId machineId_;
 };
 
 class NoPushToken final : public PushToken {

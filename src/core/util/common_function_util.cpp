@@ -3,34 +3,23 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/constant.h"
+#include "core/util/guarded_callback.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
-#include "core/util/guarded_callback.h"
 #include "core/util/keycode_mapping.h"
-#include "home/data/datasource/remote_api.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/fetch_lesson_progress_usecase.h"
-#include "home/domain/usecase/save_user_progress_in_db_usecase.h"
-#include "home/domain/usecase/server_usecases.h"
+#include "home/domain/usecase/use_cases.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
 
-CommonFunctionUtil& CommonFunctionUtil::shared()
-{
-    static CommonFunctionUtil instance;
-    return instance;
-}
-
-std::optional<QString> CommonFunctionUtil::getCurrentCourseLanguage() const
+std::optional<QString> CommonFunctionUtil::getCurrentCourseLanguage()
 {
     return Constants::getCurrentCourseLanguage();
 }
 
-QString CommonFunctionUtil::getForCurrentLanguageTTS(bool forCharacterSound) const
+QString CommonFunctionUtil::getForCurrentLanguageTTS(bool forCharacterSound)
 {
     return ttsLocaleFor(getCurrentCourseLanguage(), forCharacterSound);
 }
@@ -50,7 +39,7 @@ QString CommonFunctionUtil::ttsLocaleFor(const std::optional<QString>& courseLan
 }
 
 std::optional<QString> CommonFunctionUtil::getLanguageSpecificCharacter(
-    const KeyEvent& event, const std::optional<QString>& courseLanguage) const
+    const KeyEvent& event, const std::optional<QString>& courseLanguage)
 {
     if (!courseLanguage)
         return std::nullopt;
@@ -72,22 +61,18 @@ std::optional<QString> CommonFunctionUtil::getLanguageSpecificCharacter(
     return std::nullopt;
 }
 
-QString CommonFunctionUtil::getLanguageSpecificKeyCode(const KeyEvent& event) const
+QString CommonFunctionUtil::getLanguageSpecificKeyCode(const KeyEvent& event)
 {
     return KeyCode::fromPhysicalKey(event);
 }
 
 namespace {
+const QString progressFailure = QStringLiteral("Exception occur in creating user on server ");
+} // namespace
 
-HomeRepository localRepository()
+int CommonFunctionUtil::resumeIndexOf(const QString& lessonId) const
 {
-    return HomeRepository(HomeRemoteDatasource::instance());
-}
-
-// -1 when the lesson has no resume sub-lesson or it is not in the session's list.
-int resumeIndexOf(const QString& lessonId)
-{
-    const auto resume = FetchLessonProgressUsecase(localRepository()).call(lessonId);
+    const auto resume = useCases_->fetchLessonProgress.call(lessonId);
     if (!resume)
         return -1;
     for (int i = 0; i < Constants::subLessonList.size(); ++i)
@@ -95,10 +80,6 @@ int resumeIndexOf(const QString& lessonId)
             return i;
     return -1;
 }
-
-const QString progressFailure = QStringLiteral("Exception occur in creating user on server ");
-
-} // namespace
 
 int CommonFunctionUtil::getCurrentLessonSublessonIndex(const QString& lessonId) const
 {
@@ -162,7 +143,7 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
         companion.speed = row.speed;
         companion.accuracy = row.accuracy;
         companion.score = row.score;
-        SaveUserProgressInDbUsecase(localRepository()).call(companion);
+        useCases_->saveUserProgressInDb.call(companion);
     } catch (const std::exception& e) {
         Log::write(progressFailure + QString::fromUtf8(e.what()));
         finish();
@@ -172,8 +153,8 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
         finish();
         return;
     }
-    SaveCurrentUserProgressOnServerUseCase(ServerRepository(RemoteApi::shared()))
-        .call(QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
+    useCases_->saveCurrentUserProgressOnServer.call(
+        QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
 }
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)

@@ -11,22 +11,29 @@
 #include <optional>
 
 class QObject;
+struct UseCases;
 
-// Helpers every lesson, test, game and list screen shares. One instance for the run.
+// Helpers every lesson, test, game and list screen shares. The static ones need nothing; the
+// progress helpers work through the program's use cases, which the object is made over.
 class CommonFunctionUtil {
 public:
-    static CommonFunctionUtil& shared();
+    // Keeps a reference: the use cases outlive every screen and controller.
+    explicit CommonFunctionUtil(const UseCases& useCases)
+        : useCases_(&useCases)
+    {
+    }
 
     // The stored course-language code, as stored.
-    std::optional<QString> getCurrentCourseLanguage() const;
+    static std::optional<QString> getCurrentCourseLanguage();
     // The text-to-speech locale of the stored course; a typed character may be spoken in English.
-    QString getForCurrentLanguageTTS(bool forCharacterSound) const;
+    static QString getForCurrentLanguageTTS(bool forCharacterSound);
     static QString ttsLocaleFor(const std::optional<QString>& courseLanguage, bool forCharacterSound);
 
     // The character a key press types in the course language's layout, or nothing.
-    std::optional<QString> getLanguageSpecificCharacter(const KeyEvent& event, const std::optional<QString>& courseLanguage) const;
+    static std::optional<QString> getLanguageSpecificCharacter(
+        const KeyEvent& event, const std::optional<QString>& courseLanguage);
     // The key code of a key press named by its physical key (the German course).
-    QString getLanguageSpecificKeyCode(const KeyEvent& event) const;
+    static QString getLanguageSpecificKeyCode(const KeyEvent& event);
 
     // The index in Constants::subLessonList of the sub-lesson at which a lesson resumes; 0 when it
     // cannot be told.
@@ -53,7 +60,10 @@ public:
     static bool checkSpaceTapped(const std::optional<QString>& courseLanguage, const QString& keyCode);
 
 private:
-    CommonFunctionUtil() = default;
+    // -1 when the lesson has no resume sub-lesson or it is not in the session's list.
+    int resumeIndexOf(const QString& lessonId) const;
+
+    const UseCases* useCases_;
 };
 
 // Push messaging has no token on the desktop.

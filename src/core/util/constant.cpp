@@ -3,7 +3,6 @@
 #include "core/util/input_flags.h"
 #include "home/data/datasource/local_sf_storage.h"
 
-#include <QWidget>
 
 const QHash<QString, QString> Constants::pressEnterTextMap {
     {QStringLiteral("MR"), QStringLiteral("पुढे जाण्यासाठी एंटर की दाबुया")},
@@ -27,7 +26,7 @@ const QStringList Constants::menuItemListForOnlineAppWithoutTracking {
 
 const QStringList Constants::menuItemListForGameAndTestLessons {QStringLiteral("Accessibility Option")};
 
-Constants::Constants(const QWidget* context)
+Constants::Constants()
     : genderList {QStringLiteral("Select"), QStringLiteral("Male"), QStringLiteral("Female"), QStringLiteral("Other")}
     , monthList {QStringLiteral("Month"), QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
           QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"),
@@ -59,7 +58,6 @@ Constants::Constants(const QWidget* context)
       }
     , courseLanguageCodes {QStringLiteral("Select Language"), QStringLiteral("MR"), QStringLiteral("HI"),
           QStringLiteral("EN_MR")}
-    , context_(context)
 {
     dateList << QStringLiteral("Date");
     for (int day = 1; day <= 31; ++day)
@@ -69,26 +67,8 @@ Constants::Constants(const QWidget* context)
         yearList << QString::number(year);
 }
 
-int Constants::getScreenWidth() const
-{
-    return context_ ? context_->window()->width() : 0;
-}
-
-int Constants::getScreenHeight() const
-{
-    return context_ ? context_->window()->height() : 0;
-}
-
 void Constants::changeScreenOrientation(bool)
 {
-}
-
-bool Constants::isScreenOrientationPortrait(const QWidget* context)
-{
-    if (!context)
-        return true;
-    const QWidget* window = context->window();
-    return !(window->width() > window->height());
 }
 
 std::optional<QString> Constants::getCurrentCourseLanguage()

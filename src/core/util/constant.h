@@ -14,13 +14,13 @@
 
 #include <optional>
 
-class QWidget;
+struct UseCases;
 
 // The fixed option lists and texts of forms and dialogs, and the state of the running session
 // that screens hand on to each other. Nothing here is ever stored.
 class Constants {
 public:
-    explicit Constants(const QWidget* context = nullptr);
+    Constants();
 
     QStringList genderList;
     QStringList dateList;
@@ -34,10 +34,6 @@ public:
     QHash<QString, QString> courseLanguageNameMap;
     QStringList courseLanguageCodes;
 
-    // The window's size for the kept context; 0 without one.
-    int getScreenWidth() const;
-    int getScreenHeight() const;
-
     // The prompt spoken when the press-Enter recording cannot be played, by upper-case course code.
     static const QHash<QString, QString> pressEnterTextMap;
 
@@ -45,10 +41,9 @@ public:
     static const QStringList menuItemListForOnlineAppWithoutTracking;
     static const QStringList menuItemListForGameAndTestLessons;
 
-    // A desktop window has no orientation to change; kept for the callers that ask.
+    // A desktop window has no orientation to change; kept for the callers that ask. The window's
+    // size and shape are the view's (UiConstant).
     static void changeScreenOrientation(bool landscape);
-    // True unless the window is strictly wider than high.
-    static bool isScreenOrientationPortrait(const QWidget* context);
 
     // The stored course-language code, as stored.
     static std::optional<QString> getCurrentCourseLanguage();
@@ -61,7 +56,7 @@ public:
 
     // Leaves a finished lesson for the next one (its welcome screen, or its game), or for the lesson
     // list after the last lesson or when the next one cannot be opened.
-    static void moveToNextLesson();
+    static void moveToNextLesson(const UseCases& useCases);
 
     // ---- content folders of the stored course language ----
     // Each ends with "/"; the caller appends a file name (see contentFilePath). The empty text when
@@ -144,9 +139,6 @@ public:
     static inline int testTotalMarks = 0;
     static inline bool isLessonListRefreshNeeded = false;
     static inline NavigationState navigationState = NavigationState::before_f10_f11;
-
-private:
-    const QWidget* context_;
 };
 
 // The result of one test sub-task.

@@ -4,12 +4,8 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/input_flags.h"
-#include "core/util/route_generator.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/fetch_game_details_use_case.h"
-#include "home/domain/usecase/fetch_game_difficulty_details_use_case.h"
-#include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
+#include "core/util/route_names.h"
+#include "home/domain/usecase/use_cases.h"
 
 namespace {
 
@@ -35,7 +31,7 @@ QString titleOf(int index)
 
 } // namespace
 
-void Constants::moveToNextLesson()
+void Constants::moveToNextLesson(const UseCases& useCases)
 {
     // Past the last lesson (or a list that shrank under us) the course is done.
     if (currentLessonIndex + 1 >= lessonIdList.size()) {
@@ -52,23 +48,21 @@ void Constants::moveToNextLesson()
             backToLessonList();
             return;
         }
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        const QList<SubLessonTableData> subLessons = FetchSubLessonListUsecase(repository).call(*courseLanguage, nextLessonId);
+        const QList<SubLessonTableData> subLessons = useCases.fetchSubLessonList.call(*courseLanguage, nextLessonId);
         if (!subLessons.isEmpty()) {
             subLessonList = subLessons;
-            currentSubLessonIndex = CommonFunctionUtil::shared().getCurrentLessonSublessonIndex(nextLessonId);
+            currentSubLessonIndex = CommonFunctionUtil(useCases).getCurrentLessonSublessonIndex(nextLessonId);
             InputFlags::unblockKeyboard();
             ++currentLessonIndex;
             currentLessonTitle = titleOf(currentLessonIndex);
-            Platform::current().navigator->replaceScreen(QStringLiteral("WelcomeToSubLEssonScreen"),
-                [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+            Platform::current().navigator->replace(Routes::welcomeToSubLesson(true));
             return;
         }
 
         if (currentLessonIndex + 1 >= listOfLessonTableData.size())
             throw std::out_of_range("the lesson list and the lesson ids differ in length");
         const QString nextNumber = QString::number(listOfLessonTableData.at(currentLessonIndex + 1).number);
-        const QList<OtherMasterGamesTableData> games = FetchGameDetailsUseCase(repository).call(nextNumber);
+        const QList<OtherMasterGamesTableData> games = useCases.fetchGameDetails.call(nextNumber);
         if (games.isEmpty()) {
             Log::write(QStringLiteral("It is not even a game and it doesn't have sublessons"));
             backToLessonList();
@@ -77,7 +71,7 @@ void Constants::moveToNextLesson()
         Log::write(QStringLiteral("Game data fetched - ") + debugText(games));
         const OtherMasterGamesTableData game = games.first();
         const QList<OtherMasterGamesDifficultyTypeTableData> difficulties
-            = FetchGameDifficultyDetailsUseCase(repository).call(game.gameId);
+            = useCases.fetchGameDifficultyDetails.call(game.gameId);
         Log::write(QStringLiteral("Game difficulty details - ") + debugText(difficulties));
         if (difficulties.isEmpty()) {
             Log::write(QStringLiteral("Game difficulty details are empty"));
@@ -95,8 +89,7 @@ void Constants::moveToNextLesson()
         InputFlags::unblockKeyboard();
         ++currentLessonIndex;
         currentLessonTitle = titleOf(currentLessonIndex);
-        Platform::current().navigator->replaceScreen(RouteGenerator::gameScreenName(*type),
-            [type = *type, game] { return RouteGenerator::gameScreen(type, game.gameId, game.name, game.number); });
+        Platform::current().navigator->replace(Routes::game(*type, game.gameId, game.name, game.number));
     } catch (const std::exception& e) {
         Log::write(QStringLiteral("Exception occur in onTappingLesson ") + QString::fromUtf8(e.what()));
     }

@@ -1,19 +1,15 @@
 #include "core/util/form_validator.h"
 
 #include "core/platform/platform.h"
-#include "core/util/alert_dialog.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/presentation/view/components/action_button.h"
 
 #include <QPointer>
 #include <QRegularExpression>
 
 #include <memory>
 #include <vector>
-
-const QString FormValidator::alertDialogName = QStringLiteral("ShowAlertDialog");
 
 namespace {
 
@@ -368,22 +364,12 @@ void FormValidator::validateContactDolmetData(const QObject* context, const QStr
 void FormValidator::showDialogBox(const QObject* context, bool isSuccess, const QString& message,
     bool navigateToLoginPage, Done done)
 {
-    const QString title = isSuccess ? QStringLiteral("Success") : QStringLiteral("Alert");
-    auto build = [title, message, isSuccess]() -> std::unique_ptr<QWidget> {
-        auto alert = std::make_unique<ShowAlertDialog>(title, message, std::vector<std::unique_ptr<QWidget>> {}, isSuccess);
-        ShowAlertDialog* raw = alert.get();
-        auto okay = std::make_unique<ActionButton>(QStringLiteral("Okay"), [raw] { raw->closeSelf(true); });
-        okay->setObjectName(QStringLiteral("okay"));
-        alert->addAction(std::move(okay));
-        return alert;
-    };
-    Platform::current().navigator->showDialog(alertDialogName, build, context,
-        [navigateToLoginPage, done = std::move(done)](const QVariant&) {
-            // The check completes when the alert has closed, not when the screens are replaced.
-            if (done)
-                done(true);
-            if (navigateToLoginPage)
-                Platform::current().navigator->replaceAll(
-                    LocalSfStorage().isUserSessionLive() ? RouteNames::lessonList : RouteNames::login);
-        });
+    Platform::current().dialogs->showAlert(isSuccess, message, context, [navigateToLoginPage, done = std::move(done)] {
+        // The check completes when the alert has closed, not when the screens are replaced.
+        if (done)
+            done(true);
+        if (navigateToLoginPage)
+            Platform::current().navigator->replaceAll(
+                LocalSfStorage().isUserSessionLive() ? RouteNames::lessonList : RouteNames::login);
+    });
 }

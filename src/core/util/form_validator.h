@@ -9,7 +9,7 @@
 #include <optional>
 
 // The checks of the account and contact forms. A failed check is told in an alert titled "Alert"
-// (FormValidator::showDialogBox) and the check gives false; a screen check runs its field checks in
+// (FormValidator::showDialogBox, through the dialogs port) and the check gives false; a screen check runs its field checks in
 // order, stops at the first that fails and gives that field (FormFields::none when all pass).
 //
 // The text checks give their result once the learner has closed the alert; the selection checks
@@ -75,6 +75,4 @@ public:
     // lesson list when a session is live, else by the login screen.
     static void showDialogBox(const QObject* context, bool isSuccess, const QString& message,
         bool navigateToLoginPage = false, Done done = {});
-
-    static const QString alertDialogName;
 };

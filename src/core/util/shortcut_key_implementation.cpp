@@ -8,7 +8,7 @@
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -86,7 +86,7 @@ private:
 
         const std::optional<QString> path = contentFilePath(folder, recording);
         const std::optional<QByteArray> bytes
-            = path ? CommonFunctionUtil::shared().getFileFromPath(*path) : std::optional<QByteArray>();
+            = path ? CommonFunctionUtil::getFileFromPath(*path) : std::optional<QByteArray>();
         if (bytes) {
             player_.playBytes(*bytes, *path);
             return;
@@ -104,7 +104,7 @@ private:
             fallbackTts_->setSpeechRate(0.3);
             fallbackTts_->setPitch(1.0);
         }
-        fallbackTts_->setLanguage(ShortcutKeyImplementation::spellingLocale(CommonFunctionUtil::shared().getCurrentCourseLanguage()));
+        fallbackTts_->setLanguage(ShortcutKeyImplementation::spellingLocale(CommonFunctionUtil::getCurrentCourseLanguage()));
         connect(fallbackTts_.get(), &SpeechEngine::completed, this, [this] { player_.markCompleted(); });
         fallbackTts_->speak(text);
     }
@@ -166,7 +166,7 @@ void ShortcutKeyImplementation::moveToHelpLesson()
     Constants::currentLessonTitle = helpLessonTitle;
     // The help lesson counts as the second lesson: the next-lesson step goes on with the third.
     Constants::currentLessonIndex = 1;
-    navigator().replaceScreen(welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+    navigator().replace(Routes::welcomeToSubLesson(true));
 }
 
 void ShortcutKeyImplementation::restartCurrentLesson()
@@ -175,7 +175,7 @@ void ShortcutKeyImplementation::restartCurrentLesson()
     run(stopKeyboardListener);
     Constants::currentSubLessonIndex = 0;
     InputFlags::unblockKeyboard();
-    navigator().replaceScreen(welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+    navigator().replace(Routes::welcomeToSubLesson(true));
 }
 
 void ShortcutKeyImplementation::stopCurrentPlayingAudios()
@@ -194,9 +194,8 @@ void ShortcutKeyImplementation::openLessonList(LessonListCategory category)
     Constants::navigationState = NavigationState::pressed_f10_f11;
 
     const QPointer<const QObject> owner(context);
-    navigator().pushScreen(
-        gameAndTestTypeLessonListScreenName,
-        [category] { return RouteGenerator::gameAndTestTypeLessonListScreen(category); }, context,
+    navigator().push(
+        Routes::gameAndTestTypeLessonList(category), context,
         [owner, afterNextPagePopped = afterNextPagePopped, disposeAudioObject = disposeAudioObject](
             const QVariant& result) {
             if (result.toString().toLower() == exitFromListResult) {
@@ -228,8 +227,7 @@ void ShortcutKeyImplementation::skipCurrentSublesson(const QObject* screenContex
     const auto moveOn = [isLast, screenContext, moveToNextLessonOnCompletionOfCurrentLesson] {
         if (!isLast) {
             ++Constants::currentSubLessonIndex;
-            navigator().replaceScreen(
-                welcomeToSubLessonScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+            navigator().replace(Routes::welcomeToSubLesson(false));
         } else if (moveToNextLessonOnCompletionOfCurrentLesson) {
             moveToNextLessonOnCompletionOfCurrentLesson(screenContext);
         }
@@ -240,7 +238,7 @@ void ShortcutKeyImplementation::skipCurrentSublesson(const QObject* screenContex
         moveOn();
         return;
     }
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+    CommonFunctionUtil(*useCases).saveCurrentUserProgressOnServerAndDatabase(
         isLast, Constants::subLessonList.at(index).serverId, 0, 0, 0, false, screenContext, moveOn);
 }
 

@@ -11,6 +11,7 @@
 
 class AudioPlayer;
 class SpeechEngine;
+struct UseCases;
 
 // The function-key shortcuts that every lesson, test, game, summary and welcome screen offers,
 // and the letter-by-letter spelling of F7.
@@ -40,6 +41,8 @@ public:
     QString shortcutKeyCode;
     // Owner of the continuations: the controller (or screen) that made this object.
     const QObject* context = nullptr;
+    // The program's use cases (Shift+F2 saves the skipped sub-lesson's progress through them).
+    const UseCases* useCases = nullptr;
     Step disposeAudioObject;
     Step stopKeyboardListener;
     Step stopCurrentPlayingAudio;

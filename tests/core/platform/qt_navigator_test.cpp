@@ -1,5 +1,6 @@
+#include "app_services.h"
 #include "core/platform/qt_navigator.h"
-#include "core/util/route_generator.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ std::unique_ptr<QWidget> labelled(const QString& name)
 TEST(QtNavigator, PushesPopsAndDeliversResultsToLiveContexts)
 {
     QStackedWidget host;
-    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    QtNavigator qtNavigator(host, [](const Route& route) { return labelled(route.name); });
     Navigator& navigator = qtNavigator;
     navigator.replaceAll(QStringLiteral("Lesson list screen"));
     QVariant received;
@@ -45,7 +46,7 @@ TEST(QtNavigator, PushesPopsAndDeliversResultsToLiveContexts)
 TEST(QtNavigator, ReplacesPopsUntilAndShowsDialogsAboveScreens)
 {
     QStackedWidget host;
-    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    QtNavigator qtNavigator(host, [](const Route& route) { return labelled(route.name); });
     Navigator& navigator = qtNavigator;
     navigator.replaceAll(QStringLiteral("a"));
     navigator.push(QStringLiteral("b"));
@@ -75,7 +76,7 @@ TEST(QtNavigator, ReplacesPopsUntilAndShowsDialogsAboveScreens)
 TEST(QtNavigator, PopUntilEndsEveryPoppedScreenWithAnEmptyResultTopFirst)
 {
     QStackedWidget host;
-    QtNavigator qtNavigator(host, [](const QString& name) { return labelled(name); });
+    QtNavigator qtNavigator(host, [](const Route& route) { return labelled(route.name); });
     Navigator& navigator = qtNavigator;
     navigator.replaceAll(QStringLiteral("Lesson list screen"));
     QObject lesson;
@@ -94,9 +95,29 @@ TEST(QtNavigator, PopUntilEndsEveryPoppedScreenWithAnEmptyResultTopFirst)
 TEST(QtNavigator, UnknownRoutesOfTheGeneratorOpenTheErrorPage)
 {
     QStackedWidget host;
-    QtNavigator navigator(host, &RouteGenerator::generateRoute);
+    AppServices services;
+    const RouteGenerator routes(services);
+    QtNavigator navigator(host, [&](const Route& route) { return routes.generateRoute(route); });
     navigator.replaceAll(QStringLiteral("lessontypename.help"));
     EXPECT_NE(qobject_cast<ErrorRouteScreen*>(navigator.currentScreen()), nullptr);
+}
+
+TEST(QtNavigator, TheScreenIsBuiltFromTheWholeRouteAndKeptUnderItsName)
+{
+    QStackedWidget host;
+    QList<Route> built;
+    QtNavigator qtNavigator(host, [&](const Route& route) {
+        built.append(route);
+        return labelled(route.name);
+    });
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("lessons"));
+    navigator.push(Route(QStringLiteral("welcome"), {{QStringLiteral("startsNewLesson"), true}}));
+    navigator.replace(Route(QStringLiteral("games"), {{QStringLiteral("category"), 1}}));
+    ASSERT_EQ(built.size(), 3);
+    EXPECT_EQ(built.at(1).arguments.value(QStringLiteral("startsNewLesson")), QVariant(true));
+    EXPECT_EQ(built.at(2).arguments.value(QStringLiteral("category")), QVariant(1));
+    EXPECT_EQ(navigator.routeStack(), (QStringList {QStringLiteral("lessons"), QStringLiteral("games")}));
 }
 
 } // namespace
@@ -105,7 +126,7 @@ TEST(QtNavigator, ADialogClosesItselfWhereverItStandsAndOnlyOnce)
 {
     QWidget window;
     auto* host = new QStackedWidget(&window);
-    QtNavigator qtNavigator(*host, [](const QString& name) { return labelled(name); });
+    QtNavigator qtNavigator(*host, [](const Route& route) { return labelled(route.name); });
     Navigator& navigator = qtNavigator;
     navigator.replaceAll(QStringLiteral("lessons"));
 

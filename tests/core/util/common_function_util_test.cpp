@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QWidget>
 
 namespace {
 
@@ -38,7 +37,6 @@ TEST(CommonFunctionUtil, SpeechLocaleByCourseAndPurpose)
 
 TEST(CommonFunctionUtil, CharacterOfAKeyPressPerCourse)
 {
-    auto& util = CommonFunctionUtil::shared();
     const struct {
         const char* what;
         const char* course;
@@ -54,10 +52,10 @@ TEST(CommonFunctionUtil, CharacterOfAKeyPressPerCourse)
         {"unknown course", "xx", key(97, 0x70004, QStringLiteral("a")), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(util.getLanguageSpecificCharacter(c.event, QString::fromUtf8(c.course)), c.character) << c.what;
-    EXPECT_EQ(util.getLanguageSpecificCharacter(key(97, 0x70004, QStringLiteral("a")), std::nullopt), std::nullopt);
-    EXPECT_EQ(util.getLanguageSpecificKeyCode(key(32, 0x7002C, QStringLiteral(" "))), QStringLiteral("458796"));
-    EXPECT_EQ(util.getLanguageSpecificKeyCode(key(49, 0x7001E, QStringLiteral("!"), true)), QStringLiteral("S458782"));
+        EXPECT_EQ(CommonFunctionUtil::getLanguageSpecificCharacter(c.event, QString::fromUtf8(c.course)), c.character) << c.what;
+    EXPECT_EQ(CommonFunctionUtil::getLanguageSpecificCharacter(key(97, 0x70004, QStringLiteral("a")), std::nullopt), std::nullopt);
+    EXPECT_EQ(CommonFunctionUtil::getLanguageSpecificKeyCode(key(32, 0x7002C, QStringLiteral(" "))), QStringLiteral("458796"));
+    EXPECT_EQ(CommonFunctionUtil::getLanguageSpecificKeyCode(key(49, 0x7001E, QStringLiteral("!"), true)), QStringLiteral("S458782"));
 }
 
 TEST(CommonFunctionUtil, NumbersTimesNamesAndTheSpaceKey)
@@ -108,7 +106,7 @@ TEST(Constants, RouteOfTheCurrentSubLesson)
     Constants::currentSubLessonIndex = 0;
 }
 
-TEST(Constants, OptionListsAndWindowShape)
+TEST(Constants, OptionLists)
 {
     const Constants constants;
     EXPECT_EQ(constants.dateList.size(), 32);
@@ -116,14 +114,7 @@ TEST(Constants, OptionListsAndWindowShape)
     EXPECT_EQ(constants.yearList.at(1), QStringLiteral("2023"));
     EXPECT_EQ(constants.yearList.last(), QStringLiteral("1970"));
     EXPECT_EQ(constants.stateList.size(), 30);
-    EXPECT_EQ(constants.getScreenWidth(), 0);
     EXPECT_EQ(Constants::pressEnterTextMap.value(QStringLiteral("EN")), QStringLiteral("Please press enter to continue"));
-
-    QWidget square;
-    square.resize(800, 800);
-    EXPECT_TRUE(Constants::isScreenOrientationPortrait(&square));
-    square.resize(801, 800);
-    EXPECT_FALSE(Constants::isScreenOrientationPortrait(&square));
 }
 
 } // namespace

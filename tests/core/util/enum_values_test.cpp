@@ -1,5 +1,5 @@
 #include "core/util/enum_values.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST(LessonTypeNameTest, EveryValueRoundTripsThroughItsJsonStringAndTextForm)
 
 TEST(LessonTypeNameTest, ExactlyTheRoutedTextFormsAreRouteNames)
 {
-    const QStringList routes = RouteGenerator::routeNames();
+    const QStringList routes = RouteNames::lessonRouteNames();
     int routed = 0;
     for (const auto& c : kLessonTypes) {
         SCOPED_TRACE(c.text);

@@ -1,12 +1,8 @@
-#include "core/util/alert_dialog.h"
-#include "core/util/announced_field.h"
 #include "core/util/form_validator.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
-
-#include <QPushButton>
 
 namespace {
 
@@ -102,19 +98,14 @@ TEST(FormValidatorRules, EveryFieldHasItsRuleAndItsExactMessage)
     EXPECT_EQ(FormValidator::confirmPinFailure(QStringLiteral("Abcdefg1"), QStringLiteral("Abcdefg1")), std::nullopt);
 }
 
-// Runs a screen check against the fake navigator and closes each alert with its "Okay".
+// Runs a screen check against the fake dialogs and closes each alert with its "Okay".
 class ScreenCheck : public ::testing::Test {
 protected:
-    QString alertMessage() const
-    {
-        auto* alert = qobject_cast<ShowAlertDialog*>(fake.navigator.dialogWidget());
-        return alert ? alert->message().toPlainText() : QString();
-    }
+    QString alertMessage() const { return fake.dialogs.topText(); }
     void pressOkay()
     {
-        auto* alert = qobject_cast<ShowAlertDialog*>(fake.navigator.dialogWidget());
-        ASSERT_NE(alert, nullptr);
-        alert->findChild<QPushButton*>(QStringLiteral("okay"))->click();
+        ASSERT_EQ(fake.dialogs.openDialogs(), QStringList {Dialogs::alertDialogName});
+        fake.dialogs.answer();
     }
 
     FakePlatform fake;
@@ -208,18 +199,16 @@ TEST_F(ScreenCheck, StopsAtTheFirstFailingFieldWithOneAlert)
         c.run(&screen, [&](FormFields f) { result = f; });
         if (c.message.isEmpty()) {
             EXPECT_EQ(result, FormFields::none);
-            EXPECT_FALSE(fake.navigator.hasDialog());
+            EXPECT_FALSE(fake.dialogs.hasDialog());
             continue;
         }
-        EXPECT_EQ(fake.navigator.dialogStack(), QStringList {FormValidator::alertDialogName}) << "exactly one alert";
+        EXPECT_EQ(fake.dialogs.openDialogs(), QStringList {Dialogs::alertDialogName}) << "exactly one alert";
         EXPECT_EQ(alertMessage(), c.message);
-        auto* alert = qobject_cast<ShowAlertDialog*>(fake.navigator.dialogWidget());
-        ASSERT_NE(alert->title(), nullptr);
-        EXPECT_EQ(alert->title()->toPlainText(), QStringLiteral("Alert"));
+        EXPECT_EQ(fake.dialogs.topTitle(), QStringLiteral("Alert"));
         EXPECT_EQ(result.has_value(), !c.waitsForTheAlert);
         pressOkay();
         EXPECT_EQ(result, c.field);
-        EXPECT_FALSE(fake.navigator.hasDialog());
+        EXPECT_FALSE(fake.dialogs.hasDialog());
     }
 }
 
@@ -253,10 +242,8 @@ TEST_F(ScreenCheck, TheSuccessAlertLeadsToTheLessonListOrTheLoginScreen)
         bool closed = false;
         FormValidator::showDialogBox(&screen, true, QStringLiteral("User Registered Successfully"), c.navigate,
             [&](bool r) { closed = r; });
-        auto* alert = qobject_cast<ShowAlertDialog*>(fake.navigator.dialogWidget());
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->title()->toPlainText(), QStringLiteral("Success"));
-        EXPECT_EQ(alert->palette().color(QPalette::Window).rgba(), ShowAlertDialog::successColor);
+        EXPECT_EQ(fake.dialogs.topTitle(), QStringLiteral("Success"));
+        EXPECT_EQ(alertMessage(), QStringLiteral("User Registered Successfully"));
         fake.transcript.clear();
         pressOkay();
         EXPECT_TRUE(closed);

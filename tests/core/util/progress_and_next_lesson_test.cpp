@@ -1,8 +1,8 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "support/loopback_server.h"
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ProgressTest, ResumePointAndPercentage)
 {
-    auto& util = CommonFunctionUtil::shared();
+    const CommonFunctionUtil util(local.useCases());
     openLesson(QStringLiteral("101"));
     ASSERT_EQ(Constants::subLessonList.size(), 3);
     EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 0);
@@ -68,7 +68,6 @@ TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
     LoopbackServer server;
     ASSERT_TRUE(server.start());
     ServerSettings::setBaseUrlOverride(server.url());
-    DioHandler::shared().initialize();
     server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/user_progress_trackings"),
         LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("ok")}}));
 
@@ -78,7 +77,7 @@ TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
         ++Constants::currentLessonIndex;
     const QObject context;
     bool done = false;
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+    CommonFunctionUtil(local.useCases()).saveCurrentUserProgressOnServerAndDatabase(
         false, QStringLiteral("1011"), 0, 0, 0, false, &context, [&] { done = true; });
     EXPECT_TRUE(done);
     auto rows = progressRows();
@@ -89,7 +88,7 @@ TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
     EXPECT_EQ(rows.first().sublesson_id, QStringLiteral("1011"));
 
     done = false;
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(
+    CommonFunctionUtil(local.useCases()).saveCurrentUserProgressOnServerAndDatabase(
         true, QStringLiteral("1013"), 80, 0, 31, true, &context, [&] { done = true; });
     EXPECT_TRUE(waitUntil([&] { return done; }));
     rows = progressRows();
@@ -126,7 +125,7 @@ TEST_F(NextLessonTest, AfterTheLastLessonBackToTheList)
 {
     Constants::currentLessonIndex = int(Constants::lessonIdList.size()) - 1;
     Constants::isLessonListRefreshNeeded = false;
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(local.useCases());
     EXPECT_TRUE(Constants::isLessonListRefreshNeeded);
     EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("popUntil Lesson list screen")});
 }
@@ -152,8 +151,9 @@ TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)
     InputFlags::Holder elsewhere;
     elsewhere.blockKeyboard();
 
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(local.useCases());
     EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("replace WelcomeToSubLEssonScreen")});
+    EXPECT_EQ(local.platform.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::currentLessonIndex, help + 1);
     EXPECT_EQ(Constants::currentSubLessonIndex, 2) << "after the last completed sub-lesson";
     EXPECT_EQ(Constants::subLessonList.size(), 3);
@@ -167,9 +167,12 @@ TEST_F(NextLessonTest, ALessonWithoutSubLessonsOpensItsGame)
     ASSERT_EQ(Constants::lessonIdList.at(keys + 1), QStringLiteral("103"));
     Constants::currentLessonIndex = keys;
     Constants::subLessonList = {SubLessonTableData {}};
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(local.useCases());
     // Lesson #3's first game is g1, whose difficulty is CHARACTER_FALLING.
     EXPECT_EQ(local.platform.transcript.lines(), QStringList {QStringLiteral("replace CharacterFallingGame")});
+    const QVariantMap game = local.platform.navigator.topArguments();
+    EXPECT_EQ(game.value(RouteArguments::gameId), QVariant(QStringLiteral("g1")));
+    EXPECT_EQ(game.value(RouteArguments::gameNumber), QVariant(QStringLiteral("3")));
     EXPECT_TRUE(Constants::subLessonList.isEmpty());
     EXPECT_EQ(Constants::currentSubLessonIndex, 0);
     EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("3. Game"));
@@ -179,7 +182,7 @@ TEST_F(NextLessonTest, NoCourseLanguageOrNoGameGoesBackToTheList)
 {
     Constants::currentLessonIndex = indexOf(QStringLiteral("104"));
     local.clearCourseLanguage();
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(local.useCases());
     EXPECT_EQ(local.platform.transcript.take(), QStringList {QStringLiteral("popUntil Lesson list screen")});
     EXPECT_TRUE(log.contains(QStringLiteral("current lang id is null  that why it came to lesson list screen")));
 }

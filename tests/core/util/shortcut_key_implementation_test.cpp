@@ -1,10 +1,11 @@
 #include "core/util/shortcut_key_implementation.h"
 
+#include "app_services.h"
 #include "core/platform/log.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,6 @@ protected:
     ShortcutKeyTest()
     {
         resetSession();
-        HomeRemoteDatasource::closeInstance();
         previousSink_ = Log::setSink([this](const QString& line) { logLines << line; });
         fp.navigator.replaceAll(lessonList);
         fp.navigator.push(QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"), nullptr, {});
@@ -49,7 +49,6 @@ protected:
     ~ShortcutKeyTest() override
     {
         Log::setSink(previousSink_);
-        HomeRemoteDatasource::closeInstance();
         resetSession();
     }
 
@@ -72,6 +71,7 @@ protected:
         ShortcutKeyImplementation s;
         s.shortcutKeyCode = keyCode;
         s.context = lesson;
+        s.useCases = &services.useCases();
         const auto note = [this, name](const char* what) {
             return [this, name, what] { fp.transcript.add(name + u' ' + QLatin1String(what)); };
         };
@@ -86,9 +86,9 @@ protected:
     }
 
     // The stored progress rows as "sub-lesson id, lesson completed, status, accuracy, score, speed".
-    static QStringList progressRows()
+    QStringList progressRows()
     {
-        auto& database = HomeRemoteDatasource::instance();
+        HomeRemoteDatasource& database = services.database();
         QStringList rows;
         for (const auto& row : database.select(database.userProgressTable()))
             rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
@@ -102,6 +102,7 @@ protected:
     }
 
     FakePlatform fp;
+    AppServices services;
     QStringList logLines;
     Log::Sink previousSink_;
 };
@@ -112,6 +113,7 @@ TEST_F(ShortcutKeyTest, DoubleF4InALessonStartedFromTheTestsListClosesItTheListA
     shortcut(ShortcutKeyImplementation::f11KeyCode, &lessonUnder, QStringLiteral("under")).onShortCutKeyPressedByUser();
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("under stopKeyboard"), QStringLiteral("under stopIdle"),
                                         QStringLiteral("under stopAudio"), QStringLiteral("push ") + listScreen}));
+    EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::category), QVariant(int(LessonListCategory::test)));
     EXPECT_EQ(Constants::navigationState, NavigationState::pressed_f10_f11);
 
     // The tests list starts a test over itself.
@@ -181,6 +183,7 @@ TEST_F(ShortcutKeyTest, ALessonWithoutResumeStepIsNotResumedAfterTheList)
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson stopKeyboard"), QStringLiteral("lesson stopAudio"),
                                         QStringLiteral("push ") + listScreen}))
         << "no idle step is given, so none runs";
+    EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::category), QVariant(int(LessonListCategory::games)));
     fp.navigator.pop(QStringLiteral("exitfromgtlist"));
     fp.scheduler.advance(2000);
     EXPECT_TRUE(logLines.contains(QStringLiteral("function afterNextPagePopped is null")));
@@ -201,6 +204,7 @@ TEST_F(ShortcutKeyTest, DoubleF8OpensTheHelpLessonOnlyWhenItHasSubLessons)
     shortcut(ShortcutKeyImplementation::f8KeyCode, &lesson, QStringLiteral("lesson")).onShortCutKeyPressedByUser();
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
                                         QStringLiteral("replace ") + welcomeScreen}));
+    EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::subLessonList, Constants::listOfAllSublessonOfHelpLesson);
     EXPECT_EQ(Constants::currentSubLessonIndex, 0);
     EXPECT_EQ(Constants::currentLessonIndex, 1);
@@ -218,6 +222,7 @@ TEST_F(ShortcutKeyTest, DoubleF9RestartsTheLessonAtItsFirstSubLesson)
     shortcut(ShortcutKeyImplementation::f9KeyCode, &lesson, QStringLiteral("lesson")).onShortCutKeyPressedByUser();
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
                                         QStringLiteral("replace ") + welcomeScreen}));
+    EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::currentSubLessonIndex, 0);
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
     EXPECT_EQ(Constants::subLessonList.size(), 3);
@@ -250,6 +255,7 @@ TEST_F(ShortcutKeyTest, ShiftF2InAnInnerSubLessonSavesItOpenAndOpensTheNextWelco
         .skipCurrentSublesson(&lesson, [&](const QObject*) { lessonEnded = true; });
     EXPECT_EQ(fp.transcript.take(), (QStringList {QStringLiteral("lesson dispose"), QStringLiteral("lesson stopKeyboard"),
                                         QStringLiteral("replace ") + welcomeScreen}));
+    EXPECT_EQ(fp.navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(false)) << "the same lesson goes on";
     EXPECT_EQ(progressRows(), QStringList {QStringLiteral("s2 0 completed 0 0 0")});
     EXPECT_EQ(Constants::currentSubLessonIndex, 2);
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());

@@ -12,6 +12,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlDatabase>
@@ -20,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QFuture>
 #include <QCoreApplication>
 
@@ -39,9 +42,39 @@ inline QByteArray readFixture(const QString& relativePath)
     return file.readAll();
 }
 
+// A JSON text as a tree of values, to be looked at or edited.
+inline QCborValue decodedTree(QByteArrayView text)
+{
+    return ContentDocument(text).root().toAny();
+}
+
 inline QCborMap fixtureBody(const QString& relativePath)
 {
-    return decodeContentJsonObject(readFixture(relativePath));
+    return decodedTree(readFixture(relativePath)).toMap();
+}
+
+// A tree as JSON text that decodes to the same tree: a number with a fraction keeps it (12.0), an
+// object keeps the order of its keys. (Qt's writer would write 12.0 as 12.)
+inline QByteArray jsonText(const QCborValue& value)
+{
+    if (value.isArray()) {
+        QByteArrayList items;
+        for (const QCborValue& item : value.toArray())
+            items << jsonText(item);
+        return '[' + items.join(',') + ']';
+    }
+    if (value.isMap()) {
+        QByteArrayList members;
+        const QCborMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            members << jsonText(it.key()) + ':' + jsonText(it.value());
+        return '{' + members.join(',') + '}';
+    }
+    if (value.isString()) {
+        const QByteArray wrapped = QJsonDocument(QJsonArray {value.toString()}).toJson(QJsonDocument::Compact);
+        return wrapped.mid(1, wrapped.size() - 2);
+    }
+    return jsonAnyText(value).toUtf8(); // numbers, booleans, null
 }
 
 // A copy of `root` with the value at `path` replaced (nothing: removed). A path part made of
@@ -80,8 +113,11 @@ public:
     LogLines()
     {
         previous_ = Log::setSink([this](const QString& line) {
+            const bool onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
             QMutexLocker lock(&mutex_);
             lines_.append(line);
+            if (!onUiThread)
+                workerLines_.append(line);
         });
     }
     ~LogLines() { Log::setSink(previous_); }
@@ -93,10 +129,17 @@ public:
         QMutexLocker lock(&mutex_);
         return lines_;
     }
+    // The lines written by a thread other than the UI thread.
+    QStringList workerLines() const
+    {
+        QMutexLocker lock(&mutex_);
+        return workerLines_;
+    }
 
 private:
     mutable QMutex mutex_;
     QStringList lines_;
+    QStringList workerLines_;
     Log::Sink previous_;
 };
 

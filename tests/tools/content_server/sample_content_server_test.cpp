@@ -168,7 +168,8 @@ TEST(ContentServerExecutable, PrintsItsPortAndServesTheCourseAndItsArchive)
         const auto lessons = awaitResult<ContentResponse>(
             [&](std::function<void(const ContentResponse&)> done) { h.api.fetchLessonListFromServer(code, &h.context, done); });
         ASSERT_TRUE(lessons && lessons->isSuccess());
-        EXPECT_EQ(lessons->body(), decodeContentJsonObject(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))));
+        EXPECT_EQ(ContentDocument(lessons->body()).root().toAny(),
+            ContentDocument(fileBytes(kCourseFolder + u'/' + code + QStringLiteral("/lessons.json"))).root().toAny());
 
         const auto address = awaitResult<QString>(
             [&](std::function<void(const QString&)> done) { h.api.downloadMediaContent(code, &h.context, done); });

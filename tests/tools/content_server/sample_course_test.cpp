@@ -110,9 +110,6 @@ QList<QPair<QString, QString>> namedRecordings(const QCborMap& lessons, const QC
 
 class SampleCourseTest : public ::testing::TestWithParam<QString> {
 protected:
-    SampleCourseTest() { HomeRemoteDatasource::closeInstance(); }
-    ~SampleCourseTest() override { HomeRemoteDatasource::closeInstance(); }
-
     QString databasePath() const
     {
         return QDir(platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
@@ -130,8 +127,10 @@ TEST_P(SampleCourseTest, ImportsThroughTheRealImportWithEveryRowKept)
     const QCborMap otherMasterBody = sampleBody(code, QStringLiteral("other_master.json"));
 
     // The models are strict: a value they do not know fails here, as it would in the refresh.
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(lessonBody);
-    const OtherMasterModelBaseEntity otherMaster = other_master_model::OtherMasterModel::fromJson(otherMasterBody);
+    const QString folder = QStringLiteral("sample_course/") + code + u'/';
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(folder + QStringLiteral("lessons.json")));
+    const OtherMasterModelBaseEntity otherMaster
+        = other_master_model::OtherMasterModel::decode(readFixture(folder + QStringLiteral("other_master.json")));
     ASSERT_TRUE(resultOf(jobs.importCourseContent(code, lessons, otherMaster, {})));
 
     const QMap<QString, int> expected = expectedRowCounts(lessonBody, otherMasterBody);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace content_archive {
 
@@ -102,14 +103,15 @@ std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& fol
         if (auto* error = std::get_if<ArchiveError>(&lessonBytes))
             return *error;
         try {
-            content.lessons = lesson_model::LessonModel::fromJson(decodeContentJsonObject(std::get<QByteArray>(lessonBytes)));
+            content.lessons = lesson_model::LessonModel::decode(std::get<QByteArray>(lessonBytes));
         } catch (const ContentJsonException& error) {
             return ArchiveError {lessonFileName + QStringLiteral(" cannot be read: ") + error.message()};
         }
     }
-    // Each file is parsed as a whole object and its members merged: cutting off the outer
+    // Each file is parsed as a whole object and the objects read as one: cutting off the outer
     // characters of the text would break on "{}", white space or a byte-order mark.
-    QCborMap joined;
+    std::vector<ContentDocument> documents;
+    QList<ContentObject> parts;
     for (const QString& name : otherMasterFileNames()) {
         auto bytes = readUtf8File(folder, name);
         if (auto* error = std::get_if<ArchiveError>(&bytes))
@@ -117,15 +119,14 @@ std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& fol
         if (isBlank(std::get<QByteArray>(bytes)))
             continue;
         try {
-            const QCborMap object = decodeContentJsonObject(std::get<QByteArray>(bytes));
-            for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-                joined.insert(it.key(), it.value());
+            documents.emplace_back(std::get<QByteArray>(bytes));
+            parts.append(documents.back().rootObject());
         } catch (const ContentJsonException& error) {
             return ArchiveError {name + QStringLiteral(" cannot be read: ") + error.message()};
         }
     }
     try {
-        content.otherMaster = other_master_model::OtherMasterModel::fromJson(joined);
+        content.otherMaster = other_master_model::OtherMasterModel::fromJson(parts);
     } catch (const ContentJsonException& error) {
         return ArchiveError {QStringLiteral("The reference data of the archive cannot be read: ") + error.message()};
     }

@@ -101,15 +101,16 @@ std::optional<ContentTransaction::Step> ContentTransaction::next()
 void ContentTransaction::work()
 {
     bool committed = false;
+    // A database object of this thread's own, closed before the end is told.
+    auto database = std::make_unique<HomeRemoteDatasource>();
     try {
-        HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
-        database.transaction([&] {
+        database->transaction([&] {
             while (std::optional<Step> step = next()) {
                 bool done = false;
                 // After a failure the content is spoiled anyway: later jobs are not run.
                 if (!spoiled_) {
                     try {
-                        done = step->job(database);
+                        done = step->job(*database);
                     } catch (const std::exception& error) {
                         Log::write(QStringLiteral("A content job failed: ") + QString::fromUtf8(error.what()));
                     } catch (...) {
@@ -127,7 +128,7 @@ void ContentTransaction::work()
     } catch (const std::exception& error) {
         Log::write(QStringLiteral("The content transaction failed: ") + QString::fromUtf8(error.what()));
     }
-    HomeRemoteDatasource::closeInstance();
+    database.reset();
     end(committed);
 }
 

@@ -4,13 +4,12 @@
 
 QList<UserProgressTableData> DatabaseProgressSource::allProgressRows()
 {
-    HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
-    const auto& table = database.userProgressTable();
-    const auto rows = database.select(table, {}, {db::ascending(table.id())});
+    const auto& table = database_.userProgressTable();
+    const auto rows = database_.select(table, {}, {db::ascending(table.id())});
     return QList<UserProgressTableData>(rows.begin(), rows.end());
 }
 
 int DatabaseProgressSource::deleteAllProgress()
 {
-    return HomeRemoteDatasource::instance().deleteAllProgressAfterLogout();
+    return database_.deleteAllProgressAfterLogout();
 }

@@ -1,21 +1,15 @@
 #include "home/data/datasource/dio_handler.h"
 
 #include "core/platform/log.h"
-#include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/util/guarded_callback.h"
-#include "core/util/route_generator.h"
-#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_api.h"
 
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
-const QString DioHandler::loginRouteName = RouteNames::login;
 
 namespace {
 
@@ -78,23 +72,11 @@ std::optional<QString> textOf(const QVariant& value)
 DioHandler::DioHandler() = default;
 DioHandler::~DioHandler() = default;
 
-DioHandler& DioHandler::shared()
-{
-    // Never destroyed: in-flight replies may finish while the program shuts down.
-    static DioHandler* const instance = new DioHandler;
-    return *instance;
-}
-
 void DioHandler::initialize(const ServerRepository& repository)
 {
     Q_ASSERT_X(!refreshTokenUsecase_, "DioHandler::initialize", "the HTTP client is initialised once");
     refreshTokenUsecase_.emplace(repository);
     logoutUserUsecase_.emplace(repository);
-}
-
-void DioHandler::initialize()
-{
-    initialize(ServerRepository(RemoteApi::shared()));
 }
 
 void DioHandler::send(ApiRequest request, const QObject* context, HttpCompletion completion)
@@ -124,15 +106,27 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
         networkRequest.setRawHeader("Api-Key", ServerSettings::apiKey().toUtf8());
         const QString token = LocalSfStorage().getAccessToken().value_or(QStringLiteral("null"));
         networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        // The credentials must not follow a redirect to another host.
+        // The credentials must not follow a redirect to another origin.
         networkRequest.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    } else {
+        // Without credentials a redirect may lead anywhere we send anything to, and nowhere else.
+        networkRequest.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     }
     networkRequest.setTransferTimeout(ServerSettings::transferTimeoutMs());
 
     QNetworkAccessManager& http = *Platform::current().http;
     QNetworkReply* reply = request.body ? http.sendCustomRequest(networkRequest, request.method, *request.body)
                                         : http.sendCustomRequest(networkRequest, request.method);
+    if (!toServer) {
+        connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
+            if (ServerSettings::isAcceptedAddress(target))
+                emit reply->redirectAllowed();
+            else
+                reply->abort();
+        });
+    }
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, toServer, request = std::move(request), completion = std::move(completion)]() mutable {
             reply->deleteLater();
@@ -163,8 +157,7 @@ void DioHandler::onError(ApiRequest request, const HttpOutcome& outcome, HttpCom
     }
     if (status == 410) {
         logoutFromServer([this, outcome, completion = std::move(completion)] {
-            LocalSfStorage().terminateUserSession();
-            scheduleLoginScreen();
+            emit sessionEnded();
             completion(outcome);
         });
         return;
@@ -218,28 +211,5 @@ void DioHandler::logoutFromServer(std::function<void()> done)
     logoutUserUsecase_->call(this, [this, done = std::move(done)](const APIResponse&) {
         logoutUserState_ = LogoutUserState {false};
         done();
-    });
-}
-
-void DioHandler::scheduleLoginScreen()
-{
-    // Several ended requests in one burst lead to one login screen.
-    if (loginScreenScheduled_)
-        return;
-    loginScreenScheduled_ = true;
-    Platform::current().scheduler->singleShot(0, this, [this] {
-        loginScreenScheduled_ = false;
-        if (Navigator* navigator = Platform::current().navigator.get())
-            navigator->replaceAll(loginRouteName);
-    });
-}
-
-void DioHandler::showInternetConnectivityDialog(std::function<void()> onClose, std::function<void()> onRetry)
-{
-    if (!Platform::current().navigator)
-        return;
-    Platform::current().scheduler->singleShot(0, this, [this, onClose = std::move(onClose), onRetry = std::move(onRetry)] {
-        if (Navigator* navigator = Platform::current().navigator.get())
-            InternetConnectivityDialog::show(*navigator, this, onClose, onRetry);
     });
 }

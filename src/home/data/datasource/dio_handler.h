@@ -1,8 +1,8 @@
 #pragma once
 
 #include "home/data/datasource/api_response.h"
+#include "home/data/datasource/session_states.h"
 #include "home/domain/usecase/server_usecases.h"
-#include "home/presentation/view_state/session_view_state.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,9 +32,12 @@ using HttpCompletion = std::function<void(const HttpOutcome&)>;
 // - request side: a request to the configured server (same scheme, host and port) carries
 //   `Api-Key` and `Authorization: Bearer <access token>` ("Bearer null" without a token); any
 //   other address gets neither, and only https or http to this computer is sent at all;
+// - redirects: a request with credentials follows one only within its origin; any other request
+//   only to https or http to this computer;
 // - error side, for the configured server only: 401 renews the token once (single flight) and
-//   repeats the request with the new token; 410 logs out on the server, ends the local session
-//   and, after the current event, makes the login screen the only screen.
+//   repeats the request with the new token; 410 logs out on the server and then reports
+//   sessionEnded() before the caller gets its failure. The client knows no screen: the
+//   application turns sessionEnded() into the local logout and the login screen.
 // Replies are handled by continuations owned by this object; each caller's continuation is
 // dropped when the caller's context object is destroyed.
 class DioHandler final : public QObject {
@@ -43,16 +46,9 @@ public:
     DioHandler();
     ~DioHandler() override;
 
-    // The instance of the program, alive for the whole run.
-    static DioHandler& shared();
-    // The route of the login screen, which replaces every screen when a session has ended.
-    static const QString loginRouteName;
-
     // Builds the use cases of the token refresh and the server logout over the repository of the
     // server calls. Once, before the first call.
     void initialize(const ServerRepository& repository);
-    // The same over the calls of the program (RemoteApi::shared()).
-    void initialize();
 
     // Sends the request; completion runs once with its outcome unless context (when given) has
     // been destroyed by then.
@@ -64,21 +60,21 @@ public:
     void refreshToken(const QString& notificationToken, std::function<void(bool stored)> done);
     // Logs out on the server unless a logout is already running; done runs in either case.
     void logoutFromServer(std::function<void()> done);
-    // After the current event, shows the connectivity prompt; without a navigator nothing is shown
-    // and neither action ever runs.
-    void showInternetConnectivityDialog(std::function<void()> onClose, std::function<void()> onRetry);
 
     const RefreshTokenState& refreshTokenState() const { return refreshTokenState_; }
     const LogoutUserState& logoutUserState() const { return logoutUserState_; }
 
+signals:
+    // The server has ended the session (410) and the server logout has run. Emitted once per such
+    // answer, before its caller gets the failure.
+    void sessionEnded();
+
 private:
     void transmit(ApiRequest request, HttpCompletion completion);
     void onError(ApiRequest request, const HttpOutcome& outcome, HttpCompletion completion);
-    void scheduleLoginScreen();
 
     std::optional<RefreshTokenUsecase> refreshTokenUsecase_;
     std::optional<LogoutUserUsecase> logoutUserUsecase_;
     RefreshTokenState refreshTokenState_;
     LogoutUserState logoutUserState_;
-    bool loginScreenScheduled_ = false;
 };

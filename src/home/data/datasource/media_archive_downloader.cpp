@@ -1,6 +1,7 @@
 #include "home/data/datasource/media_archive_downloader.h"
 
 #include "core/platform/platform.h"
+#include "core/util/loggable_address.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/media_archive_extractor.h"
 
@@ -82,7 +83,7 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError)
-            return finish(Status::Failed, reply->errorString());
+            return finish(Status::Failed, loggableNetworkError(*reply));
         if (status != 200)
             return finish(Status::Failed, QStringLiteral("status %1").arg(status));
         const QByteArray rest = reply->readAll();

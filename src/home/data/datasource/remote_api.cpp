@@ -3,7 +3,6 @@
 #include "core/platform/log.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/database_progress_source.h"
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/model/json_reader.h"
@@ -12,13 +11,6 @@ RemoteApi::RemoteApi(DioHandler& dio, LogoutProgressSource& progress)
     : dio_(dio)
     , progress_(progress)
 {
-}
-
-RemoteApi& RemoteApi::shared()
-{
-    static DatabaseProgressSource progress;
-    static RemoteApi api(DioHandler::shared(), progress);
-    return api;
 }
 
 std::optional<QString> RemoteApi::currentCourseLanguage()

@@ -6,7 +6,6 @@
 #include "home/domain/entity/user_details_entity.h"
 
 #include <QByteArray>
-#include <QCborMap>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -29,7 +28,6 @@ struct ContentFailure {
         NoUsableAnswer, // 200 without a body, or another success status
         ClientError, // an error status, a cancelled or timed-out request
         ConnectionError, // the server could not be reached
-        ParseFailure, // the body is not a JSON object
     };
     Kind kind = Kind::NoUsableAnswer;
     QString message;
@@ -37,12 +35,11 @@ struct ContentFailure {
     bool isConnectionError() const { return kind == Kind::ConnectionError; }
 };
 
-// A content download: the body's top-level JSON object, decoded strictly from the raw bytes (a
-// number written 12.0 stays a fraction, so the content model can refuse it as an id), for the
-// content model's fromJson; or why there is none.
+// A content download: the body's bytes as they came (large; they are decoded on a worker, by the
+// content models' own strict decoder), or why there is none.
 class ContentResponse {
 public:
-    ContentResponse(QCborMap body)
+    ContentResponse(QByteArray body)
         : value_(std::move(body))
     {
     }
@@ -50,15 +47,15 @@ public:
         : value_(std::move(failure))
     {
     }
-    bool isSuccess() const { return std::holds_alternative<QCborMap>(value_); }
-    const QCborMap& body() const { return std::get<QCborMap>(value_); }
+    bool isSuccess() const { return std::holds_alternative<QByteArray>(value_); }
+    const QByteArray& body() const { return std::get<QByteArray>(value_); }
     const ContentFailure& failure() const { return std::get<ContentFailure>(value_); }
 
 private:
-    std::variant<QCborMap, ContentFailure> value_;
+    std::variant<QByteArray, ContentFailure> value_;
 };
 
-// The calls of the content server. Each sends one request through the shared HTTP client (or, for
+// The calls of the content server. Each sends one request through the program's HTTP client (or, for
 // the logout, a few in turn) and delivers its result once to its callback; the callback is dropped
 // when the given context object is destroyed first. Nothing here raises: every server or transport
 // failure becomes a failed result.
@@ -70,9 +67,6 @@ public:
     using TextDone = std::function<void(const QString&)>;
 
     RemoteApi(DioHandler& dio, LogoutProgressSource& progress);
-
-    // The calls of the program: over the shared HTTP client and the local database's progress rows.
-    static RemoteApi& shared();
 
     // ---- account and session ----
     // Success: the whole body. On 200 the access token is stored and the push token emptied.

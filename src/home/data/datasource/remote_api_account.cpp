@@ -192,9 +192,14 @@ void RemoteApi::sendEmailForForgotPassword(const QString& username, const QObjec
 
 void RemoteApi::refreshToken(const QString& notificationToken, const QObject* context, Done done)
 {
+    // Qt drops a header whose value is null, and a missing push token gives a null text: the
+    // header is sent all the same, empty.
+    QByteArray headerValue = notificationToken.toUtf8();
+    if (headerValue.isNull())
+        headerValue = QByteArray("");
     request({"refreshToken", "POST", QStringLiteral("/api/v2/sessions/refresh"), fixedLocale, BodyHeader::Accept,
                 JsonBody().add(QStringLiteral("notification_token"), notificationToken).toJson(),
-                {{"notification_token", notificationToken.toUtf8()}}},
+                {{"notification_token", headerValue}}},
         [](const QJsonObject& response) -> QVariant {
             return QVariant::fromValue(required(response, QStringLiteral("data")));
         },

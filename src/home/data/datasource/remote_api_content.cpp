@@ -6,7 +6,6 @@
 #include "core/platform/log.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/server_settings.h"
-#include "home/data/model/content_json.h"
 #include "home/data/model/json_reader.h"
 #include "home/data/model/server_list_models.h"
 
@@ -56,17 +55,7 @@ void RemoteApi::fetchDictionary(const char* operation, const QString& path, cons
             done(ContentFailure {Kind::NoUsableAnswer, somethingWentWrong});
             return;
         }
-        // The raw bytes go to our own decoder: Qt's would turn 12.0 into 12.
-        QCborMap body;
-        try {
-            body = decodeContentJsonObject(reply.body);
-        } catch (const ContentJsonException& error) {
-            Log::write(QStringLiteral("Exception occur in %1: the answer is not a JSON object: %2")
-                           .arg(QLatin1String(operation), error.message()));
-            done(ContentFailure {Kind::ParseFailure, api::invalidFormat});
-            return;
-        }
-        done(body);
+        done(reply.body);
     });
 }
 

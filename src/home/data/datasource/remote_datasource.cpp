@@ -4,12 +4,6 @@
 
 #include <QDir>
 
-namespace {
-
-thread_local std::unique_ptr<HomeRemoteDatasource> threadInstance;
-
-} // namespace
-
 std::unique_ptr<db::DatabaseConnection> openConnection()
 {
     return std::make_unique<db::DatabaseConnection>([] {
@@ -31,18 +25,6 @@ HomeRemoteDatasource::HomeRemoteDatasource(std::unique_ptr<db::DatabaseConnectio
 }
 
 HomeRemoteDatasource::~HomeRemoteDatasource() = default;
-
-HomeRemoteDatasource& HomeRemoteDatasource::instance()
-{
-    if (!threadInstance)
-        threadInstance = std::make_unique<HomeRemoteDatasource>();
-    return *threadInstance;
-}
-
-void HomeRemoteDatasource::closeInstance()
-{
-    threadInstance.reset();
-}
 
 db::MigrationStrategy HomeRemoteDatasource::migration()
 {

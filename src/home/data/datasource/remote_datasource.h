@@ -14,8 +14,9 @@
 // data and progress. Every data operation lives on it; each family of operations is declared
 // here and defined in a source file of its own beside this one.
 //
-// Each thread has its own instance (instance()): the UI thread's is the shared one that lives for
-// the whole run; a background job's thread gets one with its own connection to the same file.
+// An object is used by the thread that made it: the program makes one for the UI thread at start
+// (it lives for the whole run and is handed to the repository); a background job makes its own,
+// with its own connection to the same file.
 class HomeRemoteDatasource : public HomeRemoteDatasourceBase {
 public:
     static constexpr int kSchemaVersion = 2;
@@ -26,11 +27,6 @@ public:
     HomeRemoteDatasource();
     explicit HomeRemoteDatasource(std::unique_ptr<db::DatabaseConnection> connection);
     ~HomeRemoteDatasource() override;
-
-    // The calling thread's instance, made on first use. Opening nothing until the first statement.
-    static HomeRemoteDatasource& instance();
-    // Drops the calling thread's instance and closes its connection (the end of a background job).
-    static void closeInstance();
 
     int schemaVersion() const override { return kSchemaVersion; }
     db::MigrationStrategy migration() override;
@@ -105,6 +101,8 @@ private:
 };
 
 // A new lazy connection to kDatabaseFileName in the platform's application-support folder.
-// Opening it fails with OpeningFailedException("something") (the reason goes to the log) when
-// the folder cannot be found or the file cannot be opened or created.
+// Opening it fails with OpeningFailedException, whose message says why (it also goes to the log),
+// when the folder cannot be found or the file cannot be opened or created, and with
+// NewerSchemaException when the file is of a newer schema version. A damaged file is moved aside
+// and a new one made (DatabaseConnection::movedAsideTo()).
 std::unique_ptr<db::DatabaseConnection> openConnection();

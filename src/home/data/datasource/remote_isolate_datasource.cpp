@@ -5,21 +5,22 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_archive_extractor.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/model/lesson_model.h"
+#include "home/data/model/other_master_model.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// Runs body(database) on a worker thread, with the worker's own database instance (and so its
+// Runs body(database) on a worker thread, with a database object of the worker's own (and so its
 // own connection to the file), closed when the body ends however it ends.
 template <typename Body>
 auto onWorkerWithDatabase(Body body)
 {
     return QtConcurrent::run([body = std::move(body)]() mutable {
-        const auto closeWhenDone = qScopeGuard([] { HomeRemoteDatasource::closeInstance(); });
-        return body(HomeRemoteDatasource::instance());
+        HomeRemoteDatasource database;
+        return body(database);
     });
 }
 
@@ -78,7 +79,31 @@ void logOtherMasterSaveFailure(const QString& text)
     Log::write(QStringLiteral("Exception occur in saveOtherMasterDataInLocalDb ") + text);
 }
 
+template <typename Model, typename Entity>
+QFuture<std::variant<Entity, QString>> decodeOnWorker(QByteArray body)
+{
+    return QtConcurrent::run([body = std::move(body)]() -> std::variant<Entity, QString> {
+        try {
+            return Entity(Model::decode(body));
+        } catch (const ContentJsonException& error) {
+            return error.message();
+        } catch (const std::exception& error) {
+            return errorText(error);
+        }
+    });
+}
+
 } // namespace
+
+QFuture<std::variant<LessonModelBaseEntity, QString>> RemoteIsolateDatasource::parseLessonData(QByteArray body)
+{
+    return decodeOnWorker<lesson_model::LessonModel, LessonModelBaseEntity>(std::move(body));
+}
+
+QFuture<std::variant<OtherMasterModelBaseEntity, QString>> RemoteIsolateDatasource::parseOtherMasterData(QByteArray body)
+{
+    return decodeOnWorker<other_master_model::OtherMasterModel, OtherMasterModelBaseEntity>(std::move(body));
+}
 
 QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-// The long operations of a content refresh, each run on a background worker that opens its own
-// connection to the database file: the wipe of a course language's content, the saves of the
-// lesson tree and of the reference data, and the unpacking of the media archive. Results come
-// back as futures (continue them with .then(context, ...) to be called in the UI thread) and
-// progress through ProgressPorts.
+// The long operations of a content refresh, each run on a background worker: the decoding and
+// reading of the server's bodies, and, each with its own connection to the database file, the
+// wipe of a course language's content, the saves of the lesson tree and of the reference data,
+// and the unpacking of the media archive. Results come back as futures (continue them with
+// .then(context, ...) to be called in the UI thread) and progress through ProgressPorts.
 //
 // Each wipe or save commits as a whole or not at all. Made over a ContentTransaction, the wipe and
 // the saves run in that one transaction instead and are kept only when it is committed; the
@@ -17,10 +17,12 @@
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
 
+#include <QByteArray>
 #include <QFuture>
 #include <QString>
 
 #include <memory>
+#include <variant>
 
 struct ContentImportPorts {
     std::shared_ptr<ProgressPort> wipe;
@@ -36,6 +38,11 @@ public:
         : transaction_(std::move(transaction))
     {
     }
+
+    // Decode and read a body of the content server (tens of megabytes, so never in the UI
+    // thread): the model, or the text of the failure.
+    static QFuture<std::variant<LessonModelBaseEntity, QString>> parseLessonData(QByteArray body);
+    static QFuture<std::variant<OtherMasterModelBaseEntity, QString>> parseOtherMasterData(QByteArray body);
 
     // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);

@@ -1,12 +1,22 @@
 #include "home/data/model/content_json.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonValue>
+#include <QJsonObject>
 #include <QLocale>
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#include <vector>
 
 ContentJsonException::ContentJsonException(const QString& message)
     : message_(message)
@@ -14,296 +24,325 @@ ContentJsonException::ContentJsonException(const QString& message)
 {
 }
 
-namespace {
+namespace dom = simdjson::dom;
 
-// Deep enough for every real body; a hostile one cannot overflow the stack.
-constexpr int kMaxDepth = 256;
+// A ContentValue keeps the decoder's element in its own bytes, so that no header needs simdjson.
+struct ContentValue::Access {
+    static_assert(std::is_trivially_copyable_v<dom::element> && sizeof(dom::element) <= sizeof(ContentValue::element_)
+        && alignof(dom::element) <= alignof(ContentValue));
 
-class Decoder {
-public:
-    explicit Decoder(QByteArrayView text)
-        : data_(text.data())
-        , end_(text.data() + text.size())
-        , pos_(text.data())
+    static ContentValue of(const dom::element& element)
     {
-        if (end_ - pos_ >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF && static_cast<unsigned char>(pos_[1]) == 0xBB
-            && static_cast<unsigned char>(pos_[2]) == 0xBF)
-            pos_ += 3;
-    }
-
-    QCborValue document()
-    {
-        skipSpace();
-        QCborValue value = parseValue(0);
-        skipSpace();
-        if (pos_ != end_)
-            fail(QStringLiteral("unexpected text after the value"));
+        ContentValue value;
+        value.kind_ = kindOf(element);
+        std::memcpy(value.element_.data(), &element, sizeof element);
         return value;
     }
 
-private:
-    [[noreturn]] void fail(const QString& what) const
+    static dom::element element(const ContentValue& value)
     {
-        throw JsonDecodeException(QStringLiteral("Invalid JSON at byte %1: %2").arg(pos_ - data_).arg(what));
+        dom::element element;
+        std::memcpy(&element, value.element_.data(), sizeof element);
+        return element;
     }
 
-    void skipSpace()
+    static Kind kindOf(const dom::element& element)
     {
-        while (pos_ != end_ && (*pos_ == ' ' || *pos_ == '\t' || *pos_ == '\n' || *pos_ == '\r'))
-            ++pos_;
+        switch (element.type()) {
+        case dom::element_type::ARRAY: return Kind::List;
+        case dom::element_type::OBJECT: return Kind::Object;
+        case dom::element_type::INT64: return Kind::Integer;
+        // Beyond the signed 64 bits: a number, but not an integer.
+        case dom::element_type::UINT64: return Kind::Number;
+        case dom::element_type::DOUBLE: return Kind::Number;
+        case dom::element_type::STRING: return Kind::Text;
+        case dom::element_type::BOOL: return Kind::Boolean;
+        case dom::element_type::NULL_VALUE: return Kind::Null;
+        }
+        return Kind::Null;
     }
-
-    void expectWord(const char* word)
-    {
-        for (const char* w = word; *w; ++w, ++pos_) {
-            if (pos_ == end_ || *pos_ != *w)
-                fail(QStringLiteral("unknown literal"));
-        }
-    }
-
-    QCborValue parseValue(int depth)
-    {
-        if (pos_ == end_)
-            fail(QStringLiteral("a value is missing"));
-        switch (*pos_) {
-        case '{':
-            return parseObject(depth + 1);
-        case '[':
-            return parseArray(depth + 1);
-        case '"':
-            return parseString();
-        case 't':
-            expectWord("true");
-            return QCborValue(true);
-        case 'f':
-            expectWord("false");
-            return QCborValue(false);
-        case 'n':
-            expectWord("null");
-            return QCborValue(nullptr);
-        default:
-            return parseNumber();
-        }
-    }
-
-    QCborValue parseObject(int depth)
-    {
-        if (depth > kMaxDepth)
-            fail(QStringLiteral("nested too deeply"));
-        ++pos_; // {
-        QCborMap map;
-        skipSpace();
-        if (pos_ != end_ && *pos_ == '}') {
-            ++pos_;
-            return map;
-        }
-        for (;;) {
-            skipSpace();
-            if (pos_ == end_ || *pos_ != '"')
-                fail(QStringLiteral("a key string is expected"));
-            QString key = parseString();
-            skipSpace();
-            if (pos_ == end_ || *pos_ != ':')
-                fail(QStringLiteral("':' is expected"));
-            ++pos_;
-            skipSpace();
-            map.insert(key, parseValue(depth)); // a repeated key: the last one wins
-            skipSpace();
-            if (pos_ == end_)
-                fail(QStringLiteral("the object is not closed"));
-            if (*pos_ == ',') {
-                ++pos_;
-                continue;
-            }
-            if (*pos_ == '}') {
-                ++pos_;
-                return map;
-            }
-            fail(QStringLiteral("',' or '}' is expected"));
-        }
-    }
-
-    QCborValue parseArray(int depth)
-    {
-        if (depth > kMaxDepth)
-            fail(QStringLiteral("nested too deeply"));
-        ++pos_; // [
-        QCborArray array;
-        skipSpace();
-        if (pos_ != end_ && *pos_ == ']') {
-            ++pos_;
-            return array;
-        }
-        for (;;) {
-            skipSpace();
-            array.append(parseValue(depth));
-            skipSpace();
-            if (pos_ == end_)
-                fail(QStringLiteral("the list is not closed"));
-            if (*pos_ == ',') {
-                ++pos_;
-                continue;
-            }
-            if (*pos_ == ']') {
-                ++pos_;
-                return array;
-            }
-            fail(QStringLiteral("',' or ']' is expected"));
-        }
-    }
-
-    int hexDigit(char c) const
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        fail(QStringLiteral("bad \\u escape"));
-    }
-
-    char16_t parseHex4()
-    {
-        if (end_ - pos_ < 4)
-            fail(QStringLiteral("bad \\u escape"));
-        int code = 0;
-        for (int i = 0; i < 4; ++i)
-            code = code * 16 + hexDigit(pos_[i]);
-        pos_ += 4;
-        return static_cast<char16_t>(code);
-    }
-
-    QString parseString()
-    {
-        ++pos_; // opening quote
-        QString result;
-        const char* run = pos_;
-        auto flushRun = [&] {
-            if (pos_ != run)
-                result.append(QString::fromUtf8(run, pos_ - run));
-        };
-        for (;;) {
-            if (pos_ == end_)
-                fail(QStringLiteral("the string is not closed"));
-            const unsigned char c = static_cast<unsigned char>(*pos_);
-            if (c == '"') {
-                flushRun();
-                ++pos_;
-                return result;
-            }
-            if (c < 0x20)
-                fail(QStringLiteral("a control character inside a string"));
-            if (c != '\\') {
-                ++pos_;
-                continue;
-            }
-            flushRun();
-            ++pos_;
-            if (pos_ == end_)
-                fail(QStringLiteral("the string is not closed"));
-            const char escape = *pos_++;
-            switch (escape) {
-            case '"': result.append(u'"'); break;
-            case '\\': result.append(u'\\'); break;
-            case '/': result.append(u'/'); break;
-            case 'b': result.append(u'\b'); break;
-            case 'f': result.append(u'\f'); break;
-            case 'n': result.append(u'\n'); break;
-            case 'r': result.append(u'\r'); break;
-            case 't': result.append(u'\t'); break;
-            case 'u': result.append(QChar(parseHex4())); break;
-            default: fail(QStringLiteral("unknown escape"));
-            }
-            run = pos_;
-        }
-    }
-
-    QCborValue parseNumber()
-    {
-        const char* start = pos_;
-        if (pos_ != end_ && *pos_ == '-')
-            ++pos_;
-        auto digits = [&] {
-            const char* first = pos_;
-            while (pos_ != end_ && *pos_ >= '0' && *pos_ <= '9')
-                ++pos_;
-            return pos_ - first;
-        };
-        const char* intStart = pos_;
-        const auto intDigits = digits();
-        if (intDigits == 0)
-            fail(QStringLiteral("a value is expected"));
-        if (intDigits > 1 && *intStart == '0')
-            fail(QStringLiteral("a number with a leading zero"));
-        bool integral = true;
-        if (pos_ != end_ && *pos_ == '.') {
-            integral = false;
-            ++pos_;
-            if (digits() == 0)
-                fail(QStringLiteral("digits are expected after '.'"));
-        }
-        if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
-            integral = false;
-            ++pos_;
-            if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-'))
-                ++pos_;
-            if (digits() == 0)
-                fail(QStringLiteral("digits are expected in the exponent"));
-        }
-        if (integral) {
-            qint64 value = 0;
-            const auto [ptr, ec] = std::from_chars(start, pos_, value);
-            if (ec == std::errc() && ptr == pos_)
-                return QCborValue(value);
-            // Too large for 64 bits: a number, but not an integer.
-        }
-        double value = 0;
-        const auto [ptr, ec] = std::from_chars(start, pos_, value);
-        if (ptr != pos_ || (ec != std::errc() && ec != std::errc::result_out_of_range))
-            fail(QStringLiteral("bad number"));
-        return QCborValue(value);
-    }
-
-    const char* data_;
-    const char* end_;
-    const char* pos_;
 };
 
-QString kindOf(const QCborValue& value)
+namespace {
+
+// How deep lists and objects may nest: deep enough for every real body, and the recursive copy
+// into an "any" value cannot exhaust the stack. simdjson counts a value inside the innermost
+// list or object as one level more, so it is given one more.
+constexpr std::size_t kMaxDepth = 256;
+
+std::string_view viewOf(QByteArrayView bytes)
 {
-    if (value.isInteger() || value.isDouble())
-        return QStringLiteral("number");
-    if (value.isString())
-        return QStringLiteral("string");
-    if (value.isBool())
-        return QStringLiteral("boolean");
-    if (value.isArray())
-        return QStringLiteral("list");
-    if (value.isMap())
-        return QStringLiteral("object");
+    return {bytes.data(), std::size_t(bytes.size())};
+}
+
+QByteArrayView bytesOf(std::string_view view)
+{
+    return {view.data(), qsizetype(view.size())};
+}
+
+QString reasonOf(simdjson::error_code error)
+{
+    switch (error) {
+    case simdjson::EMPTY: return QStringLiteral("a value is missing");
+    case simdjson::UTF8_ERROR: return QStringLiteral("the text is not valid UTF-8");
+    case simdjson::DEPTH_ERROR: return QStringLiteral("nested too deeply");
+    case simdjson::NUMBER_ERROR: return QStringLiteral("bad number");
+    case simdjson::STRING_ERROR: return QStringLiteral("bad string (an escape or a lone surrogate)");
+    case simdjson::UNESCAPED_CHARS: return QStringLiteral("a control character inside a string");
+    case simdjson::UNCLOSED_STRING: return QStringLiteral("the string is not closed");
+    default: return QString::fromUtf8(simdjson::error_message(error));
+    }
+}
+
+[[noreturn]] void failDecoding(simdjson::error_code error)
+{
+    throw JsonDecodeException(QStringLiteral("Invalid JSON: ") + reasonOf(error));
+}
+
+// The text with every integer that no 64-bit integer holds written with a fraction (".0"
+// appended), so that the decoder reads it as a number; nothing when there is none. Strings are
+// stepped over; the rest need not be valid, the decoder judges it afterwards.
+std::optional<QByteArray> withWideIntegersAsFractions(QByteArrayView text)
+{
+    const auto isNumberChar = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; };
+    QByteArray widened;
+    qsizetype copied = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < size && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
+                    ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (c != '-' && !(c >= '0' && c <= '9')) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < size && isNumberChar(text[i]))
+            ++i;
+        const std::string_view token = viewOf(text.sliced(start, i - start));
+        if (token.find_first_of(".eE") != std::string_view::npos)
+            continue;
+        const char* end = token.data() + token.size();
+        const auto fits = [&](auto value) {
+            const auto [ptr, error] = std::from_chars(token.data(), end, value);
+            return ptr == end && error == std::errc();
+        };
+        if (fits(qint64 {}) || fits(quint64 {}))
+            continue;
+        const bool digitsOnly = token.find_first_not_of("0123456789", token.front() == '-' ? 1 : 0) == std::string_view::npos;
+        if (!digitsOnly || token == "-") // not a number at all: the decoder refuses it
+            continue;
+        widened.append(text.sliced(copied, i - copied));
+        widened.append(".0");
+        copied = i;
+    }
+    if (copied == 0)
+        return std::nullopt;
+    widened.append(text.sliced(copied));
+    return widened;
+}
+
+// Of a repeated key the last value, at the place where the key came first.
+std::vector<std::pair<std::string_view, dom::element>> distinctMembers(const dom::object& object)
+{
+    std::vector<std::pair<std::string_view, dom::element>> members;
+    QHash<QByteArrayView, std::size_t> places;
+    for (const dom::key_value_pair member : object) {
+        const auto place = places.constFind(bytesOf(member.key));
+        if (place == places.constEnd()) {
+            places.insert(bytesOf(member.key), members.size());
+            members.emplace_back(member.key, member.value);
+        } else {
+            members[*place].second = member.value;
+        }
+    }
+    return members;
+}
+
+void writeCbor(QCborStreamWriter& writer, const dom::element& element)
+{
+    switch (element.type()) {
+    case dom::element_type::ARRAY: {
+        const dom::array array = element.get_array().value_unsafe();
+        writer.startArray(array.size());
+        for (const dom::element item : array)
+            writeCbor(writer, item);
+        writer.endArray();
+        return;
+    }
+    case dom::element_type::OBJECT: {
+        const auto members = distinctMembers(element.get_object().value_unsafe());
+        writer.startMap(members.size());
+        for (const auto& [key, value] : members) {
+            writer.appendTextString(key.data(), qsizetype(key.size()));
+            writeCbor(writer, value);
+        }
+        writer.endMap();
+        return;
+    }
+    case dom::element_type::INT64: writer.append(qint64(element.get_int64().value_unsafe())); return;
+    case dom::element_type::UINT64: writer.append(double(element.get_uint64().value_unsafe())); return;
+    case dom::element_type::DOUBLE: writer.append(element.get_double().value_unsafe()); return;
+    case dom::element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        writer.appendTextString(text.data(), qsizetype(text.size()));
+        return;
+    }
+    case dom::element_type::BOOL: writer.append(element.get_bool().value_unsafe()); return;
+    case dom::element_type::NULL_VALUE: writer.append(nullptr); return;
+    }
+}
+
+QString kindWord(const ContentValue& value)
+{
+    switch (value.kind()) {
+    case ContentValue::Kind::Integer:
+    case ContentValue::Kind::Number: return QStringLiteral("number");
+    case ContentValue::Kind::Text: return QStringLiteral("string");
+    case ContentValue::Kind::Boolean: return QStringLiteral("boolean");
+    case ContentValue::Kind::List: return QStringLiteral("list");
+    case ContentValue::Kind::Object: return QStringLiteral("object");
+    case ContentValue::Kind::Absent:
+    case ContentValue::Kind::Null: break;
+    }
     return QStringLiteral("null");
 }
 
 } // namespace
 
-QCborValue decodeContentJson(QByteArrayView text)
+// ---- the document ----
+
+struct ContentDocument::Decoded {
+    dom::parser parser; // holds the document: never moved while views exist
+    dom::element root;
+};
+
+ContentDocument::ContentDocument(QByteArrayView text)
+    : decoded_(std::make_unique<Decoded>())
 {
-    return Decoder(text).document();
+    if (text.size() >= 3 && text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    if (const auto error = decoded_->parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxDepth + 1))
+        failDecoding(error);
+    // An empty view may carry a null pointer, which the parser copies from.
+    static constexpr char kNothing[] = "";
+    auto parsed = decoded_->parser.parse(text.isEmpty() ? kNothing : text.data(), std::size_t(text.size()));
+    if (parsed.error() == simdjson::NUMBER_ERROR) {
+        if (const auto widened = withWideIntegersAsFractions(text)) {
+            if (const auto error = decoded_->parser.allocate(std::size_t(widened->size()), kMaxDepth + 1))
+                failDecoding(error);
+            parsed = decoded_->parser.parse(widened->constData(), std::size_t(widened->size()));
+        }
+    }
+    if (parsed.error())
+        failDecoding(parsed.error());
+    decoded_->root = parsed.value_unsafe();
 }
 
-QCborMap decodeContentJsonObject(QByteArrayView text)
+ContentDocument::~ContentDocument() = default;
+ContentDocument::ContentDocument(ContentDocument&&) noexcept = default;
+ContentDocument& ContentDocument::operator=(ContentDocument&&) noexcept = default;
+
+ContentValue ContentDocument::root() const
 {
-    const QCborValue value = decodeContentJson(text);
-    if (!value.isMap())
-        throw JsonDecodeException(QStringLiteral("Invalid JSON: an object is expected, not a ") + kindOf(value));
-    return value.toMap();
+    return ContentValue::Access::of(decoded_->root);
 }
 
-QCborMap contentJsonFromQt(const QJsonObject& object)
+ContentObject ContentDocument::rootObject() const
 {
-    return QCborMap::fromJsonObject(object);
+    const ContentValue value = root();
+    if (value.kind() != ContentValue::Kind::Object)
+        throw JsonDecodeException(QStringLiteral("Invalid JSON: an object is expected, not a ") + kindWord(value));
+    return value.toObject();
 }
+
+// ---- values ----
+
+bool ContentValue::toBool() const
+{
+    return kind_ == Kind::Boolean && Access::element(*this).get_bool().value_unsafe();
+}
+
+qint64 ContentValue::toInteger() const
+{
+    return kind_ == Kind::Integer ? Access::element(*this).get_int64().value_unsafe() : 0;
+}
+
+double ContentValue::toNumber() const
+{
+    if (kind_ != Kind::Integer && kind_ != Kind::Number)
+        return 0.0;
+    const dom::element element = Access::element(*this);
+    if (element.type() == dom::element_type::UINT64)
+        return double(element.get_uint64().value_unsafe());
+    return element.get_double().value_unsafe(); // also converts an integer
+}
+
+QByteArrayView ContentValue::utf8() const
+{
+    return kind_ == Kind::Text ? bytesOf(Access::element(*this).get_string().value_unsafe()) : QByteArrayView();
+}
+
+QString ContentValue::toText() const
+{
+    const QByteArrayView bytes = utf8();
+    return QString::fromUtf8(bytes.data(), bytes.size());
+}
+
+QList<ContentValue> ContentValue::elements() const
+{
+    QList<ContentValue> items;
+    if (kind_ != Kind::List)
+        return items;
+    const dom::array array = Access::element(*this).get_array().value_unsafe();
+    items.reserve(qsizetype(array.size()));
+    for (const dom::element item : array)
+        items.append(Access::of(item));
+    return items;
+}
+
+ContentObject ContentValue::toObject() const
+{
+    return ContentObject(kind_ == Kind::Object ? *this : ContentValue());
+}
+
+QCborValue ContentValue::toAny() const
+{
+    switch (kind_) {
+    case Kind::Absent: return QCborValue();
+    case Kind::Null: return QCborValue(nullptr);
+    case Kind::Boolean: return QCborValue(toBool());
+    case Kind::Integer: return QCborValue(toInteger());
+    case Kind::Number: return QCborValue(toNumber());
+    case Kind::Text: return QCborValue(toText());
+    case Kind::List:
+    case Kind::Object: break;
+    }
+    // Written as CBOR and read back: QCborMap::insert would look for the key among all before it.
+    QByteArray cbor;
+    {
+        QCborStreamWriter writer(&cbor);
+        writeCbor(writer, Access::element(*this));
+    }
+    return QCborValue::fromCbor(cbor);
+}
+
+void ContentObject::appendMembersTo(ContentMembers& members) const
+{
+    if (value_.kind() != ContentValue::Kind::Object)
+        return;
+    const dom::object object = ContentValue::Access::element(value_).get_object().value_unsafe();
+    for (const dom::key_value_pair member : object)
+        members.append(ContentMember {bytesOf(member.key), ContentValue::Access::of(member.value)});
+}
+
+// ---- text forms ----
 
 QString jsonAnyText(const QCborValue& value)
 {
@@ -327,30 +366,52 @@ QString jsonAnyText(const QCborValue& value)
     return QStringLiteral("null");
 }
 
-QString describeJsonValue(const QCborValue& value)
+QString describeJsonValue(const ContentValue& value)
 {
-    if (value.isUndefined())
-        return QStringLiteral("nothing (the key is missing)");
-    if (value.isNull())
-        return QStringLiteral("null");
-    if (value.isString()) {
-        QString text = value.toString();
+    switch (value.kind()) {
+    case ContentValue::Kind::Absent: return QStringLiteral("nothing (the key is missing)");
+    case ContentValue::Kind::Null: return QStringLiteral("null");
+    case ContentValue::Kind::Text: {
+        QString text = value.toText();
         if (text.size() > 40)
             text = text.left(40) + QStringLiteral("...");
         return QStringLiteral("the string \"") + text + u'"';
     }
-    if (value.isInteger() || value.isDouble())
-        return QStringLiteral("the number ") + jsonAnyText(value);
-    if (value.isBool())
-        return QStringLiteral("the boolean ") + jsonAnyText(value);
-    if (value.isArray())
-        return QStringLiteral("a list");
-    if (value.isMap())
-        return QStringLiteral("an object");
+    case ContentValue::Kind::Integer:
+    case ContentValue::Kind::Number: return QStringLiteral("the number ") + jsonAnyText(value.toAny());
+    case ContentValue::Kind::Boolean: return QStringLiteral("the boolean ") + jsonAnyText(value.toAny());
+    case ContentValue::Kind::List: return QStringLiteral("a list");
+    case ContentValue::Kind::Object: return QStringLiteral("an object");
+    }
     return QStringLiteral("a value of another kind");
 }
 
-JsonValueException JsonFields::wrongKind(QLatin1StringView key, const QString& expected, const QCborValue& found) const
+// ---- the field readers ----
+
+JsonFields::JsonFields(const ContentObject& object, const char* modelName)
+    : modelName_(modelName)
+{
+    object.appendMembersTo(members_);
+}
+
+JsonFields::JsonFields(const QList<ContentObject>& objects, const char* modelName)
+    : modelName_(modelName)
+{
+    for (const ContentObject& object : objects)
+        object.appendMembersTo(members_);
+}
+
+ContentValue JsonFields::value(QLatin1StringView key) const
+{
+    for (qsizetype i = members_.size() - 1; i >= 0; --i) {
+        const QByteArrayView found = members_[i].key;
+        if (found.size() == key.size() && std::memcmp(found.data(), key.data(), std::size_t(key.size())) == 0)
+            return members_[i].value;
+    }
+    return ContentValue();
+}
+
+JsonValueException JsonFields::wrongKind(QLatin1StringView key, const QString& expected, const ContentValue& found) const
 {
     return JsonValueException(QLatin1String(modelName_) + u'.' + key + QStringLiteral(": expected ") + expected
         + QStringLiteral(", found ") + describeJsonValue(found));
@@ -358,72 +419,71 @@ JsonValueException JsonFields::wrongKind(QLatin1StringView key, const QString& e
 
 std::optional<qint64> JsonFields::integer(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (value.isInteger())
-        return value.toInteger();
-    if (value.isNull() || value.isUndefined())
+    const ContentValue found = value(key);
+    if (found.kind() == ContentValue::Kind::Integer)
+        return found.toInteger();
+    if (found.isNone())
         return std::nullopt;
-    throw wrongKind(key, QStringLiteral("an integer or null"), value);
+    throw wrongKind(key, QStringLiteral("an integer or null"), found);
 }
 
 std::optional<QString> JsonFields::text(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (value.isString())
-        return value.toString();
-    if (value.isNull() || value.isUndefined())
+    const ContentValue found = value(key);
+    if (found.kind() == ContentValue::Kind::Text)
+        return found.toText();
+    if (found.isNone())
         return std::nullopt;
-    throw wrongKind(key, QStringLiteral("a string or null"), value);
+    throw wrongKind(key, QStringLiteral("a string or null"), found);
 }
 
 std::optional<bool> JsonFields::flag(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNull() || value.isUndefined())
+    const ContentValue found = value(key);
+    if (found.kind() == ContentValue::Kind::Boolean)
+        return found.toBool();
+    if (found.isNone())
         return std::nullopt;
-    throw wrongKind(key, QStringLiteral("true, false or null"), value);
+    throw wrongKind(key, QStringLiteral("true, false or null"), found);
 }
 
 JsonAny JsonFields::any(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    return value.isUndefined() ? QCborValue(nullptr) : value;
+    const ContentValue found = value(key);
+    return found.isAbsent() ? QCborValue(nullptr) : found.toAny();
 }
 
-QCborMap JsonFields::object(QLatin1StringView key) const
+ContentObject JsonFields::object(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (!value.isMap())
-        throw wrongKind(key, QStringLiteral("an object"), value);
-    return value.toMap();
+    const ContentValue found = value(key);
+    if (found.kind() != ContentValue::Kind::Object)
+        throw wrongKind(key, QStringLiteral("an object"), found);
+    return found.toObject();
 }
 
-std::optional<QCborMap> JsonFields::objectOrNone(QLatin1StringView key) const
+std::optional<ContentObject> JsonFields::objectOrNone(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (value.isMap())
-        return value.toMap();
-    if (value.isNull() || value.isUndefined())
+    const ContentValue found = value(key);
+    if (found.kind() == ContentValue::Kind::Object)
+        return found.toObject();
+    if (found.isNone())
         return std::nullopt;
-    throw wrongKind(key, QStringLiteral("an object or null"), value);
+    throw wrongKind(key, QStringLiteral("an object or null"), found);
 }
 
-QCborArray JsonFields::requiredArray(QLatin1StringView key) const
+ContentValue JsonFields::requiredList(QLatin1StringView key) const
 {
-    const QCborValue value = object_.value(key);
-    if (!value.isArray())
-        throw wrongKind(key, QStringLiteral("a list"), value);
-    return value.toArray();
+    const ContentValue found = value(key);
+    if (found.kind() != ContentValue::Kind::List)
+        throw wrongKind(key, QStringLiteral("a list"), found);
+    return found;
 }
 
-QCborMap JsonFields::elementObject(QLatin1StringView key, const QCborArray& array, qsizetype index) const
+ContentObject JsonFields::elementObject(QLatin1StringView key, const ContentValue& element, qsizetype index) const
 {
-    const QCborValue element = array.at(index);
-    if (!element.isMap()) {
+    if (element.kind() != ContentValue::Kind::Object) {
         throw JsonValueException(QLatin1String(modelName_) + u'.' + key + u'[' + QString::number(index)
             + QStringLiteral("]: expected an object, found ") + describeJsonValue(element));
     }
-    return element.toMap();
+    return element.toObject();
 }

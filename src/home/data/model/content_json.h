@@ -2,22 +2,27 @@
 
 // Decoding of the content bodies and the shared readers of their values.
 //
-// Qt's own JSON decoder turns 12.0 and 1e2 into the integers 12 and 100, but the content models
-// must refuse an id written with a fraction or an exponent. So the bodies are decoded here into a
-// QCborValue tree, which keeps a number written without fraction or exponent as an integer and
-// every other number as a double.
+// The bodies are large (tens of megabytes) and come from the network, so they are decoded by
+// simdjson: linear in the size of the text, strict (the text must be valid UTF-8 and RFC 8259
+// JSON), and it keeps a number written without fraction or exponent apart from one written 12.0
+// or 1e2, which the content models must refuse as an id. The models read the decoded document in
+// place through ContentValue views; only the values that a model keeps as "any" are copied out,
+// into a QCborValue.
+//
+// Decode on a worker thread, never on the UI thread.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCborArray>
-#include <QCborMap>
 #include <QCborValue>
-#include <QJsonObject>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
+#include <array>
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "core/util/enum_values.h"
@@ -47,13 +52,96 @@ class JsonValueException : public ContentJsonException {
     using ContentJsonException::ContentJsonException;
 };
 
-// Decodes JSON text (UTF-8, an optional byte-order mark, RFC 8259). Throws JsonDecodeException
-// with the byte offset of the fault.
-QCborValue decodeContentJson(QByteArrayView text);
-// The same, requiring an object at the top.
-QCborMap decodeContentJsonObject(QByteArrayView text);
-// For a body that Qt has already decoded; 12.0 arrives there as 12 and is read as an integer.
-QCborMap contentJsonFromQt(const QJsonObject& object);
+class ContentObject;
+
+// A view of one value of a ContentDocument, valid while the document lives. A default-made value
+// is absent (a key that the object does not have).
+class ContentValue {
+public:
+    enum class Kind {
+        Absent,
+        Null,
+        Boolean,
+        Integer, // written without fraction or exponent, and within 64 bits
+        Number, // any other number
+        Text,
+        List,
+        Object,
+    };
+
+    ContentValue() = default;
+
+    Kind kind() const { return kind_; }
+    bool isAbsent() const { return kind_ == Kind::Absent; }
+    // Absent or null: what the models read as "no value".
+    bool isNone() const { return kind_ == Kind::Absent || kind_ == Kind::Null; }
+
+    // Each for its own kind only.
+    bool toBool() const;
+    qint64 toInteger() const;
+    double toNumber() const; // an Integer or a Number
+    QString toText() const;
+    QByteArrayView utf8() const; // a Text's bytes, in the document
+    QList<ContentValue> elements() const; // a List's, in order
+    ContentObject toObject() const;
+
+    // The value copied out as it came; absent gives an undefined value. Of a repeated key the last
+    // value is kept, at the place where the key came first.
+    QCborValue toAny() const;
+
+private:
+    friend class ContentDocument;
+    friend class ContentObject;
+    struct Access;
+
+    Kind kind_ = Kind::Absent;
+    alignas(8) std::array<std::byte, 16> element_ {}; // the decoder's own view of the value
+};
+
+// One member of an object, its key as UTF-8 bytes in the document.
+struct ContentMember {
+    QByteArrayView key;
+    ContentValue value;
+};
+using ContentMembers = QVarLengthArray<ContentMember, 32>;
+
+// A view of an object of a ContentDocument, valid while the document lives.
+class ContentObject {
+public:
+    // An object without members.
+    ContentObject() = default;
+
+    // The members in the order they were written; a repeated key comes each time.
+    void appendMembersTo(ContentMembers& members) const;
+
+private:
+    friend class ContentValue;
+    explicit ContentObject(const ContentValue& value)
+        : value_(value)
+    {
+    }
+    ContentValue value_;
+};
+
+// A decoded JSON text. Its views stay valid while it lives, also when it is moved.
+class ContentDocument {
+public:
+    // Decodes JSON text (UTF-8, an optional byte-order mark, RFC 8259; lists and objects nest
+    // 256 deep at most). An integer too large for 64 bits is read as a Number. Throws
+    // JsonDecodeException.
+    explicit ContentDocument(QByteArrayView text);
+    ~ContentDocument();
+    ContentDocument(ContentDocument&&) noexcept;
+    ContentDocument& operator=(ContentDocument&&) noexcept;
+
+    ContentValue root() const;
+    // The top-level value, which must be an object; else JsonDecodeException.
+    ContentObject rootObject() const;
+
+private:
+    struct Decoded;
+    std::unique_ptr<Decoded> decoded_;
+};
 
 // The text form of an "any" value: a string unchanged, an integer in decimal digits, a number
 // with a fraction in its shortest form (an integral one with ".0"), true/false, "null" for
@@ -61,17 +149,16 @@ QCborMap contentJsonFromQt(const QJsonObject& object);
 QString jsonAnyText(const QCborValue& value);
 
 // A short description of a value for failure messages: `the string "12"`, `the number 12.5`.
-QString describeJsonValue(const QCborValue& value);
+QString describeJsonValue(const ContentValue& value);
 
-// Reads the fields of one JSON object by their kinds. Absent keys read as null. Every failure
-// is a JsonValueException that names the model and the key.
+// Reads the fields of one JSON object by their kinds. Absent keys read as null; of a repeated key
+// the last value counts. Every failure is a JsonValueException that names the model and the key.
+// The keys asked for are ASCII.
 class JsonFields {
 public:
-    JsonFields(const QCborMap& object, const char* modelName)
-        : object_(object)
-        , modelName_(modelName)
-    {
-    }
+    JsonFields(const ContentObject& object, const char* modelName);
+    // The members of several objects read as one object; a later object's member wins.
+    JsonFields(const QList<ContentObject>& objects, const char* modelName);
 
     // A number without fraction or exponent, or null.
     std::optional<qint64> integer(QLatin1StringView key) const;
@@ -79,31 +166,33 @@ public:
     std::optional<QString> text(QLatin1StringView key) const;
     // true, false or null.
     std::optional<bool> flag(QLatin1StringView key) const;
+    // The value as it came (of a repeated key the last one); absent when there is none.
+    ContentValue value(QLatin1StringView key) const;
     // Anything, held unchanged; absent reads as null.
     JsonAny any(QLatin1StringView key) const;
     // A required object.
-    QCborMap object(QLatin1StringView key) const;
+    ContentObject object(QLatin1StringView key) const;
     // An object, or nothing for null/absent; any other value fails.
-    std::optional<QCborMap> objectOrNone(QLatin1StringView key) const;
+    std::optional<ContentObject> objectOrNone(QLatin1StringView key) const;
     // A required list whose every element is an object, each read by `read`, in array order.
     template <typename T, typename Read>
     QList<T> list(QLatin1StringView key, Read&& read) const
     {
-        const QCborArray array = requiredArray(key);
+        const QList<ContentValue> elements = requiredList(key).elements();
         QList<T> items;
-        items.reserve(array.size());
-        for (qsizetype i = 0; i < array.size(); ++i)
-            items.append(read(elementObject(key, array, i)));
+        items.reserve(elements.size());
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            items.append(read(elementObject(key, elements[i], i)));
         return items;
     }
     // A required list of anything (its elements are not looked at).
-    void anyList(QLatin1StringView key) const { requiredArray(key); }
+    void anyList(QLatin1StringView key) const { requiredList(key); }
     // An enumeration by its JSON strings, exactly; anything else gives nothing.
     template <JsonEnum E>
     std::optional<E> enumeration(QLatin1StringView key, const EnumValues<E>& values) const
     {
-        const QCborValue value = object_.value(key);
-        return value.isString() ? values.decode(value.toString()) : std::nullopt;
+        const ContentValue found = value(key);
+        return found.kind() == ContentValue::Kind::Text ? values.decode(found.toText()) : std::nullopt;
     }
     // An enumeration that must match one of its JSON strings.
     template <JsonEnum E>
@@ -111,15 +200,15 @@ public:
     {
         if (const auto found = enumeration(key, values))
             return *found;
-        throw wrongKind(key, QStringLiteral("one of the JSON strings of ") + QLatin1String(EnumInfo<E>::typeName),
-            object_.value(key));
+        throw wrongKind(key, QStringLiteral("one of the JSON strings of ") + QLatin1String(EnumInfo<E>::typeName), value(key));
     }
 
 private:
-    QCborArray requiredArray(QLatin1StringView key) const;
-    QCborMap elementObject(QLatin1StringView key, const QCborArray& array, qsizetype index) const;
-    JsonValueException wrongKind(QLatin1StringView key, const QString& expected, const QCborValue& found) const;
+    ContentValue requiredList(QLatin1StringView key) const;
+    ContentObject elementObject(QLatin1StringView key, const ContentValue& element, qsizetype index) const;
+    JsonValueException wrongKind(QLatin1StringView key, const QString& expected, const ContentValue& found) const;
 
-    const QCborMap& object_;
+    // Looked up from the back, so that the last of a repeated key is found first.
+    ContentMembers members_;
     const char* modelName_;
 };

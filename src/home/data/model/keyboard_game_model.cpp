@@ -4,7 +4,7 @@ namespace other_master_model {
 
 using namespace Qt::StringLiterals;
 
-CharacterType CharacterType::fromJson(const QCborMap& json)
+CharacterType CharacterType::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "CharacterType");
     CharacterType type;
@@ -13,7 +13,7 @@ CharacterType CharacterType::fromJson(const QCborMap& json)
     return type;
 }
 
-Character Character::fromJson(const QCborMap& json)
+Character Character::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Character");
     Character character;
@@ -40,7 +40,7 @@ Character Character::fromJson(const QCborMap& json)
     return character;
 }
 
-Keystroke Keystroke::fromJson(const QCborMap& json)
+Keystroke Keystroke::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Keystroke");
     Keystroke keystroke;
@@ -54,7 +54,7 @@ Keystroke Keystroke::fromJson(const QCborMap& json)
     return keystroke;
 }
 
-Types Types::fromJson(const QCborMap& json)
+Types Types::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Types");
     Types types;
@@ -63,7 +63,7 @@ Types Types::fromJson(const QCborMap& json)
     return types;
 }
 
-GameInstruction GameInstruction::fromJson(const QCborMap& json)
+GameInstruction GameInstruction::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "GameInstruction");
     GameInstruction instruction;
@@ -76,7 +76,7 @@ GameInstruction GameInstruction::fromJson(const QCborMap& json)
     return instruction;
 }
 
-Step Step::fromJson(const QCborMap& json)
+Step Step::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Step");
     Step step;
@@ -89,7 +89,7 @@ Step Step::fromJson(const QCborMap& json)
     return step;
 }
 
-Level Level::fromJson(const QCborMap& json)
+Level Level::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Level");
     Level level;
@@ -101,7 +101,7 @@ Level Level::fromJson(const QCborMap& json)
     return level;
 }
 
-Game Game::fromJson(const QCborMap& json)
+Game Game::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Game");
     Game game;
@@ -116,7 +116,7 @@ Game Game::fromJson(const QCborMap& json)
     return game;
 }
 
-DubiousInstructionType DubiousInstructionType::fromJson(const QCborMap& json)
+DubiousInstructionType DubiousInstructionType::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "DubiousInstructionType");
     DubiousInstructionType type;
@@ -130,7 +130,7 @@ DubiousInstructionType DubiousInstructionType::fromJson(const QCborMap& json)
     return type;
 }
 
-Row Row::fromJson(const QCborMap& json)
+Row Row::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Row");
     Row row;
@@ -146,7 +146,7 @@ Row Row::fromJson(const QCborMap& json)
     return row;
 }
 
-DubiousKey DubiousKey::fromJson(const QCborMap& json)
+DubiousKey DubiousKey::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "DubiousKey");
     DubiousKey key;

@@ -2,6 +2,8 @@
 
 #include "core/platform/log.h"
 
+#include <QJsonDocument>
+
 #include <utility>
 
 namespace lesson_model {
@@ -37,7 +39,7 @@ Types typesAt(const JsonFields& fields, QLatin1StringView key)
 
 } // namespace
 
-Types Types::fromJson(const std::optional<QCborMap>& json)
+Types Types::fromJson(const std::optional<ContentObject>& json)
 {
     return guarded("type", [&] {
         Types types;
@@ -52,7 +54,7 @@ Types Types::fromJson(const std::optional<QCborMap>& json)
     });
 }
 
-Reinforcement Reinforcement::fromJson(const QCborMap& json)
+Reinforcement Reinforcement::fromJson(const ContentObject& json)
 {
     return guarded("reinforcement", [&] {
         const JsonFields fields(json, "Reinforcement");
@@ -64,7 +66,7 @@ Reinforcement Reinforcement::fromJson(const QCborMap& json)
     });
 }
 
-ReinforcementType ReinforcementType::fromJson(const QCborMap& json)
+ReinforcementType ReinforcementType::fromJson(const ContentObject& json)
 {
     return guarded("reinforcement_type", [&] {
         const JsonFields fields(json, "ReinforcementType");
@@ -76,7 +78,7 @@ ReinforcementType ReinforcementType::fromJson(const QCborMap& json)
     });
 }
 
-SubTask SubTask::fromJson(const QCborMap& json)
+SubTask SubTask::fromJson(const ContentObject& json)
 {
     return guarded("sub_task", [&] {
         const JsonFields fields(json, "SubTask");
@@ -104,7 +106,7 @@ SubTask SubTask::fromJson(const QCborMap& json)
     });
 }
 
-Task Task::fromJson(const QCborMap& json)
+Task Task::fromJson(const ContentObject& json)
 {
     return guarded("task", [&] {
         const JsonFields fields(json, "Task");
@@ -126,7 +128,7 @@ Task Task::fromJson(const QCborMap& json)
     });
 }
 
-SubLesson SubLesson::fromJson(const QCborMap& json)
+SubLesson SubLesson::fromJson(const ContentObject& json)
 {
     return guarded("sub_lesson", [&] {
         const JsonFields fields(json, "SubLesson");
@@ -150,7 +152,7 @@ SubLesson SubLesson::fromJson(const QCborMap& json)
     });
 }
 
-Lesson Lesson::fromJson(const QCborMap& json)
+Lesson Lesson::fromJson(const ContentObject& json)
 {
     return guarded("lesson", [&] {
         const JsonFields fields(json, "Lesson");
@@ -172,7 +174,7 @@ Lesson Lesson::fromJson(const QCborMap& json)
     });
 }
 
-LessonModel LessonModel::fromJson(const QCborMap& body)
+LessonModel LessonModel::fromJson(const ContentObject& body)
 {
     return guarded("lesson_model", [&] {
         const JsonFields fields(body, "LessonModel");
@@ -185,7 +187,13 @@ LessonModel LessonModel::fromJson(const QCborMap& body)
 
 LessonModel LessonModel::fromJson(const QJsonObject& body)
 {
-    return fromJson(contentJsonFromQt(body));
+    return decode(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+LessonModel LessonModel::decode(QByteArrayView text)
+{
+    const ContentDocument document(text);
+    return fromJson(document.rootObject());
 }
 
 } // namespace lesson_model

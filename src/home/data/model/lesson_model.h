@@ -8,7 +8,6 @@
 #include "home/data/model/content_json.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 
-#include <QCborMap>
 #include <QJsonObject>
 
 #include <optional>
@@ -23,37 +22,39 @@ namespace lesson_model {
 // The lesson tree's type record (the game content has its own record of the same name).
 struct Types : TypeBaseEntity {
     // Null gives a record without values and the log line "json is null in types".
-    static Types fromJson(const std::optional<QCborMap>& json);
+    static Types fromJson(const std::optional<ContentObject>& json);
 };
 
 struct Reinforcement : ReinforcementBaseEntity {
-    static Reinforcement fromJson(const QCborMap& json);
+    static Reinforcement fromJson(const ContentObject& json);
 };
 
 struct ReinforcementType : ReinforcementTypeBaseEntity {
-    static ReinforcementType fromJson(const QCborMap& json);
+    static ReinforcementType fromJson(const ContentObject& json);
 };
 
 struct SubTask : SubTaskBaseEntity {
-    static SubTask fromJson(const QCborMap& json);
+    static SubTask fromJson(const ContentObject& json);
 };
 
 struct Task : TaskBaseEntity {
-    static Task fromJson(const QCborMap& json);
+    static Task fromJson(const ContentObject& json);
 };
 
 struct SubLesson : SublessonBaseEntity {
-    static SubLesson fromJson(const QCborMap& json);
+    static SubLesson fromJson(const ContentObject& json);
 };
 
 struct Lesson : LessonBaseEntity {
-    static Lesson fromJson(const QCborMap& json);
+    static Lesson fromJson(const ContentObject& json);
 };
 
 struct LessonModel : LessonModelBaseEntity {
-    static LessonModel fromJson(const QCborMap& body);
+    static LessonModel fromJson(const ContentObject& body);
     // A body decoded by Qt, where a number written as 12.0 has already become 12.
     static LessonModel fromJson(const QJsonObject& body);
+    // Decodes a body and reads it. Throws ContentJsonException.
+    static LessonModel decode(QByteArrayView text);
 };
 
 } // namespace lesson_model

@@ -1,10 +1,12 @@
 #include "home/data/model/other_master_model.h"
 
+#include <QJsonDocument>
+
 namespace other_master_model {
 
 using namespace Qt::StringLiterals;
 
-IdleScenario IdleScenario::fromJson(const QCborMap& json)
+IdleScenario IdleScenario::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "IdleScenario");
     IdleScenario scenario;
@@ -16,7 +18,7 @@ IdleScenario IdleScenario::fromJson(const QCborMap& json)
     return scenario;
 }
 
-ConfigurationLesson ConfigurationLesson::fromJson(const QCborMap& json)
+ConfigurationLesson ConfigurationLesson::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "ConfigurationLesson");
     ConfigurationLesson lesson;
@@ -27,7 +29,7 @@ ConfigurationLesson ConfigurationLesson::fromJson(const QCborMap& json)
     return lesson;
 }
 
-FeedbackMessage FeedbackMessage::fromJson(const QCborMap& json)
+FeedbackMessage FeedbackMessage::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "FeedbackMessage");
     FeedbackMessage message;
@@ -39,7 +41,7 @@ FeedbackMessage FeedbackMessage::fromJson(const QCborMap& json)
     return message;
 }
 
-ConfigurationGamePointClass ConfigurationGamePointClass::fromJson(const QCborMap& json)
+ConfigurationGamePointClass ConfigurationGamePointClass::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "ConfigurationGamePointClass");
     ConfigurationGamePointClass point;
@@ -51,7 +53,7 @@ ConfigurationGamePointClass ConfigurationGamePointClass::fromJson(const QCborMap
     return point;
 }
 
-ConfigurationGame ConfigurationGame::fromJson(const QCborMap& json)
+ConfigurationGame ConfigurationGame::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "ConfigurationGame");
     ConfigurationGame game;
@@ -62,7 +64,7 @@ ConfigurationGame ConfigurationGame::fromJson(const QCborMap& json)
     return game;
 }
 
-Accuracy Accuracy::fromJson(const QCborMap& json)
+Accuracy Accuracy::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Accuracy");
     Accuracy accuracy;
@@ -75,7 +77,7 @@ Accuracy Accuracy::fromJson(const QCborMap& json)
     return accuracy;
 }
 
-AccuracyGrade AccuracyGrade::fromJson(const QCborMap& json)
+AccuracyGrade AccuracyGrade::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "AccuracyGrade");
     AccuracyGrade grade;
@@ -87,7 +89,7 @@ AccuracyGrade AccuracyGrade::fromJson(const QCborMap& json)
     return grade;
 }
 
-CertificateGrade CertificateGrade::fromJson(const QCborMap& json)
+CertificateGrade CertificateGrade::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "CertificateGrade");
     CertificateGrade grade;
@@ -98,7 +100,7 @@ CertificateGrade CertificateGrade::fromJson(const QCborMap& json)
     return grade;
 }
 
-Evaluation Evaluation::fromJson(const QCborMap& json)
+Evaluation Evaluation::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Evaluation");
     Evaluation evaluation;
@@ -110,7 +112,7 @@ Evaluation Evaluation::fromJson(const QCborMap& json)
     return evaluation;
 }
 
-Configuration Configuration::fromJson(const QCborMap& json)
+Configuration Configuration::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "Configuration");
     Configuration configuration;
@@ -139,7 +141,7 @@ Configuration Configuration::fromJson(const QCborMap& json)
     return configuration;
 }
 
-SoundConfiguration SoundConfiguration::fromJson(const QCborMap& json)
+SoundConfiguration SoundConfiguration::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "SoundConfiguration");
     SoundConfiguration sound;
@@ -152,7 +154,7 @@ SoundConfiguration SoundConfiguration::fromJson(const QCborMap& json)
     return sound;
 }
 
-MessageDetail MessageDetail::fromJson(const QCborMap& json)
+MessageDetail MessageDetail::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "MessageDetail");
     MessageDetail detail;
@@ -164,7 +166,7 @@ MessageDetail MessageDetail::fromJson(const QCborMap& json)
     return detail;
 }
 
-MessageGroup MessageGroup::fromJson(const QCborMap& json)
+MessageGroup MessageGroup::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "MessageGroup");
     MessageGroup group;
@@ -175,7 +177,7 @@ MessageGroup MessageGroup::fromJson(const QCborMap& json)
     return group;
 }
 
-MessageCategory MessageCategory::fromJson(const QCborMap& json)
+MessageCategory MessageCategory::fromJson(const ContentObject& json)
 {
     const JsonFields fields(json, "MessageCategory");
     MessageCategory category;
@@ -186,9 +188,14 @@ MessageCategory MessageCategory::fromJson(const QCborMap& json)
     return category;
 }
 
-OtherMasterModel OtherMasterModel::fromJson(const QCborMap& body)
+OtherMasterModel OtherMasterModel::fromJson(const ContentObject& body)
 {
-    const JsonFields fields(body, "OtherMasterModel");
+    return fromJson(QList<ContentObject> {body});
+}
+
+OtherMasterModel OtherMasterModel::fromJson(const QList<ContentObject>& parts)
+{
+    const JsonFields fields(parts, "OtherMasterModel");
     OtherMasterModel model;
     model.characters = fields.list<CharacterBaseEntity>("characters"_L1, Character::fromJson);
     model.keystrokes = fields.list<KeystrokeBaseEntity>("keystrokes"_L1, Keystroke::fromJson);
@@ -203,7 +210,13 @@ OtherMasterModel OtherMasterModel::fromJson(const QCborMap& body)
 
 OtherMasterModel OtherMasterModel::fromJson(const QJsonObject& body)
 {
-    return fromJson(contentJsonFromQt(body));
+    return decode(QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+OtherMasterModel OtherMasterModel::decode(QByteArrayView text)
+{
+    const ContentDocument document(text);
+    return fromJson(document.rootObject());
 }
 
 } // namespace other_master_model

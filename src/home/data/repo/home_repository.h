@@ -5,10 +5,10 @@
 
 class HomeRemoteDatasource;
 
-// The repository over one data source (in practice the UI thread's HomeRemoteDatasource::instance())
-// and its background jobs. Holds nothing else, so any number may exist at once. Each method passes
-// its arguments on to the data source, to a new LocalSfStorage or to a background job, and returns
-// what that returns.
+// The repository over one data source (in practice the UI thread's database object, made once by
+// the program's services) and its background jobs. Holds nothing else, so any number may exist at
+// once. Each method passes its arguments on to the data source, to a new LocalSfStorage or to a
+// background job, and returns what that returns.
 class HomeRepository final : public HomeRepositoryBase {
 public:
     explicit HomeRepository(HomeRemoteDatasource& datasource)

@@ -24,7 +24,7 @@ public:
         if (!repository_)
             throw std::invalid_argument("A use case needs a repository");
     }
-    // Over a repository of its own, such as HomeRepository(HomeRemoteDatasource::instance()).
+    // Over a repository of its own, such as a HomeRepository over a test's database.
     template <std::derived_from<HomeRepositoryBase> Repository>
     explicit RepositoryUsecase(Repository repository)
         : repository_(std::make_shared<Repository>(std::move(repository)))

@@ -5,12 +5,9 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
-#include "home/presentation/view/components/dubious_keys_dialog.h"
-#include "home/presentation/view/components/font_color_theme_dialog.h"
 
 #include <exception>
 
@@ -140,8 +137,7 @@ void GameAndTestTypeLessonListController::onLessonTapped(int index)
         removeKeyboard();
         Constants::navigationState = NavigationState::started_a_lesson_after_f10_f11;
         // The list stays underneath the lesson started from it.
-        Platform::current().navigator->pushScreen(ShortcutKeyImplementation::welcomeToSubLessonScreenName,
-            [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+        Platform::current().navigator->push(Routes::welcomeToSubLesson(true));
     } catch (const std::exception& e) {
         Log::write(QStringLiteral("An unknown error occurred ") + QString::fromUtf8(e.what()));
     }
@@ -176,7 +172,7 @@ void GameAndTestTypeLessonListController::speakMoreOptionsButton()
         SpeechEngine& tts = nameSpeech_->tts();
         tts.setLanguage(QStringLiteral("en-US"));
         tts.speak(QStringLiteral("More Options button"));
-        tts.setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+        tts.setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     });
 }
 
@@ -185,14 +181,12 @@ void GameAndTestTypeLessonListController::onPopupMenuItemSelected(const QString&
     // The focus coming back to the button right after a choice does not announce it.
     moreOptionsSpeechAllowed = false;
     Platform::current().scheduler->singleShot(moreOptionsSpeechPauseMs, this, [] { moreOptionsSpeechAllowed = true; });
-    Navigator& navigator = *Platform::current().navigator;
+    Dialogs& dialogs = *Platform::current().dialogs;
     const QString action = text.toLower();
-    if (action == QLatin1String("accessibility option")) {
-        if (FontColorThemeController* theme = FontColorThemeController::shared())
-            FontColorThemeDialog::open(navigator, *theme);
-    } else if (action == QLatin1String("set dubious keys")) {
-        DubiousKeysDialog::open(navigator, this);
-    }
+    if (action == QLatin1String("accessibility option"))
+        dialogs.openThemeDialog();
+    else if (action == QLatin1String("set dubious keys"))
+        dialogs.openDubiousKeys(this, {});
 }
 
 bool GameAndTestTypeLessonListController::onKeyPressedByUser(

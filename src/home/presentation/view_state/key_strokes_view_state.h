@@ -4,12 +4,15 @@
 
 #include <QList>
 
+#include <optional>
+
 // The help-keys screen's read of the key strokes. A controller publishes a new value whole.
 struct KeyStrokesViewState {
     bool isInitialised = false; // set by the first read
     bool isLoading = false; // a read is running
     bool isSuccess = false; // the last read succeeded; keyStrokes holds its rows
-    QList<OtherMasterKeyStrokesTableData> keyStrokes;
+    // The rows as the read gave them; none before a successful read.
+    std::optional<QList<OtherMasterKeyStrokesTableData>> keyStrokes;
 
     bool operator==(const KeyStrokesViewState&) const = default;
 };

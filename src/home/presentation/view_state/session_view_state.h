@@ -1,13 +1,5 @@
 #pragma once
 
-// Busy flags of the HTTP client's token refresh and server logout; a change replaces the record.
-
-struct RefreshTokenState {
-    bool isLoading = false;
-    bool operator==(const RefreshTokenState&) const = default;
-};
-
-struct LogoutUserState {
-    bool isLoading = false;
-    bool operator==(const LogoutUserState&) const = default;
-};
+// The busy flags of the token refresh and the server logout belong to the HTTP client (data); the
+// screens that show a logout read the same records.
+#include "home/data/datasource/session_states.h"

@@ -86,7 +86,7 @@ class ArchiveContentTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     const OtherMasterModelBaseEntity fixtureOtherMaster
-        = other_master_model::OtherMasterModel::fromJson(content_test::fixtureBody(QStringLiteral("content/other_master.json")));
+        = other_master_model::OtherMasterModel::decode(content_test::readFixture(QStringLiteral("content/other_master.json")));
 
     std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read(const QList<Entry>& entries)
     {

@@ -1,5 +1,4 @@
-#include "home/data/model/content_json.h"
-#include "home/data/model/lesson_model.h"
+#include "home/data/content_test_support.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "support/server_harness.h"
 
@@ -55,7 +54,7 @@ TEST(ContentEndpoints, DictionaryRequestsKeepTheirQueryAndSendTheLanguageAsLocal
         h.server.answer(QStringLiteral("GET"), QLatin1String(d.path), Answer::json(object(R"({"lessons":[{"id":1}]})")));
         const auto result = awaitResult<ContentResponse>([&](auto done) { d.fetch(h, QStringLiteral("MR"), done); });
         ASSERT_TRUE(result && result->isSuccess());
-        EXPECT_EQ(result->body(), decodeContentJsonObject(R"({"lessons":[{"id":1}]})"));
+        EXPECT_EQ(content_test::decodedTree(result->body()), content_test::decodedTree(R"({"lessons":[{"id":1}]})"));
 
         ASSERT_EQ(h.server.requests().size(), 1);
         const auto& r = h.server.requests().first();
@@ -70,19 +69,24 @@ TEST(ContentEndpoints, DictionaryRequestsKeepTheirQueryAndSendTheLanguageAsLocal
     }
 }
 
-TEST(ContentEndpoints, TheBodyIsDecodedFromItsOwnBytes)
+TEST(ContentEndpoints, TheBodyIsHandedOnAsItsOwnBytes)
 {
-    // Qt's decoder would read 12.0 as 12; the raw bytes keep it a fraction, which the lesson model refuses as an id.
+    // Decoded later, on a worker, from these bytes: Qt's decoder would read 12.0 as 12, and a body
+    // that is not JSON at all is the parse's failure, not the reply's.
+    const QByteArray bodies[] = {
+        "\xEF\xBB\xBF{\"lessons\": [{\"id\": 12.0}], \"n\": 1e2}",
+        "lessons",
+        "{\"lessons\": \"\xC3\x28\"}",
+    };
     for (const Dictionary& d : dictionaries) {
-        SCOPED_TRACE(d.name);
-        ServerHarness h;
-        h.server.setFallback([](const auto&) { return raw(200, "\xEF\xBB\xBF{\"lessons\": [{\"id\": 12.0}], \"n\": 1e2}"); });
-        const auto result = awaitResult<ContentResponse>([&](auto done) { d.fetch(h, QStringLiteral("MR"), done); });
-        ASSERT_TRUE(result && result->isSuccess());
-        const QCborValue id = result->body().value(QLatin1String("lessons")).toArray().at(0).toMap().value(QLatin1String("id"));
-        EXPECT_TRUE(id.isDouble());
-        EXPECT_TRUE(result->body().value(QLatin1String("n")).isDouble());
-        EXPECT_THROW(lesson_model::LessonModel::fromJson(result->body()), ContentJsonException);
+        for (const QByteArray& body : bodies) {
+            SCOPED_TRACE(std::string(d.name) + ": " + body.toStdString());
+            ServerHarness h;
+            h.server.setFallback([body](const auto&) { return raw(200, body); });
+            const auto result = awaitResult<ContentResponse>([&](auto done) { d.fetch(h, QStringLiteral("MR"), done); });
+            ASSERT_TRUE(result && result->isSuccess());
+            EXPECT_EQ(result->body(), body);
+        }
     }
 }
 
@@ -105,8 +109,6 @@ TEST(ContentEndpoints, DictionaryFailuresAreToldApart)
         {"error status",
             [](ServerHarness& h) { h.server.setFallback([](const auto&) { return raw(500, R"({"message":"x"})"); }); },
             Kind::ClientError, "error status 500", false, false},
-        {"not JSON", [](ServerHarness& h) { h.server.setFallback([](const auto&) { return raw(200, "lessons"); }); },
-            Kind::ParseFailure, "Invalid Format", false, false},
         {"refused connection", [](ServerHarness& h) { h.useRefusedServer(); }, Kind::ConnectionError,
             "connection error", false, false},
     };

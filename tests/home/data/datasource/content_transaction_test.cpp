@@ -27,10 +27,12 @@ using namespace content_test;
 class ContentTransactionTest : public ::testing::Test {
 protected:
     FakePlatform platform;
+    // The UI thread's database object.
+    HomeRemoteDatasource database;
     LogLines log;
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster
-        = other_master_model::OtherMasterModel::fromJson(fixtureBody(QStringLiteral("content/other_master.json")));
+        = other_master_model::OtherMasterModel::decode(readFixture(QStringLiteral("content/other_master.json")));
     const ReinforcementLists previousLists = [] {
         ReinforcementLists lists;
         lists.initialText = {QStringLiteral("previous")};
@@ -39,12 +41,10 @@ protected:
 
     ContentTransactionTest()
     {
-        HomeRemoteDatasource::closeInstance();
         // The previous content: the seeded course and its reinforcement lists.
-        writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+        writeCourse(database, QStringLiteral("MR"));
         storage().saveReinforcementData(QStringLiteral("MR"), previousLists);
     }
-    ~ContentTransactionTest() override { HomeRemoteDatasource::closeInstance(); }
 
     QString databasePath() const
     {
@@ -58,9 +58,9 @@ protected:
     }
 
     // The use cases over a repository whose jobs run in the transaction, as the refresh makes them.
-    static std::shared_ptr<HomeRepositoryBase> jobsIn(const std::shared_ptr<ContentTransaction>& transaction)
+    std::shared_ptr<HomeRepositoryBase> jobsIn(const std::shared_ptr<ContentTransaction>& transaction)
     {
-        return std::make_shared<HomeRepository>(HomeRemoteDatasource::instance(), RemoteIsolateDatasource(transaction));
+        return std::make_shared<HomeRepository>(database, RemoteIsolateDatasource(transaction));
     }
 };
 

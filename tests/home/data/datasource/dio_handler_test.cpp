@@ -1,6 +1,6 @@
 #include "home/data/datasource/dio_handler.h"
 
-#include "core/util/internet_connectivity_dialog.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/server_harness.h"
@@ -131,6 +131,7 @@ TEST_F(DioHandlerTest, A401IsRefreshedOnceAndTheRepeatCarriesTheNewToken)
     const auto refreshes = h.server.requestsTo(refresh);
     ASSERT_EQ(refreshes.size(), 1);
     EXPECT_EQ(refreshes.first().header("Authorization"), QByteArray("Bearer tok-old"));
+    EXPECT_TRUE(refreshes.first().hasHeader("notification_token")) << "the header goes out even when it is empty";
     EXPECT_EQ(refreshes.first().header("notification_token"), QByteArray(""));
     EXPECT_EQ(refreshes.first().json.toObject().value(QLatin1String("notification_token")), QJsonValue(QString("")))
         << "without a push token the refresh sends the empty text";
@@ -255,8 +256,32 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
 
     h.fake.scheduler.runDue();
     EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
-    EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {DioHandler::loginRouteName});
+    EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {RouteNames::login});
     EXPECT_FALSE(h.dio.logoutUserState().isLoading);
+}
+
+TEST_F(SessionEndTest, TheClientOnlyReportsTheEndAfterTheServerLogoutAndBeforeTheCallerHearsOfIt)
+{
+    // Nobody turns the report into the local logout here: the client itself knows no session
+    // store and no screen.
+    QObject::disconnect(&h.dio, nullptr, &h.session, nullptr);
+    QStringList order;
+    QObject::connect(&h.dio, &DioHandler::sessionEnded, &h.context, [&] {
+        order << QStringLiteral("session ended after %1 destroy").arg(h.server.requestsTo(destroy).size());
+    });
+    h.server.answer(QStringLiteral("GET"), notifications, status(410));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+    const auto result = awaitResult<APIResponse>([&](auto done) {
+        h.api.fetchNotificationList(QStringLiteral("1"), &h.context, [&, done](const APIResponse& r) {
+            order << QStringLiteral("caller");
+            done(r);
+        });
+    });
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(order, (QStringList {QStringLiteral("session ended after 1 destroy"), QStringLiteral("caller")}));
+    EXPECT_TRUE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value()) << "the local session is not the client's";
+    h.fake.scheduler.runDue();
+    EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "no screen changes";
 }
 
 TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen)
@@ -291,35 +316,6 @@ TEST_F(SessionEndTest, WithoutANavigatorTheSessionStillEnds)
     ASSERT_TRUE(result && !result->isSuccess());
     expectSessionEnded();
     h.fake.scheduler.runDue();
-    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
-}
-
-// ---- the connectivity prompt ----
-
-TEST_F(DioHandlerTest, TheConnectivityPromptOpensAfterTheCurrentEventAndRunsTheChosenAction)
-{
-    QStringList ran;
-    h.dio.showInternetConnectivityDialog([&] { ran << QStringLiteral("close"); }, [&] { ran << QStringLiteral("retry"); });
-    EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
-    h.fake.scheduler.runDue();
-    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("dialog InternetConnectivityDialog")});
-
-    h.fake.navigator.closeDialog(InternetConnectivityDialog::retryResult);
-    EXPECT_EQ(ran, QStringList {QStringLiteral("retry")});
-
-    h.dio.showInternetConnectivityDialog([&] { ran << QStringLiteral("close"); }, [&] { ran << QStringLiteral("retry"); });
-    h.fake.scheduler.runDue();
-    h.fake.navigator.closeDialog(InternetConnectivityDialog::closeResult);
-    EXPECT_EQ(ran, (QStringList {QStringLiteral("retry"), QStringLiteral("close")}));
-}
-
-TEST_F(DioHandlerTest, WithoutANavigatorTheConnectivityPromptShowsNothingAndRunsNothing)
-{
-    h.fake.platform.navigator.reset();
-    bool ran = false;
-    h.dio.showInternetConnectivityDialog([&] { ran = true; }, [&] { ran = true; });
-    h.fake.scheduler.runDue();
-    EXPECT_FALSE(ran);
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
 }
 

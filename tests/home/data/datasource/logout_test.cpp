@@ -1,7 +1,7 @@
 #include "core/util/server_settings.h"
 #include "home/data/datasource/database_progress_source.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "support/server_harness.h"
 
@@ -144,7 +144,6 @@ class DatabaseLogoutTest : public ::testing::Test {
 protected:
     DatabaseLogoutTest()
     {
-        HomeRemoteDatasource& database = HomeRemoteDatasource::instance();
         for (const UserProgressTableData& row : twoLanguages()) {
             UserProgressTableCompanion c;
             c.lesson_id = row.lesson_id;
@@ -161,12 +160,12 @@ protected:
             database.insert(database.userProgressTable(), c);
         }
     }
-    ~DatabaseLogoutTest() override { HomeRemoteDatasource::closeInstance(); }
-
-    std::size_t storedRows() { return HomeRemoteDatasource::instance().select(HomeRemoteDatasource::instance().userProgressTable()).size(); }
+    std::size_t storedRows() { return database.select(database.userProgressTable()).size(); }
 
     ServerHarness h;
-    DatabaseProgressSource progress;
+    // The database file in the harness's fake platform folder.
+    HomeRemoteDatasource database;
+    DatabaseProgressSource progress {database};
     RemoteApi api {h.dio, progress};
 };
 

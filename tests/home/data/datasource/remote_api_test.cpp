@@ -280,8 +280,10 @@ TEST_P(ServerCallTest, SendsItsRequestAndDeliversTheAnswer)
     } else {
         EXPECT_EQ(r.header("Accept"), QByteArray("application/json"));
     }
-    for (const auto& [name, expected] : c.extraHeaders)
+    for (const auto& [name, expected] : c.extraHeaders) {
+        EXPECT_TRUE(r.hasHeader(name)) << name;
         EXPECT_EQ(r.header(name), QByteArray(expected)) << name;
+    }
     if (c.body) {
         EXPECT_EQ(r.json, value(c.body));
         EXPECT_EQ(r.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));

@@ -196,7 +196,7 @@ TEST_F(LessonTreeQueryTest, LessonTypesKeepTheFormerListWhenTheReadFails)
     local.breakDatabaseFile();
     EXPECT_FALSE(db().fetchListOfLessonTypeObject(QStringLiteral("HI")));
     EXPECT_EQ(Constants::listOfLessonType, before);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error accur in fetchListOfLessonTypeObject something")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error accur in fetchListOfLessonTypeObject The database file could not be opened: file is not a database")));
 }
 
 TEST_F(LessonTreeQueryTest, ExpectedInputTypesAreAddedAndNeverReplaced)

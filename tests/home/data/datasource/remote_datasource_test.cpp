@@ -297,11 +297,14 @@ TEST(HomeRemoteDatasource, FailedOpeningIsLoggedAndEveryLaterStatementFailsAlike
             db.select(db.lessonTable());
             FAIL() << "the opening did not fail";
         } catch (const db::OpeningFailedException& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("something"));
+            // Every later failure carries the reason, not a word that says nothing.
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("The database file could not be opened: ")))
+                << error.message().toStdString();
+            ASSERT_FALSE(log.lines().isEmpty());
+            EXPECT_EQ(error.message(), log.lines().first());
         }
     }
     ASSERT_EQ(log.lines().size(), 1); // logged once, at the one opening
-    EXPECT_FALSE(log.lines().first().isEmpty());
 
     // No new opening is tried, even once the folder is there.
     ASSERT_TRUE(QFile::remove(support));
@@ -311,23 +314,114 @@ TEST(HomeRemoteDatasource, FailedOpeningIsLoggedAndEveryLaterStatementFailsAlike
     EXPECT_TRUE(db.connection().hasFailed());
 }
 
-TEST(HomeRemoteDatasource, EachThreadHasItsOwnInstance)
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes a version-2 file with one lesson, closed and checkpointed: everything is in the main file.
+void writeClosedDatabase()
+{
+    {
+        HomeRemoteDatasource db;
+        db.insert(db.lessonTable(), lesson(QStringLiteral("1")));
+    }
+    ASSERT_FALSE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+}
+
+TEST(HomeRemoteDatasource, ANewerVersionIsRefusedAndTheFileLeftUntouched)
 {
     FakePlatform platform;
-    HomeRemoteDatasource& shared = HomeRemoteDatasource::instance();
-    EXPECT_EQ(&shared, &HomeRemoteDatasource::instance());
-    shared.insert(shared.lessonTable(), lesson(QStringLiteral("1")));
+    {
+        SqliteFile file(databasePath());
+        file.exec(QStringLiteral("CREATE TABLE lesson_table (id INTEGER PRIMARY KEY, future_column TEXT)"));
+        file.exec(QStringLiteral("INSERT INTO lesson_table (future_column) VALUES ('kept')"));
+        file.exec(QStringLiteral("PRAGMA user_version = 3"));
+    }
+    const QByteArray before = fileBytes(databasePath());
+    ASSERT_FALSE(before.isEmpty());
 
-    const HomeRemoteDatasource* workerInstance = nullptr;
+    LogCapture log;
+    HomeRemoteDatasource db;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db.select(db.lessonTable());
+            FAIL() << "a newer file was opened";
+        } catch (const db::NewerSchemaException& error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 3"))) << error.message().toStdString();
+        }
+    }
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("newer than this program's 2")));
+    EXPECT_TRUE(db.connection().hasFailed());
+
+    EXPECT_EQ(fileBytes(databasePath()), before) << "not one byte written, the version included";
+    EXPECT_FALSE(QFile::exists(databasePath() + QStringLiteral("-wal")));
+    EXPECT_TRUE(db.connection().movedAsideTo().isEmpty());
+}
+
+TEST(HomeRemoteDatasource, AMalformedFileIsMovedAsideAndANewOneMade)
+{
+    FakePlatform platform;
+    writeClosedDatabase();
+    QByteArray damaged = fileBytes(databasePath());
+    // The first page's tree header, after the 100 bytes of the file header: the schema is unreadable.
+    damaged.replace(100, 30, QByteArray(30, '\xff'));
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+
+    LogCapture log;
+    HomeRemoteDatasource db;
+    EXPECT_TRUE(db.select(db.lessonTable()).empty()) << "a new, empty file";
+    db.insert(db.lessonTable(), lesson(QStringLiteral("2")));
+    EXPECT_EQ(db.userVersion(), 2);
+
+    const QString aside = db.connection().movedAsideTo();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_TRUE(aside.startsWith(databasePath() + QStringLiteral(".damaged-"))) << aside.toStdString();
+    EXPECT_EQ(fileBytes(aside), damaged) << "the damaged file is kept as it was";
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The database file is damaged: database disk image is malformed")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The damaged database file was moved aside to ") + aside));
+}
+
+TEST(HomeRemoteDatasource, AFileThatIsNoDatabaseIsLeftWhereItIs)
+{
+    FakePlatform platform;
+    const QByteArray text = QByteArray("not a database, but someone's file\n").repeated(200);
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    LogCapture log;
+    HomeRemoteDatasource db;
+    try {
+        db.select(db.lessonTable());
+        FAIL() << "the file was opened";
+    } catch (const db::OpeningFailedException& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("file is not a database"))) << error.message().toStdString();
+    }
+    EXPECT_EQ(fileBytes(databasePath()), text);
+    EXPECT_TRUE(db.connection().movedAsideTo().isEmpty());
+}
+
+TEST(HomeRemoteDatasource, AWorkerThreadWorksOnTheSameFileThroughAnObjectOfItsOwn)
+{
+    FakePlatform platform;
+    HomeRemoteDatasource screens;
+    screens.insert(screens.lessonTable(), lesson(QStringLiteral("1")));
+
     std::size_t workerRows = 0;
     QString workerError;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            HomeRemoteDatasource& own = HomeRemoteDatasource::instance();
-            workerInstance = &own;
+            HomeRemoteDatasource own;
             own.insert(own.lessonTable(), lesson(QStringLiteral("2")));
             workerRows = own.select(own.lessonTable()).size();
-            HomeRemoteDatasource::closeInstance();
         } catch (const std::exception& error) {
             workerError = QString::fromUtf8(error.what());
         }
@@ -335,10 +429,9 @@ TEST(HomeRemoteDatasource, EachThreadHasItsOwnInstance)
     worker->start();
     worker->wait();
     EXPECT_EQ(workerError, QString());
-    EXPECT_NE(workerInstance, &shared);
     EXPECT_EQ(workerRows, 2u);
-    EXPECT_EQ(shared.select(shared.lessonTable()).size(), 2u);
-    HomeRemoteDatasource::closeInstance();
+    EXPECT_EQ(screens.select(screens.lessonTable()).size(), 2u);
+    EXPECT_EQ(screens.connection().filePath(), QDir(platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName));
 }
 
 TEST(HomeRemoteDatasource, ASecondConnectionWritesWhileTheFirstReads)

@@ -46,9 +46,9 @@ protected:
     FakePlatform platform;
     LogLines log;
     RemoteIsolateDatasource jobs;
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster
-        = other_master_model::OtherMasterModel::fromJson(fixtureBody(QStringLiteral("content/other_master.json")));
+        = other_master_model::OtherMasterModel::decode(readFixture(QStringLiteral("content/other_master.json")));
 
     QString databasePath() const
     {
@@ -301,6 +301,42 @@ TEST_F(RemoteIsolateDatasourceTest, AClosedPortDropsFractionsAndTheJobGoesOn)
     EXPECT_TRUE(resultOf(jobs.importCourseContent(QStringLiteral("MR"), lessons, otherMaster, {port.port, port.port, port.port})));
     EXPECT_EQ(port.fractions, QList<double>());
     EXPECT_EQ(dumpContentRows(databasePath()), expectedRowsOfMR());
+}
+
+// The server's bodies are decoded and read by a job on a worker: a body of tens of megabytes must
+// not hold up the UI thread. A failure comes back as its text, chained down to the bad value.
+TEST_F(RemoteIsolateDatasourceTest, DecodesAndReadsTheServersBodiesOnAWorker)
+{
+    const QByteArray lessonBody = readFixture(QStringLiteral("content/lessons.json"));
+    const auto parsed = resultOf(jobs.parseLessonData(lessonBody));
+    ASSERT_TRUE(std::holds_alternative<LessonModelBaseEntity>(parsed)) << std::get<QString>(parsed).toStdString();
+    EXPECT_EQ(std::get<LessonModelBaseEntity>(parsed).lessons.size(), 2);
+    // The fixture has three types that are null; the model logs each while it reads them.
+    EXPECT_EQ(log.workerLines().count(QStringLiteral("json is null in types")), 3);
+
+    const auto otherMasterParsed = resultOf(jobs.parseOtherMasterData(readFixture(QStringLiteral("content/other_master.json"))));
+    ASSERT_TRUE(std::holds_alternative<OtherMasterModelBaseEntity>(otherMasterParsed));
+    EXPECT_EQ(std::get<OtherMasterModelBaseEntity>(otherMasterParsed).characters.size(), 2);
+
+    QByteArray twelvePointZero = lessonBody;
+    twelvePointZero.replace("\"id\": 11,", "\"id\": 11.0,");
+    ASSERT_NE(twelvePointZero, lessonBody);
+    const std::pair<QByteArray, QString> lessonFailures[] = {
+        {"lessons", QStringLiteral("Invalid JSON: ")},
+        {"[1]", QStringLiteral("Invalid JSON: an object is expected, not a list")},
+        {"{\"lessons\": [], \"x\": \"\xC3\x28\"}", QStringLiteral("Invalid JSON: the text is not valid UTF-8")},
+        {twelvePointZero, QStringLiteral("Exception occur in lesson_model in parsing json Exception: Exception occur in lesson in "
+                                         "parsing json Lesson.id: expected an integer or null, found the number 11.0")},
+    };
+    for (const auto& [body, failure] : lessonFailures) {
+        const auto result = resultOf(jobs.parseLessonData(body));
+        ASSERT_TRUE(std::holds_alternative<QString>(result)) << body.left(40).toStdString();
+        EXPECT_TRUE(std::get<QString>(result).startsWith(failure)) << std::get<QString>(result).toStdString();
+    }
+    const auto otherMasterFailure = resultOf(jobs.parseOtherMasterData(R"({"characters": 3})"));
+    ASSERT_TRUE(std::holds_alternative<QString>(otherMasterFailure));
+    EXPECT_EQ(std::get<QString>(otherMasterFailure),
+        QStringLiteral("OtherMasterModel.characters: expected a list, found the number 3"));
 }
 
 TEST_F(RemoteIsolateDatasourceTest, UnpacksAnArchiveOnAWorkerAndReportsAMissingOne)

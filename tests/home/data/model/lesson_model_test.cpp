@@ -15,7 +15,7 @@ using lesson_model::LessonModel;
 
 LessonModel parse(const QByteArray& text)
 {
-    return LessonModel::fromJson(decodeContentJsonObject(text));
+    return LessonModel::decode(text);
 }
 
 QString failureOf(const QByteArray& text)
@@ -58,7 +58,7 @@ const QString kReinforcement = QStringLiteral("Exception: Exception occur in rei
 TEST(LessonModelTest, ReadsTheWholeTreeOfTheFixture)
 {
     LogLines log;
-    const LessonModel model = LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    const LessonModel model = LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     ASSERT_EQ(model.lessons.size(), 2);
 
     const LessonBaseEntity& lesson = model.lessons[0];

@@ -15,11 +15,16 @@ QCborMap fixture()
     return fixtureBody(QStringLiteral("content/other_master.json"));
 }
 
+OtherMasterModel parse(const QCborMap& body)
+{
+    return OtherMasterModel::decode(jsonText(body));
+}
+
 // The failure of a body, or "<parsed>".
 QString failureOf(const QCborMap& body)
 {
     try {
-        OtherMasterModel::fromJson(body);
+        parse(body);
     } catch (const JsonValueException& failure) {
         return failure.message();
     }
@@ -28,7 +33,7 @@ QString failureOf(const QCborMap& body)
 
 TEST(OtherMasterModelTest, ReadsTheWholeFixture)
 {
-    const OtherMasterModel model = OtherMasterModel::fromJson(fixture());
+    const OtherMasterModel model = parse(fixture());
     ASSERT_EQ(model.characters.size(), 2);
     const CharacterBaseEntity& f = model.characters[0];
     EXPECT_EQ(f.usesShift, false);
@@ -124,7 +129,7 @@ TEST(OtherMasterModelTest, AcceptsEmptyListsAndAbsentOptionalValues)
     for (const char* key : {"is_lesson_locked", "first_test_no_mr", "master_test_no_mr", "first_test_no_hi",
              "master_test_no_en_kn"})
         body = edited(body, QStringLiteral("configuration.") + QLatin1String(key), std::nullopt);
-    const OtherMasterModel model = OtherMasterModel::fromJson(body);
+    const OtherMasterModel model = parse(body);
     EXPECT_TRUE(model.characters.isEmpty());
     EXPECT_TRUE(model.soundConfigurations.isEmpty());
     EXPECT_EQ(model.configuration.isLessonLocked, std::nullopt);
@@ -132,7 +137,7 @@ TEST(OtherMasterModelTest, AcceptsEmptyListsAndAbsentOptionalValues)
     EXPECT_EQ(model.configuration.evaluation.accuracy.highLevelSlab, 90);
 
     // A dubious key's tasks may be any list; a step's image any value.
-    const OtherMasterModel relaxed = OtherMasterModel::fromJson(
+    const OtherMasterModel relaxed = parse(
         edited(edited(fixture(), QStringLiteral("dubious_key.0.tasks"), QCborArray {QStringLiteral("a"), 1}),
             QStringLiteral("games.0.levels.0.steps.0.image"), QCborMap {{QStringLiteral("x"), true}}));
     EXPECT_TRUE(relaxed.games[0].levels[0].steps[0].image.isMap());

@@ -35,13 +35,12 @@ class JobUsecaseTest : public ::testing::Test {
 protected:
     FakePlatform platform;
     LogLines log;
+    HomeRemoteDatasource database;
     // As the refresh builds them: one repository, shared by the use cases.
-    std::shared_ptr<HomeRepositoryBase> repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
-    const LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(fixtureBody(QStringLiteral("content/lessons.json")));
+    std::shared_ptr<HomeRepositoryBase> repository = std::make_shared<HomeRepository>(database);
+    const LessonModelBaseEntity lessons = lesson_model::LessonModel::decode(readFixture(QStringLiteral("content/lessons.json")));
     const OtherMasterModelBaseEntity otherMaster
-        = other_master_model::OtherMasterModel::fromJson(fixtureBody(QStringLiteral("content/other_master.json")));
-
-    ~JobUsecaseTest() override { HomeRemoteDatasource::closeInstance(); }
+        = other_master_model::OtherMasterModel::decode(readFixture(QStringLiteral("content/other_master.json")));
 
     QString databasePath() const
     {

@@ -43,8 +43,8 @@ namespace {
 
 class LocalUsecaseTest : public SeededCourseTest {
 protected:
-    // As a screen builds them: one repository around the shared data source, shared by its use cases.
-    std::shared_ptr<HomeRepositoryBase> repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
+    // As the program builds them: one repository around the database object, shared by its use cases.
+    std::shared_ptr<HomeRepositoryBase> repository = std::make_shared<HomeRepository>(db());
     LocalSfStorage storage {local.platform.preferences, local.platform.secrets};
 };
 
@@ -204,13 +204,13 @@ TEST_F(LocalUsecaseTest, AFailureReachesTheCallerUnchanged)
     }
     // A new data source (the old one is gone with the file), so a new repository around it.
     local.breakDatabaseFile();
-    repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
+    repository = std::make_shared<HomeRepository>(db());
     EXPECT_THROW(FetchSubLessonListUsecase(repository).call(QStringLiteral("MR"), QStringLiteral("101")), db::OpeningFailedException);
 }
 
 TEST_F(LocalUsecaseTest, TwoRepositoriesOverTheSharedDataSourceSeeTheSameRows)
 {
-    const auto other = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
+    const auto other = std::make_shared<HomeRepository>(db());
     ASSERT_EQ(SaveUserProgressInDbUsecase(repository).call(startOf(QStringLiteral("1012"))), 1);
     const auto resume = FetchLessonProgressUsecase(other).call(QStringLiteral("101"));
     ASSERT_TRUE(resume.has_value());
@@ -221,6 +221,6 @@ TEST_F(LocalUsecaseTest, AUseCaseNeedsARepository)
 {
     EXPECT_THROW(FetchListOfTaskUsecase(nullptr), std::invalid_argument);
     // A repository given by value is kept by the use case.
-    const FetchListOfTaskUsecase fetchTasks(HomeRepository(HomeRemoteDatasource::instance()));
+    const FetchListOfTaskUsecase fetchTasks {HomeRepository(db())};
     EXPECT_EQ(serverIdsOf(fetchTasks.call(QStringLiteral("1011"))), (QStringList {"3011", "3012"}));
 }

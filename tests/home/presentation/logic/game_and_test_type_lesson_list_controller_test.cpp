@@ -1,7 +1,7 @@
 #include "home/presentation/logic/game_and_test_type_lesson_list_controller.h"
 
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "support/seeded_course.h"
@@ -35,7 +35,7 @@ protected:
 
     std::unique_ptr<GameAndTestTypeLessonListController> started(LessonListCategory category)
     {
-        auto controller = std::make_unique<GameAndTestTypeLessonListController>(category, LessonListUseCases::standard());
+        auto controller = std::make_unique<GameAndTestTypeLessonListController>(category, LessonListUseCases::of(local.useCases()));
         controller->removeKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard removed")); };
         controller->init();
         fake().transcript.clear();
@@ -121,6 +121,7 @@ TEST_F(GameAndTestListControllerTest, ATestStartsAtItsWelcomeScreenAndKeepsTheMa
     EXPECT_EQ(fake().transcript.take(),
         (QStringList {QStringLiteral("keyboard removed"),
             QStringLiteral("push ") + ShortcutKeyImplementation::welcomeToSubLessonScreenName}));
+    EXPECT_EQ(fake().navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::currentLessonIndex, 1) << "the place of lesson 102 in the main list";
     EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("2. Tests"));
     EXPECT_EQ(serverIdsOf(Constants::subLessonList), (QStringList {"1021", "1022"}));
@@ -192,8 +193,6 @@ TEST_F(GameAndTestListControllerTest, OnlyF4IsTakenFromTheRows)
 
 TEST_F(GameAndTestListControllerTest, TheMenuButtonIsAnnouncedUnlessAChoiceWasJustMade)
 {
-    FontColorThemeController theme;
-    FontColorThemeController::setShared(&theme);
     auto controller = started(LessonListCategory::games);
     EXPECT_EQ(controller->menuEntries(), QStringList {QStringLiteral("Accessibility Option")});
 
@@ -207,8 +206,8 @@ TEST_F(GameAndTestListControllerTest, TheMenuButtonIsAnnouncedUnlessAChoiceWasJu
     EXPECT_TRUE(said.first().endsWith(QStringLiteral("\"More Options button\"")));
 
     controller->onPopupMenuItemSelected(QStringLiteral("Accessibility Option"));
-    EXPECT_EQ(fake().navigator.dialogStack().size(), 1) << "the font and colour dialog";
-    fake().navigator.closeDialog(QVariant());
+    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::themeDialogName});
+    fake().dialogs.answer();
     fake().transcript.clear();
     controller->onMenuAreaFocused();
     fake().scheduler.advance(1500);
@@ -217,7 +216,6 @@ TEST_F(GameAndTestListControllerTest, TheMenuButtonIsAnnouncedUnlessAChoiceWasJu
     controller->onMenuAreaFocused();
     fake().scheduler.advance(1000);
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("say")).size(), 1);
-    FontColorThemeController::setShared(nullptr);
 }
 
 } // namespace

@@ -12,16 +12,16 @@ TEST(LocalViewStateTest, StartValuesAndWholeValueComparison)
     EXPECT_FALSE(keyStrokes.isInitialised);
     EXPECT_FALSE(keyStrokes.isLoading);
     EXPECT_FALSE(keyStrokes.isSuccess);
-    EXPECT_TRUE(keyStrokes.keyStrokes.isEmpty());
+    EXPECT_FALSE(keyStrokes.keyStrokes.has_value());
     EXPECT_FALSE(FetchSubLessonListState {}.isBusy);
     EXPECT_FALSE(SaveCurrentSublessonProgressState {}.isSaving);
     EXPECT_FALSE(FetchConfigState {}.isBusy);
 
     // A published value is replaced whole; a change in the rows alone makes another value.
     const KeyStrokesViewState loaded {.isInitialised = true, .isSuccess = true,
-        .keyStrokes = {OtherMasterKeyStrokesTableData {.serverId = QStringLiteral("771")}}};
+        .keyStrokes = QList<OtherMasterKeyStrokesTableData> {{.serverId = QStringLiteral("771")}}};
     KeyStrokesViewState other = loaded;
     EXPECT_EQ(other, loaded);
-    other.keyStrokes.first().key = QStringLiteral("F1");
+    other.keyStrokes->first().key = QStringLiteral("F1");
     EXPECT_NE(other, loaded);
 }

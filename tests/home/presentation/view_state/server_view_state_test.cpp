@@ -1,5 +1,6 @@
 #include "home/presentation/view_state/account_view_state.h"
-#include "home/presentation/view_state/content_view_state.h"
+#include "home/presentation/view_state/fetch_data_from_server_state.h"
+#include "home/presentation/view_state/key_strokes_view_state.h"
 #include "home/presentation/view_state/record_list_view_state.h"
 #include "home/presentation/view_state/session_view_state.h"
 

@@ -66,6 +66,8 @@ public:
     void typeAtCursor(const QString& entry);
     // Replaces the typed entries and writes their text into the field with the cursor at offset.
     void setTyped(const QStringList& entries, int cursorOffset);
+    // Replaces the typed entries and leaves the text as it is (the field deleted by itself).
+    void replaceTypedKeepingText(const QStringList& entries) { typedCharacters_ = entries; }
     // Drops the typed entry at index; false when there is none.
     bool removeTypedAt(int index);
     void clearTyped() { typedCharacters_.clear(); }

@@ -6,7 +6,6 @@
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
-#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/content_archive.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -31,6 +30,7 @@
 #include "home/domain/usecase/save_lesson_data_usecase.h"
 #include "home/domain/usecase/save_other_master_data_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
+#include "home/domain/usecase/use_cases.h"
 #include "home/domain/usecase/wipe_old_data_usecase.h"
 
 #include <QDir>
@@ -55,11 +55,14 @@ void whenDone(QFuture<T> future, QObject* context, Then then)
 
 } // namespace
 
-ContentRefreshServices ContentRefreshServices::standard()
+ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases, HomeRemoteDatasource& database)
 {
     return ContentRefreshServices {
-        .server = ServerRepository(RemoteApi::shared()),
-        .repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance()),
+        .server = useCases.server,
+        .repository = useCases.repository,
+        .contentJobs = [&database](std::shared_ptr<ContentTransaction> transaction) -> std::shared_ptr<HomeRepositoryBase> {
+            return std::make_shared<HomeRepository>(database, RemoteIsolateDatasource(std::move(transaction)));
+        },
     };
 }
 
@@ -222,9 +225,9 @@ void ContentRefreshController::fetchLessonListFromServer(
         .call(courseLanguage, this, [this, courseLanguage, then = std::move(then)](const ContentResponse& response) {
             if (!response.isSuccess() && response.failure().isConnectionError()) {
                 // The learner decides: "Retry" fetches again, "Close" gives up.
-                if (Navigator* navigator = Platform::current().navigator.get()) {
-                    InternetConnectivityDialog::show(
-                        *navigator, this,
+                if (Dialogs* dialogs = Platform::current().dialogs.get()) {
+                    dialogs->showInternetConnectivity(
+                        this,
                         [this, then] {
                             publish([] { FetchDataFromServerState s; s.isStarted = true; return s; }());
                             then(std::nullopt);
@@ -240,15 +243,15 @@ void ContentRefreshController::fetchLessonListFromServer(
                 Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            try {
-                LessonModelBaseEntity lessons = lesson_model::LessonModel::fromJson(response.body());
-                if (lessons.lessons.isEmpty())
-                    throw std::runtime_error("the server gave no lessons");
-                then(std::move(lessons));
-            } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + describeError(std::current_exception()));
-                then(std::nullopt);
-            }
+            whenDone(RemoteIsolateDatasource::parseLessonData(response.body()), this, [then](std::variant<LessonModelBaseEntity, QString> parsed) {
+                if (auto* lessons = std::get_if<LessonModelBaseEntity>(&parsed); lessons && lessons->lessons.isEmpty())
+                    parsed = QStringLiteral("the server gave no lessons");
+                if (auto* error = std::get_if<QString>(&parsed)) {
+                    Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + *error);
+                    return then(std::nullopt);
+                }
+                then(std::move(std::get<LessonModelBaseEntity>(parsed)));
+            });
         });
 }
 
@@ -257,17 +260,18 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
 {
     publishPhase(&FetchDataFromServerState::isFetchingOtherMasterData);
     FetchOtherMasterDataUsecase(services_.server)
-        .call(courseLanguage, this, [then = std::move(then)](const ContentResponse& response) {
+        .call(courseLanguage, this, [this, then = std::move(then)](const ContentResponse& response) {
             if (!response.isSuccess()) {
                 Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            try {
-                then(OtherMasterModelBaseEntity(other_master_model::OtherMasterModel::fromJson(response.body())));
-            } catch (...) {
-                Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + describeError(std::current_exception()));
-                then(std::nullopt);
-            }
+            whenDone(RemoteIsolateDatasource::parseOtherMasterData(response.body()), this, [then](std::variant<OtherMasterModelBaseEntity, QString> parsed) {
+                if (auto* error = std::get_if<QString>(&parsed)) {
+                    Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + *error);
+                    return then(std::nullopt);
+                }
+                then(std::move(std::get<OtherMasterModelBaseEntity>(parsed)));
+            });
         });
 }
 
@@ -293,11 +297,11 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
     };
     auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
     transaction_ = std::make_shared<ContentTransaction>();
-    jobs_ = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance(), RemoteIsolateDatasource(transaction_));
+    jobs_ = services_.contentJobs(transaction_);
     const auto writeRows = [this, courseLanguage, content, finish](bool moved) {
         if (!moved)
             return finish(false);
-        tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+        tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
         wipeOldData(courseLanguage, [this, courseLanguage, content, finish](bool wiped) {
             if (!wiped)
                 return finish(false);
@@ -405,7 +409,7 @@ void ContentRefreshController::downloadZipFile(const QString& address, const QSt
     }
     publishPhase(&FetchDataFromServerState::isDownloadingZipFile);
     setFraction(&ContentRefreshFractions::downloadProgress, 0.0);
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     spokenProgress_.start([this](double f) { setFraction(&ContentRefreshFractions::downloadProgress, f); });
     downloader_ = std::make_unique<MediaArchiveDownloader>();
     downloader_->download(
@@ -514,7 +518,7 @@ void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseL
     for (const LessonTypeTableData& type : Constants::listOfLessonType)
         if (type.name.trimmed().toLower() == QLatin1String("lessontypename.help"))
             helpType = type.serverId;
-    if (helpType && CommonFunctionUtil::shared().getCurrentCourseLanguage())
+    if (helpType && CommonFunctionUtil::getCurrentCourseLanguage())
         Constants::listOfAllSublessonOfHelpLesson
             = FetchSubLessonListOfHelpLessonUsecase(services_.repository).call(courseLanguage, *helpType);
 }
@@ -523,7 +527,7 @@ void ContentRefreshController::fetchSublessonOfHelpLesson(const QString& courseL
 
 bool ContentRefreshController::syncDataOffline()
 {
-    const auto courseLanguage = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    const auto courseLanguage = CommonFunctionUtil::getCurrentCourseLanguage();
     if (!courseLanguage)
         return false;
     if (!begin("syncDataOffline"))
@@ -603,7 +607,7 @@ void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QS
             whenDone(QtConcurrent::run([source = *picked, archivePath, key] {
                 return content_archive::unscrambleToFile(source, archivePath, key);
             }),
-                this, [this, archivePath, then](std::optional<QString> error) {
+                this, [archivePath, then](std::optional<QString> error) {
                     if (error) {
                         Log::write(QStringLiteral("Error saving ZIP file: ") + *error);
                         return then(false);

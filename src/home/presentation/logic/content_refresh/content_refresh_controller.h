@@ -14,7 +14,10 @@
 #include <memory>
 #include <optional>
 
+class ContentTransaction;
+class HomeRemoteDatasource;
 class SpeechEngine;
+struct UseCases;
 
 // What the content refresh reaches of the data layer.
 struct ContentRefreshServices {
@@ -22,9 +25,11 @@ struct ContentRefreshServices {
     ServerRepository server;
     // Local reads and the loaders of the shared lists.
     std::shared_ptr<HomeRepositoryBase> repository;
+    // A repository whose content jobs (wipe, saves) run in the given transaction.
+    std::function<std::shared_ptr<HomeRepositoryBase>(std::shared_ptr<ContentTransaction>)> contentJobs;
 
-    // The program's: the shared server calls and the UI thread's database.
-    static ContentRefreshServices standard();
+    // Over the program's use cases and its database object.
+    static ContentRefreshServices of(const UseCases& useCases, HomeRemoteDatasource& database);
 };
 
 // The progress fractions (0.0 to 1.0) shown by the phases that have a bar.

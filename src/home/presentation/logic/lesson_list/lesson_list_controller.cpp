@@ -1,35 +1,18 @@
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 
-#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "core/util/alert_dialog.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/error_text.h"
+#include "core/util/loggable_address.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_api.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "home/data/model/final_user_details_model.h"
-#include "home/data/repo/home_repository.h"
-#include "home/data/repo/server_repository.h"
-#include "home/domain/usecase/fetch_game_details_use_case.h"
-#include "home/domain/usecase/fetch_game_difficulty_details_use_case.h"
-#include "home/domain/usecase/fetch_lesson_data_from_local_db_usecase.h"
-#include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
-#include "home/domain/usecase/server_usecases.h"
-#include "home/presentation/logic/other_controller/account_use_cases.h"
-#include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
-#include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
-#include "home/presentation/view/base_screens/edit_profile_screen.h"
-#include "home/presentation/view/components/dubious_keys_dialog.h"
-#include "home/presentation/view/components/action_button.h"
-#include "home/presentation/view/components/change_course_language_dialog.h"
-#include "home/presentation/view/components/confirmation_dialog.h"
-#include "home/presentation/view/components/font_color_theme_dialog.h"
+#include "home/domain/usecase/use_cases.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,22 +45,21 @@ const QString allLessonsEntry = QStringLiteral("All lessons");
 
 } // namespace
 
-LessonListUseCases LessonListUseCases::standard()
+LessonListUseCases LessonListUseCases::of(const UseCases& all)
 {
-    const auto repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
     LessonListUseCases useCases;
-    useCases.fetchLessons = [lessons = FetchLessonDataFromLocalDbUsecase(repository)](
+    useCases.fetchLessons = [lessons = all.fetchLessonDataFromLocalDb](
                                 const QString& code, LessonListCategory category) { return lessons.call(code, category); };
-    useCases.fetchSubLessons = [subLessons = FetchSubLessonListUsecase(repository)](const QString& code,
-                                   const QString& lessonId) { return subLessons.call(code, lessonId); };
-    useCases.fetchGames = [games = FetchGameDetailsUseCase(repository)](const QString& number) { return games.call(number); };
-    useCases.fetchGameDifficulty = [difficulty = FetchGameDifficultyDetailsUseCase(repository)](const QString& gameId) {
+    useCases.fetchSubLessons = [subLessons = all.fetchSubLessonList](const QString& code, const QString& lessonId) {
+        return subLessons.call(code, lessonId);
+    };
+    useCases.fetchGames = [games = all.fetchGameDetails](const QString& number) { return games.call(number); };
+    useCases.fetchGameDifficulty = [difficulty = all.fetchGameDifficultyDetails](const QString& gameId) {
         return difficulty.call(gameId);
     };
-    useCases.logoutUser = [](const QObject* context, std::function<void()> done) {
-        LogoutUserUsecase(ServerRepository(RemoteApi::shared())).call(context, [done = std::move(done)](const APIResponse&) {
-            done();
-        });
+    useCases.logoutUser = SessionController::serverLogoutOf(all);
+    useCases.resumeSubLessonIndex = [common = CommonFunctionUtil(all)](const QString& lessonId) {
+        return common.getCurrentLessonSublessonIndex(lessonId);
     };
     return useCases;
 }
@@ -123,7 +105,7 @@ void LessonListController::init()
     next.userName = storedUserName();
     publish(next);
 
-    const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    const auto code = CommonFunctionUtil::getCurrentCourseLanguage();
     if (!code) {
         callDialogToSelectCourseLang(true, [this](const QString& chosen) {
             if (chosen.isEmpty())
@@ -314,13 +296,12 @@ void LessonListController::onLessonTapped(int index)
         if (openGameLesson(index))
             return;
         Constants::currentLessonTitle = lessonTitleLine(row);
-        const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+        const auto code = CommonFunctionUtil::getCurrentCourseLanguage();
         if (!code || !onTappingLesson(*code, row.serverId))
             return;
         InputFlags::unblockKeyboard();
         Constants::currentLessonIndex = index;
-        Platform::current().navigator->pushScreen(welcomeRouteName,
-            [] { return RouteGenerator::welcomeToSubLessonScreen(true); });
+        Platform::current().navigator->push(Routes::welcomeToSubLesson(true));
     } catch (const std::exception& e) {
         Log::write(QStringLiteral("An unknown error occurred ") + QString::fromUtf8(e.what()));
     }
@@ -366,24 +347,14 @@ void LessonListController::jumpAndFocusToFirstItemInLessonList()
 
 void LessonListController::showNoLessonsDialog(const QString& courseLanguage)
 {
-    Navigator& navigator = *Platform::current().navigator;
-    navigator.showDialog(noLessonsDialogName,
-        [&navigator] {
-            auto dialog = std::make_unique<ShowAlertDialog>(
-                QString(), QStringLiteral("No lessons available."), std::vector<std::unique_ptr<QWidget>> {}, false);
-            ShowAlertDialog* self = dialog.get();
-            dialog->addAction(std::make_unique<ActionButton>(QStringLiteral("OKAY"),
-                [&navigator, self] { navigator.closeThisDialog(self, QStringLiteral("OKAY")); }));
-            return dialog;
-        },
-        this, [this, courseLanguage](const QVariant&) {
-            // OKAY brings back every lesson; the filter entry stays as it was.
-            LessonListViewState idle = state_;
-            idle.isReadingLocalData = false;
-            state_ = idle;
-            if (const auto all = fetchLessonDataFromLocalDb(courseLanguage, LessonListCategory::all))
-                showLessons(*all);
-        });
+    Platform::current().dialogs->showNoLessons(this, [this, courseLanguage] {
+        // OKAY brings back every lesson; the filter entry stays as it was.
+        LessonListViewState idle = state_;
+        idle.isReadingLocalData = false;
+        state_ = idle;
+        if (const auto all = fetchLessonDataFromLocalDb(courseLanguage, LessonListCategory::all))
+            showLessons(*all);
+    });
 }
 
 void LessonListController::switchPracticeFilter()
@@ -424,15 +395,14 @@ void LessonListController::onPopupMenuItemSelected(const QString& text)
             self->isMenuActionRunning_ = false;
     };
     bool waits = false;
-    Navigator& navigator = *Platform::current().navigator;
+    Dialogs& dialogs = *Platform::current().dialogs;
     const QString action = text.toLower();
     if (action == QLatin1String("accessibility option")) {
-        if (FontColorThemeController* theme = FontColorThemeController::shared())
-            FontColorThemeDialog::open(navigator, *theme);
+        dialogs.openThemeDialog();
     } else if (action == QLatin1String("practice lessons") || action == QLatin1String("all lessons")) {
         switchPracticeFilter();
     } else if (action == QLatin1String("refresh content")) {
-        if (const auto code = CommonFunctionUtil::shared().getCurrentCourseLanguage()) {
+        if (const auto code = CommonFunctionUtil::getCurrentCourseLanguage()) {
             if (refreshContent)
                 refreshContent(*code);
             else
@@ -459,12 +429,11 @@ void LessonListController::onPopupMenuItemSelected(const QString& text)
         });
     } else if (action == QLatin1String("logout")) {
         waits = true;
-        ConfirmationDialog::open(navigator, QStringLiteral("Are you sure, you want to logout"), false, this,
-            [this, finished](const QString& answer) {
-                finished();
-                if (!answer.isEmpty() && answer.toLower() == QLatin1String("yes"))
-                    logoutFromServer();
-            });
+        dialogs.confirm(QStringLiteral("Are you sure, you want to logout"), this, [this, finished](const QString& answer) {
+            finished();
+            if (!answer.isEmpty() && answer.toLower() == QLatin1String("yes"))
+                logoutFromServer();
+        });
     } else {
         waits = runHiddenMenuAction(text, finished);
     }
@@ -483,7 +452,7 @@ bool LessonListController::runHiddenMenuAction(const QString& text, const std::f
     } else if (action == QLatin1String("delete account")) {
         openDeleteAccountPage();
     } else if (action == QLatin1String("set dubious keys")) {
-        DubiousKeysDialog::open(*Platform::current().navigator, this, finished);
+        Platform::current().dialogs->openDubiousKeys(this, finished);
         return true;
     } else if (action == QLatin1String("edit profile")) {
         openEditProfile(finished);
@@ -500,29 +469,20 @@ void LessonListController::openDeleteAccountPage()
 {
     const QUrl page = ServerSettings::deleteAccountPage();
     if (!ServerSettings::isAcceptedAddress(page) || !Platform::current().urlLauncher->open(page))
-        Log::write(QStringLiteral("Error in launching url ") + page.toString());
+        Log::write(QStringLiteral("Error in launching url ") + loggableAddress(page));
 }
 
 void LessonListController::openEditProfile(const std::function<void()>& finished)
 {
-    Platform::current().navigator->pushScreen(editProfileScreenName,
-        [] {
-            // A saved profile reloads the learner's data, and with it the name in the app bar.
-            return std::make_unique<EditProfileScreen>(AccountUseCases::standard(), [] {
-                if (UserDataUpdateController* userData = UserDataUpdateController::shared())
-                    userData->fetchUserData();
-            });
-        },
-        this, [finished](const QVariant&) { finished(); });
+    Platform::current().navigator->push(editProfileScreenName, this, [finished](const QVariant&) { finished(); });
 }
 
 void LessonListController::callDialogToSelectCourseLang(bool mandatory, std::function<void(const QString& code)> then)
 {
-    ChangeCourseLanguageDialog::open(*Platform::current().navigator, mandatory, this,
-        [then = std::move(then)](const QString& code) {
-            if (then)
-                then(code);
-        });
+    Platform::current().dialogs->chooseCourseLanguage(mandatory, this, [then = std::move(then)](const QString& code) {
+        if (then)
+            then(code);
+    });
 }
 
 void LessonListController::logoutFromServer()
@@ -533,20 +493,8 @@ void LessonListController::logoutFromServer()
     }
     logoutBusy_ = true;
     // The local session ends, and the login screen replaces everything, whatever the server says.
-    auto endLocally = [self = QPointer<LessonListController>(this)] {
-        if (self)
-            self->logoutBusy_ = false;
-        LocalSfStorage().terminateUserSession();
-        Platform::current().navigator->replaceAll(RouteNames::login);
-    };
-    if (!useCases_.logoutUser) {
-        endLocally();
-        return;
-    }
-    try {
-        useCases_.logoutUser(this, endLocally);
-    } catch (...) {
-        Log::write(QStringLiteral("Exception occur in logout ") + describeError(std::current_exception()));
-        endLocally();
-    }
+    SessionController::logout(useCases_.logoutUser, this, QStringLiteral("Exception occur in logout "), [this] {
+        logoutBusy_ = false;
+        SessionController::showLoginOnly();
+    });
 }

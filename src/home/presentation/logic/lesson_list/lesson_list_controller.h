@@ -2,11 +2,13 @@
 
 #include "core/database/tables/all_tables.h"
 #include "core/platform/audio_player.h"
+#include "core/platform/dialogs.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/speech_engine.h"
 #include "core/util/enum_values.h"
-#include "core/util/shortcut_key_implementation.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_list/lesson_opening.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/view_state/lesson_list_view_state.h"
 
 #include <QObject>
@@ -15,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+struct UseCases;
+
 // What the lesson list needs of the data layer.
 struct LessonListUseCases {
     std::function<QList<LessonTableData>(const QString& courseLanguage, LessonListCategory category)> fetchLessons;
@@ -22,11 +26,15 @@ struct LessonListUseCases {
     std::function<QList<OtherMasterGamesTableData>(const QString& lessonNumber)> fetchGames;
     std::function<QList<OtherMasterGamesDifficultyTypeTableData>(const QString& gameId)> fetchGameDifficulty;
     // Ends the session on the server; calls done whatever the outcome, unless context has gone.
-    std::function<void(const QObject* context, std::function<void()> done)> logoutUser;
+    SessionController::ServerLogout logoutUser;
     // Loads a course language's content when it has no lessons yet (the content refresh); may be empty.
     std::function<void(const QString& courseLanguage)> downloadContent;
+    // The index in Constants::subLessonList of the sub-lesson at which a lesson resumes; may be
+    // empty (the lesson starts from its first sub-lesson).
+    std::function<int(const QString& lessonId)> resumeSubLessonIndex;
 
-    static LessonListUseCases standard();
+    // Over the program's use cases.
+    static LessonListUseCases of(const UseCases& useCases);
 };
 
 // The home screen's logic: the lessons of the course language, the spoken rows, the number search,
@@ -36,9 +44,9 @@ class LessonListController final : public QObject {
 public:
     static constexpr int nameSpeechDelayMs = 100;
     static constexpr int focusFirstRowDelayMs = 500;
-    static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
-    static inline const QString welcomeRouteName = ShortcutKeyImplementation::welcomeToSubLessonScreenName;
-    static inline const QString editProfileScreenName = QStringLiteral("EditProfileScreen");
+    static inline const QString noLessonsDialogName = Dialogs::noLessonsDialogName;
+    static inline const QString welcomeRouteName = RouteNames::welcomeToSubLesson;
+    static inline const QString editProfileScreenName = RouteNames::editProfile;
 
     explicit LessonListController(LessonListUseCases useCases, QObject* parent = nullptr);
     ~LessonListController() override;

@@ -1,12 +1,12 @@
 #include "home/presentation/logic/lesson_list/lesson_opening.h"
 
-#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/error_text.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 
 #include <exception>
@@ -44,7 +44,7 @@ LessonNameSpeech::~LessonNameSpeech()
 
 void LessonNameSpeech::setUp()
 {
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     tts_->setPitch(1.1);
     tts_->setSpeechRate(0.5);
     tts_->setVolume(1.0);
@@ -80,7 +80,7 @@ void LessonNameSpeech::dispose()
 
 void LessonNameSpeech::speakText(const QString& text)
 {
-    tts_->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     tts_->speak(text);
 }
 
@@ -100,7 +100,7 @@ void LessonNameSpeech::speak(int index, const QString& text, const QString& name
             speakText(text);
             return;
         }
-        const auto bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
+        const auto bytes = CommonFunctionUtil::getFileFromPath(*path);
         if (!bytes)
             throw std::runtime_error(("cannot read " + *path).toStdString());
         if (index == 0) {
@@ -111,7 +111,7 @@ void LessonNameSpeech::speak(int index, const QString& text, const QString& name
                 if (isReleased())
                     return;
                 const QString prompt = Constants::getAudioPathPressEnterToMoveForward();
-                if (const auto promptBytes = CommonFunctionUtil::shared().getFileFromPath(prompt))
+                if (const auto promptBytes = CommonFunctionUtil::getFileFromPath(prompt))
                     player_->playBytes(*promptBytes, prompt);
             });
         }
@@ -143,9 +143,7 @@ std::optional<GameLesson> findGameLesson(const LessonListUseCases& useCases, con
 
 void pushGameScreen(GameType type, const OtherMasterGamesTableData& game, const QObject* context, ResultHandler onResult)
 {
-    Platform::current().navigator->pushScreen(RouteGenerator::gameScreenName(type),
-        [type, game] { return RouteGenerator::gameScreen(type, game.gameId, game.name, game.number); }, context,
-        std::move(onResult));
+    Platform::current().navigator->push(Routes::game(type, game.gameId, game.name, game.number), context, std::move(onResult));
 }
 
 bool loadSubLessonsOfLesson(const LessonListUseCases& useCases, const QString& courseLanguage,
@@ -164,7 +162,7 @@ bool loadSubLessonsOfLesson(const LessonListUseCases& useCases, const QString& c
             return false;
         }
         Constants::subLessonList = subLessons;
-        Constants::currentSubLessonIndex = CommonFunctionUtil::shared().getCurrentLessonSublessonIndex(lessonId);
+        Constants::currentSubLessonIndex = useCases.resumeSubLessonIndex ? useCases.resumeSubLessonIndex(lessonId) : 0;
         busy = false;
         return true;
     } catch (...) {

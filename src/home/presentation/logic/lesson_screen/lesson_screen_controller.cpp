@@ -5,8 +5,9 @@
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 
-LessonScreenController::LessonScreenController(QObject* parent)
+LessonScreenController::LessonScreenController(const UseCases& useCases, QObject* parent)
     : QObject(parent)
+    , useCases_(useCases)
     , sound_(new SoundDesk(this))
 {
 }
@@ -18,6 +19,7 @@ ShortcutKeyImplementation LessonScreenController::shortcutFor(const QString& key
     ShortcutKeyImplementation shortcut;
     shortcut.shortcutKeyCode = keyCode;
     shortcut.context = this;
+    shortcut.useCases = &useCases_;
     shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
     shortcut.stopKeyboardListener = [this] { detachKeyboard(); };
     shortcut.stopCurrentPlayingAudio = [this] { stopCurrentPlayingAudio(); };

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Timer;
+struct UseCases;
 
 // The steps a lesson-like screen runs after a delay. Each is a named timer of the controller:
 // starting one again restarts it, and they are cancelled together whenever what they would follow
@@ -50,7 +51,10 @@ public:
     SoundDesk& sound() { return *sound_; }
 
 protected:
-    explicit LessonScreenController(QObject* parent = nullptr);
+    explicit LessonScreenController(const UseCases& useCases, QObject* parent = nullptr);
+
+    // The program's use cases, handed down by the screen.
+    const UseCases& useCases() const { return useCases_; }
 
     // The shortcut keys' object for a key code, with this controller's callbacks.
     ShortcutKeyImplementation shortcutFor(const QString& keyCode);
@@ -70,6 +74,7 @@ protected:
     InputFlags::Holder& inputFlags() { return inputFlags_; }
 
 private:
+    const UseCases& useCases_;
     // The desk is a child: it goes with the controller and takes every sound and follow-up along.
     SoundDesk* sound_;
     struct StepSlot {

@@ -12,7 +12,7 @@
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_type_based_controller/right_wrong_picture.h"
 
 #include <QRandomGenerator>
@@ -29,7 +29,6 @@ const QString enterCode = QStringLiteral("4294967309");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
-const QString welcomeScreenName = QStringLiteral("WelcomeToSubLEssonScreen");
 
 constexpr int instructionsDelayMs = 300;
 constexpr int idleReplayDelayMs = 2000;
@@ -83,12 +82,10 @@ Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTas
     return verdict;
 }
 
-LessonRunner::LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
-    : LessonScreenController(parent)
+LessonRunner::LessonRunner(
+    LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
+    : LessonScreenController(useCases, parent)
     , counters_(counters)
-    , fetchListOfSubTaskUsecase_(std::move(fetchListOfSubTaskUsecase))
-    , fetchListOfTaskUsecase_(std::move(fetchListOfTaskUsecase))
     , traits_(std::move(traits))
     , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
     , field_(policies.field ? *policies.field : noAnswerField())
@@ -177,12 +174,12 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
     fetching.isLoading = true;
     publish(fetching);
     try {
-        const QList<TaskTableData> tasks = fetchListOfTaskUsecase_.call(subLessonId);
+        const QList<TaskTableData> tasks = useCases().fetchListOfTask.call(subLessonId);
         if (!tasks.isEmpty()) {
             taskList_ = tasks;
             subTaskMap_.clear();
             for (const TaskTableData& task : tasks)
-                subTaskMap_.insert(task.serverId, fetchListOfSubTaskUsecase_.call(task.serverId));
+                subTaskMap_.insert(task.serverId, useCases().fetchListOfSubTask.call(task.serverId));
         }
         counters_.taskIndex = 0;
         counters_.subTaskIndex = 0;
@@ -213,6 +210,7 @@ void LessonRunner::disposeAudioObject()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
+    suspendedStep_ = {};
     rightWrongPicture_->dismiss();
     sound().releaseAll();
 }
@@ -376,8 +374,23 @@ void LessonRunner::stopCurrentPlayingAudio()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
-    sound().stopAll();
+    // Covered or left: what the lesson was carried on to waits for its return (leaving drops it).
+    if (Step carried = sound().suspend()) {
+        suspendedStep_ = [earlier = std::move(suspendedStep_), carried = std::move(carried)] {
+            if (earlier)
+                earlier();
+            carried();
+        };
+    }
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
+}
+
+void LessonRunner::resumeOrRepeat()
+{
+    if (Step suspended = std::exchange(suspendedStep_, {}))
+        suspended();
+    else
+        repeatLastPlayedAudio();
 }
 
 // ---------------------------------------------------------------- keys
@@ -415,26 +428,35 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
     }
 
-    // 3. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
+    // 3. A release the answer field takes for itself [field].
+    if (field_.swallowsRelease(event)) {
+        ignoreNextKeyUp_ = true;
+        return;
+    }
+
+    // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
-    field_.onKeyCode(code);
+    if (field_.onKeyCode(code))
+        return;
 
-    // 4. F1: the help keys.
+    // 5. F1: the help keys.
     if (code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()) {
         migrateToShowHelpKeys();
         return;
     }
 
-    // 5. A free keyboard silences the last instruction and the idle prompt.
+    // 6. A free keyboard silences the last instruction and the idle prompt.
     if (!InputFlags::isKeyboardBlocked() && !isAutoModePending()) {
         sound().stop(sound().lastPlayer());
         sound().stop(sound().idlePlayer());
     }
 
-    // 6. The keys acted on at once.
+    // 7. The keys acted on at once: the field's own [field], then the shortcuts.
     const bool blocked = InputFlags::isKeyboardBlocked();
-    if (code == shiftF2Code && !InputFlags::isEvaluationRunning()) {
+    if (field_.actsAtOnce(code)) {
+        recognizer_.setEvaluationArmed(false);
+    } else if (code == shiftF2Code && traits_.shiftF2Skips && !InputFlags::isEvaluationRunning()) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
     } else if (code == f6Code && !blocked) {
@@ -449,29 +471,36 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         return;
     }
 
-    // 7. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
+    // 8. This release's evaluation step runs after its delay [traits.judgedReleases]; a newer
     //    release cancels it, so one key is judged at most once and never as another.
     const JudgedKey key {code};
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
         DoublePressRecognizer::evaluationDelayMsFor(code),
         [this, key, releasedWhileCarrying] { evaluationStep(key, releasedWhileCarrying); });
 
-    // 8. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
-    if (!doublePress || InputFlags::isEvaluationRunning())
-        return;
-    if (!traits_.doublePressAnswerKey.isEmpty() && *doublePress == traits_.doublePressAnswerKey) {
+    // 9. A double press: an answer of two presses [traits.doublePressAnswerKey], or a shortcut.
+    if (doublePress && !InputFlags::isEvaluationRunning())
+        doublePressed(*doublePress);
+
+    // 10. The last step of a release handled to its end [field].
+    field_.onReleaseHandled();
+}
+
+void LessonRunner::doublePressed(const QString& code)
+{
+    if (!traits_.doublePressAnswerKey.isEmpty() && code == traits_.doublePressAnswerKey) {
         // Never judged beside an advance: the keyboard is blocked from a judgement to the next
         // sub-task, and the automatic first sub-task is still to come while auto mode is pending.
         if (!InputFlags::isKeyboardBlocked() && !isAutoModePending())
-            startEvaluation({*doublePress, 2});
+            startEvaluation({code, 2});
         return;
     }
-    if (*doublePress == f11Code) {
+    if (code == f11Code) {
         if (InputFlags::isKeyboardBlocked())
             return;
         recognizer_.setEvaluationArmed(false);
     }
-    shortcutFor(*doublePress).onShortCutKeyPressedByUser();
+    shortcutFor(code).onShortCutKeyPressedByUser();
 }
 
 QString LessonRunner::keyCodeOf(const KeyEvent& event)
@@ -503,7 +532,7 @@ void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarryi
     if (releasedWhileCarrying || !recognizer_.isEvaluationArmed() || InputFlags::isKeyboardBlocked()
         || InputFlags::isEvaluationRunning())
         return;
-    if (!isJudgedRelease(key.code) || isAutoModePending())
+    if (!isJudgedRelease(key.code) || isAutoModePending() || advancing_)
         return;
     Log::write(QStringLiteral("work executed"));
     startEvaluation(key);
@@ -523,13 +552,13 @@ void LessonRunner::migrateToShowHelpKeys()
             recognizer_.reset();
             setTimerForIdleScenario();
         },
-        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { repeatLastPlayedAudio(); });
+        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { resumeOrRepeat(); });
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
-    repeatLastPlayedAudio();
+    resumeOrRepeat();
     setTimerForIdleScenario();
 }
 
@@ -544,22 +573,70 @@ void LessonRunner::evaluateUserInput()
     // A judged key: nothing delayed from before it (guidance, a replay) may follow it.
     cancelDelayedSteps();
     const Verdict verdict = judge_.judge(judgedKey_, viewState_.subTask, counters_, courseLanguageLower());
+    if (!verdict.judged) {
+        InputFlags::unblockKeyboard();
+        InputFlags::endEvaluation();
+        return;
+    }
+    if (traits_.answerFeedback == AnswerFeedback::none) {
+        answer(verdict);
+        return;
+    }
     if (verdict.isRight)
         rightKey();
     else
         wrongKey(verdict);
 }
 
+void LessonRunner::countMarks(bool isRight)
+{
+    switch (traits_.marks) {
+    case Marks::practice:
+        if (isRight) {
+            ++Constants::practiceTotalMarks;
+            ++Constants::practiceMarksObtained;
+        }
+        break;
+    case Marks::test:
+        ++Constants::testTotalMarks;
+        if (isRight)
+            ++Constants::testMarksObtained;
+        break;
+    case Marks::none:
+        break;
+    }
+}
+
+void LessonRunner::answer(const Verdict& verdict)
+{
+    // Judged once, right or wrong, and straight on: no dialog, no second try.
+    advancing_ = true;
+    if (traits_.unblockAfterJudging)
+        InputFlags::unblockKeyboard();
+    countMarks(verdict.isRight);
+    Log::write(QStringLiteral("Idle scenario timer get cancelled"));
+    sound().cancelIdleTimer();
+    onAnswerTaken(verdict);
+    if (verdict.isRight)
+        field_.afterRightAnswer();
+    else
+        field_.afterWrongAnswer();
+    moveToNextTask_SubTask_SubLesson();
+    InputFlags::endEvaluation();
+}
+
 void LessonRunner::rightKey()
 {
     field_.onRight();
-    ++Constants::practiceTotalMarks;
-    ++Constants::practiceMarksObtained;
+    countMarks(true);
     Log::write(QStringLiteral("Idle scenario timer get cancelled"));
     sound().cancelIdleTimer();
     counters_.wrongAttemptCount = 0;
     const auto showRightDialog = [this] {
-        callRightWrongDialogWithAudio(true, [this] { moveToNextTask_SubTask_SubLesson(); });
+        callRightWrongDialogWithAudio(true, [this] {
+            field_.afterRightAnswer();
+            moveToNextTask_SubTask_SubLesson();
+        });
     };
     if (traits_.rightDialogDelayMs) {
         startStep(DelayedStep::feedback, *traits_.rightDialogDelayMs, showRightDialog);
@@ -576,7 +653,7 @@ void LessonRunner::wrongKey(const Verdict& verdict)
 {
     field_.onWrong();
     if (!verdict.countsAsAttempt) {
-        callRightWrongDialogWithAudio(false, {});
+        callRightWrongDialogWithAudio(false, [this] { field_.afterWrongAnswer(); });
         return;
     }
     ++counters_.wrongAttemptCount;
@@ -585,6 +662,7 @@ void LessonRunner::wrongKey(const Verdict& verdict)
         return;
     }
     callRightWrongDialogWithAudio(false, [this, expected = verdict.expectedKeyCode] {
+        field_.afterWrongAnswer();
         if (traits_.positionGuidance && counters_.wrongAttemptCount == Constants::positionGuidanceCount && expected)
             startStep(DelayedStep::positionGuidance, positionGuidanceDelayMs,
                 [this, code = *expected] { playCharPositionAudio(code); });
@@ -596,6 +674,7 @@ void LessonRunner::showHumanHelpNotice()
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     Platform::current().dialogs->showHumanHelpNotice(this, [this](bool closed) {
+        field_.afterWrongAnswer();
         if (!closed)
             return;
         InputFlags::endEvaluation();
@@ -654,9 +733,15 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
 {
     sound().stop(characterAudioPLayer_);
     const std::optional<QString> keyName = keyNameOf(keyCode);
+    // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
+    const bool carriesLesson = bool(followUp);
+    const auto then = [followUp] {
+        if (followUp)
+            followUp();
+    };
     if (!keyName) {
         Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
-        followUp();
+        then();
         return;
     }
     QString spoken = *keyName;
@@ -669,13 +754,15 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
             break;
         }
     }
-    const auto speak = [this, spoken, followUp] { playTextToSpeech(followUp, characterAudioPLayer_, spoken, true, true); };
+    const auto speak = [this, spoken, followUp, carriesLesson] {
+        playTextToSpeech(followUp, characterAudioPLayer_, spoken, carriesLesson, true);
+    };
     if (recording.isEmpty() || isNullAudioName(recording)) {
         speak();
         return;
     }
     if (sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording)) {
-        followUp();
+        then();
         return;
     }
     Log::write(QStringLiteral("Exception while playing character audio, falling back to TTS"));
@@ -739,7 +826,7 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     sound().stop(infoSuccessDuplicatePlayer_);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-            followUp))
+            followUp, true))
         return;
     Log::write(failureLog);
     playTextToSpeech(followUp, nullptr, subTask.infoSuccess, true);
@@ -747,38 +834,47 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
 
 void LessonRunner::moveToNextTask_SubTask_SubLesson()
 {
-    presentation_.onAdvancing();
-    cancelDelayedSteps();
-    sound().stop(taskAudioPlayer_);
-    sound().stop(subTaskAudioPlayer_);
-    sound().stop(rightWrongAudioPlayer_);
-    setTimerForIdleScenario();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
-    if (counters_.subTaskIndex + 1 < subTasks.size()) {
-        playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
-        return;
-    }
     const bool lastTask = counters_.taskIndex >= taskList_.size() - 1;
     const bool reinforcementApplies = traits_.reinforcementRounds && counters_.taskIndex < taskList_.size()
         && taskList_.at(counters_.taskIndex).reinforcementApplicable && !Constants::initialText.isEmpty()
         && !Constants::finalText.isEmpty();
     const bool roundDue = reinforcementApplies && counters_.reinforcementRound < Constants::reinforcementCount;
-    if (!lastTask || roundDue) {
+    const Advance advance = counters_.subTaskIndex + 1 < subTasks.size() ? Advance::nextSubTask
+        : (!lastTask || roundDue)                                        ? Advance::nextTask
+                                                                         : Advance::end;
+    presentation_.onAdvancing(advance);
+    cancelDelayedSteps();
+    sound().stop(taskAudioPlayer_);
+    sound().stop(subTaskAudioPlayer_);
+    sound().stop(rightWrongAudioPlayer_);
+    if (traits_.idleTimerAtAdvance)
+        setTimerForIdleScenario();
+    if (advance == Advance::nextSubTask) {
+        playSubTaskSuccess([this] { nextSubTaskStep(); }, QStringLiteral("Exception occur in playing info success "));
+        return;
+    }
+    if (advance == Advance::nextTask) {
         playSubTaskSuccess([this] { taskStep(); }, QStringLiteral("Exception occur in playing info success"));
         return;
     }
-    AudioPlayer* idlePlayer = sound().idlePlayer();
-    if (!SoundDesk::isReleased(idlePlayer)) {
-        idlePlayer->stop();
-        idlePlayer->release();
+    if (traits_.subLessonSuccessMessage) {
+        AudioPlayer* idlePlayer = sound().idlePlayer();
+        if (!SoundDesk::isReleased(idlePlayer)) {
+            idlePlayer->stop();
+            idlePlayer->release();
+        }
+        playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
+            QStringLiteral("Exception accur in playing info success"));
+        return;
     }
-    playSubTaskSuccess([this] { playSublessonInstructionAndMoveToNextScreen(); },
-        QStringLiteral("Exception accur in playing info success"));
+    playSubTaskSuccess([this] { leaveSubLesson(); }, QStringLiteral("Exception accur in playing info success"));
 }
 
 void LessonRunner::nextSubTaskStep()
 {
     ++counters_.subTaskIndex;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
     const QList<SubTaskTableData>& subTasks = currentSubTasks();
     LessonViewState next;
@@ -808,6 +904,7 @@ void LessonRunner::taskStep()
         ++counters_.taskIndex;
     }
     counters_.subTaskIndex = 0;
+    advancing_ = false;
     InputFlags::unblockKeyboard();
 
     if (reinforcementRound) {
@@ -860,10 +957,13 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
     AudioPlayer* player = reinforcementPlayer_;
     if (!SoundDesk::isReleased(player)) {
         sound().rememberPlayback(player, folder, audioName);
-        if (sound().playFile(player, folder, audioName, [this] {
-                sound().stop(reinforcementPlayer_);
-                playSubTaskAudio();
-            }))
+        if (sound().playFile(
+                player, folder, audioName,
+                [this] {
+                    sound().stop(reinforcementPlayer_);
+                    playSubTaskAudio();
+                },
+                true))
             return;
     }
     Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
@@ -888,7 +988,7 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     publish(end);
     sound().cancelIdleTimer();
     if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-            row.infoSuccessAudio, [this] { leaveSubLesson(); }))
+            row.infoSuccessAudio, [this] { leaveSubLesson(); }, true))
         return;
     Log::write(QStringLiteral("Exception accur in playing info success"));
     playTextToSpeech([this] { leaveSubLesson(); }, nullptr, row.infoSuccess, true);
@@ -899,21 +999,25 @@ void LessonRunner::leaveSubLesson()
     InputFlags::unblockKeyboard();
     disposeAudioObject();
     detachKeyboard();
+    saveProgressAndMoveOn();
+}
+
+void LessonRunner::saveProgressAndMoveOn()
+{
     const SubLessonTableData row = Constants::subLessonList.value(Constants::currentSubLessonIndex);
     if (Constants::currentSubLessonIndex + 1 < Constants::subLessonList.size()) {
-        CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
+        CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(false, row.serverId, 0, 0, 0, false, this, [] {
             ++Constants::currentSubLessonIndex;
             // The lesson screen (and this runner with it) goes here.
-            Platform::current().navigator->replaceScreen(
-                welcomeScreenName, [] { return RouteGenerator::welcomeToSubLessonScreen(false); });
+            Platform::current().navigator->replace(Routes::welcomeToSubLesson(false));
         });
         return;
     }
-    CommonFunctionUtil::shared().saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
+    CommonFunctionUtil(useCases()).saveCurrentUserProgressOnServerAndDatabase(true, row.serverId, 0, 0, 0, false, this,
         [this] { moveToNextLessonOnCompletionOfCurrentLesson(); });
 }
 
 void LessonRunner::moveToNextLessonOnCompletionOfCurrentLesson()
 {
-    Constants::moveToNextLesson();
+    Constants::moveToNextLesson(useCases());
 }

@@ -5,8 +5,7 @@
 #include "core/database/tables/task_table.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QHash>
@@ -63,6 +62,14 @@ enum class JudgedReleases {
 // What a right key plays before the right dialog.
 enum class RightAnswerSound { typedCharacter, none };
 
+// How a judged answer is answered: the right/wrong dialog (wrong answers counted, human help after
+// too many), or nothing at all and straight on to the next sub-task, right or wrong (the tests).
+enum class AnswerFeedback { dialog, none };
+
+// Which marks a right answer counts: the practice marks, the test marks (every answer counts in
+// the total), or none.
+enum class Marks { practice, test, none };
+
 // An unplayable feedback recording: the dialog closes at once (its message is still spoken), or
 // when the spoken message ends.
 enum class FeedbackFailure { closesAtOnce, afterSpokenMessage };
@@ -87,6 +94,17 @@ struct LessonRunnerTraits {
     // last instruction after (2 s); the word, acquaintance and test families swap the two.
     int helpReturnKeyboardMs = 1000;
     int helpReturnRepeatMs = 2000;
+    AnswerFeedback answerFeedback = AnswerFeedback::dialog;
+    Marks marks = Marks::practice;
+    // Shift+F2 skips the sub-lesson (the tests never skip).
+    bool shiftF2Skips = true;
+    // The advance sets the idle timer at its start (the tests leave it to the next instruction).
+    bool idleTimerAtAdvance = true;
+    // The end of a sub-lesson speaks the sub-lesson's success message (the tests have none).
+    bool subLessonSuccessMessage = true;
+    // The keyboard is free again as soon as an answer is judged, while the advance plays (the
+    // sentence test); no answer is taken until the next sub-task is shown.
+    bool unblockAfterJudging = false;
 };
 
 // A released key as it is judged.
@@ -97,6 +115,8 @@ struct JudgedKey {
 };
 
 struct Verdict {
+    // False when there was nothing to judge (no sub-task): no answer at all, the keys free again.
+    bool judged = true;
     bool isRight = false;
     // The key that was expected, for the guidance to its position.
     std::optional<QString> expectedKeyCode {};
@@ -120,22 +140,36 @@ public:
         const QString& courseLanguage) const override;
 };
 
-// The answer field of the lessons that have one: typing and editing keys, and the field put back
-// after a wrong key. Each default does nothing.
+// The answer field of the lessons that have one: typing and editing keys, and what a right or
+// wrong answer does to the field. Each default does nothing. The key pipeline calls them in its
+// order (see LessonRunner::onKeyReleased).
 class AnswerFieldPolicy {
 public:
     virtual ~AnswerFieldPolicy() = default;
     // A key went down (the lessons that type into the field do it here).
     virtual void onKeyDown(const KeyEvent&) {}
+    // A release the field takes for itself before any code is made; true ends its handling, and
+    // the next release is ignored as well.
+    virtual bool swallowsRelease(const KeyEvent&) { return false; }
     // A key was released while the keyboard is blocked.
     virtual void onReleasedWhileBlocked() {}
     // The released key's code is made; the field acts on its own keys (Tab, arrows, editing).
-    virtual void onKeyCode(const QString&) {}
-    // A right key, before it is counted and answered.
+    // True ends the key's handling there.
+    virtual bool onKeyCode(const QString&) { return false; }
+    // Among the keys acted on at once (F7 spells); true: acted on, the evaluation disarmed.
+    virtual bool actsAtOnce(const QString&) { return false; }
+    // The last step of a release handled to its end.
+    virtual void onReleaseHandled() {}
+    // A right key, before it is counted and answered; then after the right dialog, before the advance.
     virtual void onRight() {}
-    // A wrong key, before the wrong dialog or the human-help notice.
+    virtual void afterRightAnswer() {}
+    // A wrong key, before the wrong dialog or the human-help notice; then once either has closed.
     virtual void onWrong() {}
+    virtual void afterWrongAnswer() {}
 };
+
+// What follows a taken answer.
+enum class Advance { nextSubTask, nextTask, end };
 
 // The lesson screen's own view of the runner's states.
 class LessonPresentation {
@@ -146,7 +180,7 @@ public:
     // After each view state that makes a sub-task current, before its audio starts.
     virtual void onSubTaskShown() {}
     // The answer was taken: the lesson moves on to what follows.
-    virtual void onAdvancing() {}
+    virtual void onAdvancing(Advance) {}
 };
 
 // The policies a lesson type gives the runner; each has a default when not given.
@@ -167,9 +201,8 @@ struct LessonPolicies {
 class LessonRunner : public LessonScreenController {
     Q_OBJECT
 public:
-    LessonRunner(LessonCounters& counters, FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, LessonRunnerTraits traits = {}, LessonPolicies policies = {},
-        QObject* parent = nullptr);
+    LessonRunner(LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits = {},
+        LessonPolicies policies = {}, QObject* parent = nullptr);
     ~LessonRunner() override;
 
     const LessonViewState& viewState() const { return viewState_; }
@@ -227,6 +260,12 @@ signals:
     void viewStateChanged();
 
 protected:
+    // An answer was judged (the tests record its accuracy and speed here).
+    virtual void onAnswerTaken(const Verdict&) {}
+    // The end of the sub-lesson, once its audio and keys are let go: the progress row and the next
+    // screen (the next sub-lesson's welcome screen, or the next lesson).
+    virtual void saveProgressAndMoveOn();
+
     // For the lesson types: publish a view state, the key name of a key code in the course's key
     // tables, the course language in lower case.
     void publishViewState(LessonViewState state) { publish(std::move(state)); }
@@ -236,14 +275,18 @@ protected:
 private:
     // The key pipeline of a release, in the order every lesson family consults it.
     void onKeyReleased(const KeyEvent& event);
+    void doublePressed(const QString& code);
     QString keyCodeOf(const KeyEvent& event);
     bool isJudgedRelease(const QString& code) const;
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying);
     void startEvaluation(const JudgedKey& key);
     void answer(const Verdict& verdict);
+    void countMarks(bool isRight);
     void rightKey();
     void wrongKey(const Verdict& verdict);
     void showHumanHelpNotice();
+    // The step a covering screen suspended, or the last instruction again.
+    void resumeOrRepeat();
 
     void publish(LessonViewState state);
     void subTaskShown();
@@ -256,8 +299,6 @@ private:
     void leaveSubLesson();
 
     LessonCounters& counters_;
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase_;
-    FetchListOfTaskUsecase fetchListOfTaskUsecase_;
     const LessonRunnerTraits traits_;
     const KeyJudge& judge_;
     AnswerFieldPolicy& field_;
@@ -285,4 +326,8 @@ private:
     bool initialised_ = false;
     // The first sub-task has yet to run by itself (firstSubTaskRunsByItself).
     bool isAutoMode_ = false;
+    // An answer was taken and the next sub-task is not shown yet (AnswerFeedback::none).
+    bool advancing_ = false;
+    // What the lesson was waiting to do when another screen covered it.
+    Step suspendedStep_;
 };

@@ -88,7 +88,7 @@ void AccountFormSpeech::announcePinVisibility(bool visible)
             throw std::runtime_error("the language en-US is not available");
         tts.stop();
         tts.speak(visible ? QStringLiteral("Pin is visible on screen") : QStringLiteral("Pin is not visible on screen"));
-        tts.setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+        tts.setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     } catch (const std::exception& error) {
         Log::write(QStringLiteral("Error in togglePasswordVisibility: ") + QString::fromUtf8(error.what()));
     }

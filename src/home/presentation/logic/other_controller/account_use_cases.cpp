@@ -1,14 +1,8 @@
 #include "home/presentation/logic/other_controller/account_use_cases.h"
 
-#include "home/data/datasource/remote_api.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/create_session_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 
-AccountUseCases AccountUseCases::standard()
+AccountUseCases AccountUseCases::of(const UseCases& useCases)
 {
-    return {ServerRepository(RemoteApi::shared()),
-        [](const QJsonObject& body) {
-            return CreateSessionUsecase(HomeRepository(HomeRemoteDatasource::instance())).call(body);
-        }};
+    return {useCases.server, [createSession = useCases.createSession](const QJsonObject& body) { return createSession.call(body); }};
 }

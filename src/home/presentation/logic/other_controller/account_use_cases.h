@@ -6,12 +6,14 @@
 
 #include <functional>
 
+struct UseCases;
+
 // What the account forms need of the data layer: the server calls and the session store.
 struct AccountUseCases {
     ServerRepository server;
     // Stores the session of a successful login's body; true when the user id was stored.
     std::function<bool(const QJsonObject& loginBody)> createSession;
 
-    // The program's own: the shared client and the session store over a new repository.
-    static AccountUseCases standard();
+    // Over the program's use cases.
+    static AccountUseCases of(const UseCases& useCases);
 };

@@ -2,9 +2,7 @@
 
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/change_course_language_use_case.h"
+#include "home/domain/usecase/use_cases.h"
 
 ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage,
     QObject* parent)
@@ -13,11 +11,10 @@ ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(Chang
 {
 }
 
-ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::changeCourseLanguageUseCase()
+ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::changeCourseLanguageOf(
+    const UseCases& useCases)
 {
-    return [useCase = ChangeCourseLanguageUseCase(HomeRepository(HomeRemoteDatasource::instance()))](const QString& code) {
-        useCase.call(code);
-    };
+    return [useCase = useCases.changeCourseLanguage](const QString& code) { useCase.call(code); };
 }
 
 void ChangeCourseLanguageDialogController::init()

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct UseCases;
+
 // Holds, checks and stores the course language chosen in the course-language dialog. One lives
 // for one opening of the dialog.
 class ChangeCourseLanguageDialogController final : public QObject {
@@ -17,8 +19,8 @@ public:
 
     explicit ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage, QObject* parent = nullptr);
 
-    // The program's own: ChangeCourseLanguageUseCase over the shared database's repository.
-    static ChangeCourseLanguage changeCourseLanguageUseCase();
+    // The program's own: the change-course-language use case.
+    static ChangeCourseLanguage changeCourseLanguageOf(const UseCases& useCases);
 
     QString selectedCourseLanguage = placeholder;
     const QString& validationMessage() const { return validationMessage_; }

@@ -2,19 +2,12 @@
 
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 
 DubiousKeysDialogController::DubiousKeysDialogController(
     SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase, QObject* parent)
     : QObject(parent)
     , setDubiousKeysOnLocalUseCase_(std::move(setDubiousKeysOnLocalUseCase))
 {
-}
-
-SetDubiousKeysOnLocalUseCase DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()
-{
-    return SetDubiousKeysOnLocalUseCase(HomeRepository(HomeRemoteDatasource::instance()));
 }
 
 void DubiousKeysDialogController::init()

@@ -14,9 +14,6 @@ public:
 
     explicit DubiousKeysDialogController(SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase, QObject* parent = nullptr);
 
-    // Over a new repository on the shared database instance.
-    static SetDubiousKeysOnLocalUseCase newSetDubiousKeysOnLocalUseCase();
-
     // Loads the stored rows; an absent row becomes -1 ("Select").
     void init();
     // rowText: the picked item, lower-cased ("row 1" … "row 6"; anything else means none).

@@ -6,8 +6,6 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
 
 #include <exception>
 
@@ -34,11 +32,6 @@ KeyStrokesController::~KeyStrokesController()
     disposeAudioObjects();
 }
 
-FetchKeyStrokesDataUsecase KeyStrokesController::newFetchKeyStrokesDataUsecase()
-{
-    return FetchKeyStrokesDataUsecase(HomeRepository(HomeRemoteDatasource::instance()));
-}
-
 void KeyStrokesController::init()
 {
     doublePress_.reset();
@@ -55,8 +48,8 @@ void KeyStrokesController::fetchKeyStrokesData()
         return;
     }
     try {
-        publish({true, true, false, {}});
-        const std::optional<QString> code = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+        publish({true, true, false, std::nullopt});
+        const std::optional<QString> code = CommonFunctionUtil::getCurrentCourseLanguage();
         if (!code) {
             Log::write(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller"));
             return;
@@ -76,7 +69,7 @@ void KeyStrokesController::fetchKeyStrokesData()
                 emit firstItemFocusRequested();
         });
     } catch (const std::exception& e) {
-        publish({true, false, false, {}});
+        publish({true, false, false, std::nullopt});
         Log::write(QStringLiteral("Exception accur in fetchKeyStrokesData ") + QString::fromUtf8(e.what()));
     }
 }
@@ -107,7 +100,7 @@ void KeyStrokesController::playKeySound(int index)
     const auto& row = keyStrokes_.at(index);
     keyPlayer_->stop();
     const std::optional<QString> path = contentFilePath(getPathForKeyAudio(), row.keyAudio);
-    const std::optional<QByteArray> bytes = path ? CommonFunctionUtil::shared().getFileFromPath(*path) : std::nullopt;
+    const std::optional<QByteArray> bytes = path ? CommonFunctionUtil::getFileFromPath(*path) : std::nullopt;
     if (bytes) {
         keySoundEntry_ = index;
         keyPlayer_->playBytes(*bytes, *path);
@@ -143,7 +136,7 @@ void KeyStrokesController::playDescriptionSound(int index)
     const auto& row = keyStrokes_.at(index);
     descriptionPlayer_->stop();
     const std::optional<QString> path = contentFilePath(getPathForDescriptionAudio(), row.descriptionAudio);
-    const std::optional<QByteArray> bytes = path ? CommonFunctionUtil::shared().getFileFromPath(*path) : std::nullopt;
+    const std::optional<QByteArray> bytes = path ? CommonFunctionUtil::getFileFromPath(*path) : std::nullopt;
     if (bytes) {
         descriptionPlayer_->playBytes(*bytes, *path);
         return;
@@ -158,7 +151,7 @@ void KeyStrokesController::playDescriptionSound(int index)
 std::unique_ptr<SpeechEngine> KeyStrokesController::newSpeechEngine()
 {
     auto engine = Platform::current().speech->create();
-    engine->setLanguage(CommonFunctionUtil::shared().getForCurrentLanguageTTS(false));
+    engine->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     return engine;
 }
 

@@ -29,9 +29,6 @@ public:
     explicit KeyStrokesController(FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QObject* parent = nullptr);
     ~KeyStrokesController() override;
 
-    // Over a new repository on the shared database instance.
-    static FetchKeyStrokesDataUsecase newFetchKeyStrokesDataUsecase();
-
     void init();
     void fetchKeyStrokesData();
 

@@ -3,7 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/form_validator.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 
 LoginScreenController::LoginScreenController(AccountUseCases useCases, QObject* parent)
     : QObject(parent)

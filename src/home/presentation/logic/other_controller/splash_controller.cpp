@@ -1,20 +1,15 @@
 #include "home/presentation/logic/other_controller/splash_controller.h"
 
-#include "core/util/error_text.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/error_text.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_api.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/data/repo/server_repository.h"
-#include "home/domain/usecase/fetch_app_starting_tune_usecase.h"
-#include "home/domain/usecase/fetch_side_audio_usecase.h"
-#include "home/domain/usecase/server_usecases.h"
+#include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,21 +37,12 @@ QString storedUserType(const QString& userObject)
 
 } // namespace
 
-SplashUseCases SplashUseCases::standard()
+SplashUseCases SplashUseCases::of(const UseCases& all)
 {
-    // One repository around the shared database for the splash's two local reads.
-    const auto repository = std::make_shared<HomeRepository>(HomeRemoteDatasource::instance());
     SplashUseCases useCases;
-    useCases.fetchAppStartingTune = [tune = FetchAppStartingTuneUsecase(repository)](const QString& code) {
-        return tune.call(code);
-    };
-    useCases.fetchSideAudio = [sounds = FetchSideAudioUsecase(repository)](const QString& code) { sounds.call(code); };
-    useCases.logoutUser = [](const QObject* context, std::function<void()> done) {
-        // Success or failure, the caller ends the local session next.
-        LogoutUserUsecase(ServerRepository(RemoteApi::shared())).call(context, [done = std::move(done)](const APIResponse&) {
-            done();
-        });
-    };
+    useCases.fetchAppStartingTune = [tune = all.fetchAppStartingTune](const QString& code) { return tune.call(code); };
+    useCases.fetchSideAudio = [sounds = all.fetchSideAudio](const QString& code) { sounds.call(code); };
+    useCases.logoutUser = SessionController::serverLogoutOf(all);
     return useCases;
 }
 
@@ -105,7 +91,7 @@ void SplashController::playAppStartingTune()
             throw std::runtime_error("no start tune for the course language");
         if (!appTunePlayer_ || appTunePlayer_->state() == PlayerState::Disposed)
             return;
-        const auto bytes = CommonFunctionUtil::shared().getFileFromPath(*path);
+        const auto bytes = CommonFunctionUtil::getFileFromPath(*path);
         if (!bytes)
             throw std::runtime_error(("cannot read " + *path).toStdString());
         appTunePlayer_->stop();
@@ -149,21 +135,7 @@ void SplashController::decideNextScreen()
 void SplashController::logoutFromServer(std::function<void()> then)
 {
     // The local session ends whatever the server says, so such a learner always logs in again.
-    auto endLocally = [self = QPointer<SplashController>(this), then = std::move(then)] {
-        LocalSfStorage().terminateUserSession();
-        if (self)
-            then();
-    };
-    if (!useCases_.logoutUser) {
-        endLocally();
-        return;
-    }
-    try {
-        useCases_.logoutUser(this, endLocally);
-    } catch (...) {
-        Log::write(QStringLiteral("Exception occur in splash screen ") + describeError(std::current_exception()));
-        endLocally();
-    }
+    SessionController::logout(useCases_.logoutUser, this, QStringLiteral("Exception occur in splash screen "), std::move(then));
 }
 
 void SplashController::leave()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/platform/audio_player.h"
+#include "home/presentation/logic/parent_controllers/session_controller.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+struct UseCases;
 
 // What the splash needs of the data layer.
 struct SplashUseCases {
@@ -15,10 +18,10 @@ struct SplashUseCases {
     // Loads the course language's sound-configuration sounds into the shared state.
     std::function<void(const QString& courseLanguage)> fetchSideAudio;
     // Ends the session on the server; calls done whatever the outcome, unless context has gone.
-    std::function<void(const QObject* context, std::function<void()> done)> logoutUser;
+    SessionController::ServerLogout logoutUser;
 
-    // The program's own.
-    static SplashUseCases standard();
+    // Over the program's use cases.
+    static SplashUseCases of(const UseCases& useCases);
 };
 
 // The start of the program: plays the course language's start tune, loads its sounds into the

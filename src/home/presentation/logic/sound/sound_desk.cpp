@@ -12,6 +12,8 @@
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int settleMs = 50;
@@ -90,7 +92,7 @@ void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
     const auto found = followUps_.find(player);
     Step followUp;
     if (found != followUps_.end()) {
-        followUp = std::move(found->second);
+        followUp = std::move(found->second.step);
         followUps_.erase(found);
     }
     emit playerCompleted(player);
@@ -98,19 +100,43 @@ void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
         followUp();
 }
 
+AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
+{
+    const auto found = std::find_if(players_.begin(), players_.end(), [player](const auto& p) { return p.get() == player; });
+    if (found != players_.end()) {
+        followUps_.erase(player);
+        if (!isReleased(player)) {
+            player->stop();
+            player->release();
+        }
+        // It may be the sender of the signal being handled: it goes once that is over.
+        AudioPlayer* retired = found->release();
+        players_.erase(found);
+        disconnect(retired, nullptr, this, nullptr);
+        retired->setParent(this);
+        retired->deleteLater();
+        if (lastPlayer_ == player)
+            lastPlayer_ = nullptr;
+        if (idlePlayer_ == player)
+            idlePlayer_ = nullptr;
+    }
+    return createPlayer();
+}
+
 bool SoundDesk::isReleased(const AudioPlayer* player)
 {
     return !player || player->state() == PlayerState::Disposed;
 }
 
-bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp)
+bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp,
+    bool carriesLesson)
 {
     if (isReleased(player))
         return false;
-    return playPath(player, contentFilePath(folder, fileName), std::move(followUp));
+    return playPath(player, contentFilePath(folder, fileName), std::move(followUp), carriesLesson);
 }
 
-bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp)
+bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp, bool carriesLesson)
 {
     if (isReleased(player) || !path || path->isEmpty())
         return false;
@@ -120,7 +146,7 @@ bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path
     stop(player);
     player->playBytes(*bytes, *path);
     if (followUp)
-        followUps_[player] = std::move(followUp);
+        followUps_[player] = FollowUp {std::move(followUp), carriesLesson};
     return true;
 }
 
@@ -145,6 +171,30 @@ void SoundDesk::stopAll()
     for (const auto& player : players_)
         stop(player.get());
     stopSpeech();
+}
+
+SoundDesk::Step SoundDesk::suspend()
+{
+    std::vector<Step> carried;
+    for (auto& [player, followUp] : followUps_)
+        if (followUp.carriesLesson && followUp.step)
+            carried.push_back(std::move(followUp.step));
+    followUps_.clear();
+    if (current_ && !current_->done) {
+        current_->done = true;
+        if (current_->carriesLesson && current_->onDone)
+            carried.push_back(std::move(current_->onDone));
+    }
+    for (const auto& player : players_)
+        stop(player.get());
+    if (engine_)
+        engine_->stop();
+    if (carried.empty())
+        return {};
+    return [carried = std::move(carried)] {
+        for (const Step& step : carried)
+            step();
+    };
 }
 
 void SoundDesk::releaseAll()
@@ -235,6 +285,9 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
     utterance->carriesLesson = request.carriesLesson;
     utterance->player = request.player;
     utterance->onDone = std::move(onDone);
+    // What was asked for last is what a repeat says, even when a key cut it before it began.
+    if (request.rememberForRepeat)
+        lastSpokenText_ = request.text;
     const std::shared_ptr<Utterance> overtaken = std::exchange(current_, utterance);
     replaceEngine();
     if (overtaken && !overtaken->done) {
@@ -275,8 +328,6 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
     if (request.volume)
         engine->setVolume(*request.volume);
     engine->awaitSpeakCompletion(request.awaitCompletion);
-    if (request.rememberForRepeat)
-        lastSpokenText_ = request.text;
     const bool pauseAfter = request.style == SpeechStyle::lesson && length == 1;
     connect(engine, &SpeechEngine::completed, this, [this, utterance, pauseAfter] {
         if (utterance != current_)
@@ -295,7 +346,8 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
     }
     if (request.logged)
         Log::write(request.text);
-    engine->speak(request.style == SpeechStyle::lesson ? spokenForm(request.text) : request.text);
+    const bool byName = request.style == SpeechStyle::lesson || request.punctuationByName;
+    engine->speak(byName ? spokenForm(request.text) : request.text);
 }
 
 void SoundDesk::complete(const std::shared_ptr<Utterance>& utterance)
@@ -339,7 +391,7 @@ SoundDesk::Step SoundDesk::takeWaitingStep()
 {
     Step waiting;
     if (const auto found = followUps_.find(lastPlayer_); lastPlayer_ && found != followUps_.end()) {
-        waiting = std::move(found->second);
+        waiting = std::move(found->second.step);
         followUps_.erase(found);
     } else if (current_ && !current_->done) {
         current_->done = true;

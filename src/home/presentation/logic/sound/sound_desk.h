@@ -41,10 +41,13 @@ struct SpeechRequest {
     // The completion moves the lesson on: a stop or newer speech completes the utterance at once
     // instead of dropping it, so the lesson never waits for an end that cannot come.
     bool carriesLesson = false;
-    // Kept as the text that repeatLast() speaks again.
+    // Kept, when asked for, as the text that repeatLast() speaks again.
     bool rememberForRepeat = true;
     // The text goes to the log before it is spoken.
     bool logged = true;
+    // A text that is one punctuation mark is spoken by its name in the English and German courses
+    // (always so in the lesson style).
+    bool punctuationByName = false;
     // Marked completed when the utterance completes (callers follow the player, not the speech).
     AudioPlayer* player = nullptr;
 };
@@ -67,18 +70,26 @@ public:
     // ---- players
     // A player of the desk; it lives as long as the desk, released by releaseAll().
     AudioPlayer* createPlayer();
+    // Releases a player of the desk (it goes once no signal of it can arrive) and gives a new one.
+    AudioPlayer* renewPlayer(AudioPlayer* player);
     static bool isReleased(const AudioPlayer* player);
     // Plays a content file (a bare file name inside the folder); followUp runs at this playback's
-    // completion only. False when it cannot be played: no name, "null", a name that is not a bare
-    // file name, an unreadable file, a released player.
-    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {});
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {});
+    // completion only (a stop drops it; suspend() hands it back when the playback carries the
+    // lesson). False when it cannot be played: no name, "null", a name that is not a bare file name,
+    // an unreadable file, a released player.
+    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {},
+        bool carriesLesson = false);
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, bool carriesLesson = false);
     // Plays one of the program's own sounds ("sound/beep.mp3").
     void playAsset(AudioPlayer* player, const QString& asset);
     // Stops the player and drops its follow-up.
     void stop(AudioPlayer* player);
     // Every player and the speech; a carried utterance completes.
     void stopAll();
+    // Another screen covers this one, or it is left: every player and the speech stop and nothing
+    // completes. What the playback or utterance that carried the lesson was waiting to do is handed
+    // back (empty when there was none), for the screen to run when it has the keyboard again.
+    Step suspend();
     // Stops and releases every player and the speech and cancels the idle timer: nothing of this
     // desk sounds, and no follow-up or utterance completes, afterwards.
     void releaseAll();
@@ -141,7 +152,11 @@ private:
     Step takeWaitingStep();
 
     std::vector<std::unique_ptr<AudioPlayer>> players_;
-    std::map<const AudioPlayer*, Step> followUps_;
+    struct FollowUp {
+        Step step;
+        bool carriesLesson = false;
+    };
+    std::map<const AudioPlayer*, FollowUp> followUps_;
     // A fresh engine per utterance: the end of speech is reported to the handle made last.
     std::unique_ptr<SpeechEngine> engine_;
     qint64 generation_ = 0;

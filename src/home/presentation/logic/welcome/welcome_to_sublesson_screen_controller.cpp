@@ -6,11 +6,9 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/save_user_progress_in_db_usecase.h"
+#include "home/domain/usecase/use_cases.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -23,12 +21,12 @@ const QString shiftF2Code = QStringLiteral("S4294969346");
 const QString f6Code = QStringLiteral("4294969350");
 const QString enterCode = QStringLiteral("4294967309");
 const QString f10Code = QStringLiteral("4294969354");
-constexpr quint64 f5Key = 4294969349ULL;
 
 } // namespace
 
-WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(bool startsNewLesson, QObject* parent)
-    : LessonScreenController(parent)
+WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(
+    bool startsNewLesson, const UseCases& useCases, QObject* parent)
+    : LessonScreenController(useCases, parent)
     , startsNewLesson_(startsNewLesson)
     , subLessonStartTunePlayer(sound().createPlayer())
     , instructionPlayer(sound().createPlayer())
@@ -138,7 +136,7 @@ void WelcomeToSublessonScreenController::setDubiousKeyFeature()
 
 void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
 {
-    const auto language = CommonFunctionUtil::shared().getCurrentCourseLanguage();
+    const auto language = CommonFunctionUtil::getCurrentCourseLanguage();
     if (isSaving) {
         Log::write(QStringLiteral("Already busy in submitting data on server"));
         return;
@@ -160,7 +158,7 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
         row.speed = 0.0;
         row.accuracy = 0.0;
         row.score = 0.0;
-        SaveUserProgressInDbUsecase(HomeRepository(HomeRemoteDatasource::instance())).call(row);
+        useCases().saveUserProgressInDb.call(row);
     } catch (const std::exception& e) {
         Log::write(QString::fromUtf8(e.what()));
     }
@@ -186,7 +184,7 @@ bool WelcomeToSublessonScreenController::playPath(
 
 void WelcomeToSublessonScreenController::playSublessonStartTune()
 {
-    if (!CommonFunctionUtil::shared().getCurrentCourseLanguage())
+    if (!CommonFunctionUtil::getCurrentCourseLanguage())
         return;
     isStartTunePlaying = true;
     const bool playing = playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(),
@@ -203,7 +201,7 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
 
 double WelcomeToSublessonScreenController::getCompletionPercentage()
 {
-    const double p = CommonFunctionUtil::shared().getCurrentLessonProgressInPercentage(lessonId_).toDouble();
+    const double p = CommonFunctionUtil(useCases()).getCurrentLessonProgressInPercentage(lessonId_).toDouble();
     WelcomeViewState next = state_;
     next.completionPercentage = p;
     publish(next);
@@ -357,7 +355,7 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
     if (!autoAdvance_) {
         if (code == shiftF2Code) {
             if (isPracticeType || isAcquaintanceType || isHelpType)
-                shortcutFor(code).skipCurrentSublesson(this, [](const QObject*) { Constants::moveToNextLesson(); });
+                shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { Constants::moveToNextLesson(useCases()); });
         } else if (code == f6Code) {
             repeatLastPlayedAudio();
         } else if (code == enterCode) {

@@ -39,7 +39,7 @@ public:
     static inline bool showDeleteKeyHint = false;
     static inline bool showBackslashKeyHint = false;
 
-    explicit WelcomeToSublessonScreenController(bool startsNewLesson, QObject* parent = nullptr);
+    WelcomeToSublessonScreenController(bool startsNewLesson, const UseCases& useCases, QObject* parent = nullptr);
     ~WelcomeToSublessonScreenController() override;
 
     void init();

@@ -1,7 +1,7 @@
 #include "home/presentation/view/base_screens/account_form.h"
 
-#include "core/util/announced_field.h"
 #include "home/presentation/logic/other_controller/account_form_speech.h"
+#include "home/presentation/view/common/announced_field.h"
 
 #include <QKeyEvent>
 #include <QLayout>

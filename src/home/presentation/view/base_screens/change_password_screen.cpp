@@ -1,18 +1,13 @@
 #include "home/presentation/view/base_screens/change_password_screen.h"
 
-#include "core/util/announced_field.h"
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
 #include "home/presentation/view/components/pin_field.h"
 
 #include <QProgressBar>
 #include <QVBoxLayout>
-
-ChangePasswordScreen::ChangePasswordScreen(QWidget* parent)
-    : ChangePasswordScreen(AccountUseCases::standard(), parent)
-{
-}
 
 ChangePasswordScreen::ChangePasswordScreen(AccountUseCases useCases, QWidget* parent)
     : QWidget(parent)

@@ -16,8 +16,7 @@ class ChangePasswordScreen final : public QWidget {
 public:
     static inline const QString screenName = QStringLiteral("ChangePasswordScreen");
 
-    explicit ChangePasswordScreen(QWidget* parent = nullptr);
-    ChangePasswordScreen(AccountUseCases useCases, QWidget* parent = nullptr);
+    explicit ChangePasswordScreen(AccountUseCases useCases, QWidget* parent = nullptr);
     ~ChangePasswordScreen() override;
 
     ChangePasswordController& controller() const { return *controller_; }

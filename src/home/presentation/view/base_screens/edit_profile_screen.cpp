@@ -1,10 +1,10 @@
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 
 #include "core/platform/platform.h"
-#include "core/util/announced_field.h"
-#include "core/util/show_progress_dialog.h"
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/base_screens/change_password_screen.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/show_progress_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/date_of_birth_dropdown.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
@@ -18,13 +18,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-EditProfileScreen::EditProfileScreen(QWidget* parent)
-    : EditProfileScreen(AccountUseCases::standard(), {}, parent)
-{
-}
-
 EditProfileScreen::EditProfileScreen(AccountUseCases useCases, std::function<void()> onProfileUpdated, QWidget* parent)
     : QWidget(parent)
+    , useCases_(useCases)
     , controller_(std::make_unique<EditProfileScreenController>(std::move(useCases), std::move(onProfileUpdated)))
 {
     setObjectName(screenName);
@@ -107,9 +103,9 @@ void EditProfileScreen::buildForm(QWidget& form)
     buttons->addStretch(1);
     buttons->addWidget(update_);
     if (controller_->isIndividualUser()) {
-        auto* change = new ActionButton(QStringLiteral("Change Password"), [] {
-            Platform::current().navigator->pushScreen(
-                ChangePasswordScreen::screenName, [] { return std::make_unique<ChangePasswordScreen>(); });
+        auto* change = new ActionButton(QStringLiteral("Change Password"), [this] {
+            Platform::current().navigator->pushScreen(ChangePasswordScreen::screenName,
+                [useCases = useCases_] { return std::make_unique<ChangePasswordScreen>(useCases); });
         }, &form);
         change->setObjectName(QStringLiteral("changePassword"));
         changePassword_ = change;

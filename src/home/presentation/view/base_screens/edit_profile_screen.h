@@ -23,7 +23,6 @@ public:
     static inline const QString screenName = QStringLiteral("EditProfileScreen");
     static inline const QString statusDialogName = QStringLiteral("ShowProgressDialog");
 
-    explicit EditProfileScreen(QWidget* parent = nullptr);
     EditProfileScreen(AccountUseCases useCases, std::function<void()> onProfileUpdated, QWidget* parent = nullptr);
     ~EditProfileScreen() override;
 
@@ -45,6 +44,8 @@ private:
     void openDialog(const QString& text, const EditProfileState& state);
     void watchUpdateState(const EditProfileState& state);
 
+    // Handed on to the change-PIN screen.
+    AccountUseCases useCases_;
     std::unique_ptr<EditProfileScreenController> controller_;
     EditProfileAnswers chosen_;
     QLineEdit* userType_ = nullptr;

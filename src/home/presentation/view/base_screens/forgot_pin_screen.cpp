@@ -1,19 +1,14 @@
 #include "home/presentation/view/base_screens/forgot_pin_screen.h"
 
 #include "core/platform/platform.h"
-#include "core/util/announced_field.h"
-#include "core/util/customized_popup_menu_button.h"
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-ForgotPinScreen::ForgotPinScreen(QWidget* parent)
-    : ForgotPinScreen(AccountUseCases::standard(), parent)
-{
-}
 
 ForgotPinScreen::ForgotPinScreen(AccountUseCases useCases, QWidget* parent)
     : QWidget(parent)

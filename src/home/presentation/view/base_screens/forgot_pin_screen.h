@@ -15,8 +15,7 @@ class ForgotPinScreen final : public QWidget {
 public:
     static inline const QString screenName = QStringLiteral("ForgotPinScreen");
 
-    explicit ForgotPinScreen(QWidget* parent = nullptr);
-    ForgotPinScreen(AccountUseCases useCases, QWidget* parent = nullptr);
+    explicit ForgotPinScreen(AccountUseCases useCases, QWidget* parent = nullptr);
     ~ForgotPinScreen() override;
 
     ForgotPinScreenController& controller() const { return *controller_; }

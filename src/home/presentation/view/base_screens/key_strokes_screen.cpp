@@ -2,7 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -10,11 +10,6 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-KeyStrokesScreen::KeyStrokesScreen(std::function<void()> onReturn, QWidget* parent)
-    : KeyStrokesScreen(std::move(onReturn), KeyStrokesController::newFetchKeyStrokesDataUsecase(), parent)
-{
-}
 
 KeyStrokesScreen::KeyStrokesScreen(
     std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QWidget* parent)
@@ -71,10 +66,14 @@ KeyStrokesScreen::KeyStrokesScreen(
 // The keyboard hub drops the handler of a destroyed screen by itself.
 KeyStrokesScreen::~KeyStrokesScreen() = default;
 
-void KeyStrokesScreen::open(std::function<void()> onReturn, const QObject* context)
+void KeyStrokesScreen::open(
+    std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, const QObject* context)
 {
-    Platform::current().navigator->pushScreen(
-        screenName, [onReturn = std::move(onReturn)] { return std::make_unique<KeyStrokesScreen>(onReturn); }, context);
+    Platform::current().navigator->pushScreen(screenName,
+        [onReturn = std::move(onReturn), useCase = std::move(fetchKeyStrokesDataUsecase)] {
+            return std::make_unique<KeyStrokesScreen>(onReturn, useCase);
+        },
+        context);
 }
 
 QString KeyStrokesScreen::leadingText(int index, const OtherMasterKeyStrokesTableData& row)

@@ -19,14 +19,13 @@ class KeyStrokesScreen final : public QWidget {
 public:
     static inline const QString screenName = QStringLiteral("KeyStrokesScreen");
 
-    // The rows come from a new use case on the shared database instance.
-    explicit KeyStrokesScreen(std::function<void()> onReturn, QWidget* parent = nullptr);
     KeyStrokesScreen(std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase,
         QWidget* parent = nullptr);
     ~KeyStrokesScreen() override;
 
     // Pushes a new help-keys screen; onReturn runs before it closes. context owns the push.
-    static void open(std::function<void()> onReturn, const QObject* context = nullptr);
+    static void open(std::function<void()> onReturn, FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase,
+        const QObject* context = nullptr);
 
     bool keyboardHandlerAttached() const { return keyboardHandlerAttached_; }
     KeyStrokesController& controller() { return *controller_; }

@@ -1,12 +1,12 @@
 #include "home/presentation/view/base_screens/login_screen.h"
 
 #include "core/platform/platform.h"
-#include "core/util/announced_field.h"
 #include "core/util/constant.h"
-#include "core/util/customized_popup_menu_button.h"
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/base_screens/forgot_pin_screen.h"
 #include "home/presentation/view/base_screens/sign_up_screen.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/pin_field.h"
 
@@ -35,13 +35,9 @@ QPushButton* linkButton(const QString& text, const QString& objectName, QWidget*
 
 } // namespace
 
-LoginScreen::LoginScreen(QWidget* parent)
-    : LoginScreen(AccountUseCases::standard(), parent)
-{
-}
-
 LoginScreen::LoginScreen(AccountUseCases useCases, QWidget* parent)
     : QWidget(parent)
+    , useCases_(useCases)
     , controller_(std::make_unique<LoginScreenController>(std::move(useCases)))
     , userName_(accountFormEdit(QStringLiteral("*Username with star"), QStringLiteral("userName"), this))
     , pin_(new PinField(QStringLiteral("*Password with star"), this))
@@ -86,12 +82,13 @@ LoginScreen::LoginScreen(AccountUseCases useCases, QWidget* parent)
 
     auto* signUp = linkButton(QStringLiteral("Signup"), QStringLiteral("signUp"), this);
     auto* forgot = linkButton(QStringLiteral("Forgot Password"), QStringLiteral("forgotPin"), this);
-    connect(signUp, &QPushButton::clicked, this, [] {
-        Platform::current().navigator->pushScreen(SignUpScreen1::screenName, [] { return std::make_unique<SignUpScreen1>(); });
-    });
-    connect(forgot, &QPushButton::clicked, this, [] {
+    connect(signUp, &QPushButton::clicked, this, [this] {
         Platform::current().navigator->pushScreen(
-            ForgotPinScreen::screenName, [] { return std::make_unique<ForgotPinScreen>(); });
+            SignUpScreen1::screenName, [useCases = useCases_] { return std::make_unique<SignUpScreen1>(useCases); });
+    });
+    connect(forgot, &QPushButton::clicked, this, [this] {
+        Platform::current().navigator->pushScreen(
+            ForgotPinScreen::screenName, [useCases = useCases_] { return std::make_unique<ForgotPinScreen>(useCases); });
     });
     auto* links = new QHBoxLayout;
     links->addWidget(signUp);

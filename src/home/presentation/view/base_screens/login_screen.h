@@ -22,8 +22,7 @@ public:
     static inline const QString logoDescription = QStringLiteral(
         "Korumbela logo showing a picture of a keyboard with DOLMET written above it and TYPING TUTOR written below it");
 
-    explicit LoginScreen(QWidget* parent = nullptr);
-    LoginScreen(AccountUseCases useCases, QWidget* parent = nullptr);
+    explicit LoginScreen(AccountUseCases useCases, QWidget* parent = nullptr);
     ~LoginScreen() override;
 
     LoginScreenController& controller() const { return *controller_; }
@@ -37,6 +36,8 @@ private:
     void render(const LoginUserState& state);
     void login();
 
+    // Handed on to the sign-up and forgot-PIN screens.
+    AccountUseCases useCases_;
     std::unique_ptr<LoginScreenController> controller_;
     QLineEdit* userName_;
     PinField* pin_;

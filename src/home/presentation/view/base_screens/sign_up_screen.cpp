@@ -1,10 +1,10 @@
 #include "home/presentation/view/base_screens/sign_up_screen.h"
 
 #include "core/platform/platform.h"
-#include "core/util/announced_field.h"
 #include "core/util/constant.h"
-#include "core/util/customized_popup_menu_button.h"
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/date_of_birth_dropdown.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
@@ -47,11 +47,6 @@ void focusFirstWidget(QWidget* widget)
 } // namespace
 
 // ---- page 1
-
-SignUpScreen1::SignUpScreen1(QWidget* parent)
-    : SignUpScreen1(AccountUseCases::standard(), parent)
-{
-}
 
 SignUpScreen1::SignUpScreen1(AccountUseCases useCases, QWidget* parent)
     : QWidget(parent)
@@ -105,11 +100,6 @@ void SignUpScreen1::next()
 }
 
 // ---- page 2
-
-SignUpScreen2::SignUpScreen2(UserDetailsEntity entity, QWidget* parent)
-    : SignUpScreen2(std::move(entity), AccountUseCases::standard(), parent)
-{
-}
 
 SignUpScreen2::SignUpScreen2(UserDetailsEntity entity, AccountUseCases useCases, QWidget* parent)
     : QWidget(parent)

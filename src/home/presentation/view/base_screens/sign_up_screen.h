@@ -20,8 +20,7 @@ class SignUpScreen1 final : public QWidget {
 public:
     static inline const QString screenName = QStringLiteral("SignUpScreen1");
 
-    explicit SignUpScreen1(QWidget* parent = nullptr);
-    SignUpScreen1(AccountUseCases useCases, QWidget* parent = nullptr);
+    explicit SignUpScreen1(AccountUseCases useCases, QWidget* parent = nullptr);
     ~SignUpScreen1() override;
 
     SignUpScreenController& controller() const { return *controller_; }
@@ -50,7 +49,6 @@ public:
     static inline const QString screenName = QStringLiteral("SignUpScreen2");
     static inline const QString suggestionsHeading = QStringLiteral("username exists,suggestions are");
 
-    explicit SignUpScreen2(UserDetailsEntity entity, QWidget* parent = nullptr);
     SignUpScreen2(UserDetailsEntity entity, AccountUseCases useCases, QWidget* parent = nullptr);
     ~SignUpScreen2() override;
 

@@ -46,11 +46,6 @@ void showPicture(QLabel& label, const QString& asset, const QSize& box)
 
 } // namespace
 
-SplashScreen::SplashScreen(QWidget* parent)
-    : SplashScreen(SplashUseCases::standard(), parent)
-{
-}
-
 SplashScreen::SplashScreen(SplashUseCases useCases, QWidget* parent)
     : QWidget(parent)
     , controller_(std::make_unique<SplashController>(std::move(useCases)))

@@ -15,8 +15,7 @@ class SplashScreen final : public QWidget {
 public:
     static inline const QString logoAsset = QStringLiteral("assets/images/dolmet_korumbla_logo_v1.png");
 
-    explicit SplashScreen(QWidget* parent = nullptr);
-    SplashScreen(SplashUseCases useCases, QWidget* parent = nullptr);
+    explicit SplashScreen(SplashUseCases useCases, QWidget* parent = nullptr);
     ~SplashScreen() override;
 
     // The partner's logo for the theme in force (the sponsor has a light and a dark one).

@@ -1,8 +1,8 @@
 #include "home/presentation/view/components/change_course_language_dialog.h"
 
 #include "core/platform/navigator.h"
-#include "core/util/announced_field.h"
 #include "core/util/common_function_util.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QComboBox>

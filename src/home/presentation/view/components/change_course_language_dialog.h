@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/dialog_frame.h"
 #include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
+#include "home/presentation/view/common/dialog_frame.h"
 
 #include <memory>
 
@@ -22,8 +22,7 @@ public:
     // Shows the dialog with a new controller; onResult hears the stored code, or the empty text.
     static void open(Navigator& navigator, bool isMandatory, const QObject* context,
         std::function<void(const QString& courseLanguage)> onResult,
-        ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage =
-            ChangeCourseLanguageDialogController::changeCourseLanguageUseCase());
+        ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage);
 
     ChangeCourseLanguageDialogController& controller() const { return *controller_; }
     QComboBox& languages() const { return *languages_; }

@@ -1,7 +1,7 @@
 #include "home/presentation/view/components/confirmation_dialog.h"
 
 #include "core/platform/navigator.h"
-#include "core/util/announced_field.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QHBoxLayout>

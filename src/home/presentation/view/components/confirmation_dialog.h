@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/dialog_frame.h"
+#include "home/presentation/view/common/dialog_frame.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 #include "home/presentation/view/components/dubious_keys_dialog.h"
 
 #include "core/platform/navigator.h"
-#include "core/util/announced_field.h"
 #include "core/util/constant.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QComboBox>
@@ -78,13 +78,13 @@ DubiousKeysDialog::DubiousKeysDialog(std::unique_ptr<DubiousKeysDialogController
 
 DubiousKeysDialog::~DubiousKeysDialog() = default;
 
-void DubiousKeysDialog::open(Navigator& navigator, const QObject* context, std::function<void()> onClosed)
+void DubiousKeysDialog::open(Navigator& navigator, SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase,
+    const QObject* context, std::function<void()> onClosed)
 {
     navigator.showDialog(
         dialogName,
-        [shownOn = &navigator] {
-            return makeFor<DubiousKeysDialog>(*shownOn,
-                std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase()));
+        [shownOn = &navigator, useCase = std::move(setDubiousKeysOnLocalUseCase)] {
+            return makeFor<DubiousKeysDialog>(*shownOn, std::make_unique<DubiousKeysDialogController>(useCase));
         },
         context, [onClosed = std::move(onClosed)](const QVariant&) {
             if (onClosed)

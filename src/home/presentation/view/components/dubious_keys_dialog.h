@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/dialog_frame.h"
 #include "home/presentation/logic/other_controller/dubious_keys_dialog_controller.h"
+#include "home/presentation/view/common/dialog_frame.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,8 @@ public:
     ~DubiousKeysDialog() override;
 
     // Shows a new dialog over a new controller; onClosed runs when it has closed.
-    static void open(Navigator& navigator, const QObject* context = nullptr, std::function<void()> onClosed = {});
+    static void open(Navigator& navigator, SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocalUseCase,
+        const QObject* context = nullptr, std::function<void()> onClosed = {});
 
     DubiousKeysDialogController& controller() { return *controller_; }
     QComboBox& deleteKeyRowDropDown() { return *deleteDropDown_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/announced_field.h"
+#include "home/presentation/view/common/announced_field.h"
 
 // The note under a form that says what the stars mean; it takes the focus on open only when asked.
 class FieldsMarkedWithStarTextWidget final : public AnnouncedField {

@@ -2,10 +2,10 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
-#include "core/util/announced_field.h"
 #include "core/util/constant.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/announced_field.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // The form drop-downs and the compulsory-fields note.
 #include "core/util/constant.h"
-#include "core/util/dialog_frame.h"
+#include "home/presentation/view/common/dialog_frame.h"
 #include "home/presentation/view/components/date_of_birth_dropdown.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
 #include "home/presentation/view/components/gender_dropdown.h"
@@ -45,7 +45,7 @@ DateOfBirthDropDown::DateOfBirthDropDown(Screen screen, const Values& profileVal
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DateOfBirthDropDown"));
-    const Constants constants(this);
+    const Constants constants;
     date_ = new TextDropDown(QString(), constants.dateList, shownValue(screen, profileValues.date, QStringLiteral("Date")),
         std::move(onChosen.date), this);
     month_ = new TextDropDown(QString(), constants.monthList,

@@ -16,7 +16,7 @@ class ContentRefreshLink final : public QObject {
 public:
     // Owned by the screen. The screen's controller gets the menu hooks here; the download hook
     // must already be in its use cases (withDownload).
-    static ContentRefreshLink& attach(LessonListScreen& screen, ContentRefreshServices services = ContentRefreshServices::standard());
+    static ContentRefreshLink& attach(LessonListScreen& screen, ContentRefreshServices services);
     // The link of a screen, or null.
     static ContentRefreshLink* of(const LessonListScreen& screen);
     // The use cases with the download hook bound to the refresh that will be attached to the screen.

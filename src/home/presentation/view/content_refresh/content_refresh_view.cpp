@@ -1,7 +1,7 @@
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 
-#include "core/util/announced_field.h"
-#include "core/util/downloading_dialog.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/downloading_dialog.h"
 
 #include <QApplication>
 #include <QProgressBar>

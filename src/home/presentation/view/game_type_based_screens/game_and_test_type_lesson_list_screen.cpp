@@ -2,7 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
@@ -16,11 +16,6 @@
 #include <QVBoxLayout>
 
 using namespace LessonListParts;
-
-GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent)
-    : GameAndTestTypeLessonListScreen(lessonListCategory, LessonListUseCases::standard(), parent)
-{
-}
 
 GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent)
@@ -47,6 +42,8 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     rows_ = body.rows;
     layout->addWidget(body_, 1);
     layout->addWidget(new LessonListFooter(this));
+    // The rows are what the keys are for: a screen given the focus hands it to them.
+    setFocusProxy(rows_);
 
     // Keyboard and ear only: no pointer input, and the rows speak for themselves.
     setAttribute(Qt::WA_TransparentForMouseEvents);

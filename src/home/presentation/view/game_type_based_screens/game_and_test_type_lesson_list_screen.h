@@ -20,7 +20,6 @@ public:
     // The key handler is added this long after the list opens: an F4 in the first second does nothing.
     static constexpr int attachKeyboardDelayMs = 1000;
 
-    explicit GameAndTestTypeLessonListScreen(LessonListCategory lessonListCategory, QWidget* parent = nullptr);
     GameAndTestTypeLessonListScreen(
         LessonListCategory lessonListCategory, LessonListUseCases useCases, QWidget* parent = nullptr);
     ~GameAndTestTypeLessonListScreen() override;
@@ -43,11 +42,12 @@ private:
     void focusFirstRow();
 
     std::unique_ptr<GameAndTestTypeLessonListController> controller_;
-    QWidget* appBar_;
-    QToolButton* moreOptions_;
-    QMenu* menu_;
-    QStackedWidget* body_;
-    QLabel* message_;
-    QListWidget* rows_;
+    // Set in the constructor; null until then, since the event filter may run while it builds them.
+    QWidget* appBar_ = nullptr;
+    QToolButton* moreOptions_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QLabel* message_ = nullptr;
+    QListWidget* rows_ = nullptr;
     bool keyboardHandlerAttached_ = false;
 };

@@ -1,6 +1,6 @@
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,8 +1,10 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
+#include "app_services.h"
+
 #include "core/util/constant.h"
-#include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
 
@@ -37,10 +39,11 @@ QIcon searchIcon()
 }
 }
 
-LessonListScreen::LessonListScreen(bool navigatedFromSplash, QWidget* parent)
-    : LessonListScreen(ContentRefreshLink::withDownload(LessonListUseCases::standard(), this), navigatedFromSplash, parent)
+LessonListScreen::LessonListScreen(AppServices& services, bool navigatedFromSplash, QWidget* parent)
+    : LessonListScreen(
+          ContentRefreshLink::withDownload(LessonListUseCases::of(services.useCases()), this), navigatedFromSplash, parent)
 {
-    ContentRefreshLink::attach(*this);
+    ContentRefreshLink::attach(*this, ContentRefreshServices::of(services.useCases(), services.database()));
 }
 
 LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash, QWidget* parent)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AppServices;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,7 +19,8 @@ class QToolButton;
 class LessonListScreen final : public QWidget {
     Q_OBJECT
 public:
-    explicit LessonListScreen(bool navigatedFromSplash = false, QWidget* parent = nullptr);
+    // With the content refresh over the program's services.
+    explicit LessonListScreen(AppServices& services, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     LessonListScreen(LessonListUseCases useCases, bool navigatedFromSplash = false, QWidget* parent = nullptr);
     ~LessonListScreen() override;
 
@@ -40,14 +42,15 @@ private:
 
     bool navigatedFromSplash_;
     std::unique_ptr<LessonListController> controller_;
-    QWidget* appBar_;
-    QLineEdit* search_;
-    QLabel* courseLanguage_;
-    QLabel* userName_;
-    QToolButton* moreOptions_;
-    QMenu* menu_;
-    QStackedWidget* body_;
-    QListWidget* rows_;
-    QLabel* message_;
+    // Set in the constructor; null until then, since the event filter may run while it builds them.
+    QWidget* appBar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QLabel* courseLanguage_ = nullptr;
+    QLabel* userName_ = nullptr;
+    QToolButton* moreOptions_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QStackedWidget* body_ = nullptr;
+    QListWidget* rows_ = nullptr;
+    QLabel* message_ = nullptr;
     bool started_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
-#include "core/util/route_generator.h"
+#include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -55,9 +55,9 @@ void ColorChangingButton::frame()
                         : QStringLiteral("QPushButton { border: 2px solid grey; padding: 10px 24px; font-weight: bold; }"));
 }
 
-WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, QWidget* parent)
+WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, const UseCases& useCases, QWidget* parent)
     : QWidget(parent)
-    , controller_(std::make_unique<WelcomeToSublessonScreenController>(startsNewLesson))
+    , controller_(std::make_unique<WelcomeToSublessonScreenController>(startsNewLesson, useCases))
 {
     setObjectName(QStringLiteral("WelcomeToSubLEssonScreen"));
     // Keyboard and ear only: the screen takes no pointer input and stays out of the accessibility tree.

@@ -43,7 +43,7 @@ class WelcomeToSubLEssonScreen final : public QWidget {
 public:
     static constexpr int attachKeyboardDelayMs = 200;
 
-    explicit WelcomeToSubLEssonScreen(bool startsNewLesson, QWidget* parent = nullptr);
+    WelcomeToSubLEssonScreen(bool startsNewLesson, const UseCases& useCases, QWidget* parent = nullptr);
     ~WelcomeToSubLEssonScreen() override;
 
     WelcomeToSublessonScreenController& controller() const { return *controller_; }

@@ -3,7 +3,6 @@
 #include "core/database/sqlite_file.h"
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
-#include "core/util/internet_connectivity_dialog.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -20,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QPushButton>
 
 namespace {
 
@@ -77,7 +75,6 @@ class ContentRefreshTest : public ::testing::Test {
 public:
     ContentRefreshTest()
     {
-        HomeRemoteDatasource::closeInstance();
         Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
@@ -90,7 +87,6 @@ public:
     ~ContentRefreshTest() override
     {
         controller.reset();
-        HomeRemoteDatasource::closeInstance();
         Constants::resetSession();
         Audios::courseLanguage.clear();
     }
@@ -105,7 +101,8 @@ public:
 
     ContentRefreshServices services()
     {
-        return ContentRefreshServices {ServerRepository(h.api), std::make_shared<HomeRepository>(HomeRemoteDatasource::instance())};
+        // As the lesson list makes them, over the test's database object and the harness's client.
+        return ContentRefreshServices::of(UseCases(std::make_shared<HomeRepository>(*database), ServerRepository(h.api)), *database);
     }
 
     QString databasePath() const
@@ -143,7 +140,7 @@ public:
     // Earlier content of the course language: the seeded course and two recordings.
     void seedOldContent()
     {
-        writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+        writeCourse(*database, QStringLiteral("MR"));
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old recording");
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
     }
@@ -152,9 +149,10 @@ public:
     void startAfresh()
     {
         controller.reset();
-        HomeRemoteDatasource::closeInstance();
+        database.reset();
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(databasePath() + suffix);
+        database = std::make_unique<HomeRemoteDatasource>();
         controller = std::make_unique<ContentRefreshController>(services());
         connect();
         endings.clear();
@@ -184,6 +182,8 @@ public:
     }
 
     ServerHarness h;
+    // The UI thread's database object, over the file in the harness's fake platform folder.
+    std::unique_ptr<HomeRemoteDatasource> database = std::make_unique<HomeRemoteDatasource>();
     content_test::LogLines log;
     std::unique_ptr<ContentRefreshController> controller;
     QStringList phases;
@@ -234,6 +234,18 @@ TEST_F(ContentRefreshTest, AFullRefreshStoresTheCourseUnpacksTheMediaAndLoadsThe
     EXPECT_FALSE(controller->isRunning());
 }
 
+// The bodies are decoded and read by a worker, not by the reply handler in the UI thread: the
+// lesson model's own log lines (three null types in the fixture) come from another thread.
+TEST_F(ContentRefreshTest, TheServersBodiesAreDecodedAndReadOffTheUiThread)
+{
+    serveCourse(raw(mediaZip()));
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(log.lines().count(QStringLiteral("json is null in types")), 3);
+    EXPECT_EQ(log.workerLines().count(QStringLiteral("json is null in types")), 3);
+}
+
 TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)
 {
     const QByteArray zip = mediaZip();
@@ -273,15 +285,13 @@ TEST_F(ContentRefreshTest, WithoutAConnectionTheDialogOffersRetryWhichGoesOn)
     h.useRefusedServer();
 
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
-    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
-    EXPECT_EQ(h.fake.navigator.dialogStack(), QStringList {InternetConnectivityDialog::dialogName});
+    ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
+    EXPECT_EQ(h.fake.dialogs.openDialogs(), QStringList {Dialogs::internetConnectivityDialogName});
     EXPECT_NE(rowsOfMR(), importedRows());
 
     // The connection is back: Retry fetches again and the refresh goes on to the end.
     ServerSettings::setBaseUrlOverride(h.server.url());
-    auto* retry = h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("retry"));
-    ASSERT_NE(retry, nullptr);
-    retry->click();
+    h.fake.dialogs.answer(Dialogs::retryAnswer);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(endings, QStringList {"MR ok"});
     EXPECT_EQ(phases.mid(0, 3), (QStringList {"isFetchingLessonData", "failed", "isFetchingLessonData"}));
@@ -294,8 +304,8 @@ TEST_F(ContentRefreshTest, CloseOnTheConnectivityDialogEndsInTheFailedViewWithTh
     const QStringList before = rowsOfMR();
     h.useRefusedServer();
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
-    ASSERT_TRUE(waitUntil([&] { return h.fake.navigator.hasDialog(); }));
-    h.fake.navigator.dialogWidget()->findChild<QPushButton*>(QStringLiteral("close"))->click();
+    ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
+    h.fake.dialogs.answer(Dialogs::closeAnswer);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(endings, QStringList {"MR failed"});
     EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
@@ -326,6 +336,17 @@ TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent
                 t.serve(kLessonsPath, raw(lessons));
             },
             "Exception accur in fetching lesson list from server "},
+        {"the lessons are not JSON", [](ContentRefreshTest& t) { t.serve(kLessonsPath, raw("lessons")); },
+            "Exception accur in fetching lesson list from server Invalid JSON: "},
+        {"the lessons are not UTF-8",
+            [](ContentRefreshTest& t) {
+                QByteArray lessons = content_test::readFixture(QStringLiteral("content/lessons.json"));
+                lessons.replace("Home row", "Home\xC3\x28row");
+                t.serve(kLessonsPath, raw(lessons));
+            },
+            "Exception accur in fetching lesson list from server Invalid JSON: the text is not valid UTF-8"},
+        {"the reference data is not JSON", [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw("{\"characters\": [")); },
+            "Exception accur in fetching Other master data from server Invalid JSON: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,15 +2,10 @@
 
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/presentation/view/components/action_button.h"
-#include "home/presentation/view/components/change_course_language_dialog.h"
-#include "home/presentation/view/components/dubious_keys_dialog.h"
 #include "support/seeded_course.h"
-
-#include <QComboBox>
 
 namespace {
 
@@ -18,7 +13,7 @@ class LessonListControllerTest : public SeededCourseTest {
 protected:
     LessonListControllerTest()
     {
-        useCases = LessonListUseCases::standard();
+        useCases = LessonListUseCases::of(local.useCases());
         useCases.logoutUser = [this](const QObject*, std::function<void()> done) {
             local.platform.transcript.add(QStringLiteral("logout on server"));
             pendingLogout = std::move(done);
@@ -129,6 +124,7 @@ TEST_F(LessonListControllerTest, OpeningAFilteredRowUsesItsIndexInTheLoadedLesso
     controller->onRowActivated(0); // the welcome screen is on top now: refused
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("push")),
         QStringList {QStringLiteral("push ") + LessonListController::welcomeRouteName});
+    EXPECT_EQ(fake().navigator.topArguments().value(RouteArguments::startsNewLesson), QVariant(true));
     EXPECT_EQ(Constants::currentLessonIndex, 4);
     EXPECT_EQ(Constants::currentLessonTitle, QStringLiteral("5. Words"));
     EXPECT_EQ(serverIdsOf(Constants::subLessonList), QStringList {QStringLiteral("1051")});
@@ -139,6 +135,7 @@ TEST_F(LessonListControllerTest, AGameLessonOpensItsGameScreen)
     auto controller = started();
     controller->onRowActivated(2); // lesson 3: game g1, character falling
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("push")), QStringList {QStringLiteral("push CharacterFallingGame")});
+    EXPECT_EQ(fake().navigator.topArguments().value(RouteArguments::gameId), QVariant(QStringLiteral("g1")));
     EXPECT_EQ(Constants::currentLessonIndex, 2);
     EXPECT_TRUE(Constants::subLessonList.isEmpty());
 }
@@ -176,8 +173,9 @@ TEST_F(LessonListControllerTest, LogoutAfterYesEndsTheSessionEvenWhenTheServerFa
     auto controller = started();
     EXPECT_EQ(controller->state().userName, QStringLiteral("Asha"));
     controller->onPopupMenuItemSelected(QStringLiteral("Logout"));
-    ASSERT_TRUE(fake().navigator.hasDialog());
-    fake().navigator.closeDialog(QStringLiteral("Yes"));
+    ASSERT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::confirmationDialogName});
+    EXPECT_EQ(fake().dialogs.topText(), QStringLiteral("Are you sure, you want to logout"));
+    fake().dialogs.answer(QStringLiteral("Yes"));
     EXPECT_TRUE(controller->isLogoutBusy());
     controller->logoutFromServer();
     EXPECT_TRUE(log.contains(QStringLiteral("logout  user already busy")));
@@ -193,7 +191,7 @@ TEST_F(LessonListControllerTest, LogoutAnsweredNoKeepsTheLearnerSignedIn)
 {
     auto controller = started();
     controller->onPopupMenuItemSelected(QStringLiteral("Logout"));
-    fake().navigator.closeDialog(QStringLiteral("No"));
+    fake().dialogs.answer(QStringLiteral("No"));
     EXPECT_FALSE(pendingLogout);
     EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("replaceAll")).isEmpty());
 }
@@ -203,7 +201,8 @@ TEST_F(LessonListControllerTest, WithoutACourseLanguageTheMandatoryDialogAsksFor
     local.clearCourseLanguage();
     LessonListController controller(useCases);
     controller.init();
-    EXPECT_TRUE(fake().navigator.hasDialog());
+    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::courseLanguageDialogName});
+    EXPECT_EQ(fake().dialogs.topText(), QStringLiteral("mandatory"));
     EXPECT_FALSE(controller.state().isDataReady);
 }
 
@@ -214,17 +213,10 @@ TEST_F(LessonListControllerTest, WithoutPracticeLessonsOkayBringsBackAllLessonsA
     };
     auto controller = started();
     controller->onPopupMenuItemSelected(QStringLiteral("Practice lessons"));
-    EXPECT_EQ(fake().navigator.dialogStack(), QStringList {LessonListController::noLessonsDialogName});
+    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {LessonListController::noLessonsDialogName});
     EXPECT_TRUE(controller->state().isReadingLocalData) << "the spinner stays behind the dialog";
-    QWidget* dialog = fake().navigator.dialogWidget();
-    ASSERT_NE(dialog, nullptr);
-    ActionButton* okay = nullptr;
-    for (auto* button : dialog->findChildren<ActionButton*>())
-        if (button->text() == QLatin1String("OKAY"))
-            okay = button;
-    ASSERT_NE(okay, nullptr);
-    okay->click();
-    EXPECT_FALSE(fake().navigator.hasDialog());
+    fake().dialogs.answer(); // OKAY
+    EXPECT_FALSE(fake().dialogs.hasDialog());
     EXPECT_TRUE(controller->state().isDataReady);
     EXPECT_EQ(numbersOf(controller->state().displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
     EXPECT_EQ(controller->menuEntries().at(2), QStringLiteral("Practice lessons"));
@@ -236,17 +228,10 @@ TEST_F(LessonListControllerTest, TheLanguageChosenInTheMandatoryDialogIsShownAnd
     local.clearCourseLanguage();
     LessonListController controller(useCases);
     controller.init();
-    auto* dialog = qobject_cast<ChangeCourseLanguageDialog*>(fake().navigator.dialogWidget());
-    ASSERT_NE(dialog, nullptr);
-    QComboBox& languages = dialog->languages();
-    const int marathi = languages.findText(QStringLiteral("Marathi"));
-    ASSERT_GE(marathi, 0);
-    languages.setCurrentIndex(marathi);
-    emit languages.activated(marathi);
-    auto* ok = dialog->findChild<ActionButton*>(QStringLiteral("ok"));
-    ASSERT_NE(ok, nullptr);
-    ok->click();
-    EXPECT_EQ(LocalSfStorage().getCurrentCourseLanguage(), QStringLiteral("MR"));
+    ASSERT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::courseLanguageDialogName});
+    // The dialog stores the learner's choice (see the dialogs' tests) and tells it.
+    local.setCourseLanguage(QStringLiteral("MR"));
+    fake().dialogs.answer(QStringLiteral("MR"));
     EXPECT_EQ(controller.state().courseLanguageName, CommonFunctionUtil::getLanguageFromLanguageCode(QStringLiteral("MR")));
     EXPECT_TRUE(controller.state().isDataReady);
     EXPECT_EQ(numbersOf(controller.state().displayedLessons), (QStringList {"1", "2", "3", "4", "5"}));
@@ -263,7 +248,7 @@ TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
     } cases[] = {
         {"Sync Data Offline", {"import archive"}, false},
         {"Delete Account", {"open url " + ServerSettings::deleteAccountPage().toString()}, false},
-        {"Set Dubious Keys", {"dialog " + DubiousKeysDialog::dialogName}, true},
+        {"Set Dubious Keys", {"dialog " + Dialogs::dubiousKeysDialogName}, true},
         {"Edit Profile", {"push " + LessonListController::editProfileScreenName}, true},
         // Their screens are not part of the program yet.
         {"Your Progress", {}, false},
@@ -281,14 +266,38 @@ TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(controller->isMenuActionRunning(), c.keepsRowsSilent);
         // Closing what opened lets the rows speak again.
-        if (fake().navigator.hasDialog())
-            fake().navigator.closeDialog(QVariant());
+        if (fake().dialogs.hasDialog())
+            fake().dialogs.answer();
         else if (c.keepsRowsSilent)
             fake().navigator.pop(QVariant());
         EXPECT_FALSE(controller->isMenuActionRunning());
         fake().transcript.clear();
     }
     EXPECT_EQ(fake().navigator.routeStack(), QStringList {RouteNames::lessonList});
+}
+
+TEST_F(LessonListControllerTest, TheCourseLanguageCanBeChangedOrLeftAndTheThemeDialogOpens)
+{
+    auto controller = started();
+    controller->onPopupMenuItemSelected(QStringLiteral("Accessibility Option"));
+    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::themeDialogName});
+    EXPECT_FALSE(controller->isMenuActionRunning()) << "the theme dialog does not hold the rows";
+    fake().dialogs.answer();
+
+    controller->onPopupMenuItemSelected(QStringLiteral("Change Course Language"));
+    ASSERT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::courseLanguageDialogName});
+    EXPECT_EQ(fake().dialogs.topText(), QStringLiteral("optional"));
+    EXPECT_TRUE(controller->isMenuActionRunning());
+    fake().dialogs.answer(QString()); // CANCEL
+    EXPECT_FALSE(controller->isMenuActionRunning());
+    EXPECT_EQ(controller->state().courseLanguageName, CommonFunctionUtil::getLanguageFromLanguageCode(QStringLiteral("MR")));
+
+    controller->onPopupMenuItemSelected(QStringLiteral("Change Course Language"));
+    local.setCourseLanguage(QStringLiteral("HI"));
+    fake().dialogs.answer(QStringLiteral("HI"));
+    EXPECT_EQ(controller->state().courseLanguageName, CommonFunctionUtil::getLanguageFromLanguageCode(QStringLiteral("HI")));
+    EXPECT_TRUE(controller->state().displayedLessons.first().name.endsWith(QStringLiteral("[HI]")))
+        << "the chosen language's lessons";
 }
 
 TEST_F(LessonListControllerTest, ADeleteAccountPageThatIsNotAcceptedIsNotOpened)

@@ -5,9 +5,9 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
+#include "home/presentation/view/route_generator.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
+#include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
 #include "home/presentation/view/base_screens/key_strokes_screen.h"
@@ -202,7 +203,7 @@ TEST_F(LessonKeysTest, theGamesListReturningGivesTheKeyboardBackAfterASecondAndR
 
 TEST_F(LessonKeysTest, helpKeysTakeTheKeyboardAndTheReturnGivesItBackAtOneSecondAndRepeatsAtTwo)
 {
-    RealScreens screens(fake().platform);
+    RealScreens screens(fake().platform, local.services());
     // The lesson screen itself is not needed here: an empty page stands under the help keys.
     screens.navigator().pushScreen(QStringLiteral("lesson"), [] { return std::make_unique<QWidget>(); }, nullptr, {});
     subTaskInstructionAudio = QStringLiteral("st.mp3");

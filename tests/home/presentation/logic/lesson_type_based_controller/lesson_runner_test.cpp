@@ -1,7 +1,7 @@
 #include "core/util/input_flags.h"
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
-#include "core/util/route_generator.h"
+#include "core/util/route_names.h"
 
 #include <QDir>
 #include <QFile>

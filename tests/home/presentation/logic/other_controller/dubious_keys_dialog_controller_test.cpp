@@ -1,5 +1,6 @@
 #include "home/presentation/logic/other_controller/dubious_keys_dialog_controller.h"
 
+#include "app_services.h"
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/fakes.h"
@@ -19,12 +20,13 @@ protected:
     // A controller that counts the requests to close its dialog.
     std::unique_ptr<DubiousKeysDialogController> controller()
     {
-        auto c = std::make_unique<DubiousKeysDialogController>(DubiousKeysDialogController::newSetDubiousKeysOnLocalUseCase());
+        auto c = std::make_unique<DubiousKeysDialogController>(services.useCases().setDubiousKeysOnLocal);
         QObject::connect(c.get(), &DubiousKeysDialogController::closeRequested, [this] { ++closeRequests; });
         return c;
     }
 
     FakePlatform fp;
+    AppServices services;
     int closeRequests = 0;
     Log::Sink previousSink_;
 };

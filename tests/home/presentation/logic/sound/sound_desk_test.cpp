@@ -278,3 +278,26 @@ TEST_F(SoundDeskTest, aSubTaskGetsTheExpectedCharactersRecordingAndTheRightAndWr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SoundDeskTest, suspendingHandsBackOnlyWhatCarriedTheLessonAndNothingCompletesMeanwhile)
+{
+    const QString folder = recording(QStringLiteral("a.mp3"));
+    AudioPlayer* carriedPlayer = desk.createPlayer();
+    AudioPlayer* instructionPlayer = desk.createPlayer();
+    QStringList ran;
+    desk.playFile(carriedPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the success"); }, true);
+    desk.playFile(instructionPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the instruction"); });
+    desk.speak(lesson(QStringLiteral("carried"), true), [&] { ran << QStringLiteral("after the speech"); });
+    fake.scheduler.advance(100);
+    const SoundDesk::Step suspended = desk.suspend();
+    fake.scheduler.advance(60'000);
+    EXPECT_TRUE(ran.isEmpty());
+    ASSERT_TRUE(bool(suspended));
+    suspended();
+    EXPECT_EQ(ran, (QStringList {QStringLiteral("after the success"), QStringLiteral("after the speech")}));
+    EXPECT_FALSE(bool(desk.suspend())) << "nothing is handed back twice";
+}
+
+} // namespace

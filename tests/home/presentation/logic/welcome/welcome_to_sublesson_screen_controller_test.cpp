@@ -2,12 +2,13 @@
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
-#include "core/util/accessibility.h"
+#include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_list_of_lesson_type_object_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
+#include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/route_generator.h"
 #include "support/seeded_course.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(WelcomeControllerTest, TuneThenInstructionThenPromptThenEnterOpensTheLessonScreenOnce)
 {
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     EXPECT_EQ(inProgressRows(QStringLiteral("1051")), 1) << "the start is recorded";
     EXPECT_EQ(fake().transcript.take(), QStringList {QStringLiteral("play ") + tune});
@@ -109,7 +110,7 @@ TEST_F(WelcomeControllerTest, AMissingInstructionRecordingIsSpokenAndThePercenta
     // Lesson 101, second sub-lesson: the first counts as done.
     Constants::subLessonList = FetchSubLessonListUsecase(HomeRepository(db())).call(QStringLiteral("MR"), QStringLiteral("101"));
     Constants::currentSubLessonIndex = 1;
-    WelcomeToSublessonScreenController controller(false);
+    WelcomeToSublessonScreenController controller(false, local.useCases());
     controller.init();
     fake().transcript.clear();
     fake().scheduler.advance(1300);
@@ -127,7 +128,7 @@ TEST_F(WelcomeControllerTest, AMissingInstructionRecordingIsSpokenAndThePercenta
 TEST_F(WelcomeControllerTest, AnIndexOutsideTheListGoesBackToTheLessonList)
 {
     Constants::currentSubLessonIndex = 7;
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     EXPECT_EQ(fake().transcript.take(), QStringList {QStringLiteral("popUntil ") + RouteNames::lessonList});
     fake().scheduler.advance(5000);
@@ -137,7 +138,7 @@ TEST_F(WelcomeControllerTest, AnIndexOutsideTheListGoesBackToTheLessonList)
 TEST_F(WelcomeControllerTest, LeavingReleasesEveryPlayerIncludingTheTune)
 {
     {
-        WelcomeToSublessonScreenController controller(true);
+        WelcomeToSublessonScreenController controller(true, local.useCases());
         controller.init();
         EXPECT_EQ(fake().audio.livePlayers(), 4);
     }
@@ -152,7 +153,7 @@ TEST_F(WelcomeControllerTest, AStartingLessonResetsTheScoresAndANextSubLessonKee
     for (const bool startsNewLesson : {false, true}) {
         Constants::testMarksObtained = 3;
         Constants::practiceTotalMarks = 4;
-        WelcomeToSublessonScreenController controller(startsNewLesson);
+        WelcomeToSublessonScreenController controller(startsNewLesson, local.useCases());
         controller.init();
         EXPECT_EQ(Constants::testMarksObtained, startsNewLesson ? 0 : 3);
         EXPECT_EQ(Constants::practiceTotalMarks, startsNewLesson ? 0 : 4);
@@ -165,7 +166,7 @@ TEST_F(WelcomeControllerTest, AKeyAcquaintanceSubLessonMovesOnByItselfAndIgnores
     Constants::currentSubLessonIndex = 0;
     const QString keyInstruction = writeFile(Constants::getSublessonInstructionsFilePath(),
         Constants::subLessonList.at(0).instructionAudio);
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     EXPECT_TRUE(controller.autoAdvance());
     EXPECT_TRUE(controller.doublePressDisabled());
@@ -182,7 +183,7 @@ TEST_F(WelcomeControllerTest, AKeyAcquaintanceSubLessonMovesOnByItselfAndIgnores
 
 TEST_F(WelcomeControllerTest, F6PlaysTheInstructionAgainAndItsPromptFollows)
 {
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     fake().scheduler.advance(1300 + 1000 + 1000);
     fake().transcript.clear();
@@ -194,7 +195,7 @@ TEST_F(WelcomeControllerTest, F6PlaysTheInstructionAgainAndItsPromptFollows)
 
 TEST_F(WelcomeControllerTest, ADoubleF4InsideTheWindowLeavesForTheLessonList)
 {
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     fake().scheduler.advance(1300 + 1000 + 1000);
     fake().transcript.clear();
@@ -210,7 +211,7 @@ TEST_F(WelcomeControllerTest, ADoubleF4InsideTheWindowLeavesForTheLessonList)
 
 TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactRequestOnce)
 {
-    const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
+    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
     auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
     ASSERT_TRUE(screen);
     KeyboardHub& keyboard = *Platform::current().keyboard;
@@ -262,7 +263,7 @@ TEST_F(WelcomeControllerTest, TheRowHintOfAKeyAcquaintanceFollowsTheStoredRowsAn
         const QStringList backslash = Constants::dubiousKeyBackslashInstructionText;
         if (c.emptyBackslashList)
             Constants::dubiousKeyBackslashInstructionText.clear();
-        WelcomeToSublessonScreenController controller(true);
+        WelcomeToSublessonScreenController controller(true, local.useCases());
         controller.init();
         const QString instruction = Constants::subLessonList.at(0).instruction;
         const QString hint = QString::fromLatin1(c.hint);
@@ -283,7 +284,7 @@ TEST_F(WelcomeControllerTest, AChosenHintPlaysAfterTheInstructionAndBeforeTheAut
     const QString keyInstruction
         = writeFile(Constants::getSublessonInstructionsFilePath(), Constants::subLessonList.at(0).instructionAudio);
     const QString hint = writeFile(Constants::getDubiousInsAudioFilePath(), QStringLiteral("del1.mp3"));
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     controller.init();
     fake().scheduler.advance(1300 + 1000 + 1000);
     EXPECT_EQ(fake().transcript.take(),
@@ -296,7 +297,7 @@ TEST_F(WelcomeControllerTest, AChosenHintPlaysAfterTheInstructionAndBeforeTheAut
 
 TEST_F(WelcomeControllerTest, F1OpensTheHelpKeysWithoutTheKeyboardAndTheInstructionStops)
 {
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     listen(controller);
     controller.init();
     fake().scheduler.advance(1300 + 500); // the instruction is playing
@@ -319,7 +320,7 @@ TEST_F(WelcomeControllerTest, ShiftF2SkipsAPracticeSubLessonButNotATest)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lessonId);
         openSubLesson(c.lessonId, c.index);
-        WelcomeToSublessonScreenController controller(true);
+        WelcomeToSublessonScreenController controller(true, local.useCases());
         controller.init();
         fake().scheduler.advance(1300);
         fake().transcript.clear();
@@ -332,7 +333,7 @@ TEST_F(WelcomeControllerTest, ShiftF2SkipsAPracticeSubLessonButNotATest)
 
 TEST_F(WelcomeControllerTest, F10OpensTheGamesListAndItsReturnPlaysTheInstructionAgain)
 {
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     listen(controller);
     controller.init();
     fake().scheduler.advance(1300 + 1000 + 1000);
@@ -349,7 +350,7 @@ TEST_F(WelcomeControllerTest, F10OpensTheGamesListAndItsReturnPlaysTheInstructio
 TEST_F(WelcomeControllerTest, DuringTheAutomaticAdvanceNoShortcutActs)
 {
     openSubLesson("101", 0);
-    WelcomeToSublessonScreenController controller(true);
+    WelcomeToSublessonScreenController controller(true, local.useCases());
     listen(controller);
     controller.init();
     fake().scheduler.advance(1300);
@@ -362,7 +363,7 @@ TEST_F(WelcomeControllerTest, DuringTheAutomaticAdvanceNoShortcutActs)
 
 TEST_F(WelcomeControllerTest, TheStartButtonIsARealButtonAndReachingItByTabPlaysThePrompt)
 {
-    const auto page = RouteGenerator::welcomeToSubLessonScreen(true);
+    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
     auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
     ASSERT_NE(screen, nullptr);
     screen->resize(800, 600);

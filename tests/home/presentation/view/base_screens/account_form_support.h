@@ -1,21 +1,25 @@
 #pragma once
 
-#include "core/util/alert_dialog.h"
-#include "core/util/announced_field.h"
 #include "home/presentation/logic/other_controller/account_use_cases.h"
+#include "home/presentation/view/common/alert_dialog.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
+#include "support/real_dialogs.h"
 #include "support/server_harness.h"
 
 #include <QJsonDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
+// The harness of the account forms: their alerts are the real dialogs, built on the fake navigator.
+struct AccountHarness : ServerHarness {
+    RealDialogs realDialogs {fake.platform, useCases};
+};
+
 // The account forms over the harness's client and the real session store.
 inline AccountUseCases accountUseCases(ServerHarness& h)
 {
-    AccountUseCases useCases = AccountUseCases::standard();
-    useCases.server = ServerRepository(h.api);
-    return useCases;
+    return AccountUseCases::of(h.useCases);
 }
 
 inline ShowAlertDialog* openAlert(ServerHarness& h)

@@ -98,7 +98,7 @@ TEST(AccountForms, TabGoesThroughTheFieldsAndButtonsInReadingOrderAndShiftTabBac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
-        ServerHarness h;
+        AccountHarness h;
         std::unique_ptr<QWidget> form = c.make(h);
         form->resize(1280, 720);
         form->show();

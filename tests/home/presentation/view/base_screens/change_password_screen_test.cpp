@@ -16,7 +16,7 @@ const char* longPinMessage = "The password must be at least 8 characters long. I
                              "uppercase letter. Please choose your password accordingly.";
 
 struct ChangeFixture {
-    ServerHarness h;
+    AccountHarness h;
     LogCapture log;
     ChangePasswordScreen screen {accountUseCases(h)};
 

@@ -2,8 +2,8 @@
 
 #include "account_form_support.h"
 #include "core/util/key_code.h"
-#include "core/util/show_progress_dialog.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/view/common/show_progress_dialog.h"
 #include "home/presentation/view/components/date_of_birth_dropdown.h"
 #include "home/presentation/view/components/gender_dropdown.h"
 #include "home/presentation/view/components/state_dropdown.h"
@@ -22,7 +22,7 @@ const char* storedUser = R"json({"data":{"user":{"id":7,"name":"Asha","mobile":"
     "latitude":18.5,"longitude":"73.8","topics":[]}}})json";
 
 struct ProfileFixture {
-    ServerHarness h;
+    AccountHarness h;
     LogCapture log;
     int reloads = 0;
     std::unique_ptr<EditProfileScreen> screen;

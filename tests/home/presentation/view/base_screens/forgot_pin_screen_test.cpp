@@ -11,7 +11,7 @@ namespace {
 const QString forgotPath = QStringLiteral("/api/v2/sessions/forgot_password");
 
 struct ForgotFixture {
-    ServerHarness h;
+    AccountHarness h;
     LogCapture log;
     ForgotPinScreen screen {accountUseCases(h)};
 

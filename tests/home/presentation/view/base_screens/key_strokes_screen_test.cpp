@@ -2,10 +2,10 @@
 
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
-#include "core/util/accessibility.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,9 @@ struct KeyStroke {
     QString course = QStringLiteral("MR");
 };
 
-// Writes the rows into the shared database, in this order.
-void seed(const QList<KeyStroke>& rows)
+// Writes the rows into the database, in this order.
+void seed(HomeRemoteDatasource& database, const QList<KeyStroke>& rows)
 {
-    auto& database = HomeRemoteDatasource::instance();
     const auto& table = database.otherMasterKeyStrokesTable();
     for (const KeyStroke& r : rows) {
         OtherMasterKeyStrokesTableCompanion c;
@@ -61,7 +60,6 @@ class KeyStrokesScreenTest : public ::testing::Test {
 protected:
     KeyStrokesScreenTest()
     {
-        HomeRemoteDatasource::closeInstance();
         previousSink_ = Log::setSink([this](const QString& line) { logLines << line; });
         fp.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
         keyFolder = KeyStrokesController::getPathForKeyAudio();
@@ -69,11 +67,9 @@ protected:
         QDir().mkpath(keyFolder);
         QDir().mkpath(descriptionFolder);
     }
-    ~KeyStrokesScreenTest() override
-    {
-        HomeRemoteDatasource::closeInstance();
-        Log::setSink(previousSink_);
-    }
+    ~KeyStrokesScreenTest() override { Log::setSink(previousSink_); }
+
+    void seed(const QList<KeyStroke>& rows) { ::seed(database, rows); }
 
     static void writeRecording(const QString& path)
     {
@@ -93,6 +89,8 @@ protected:
     }
 
     FakePlatform fp;
+    HomeRemoteDatasource database;
+    const FetchKeyStrokesDataUsecase fetchKeyStrokes {HomeRepository(database)};
     QString keyFolder;
     QString descriptionFolder;
     QStringList logLines;
@@ -104,9 +102,10 @@ TEST_F(KeyStrokesScreenTest, ReadsTheRowsOfTheCourseLanguageWithTheInstructionRo
     seed({{QStringLiteral("F1"), QStringLiteral("F1 does this")}, {QStringLiteral("F9"), QStringLiteral("Hindi only"), {}, {}, QStringLiteral("HI")},
         {QStringLiteral("Instruction"), QStringLiteral("Instruction does this")}, {QStringLiteral("F2"), QStringLiteral("F2 does this")}});
 
-    KeyStrokesScreen screen({});
+    KeyStrokesScreen screen({}, fetchKeyStrokes);
     EXPECT_EQ(screen.shownPage(), QStringLiteral("list"));
-    EXPECT_EQ(keysOf(screen.controller().viewState().keyStrokes),
+    ASSERT_TRUE(screen.controller().viewState().keyStrokes.has_value());
+    EXPECT_EQ(keysOf(*screen.controller().viewState().keyStrokes),
         (QStringList {QStringLiteral("F1"), QStringLiteral("Instruction"), QStringLiteral("F2")}))
         << "the view state keeps the table order";
     QStringList shown;
@@ -120,7 +119,7 @@ TEST_F(KeyStrokesScreenTest, EveryInstructionRowGoesBeforeTheOnesFoundEarlier)
 {
     seed({{QStringLiteral("F1"), {}}, {QStringLiteral("Instruction"), QStringLiteral("A")},
         {QStringLiteral(" INSTRUCTION "), QStringLiteral("B")}, {QStringLiteral("F2"), {}}});
-    KeyStrokesScreen screen({});
+    KeyStrokesScreen screen({}, fetchKeyStrokes);
     QStringList order;
     for (const auto& r : screen.controller().keyStrokes())
         order << r.key.trimmed() + r.description;
@@ -134,7 +133,7 @@ TEST_F(KeyStrokesScreenTest, ShowsWhatTheLoadingCameTo)
     {
         SCOPED_TRACE("no course language");
         fp.preferences.remove(LocalSfStorage::currentCourseLanguageKey);
-        KeyStrokesScreen screen({});
+        KeyStrokesScreen screen({}, fetchKeyStrokes);
         EXPECT_EQ(screen.shownPage(), QStringLiteral("loading"));
         EXPECT_TRUE(logLines.contains(QStringLiteral("Current Lang id is null in fetchKeyStrokesData in key strokes controller")));
         screen.controller().fetchKeyStrokesData();
@@ -143,7 +142,7 @@ TEST_F(KeyStrokesScreenTest, ShowsWhatTheLoadingCameTo)
     fp.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("MR"));
     {
         SCOPED_TRACE("no rows of the course");
-        KeyStrokesScreen screen({});
+        KeyStrokesScreen screen({}, fetchKeyStrokes);
         EXPECT_EQ(screen.shownPage(), QStringLiteral("empty"));
     }
     {
@@ -169,7 +168,7 @@ TEST_F(KeyStrokesScreenTest, SpeaksEachFocusedEntryKeyFirstThenDescription)
     seed({{QStringLiteral("Instruction"), QStringLiteral("How to use"), QStringLiteral("ins_key.mp3"), QStringLiteral("ins_desc.mp3")},
         {QStringLiteral("F1"), QStringLiteral("Help keys"), QStringLiteral("null"), QStringLiteral("f1_desc.mp3")},
         {QStringLiteral("F2"), QStringLiteral("Skip"), QStringLiteral("f2_key.mp3"), QStringLiteral("missing.mp3")}});
-    KeyStrokesScreen screen({});
+    KeyStrokesScreen screen({}, fetchKeyStrokes);
     fp.scheduler.advance(499);
     EXPECT_TRUE(fp.transcript.lines().isEmpty());
     fp.scheduler.advance(1);
@@ -199,7 +198,7 @@ TEST_F(KeyStrokesScreenTest, AFocusChangeCancelsWhatThePreviousEntryStarted)
     seed({{QStringLiteral("K0"), QStringLiteral("first"), QStringLiteral("null"), QStringLiteral("d0.mp3")},
         {QStringLiteral("K1"), QStringLiteral("second"), QStringLiteral("k1.mp3"), QStringLiteral("d1.mp3")},
         {QStringLiteral("K2"), QStringLiteral("third"), QStringLiteral("k2.mp3"), QStringLiteral("d2.mp3")}});
-    KeyStrokesScreen screen({});
+    KeyStrokesScreen screen({}, fetchKeyStrokes);
     fp.scheduler.advance(500 + 300);
     screen.list().setCurrentRow(1); // while K0 is being spoken
     emit fp.speech.utteranceEnded(); // a speech service that still reports the stopped utterance's end
@@ -216,7 +215,7 @@ TEST_F(KeyStrokesScreenTest, AFocusChangeCancelsWhatThePreviousEntryStarted)
 TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
 {
     seed({{QStringLiteral("F1"), QStringLiteral("Help")}, {QStringLiteral("F2"), QStringLiteral("Skip")}});
-    KeyStrokesScreen screen({});
+    KeyStrokesScreen screen({}, fetchKeyStrokes);
     screen.resize(600, 400);
     screen.show();
     fp.scheduler.advance(5000);
@@ -245,10 +244,10 @@ TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpene
         SCOPED_TRACE(c.name);
         logLines.clear();
         int returned = 0;
-        KeyStrokesScreen::open([] {});
+        KeyStrokesScreen::open([] {}, fetchKeyStrokes);
         fp.transcript.clear();
         {
-            KeyStrokesScreen screen([&] { ++returned; });
+            KeyStrokesScreen screen([&] { ++returned; }, fetchKeyStrokes);
             EXPECT_TRUE(screen.keyboardHandlerAttached());
             fp.scheduler.advance(5000);
             fp.transcript.clear();

@@ -1,9 +1,11 @@
+#include "app_services.h"
+#include "core/util/route_names.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 
 #include "account_form_support.h"
-#include "core/util/route_generator.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/view/components/pin_field.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,7 @@ namespace {
 const QString loginPath = QStringLiteral("/api/v2/sessions/login");
 
 struct LoginFixture {
-    ServerHarness h;
+    AccountHarness h;
     LogCapture log;
     LoginScreen screen {accountUseCases(h)};
 
@@ -41,8 +43,9 @@ struct LoginFixture {
 
 TEST(LoginScreen, TheLoginRouteShowsTheLoginFormWithTheUserNameFocused)
 {
-    ServerHarness h;
-    std::unique_ptr<QWidget> route = RouteGenerator::generateRoute(RouteNames::login);
+    AccountHarness h;
+    AppServices services;
+    std::unique_ptr<QWidget> route = RouteGenerator(services).generateRoute(RouteNames::login);
     auto* login = qobject_cast<LoginScreen*>(route.get());
     ASSERT_NE(login, nullptr);
     login->show();

@@ -82,7 +82,7 @@ TEST(SignUpScreen1, ChecksNameEmailAndGenderInOrderAndFocusesTheFailingField)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ServerHarness h;
+        AccountHarness h;
         SignUpScreen1 page(accountUseCases(h));
         page.show();
         typeInto(&page.nameField(), QString::fromUtf8(c.name));
@@ -103,7 +103,7 @@ TEST(SignUpScreen1, ChecksNameEmailAndGenderInOrderAndFocusesTheFailingField)
 
 TEST(SignUpScreen1, ValidAnswersOpenPageTwoAndTheMobileTakesTenDigitsOnly)
 {
-    ServerHarness h;
+    AccountHarness h;
     SignUpScreen1 page(accountUseCases(h));
     page.show();
     typeInto(&page.nameField(), QStringLiteral("Asha"));
@@ -119,7 +119,7 @@ TEST(SignUpScreen1, ValidAnswersOpenPageTwoAndTheMobileTakesTenDigitsOnly)
 
 TEST(SignUpScreen1, ArrowsInTheNameFieldSpeakItsCharacters)
 {
-    ServerHarness h;
+    AccountHarness h;
     SignUpScreen1 page(accountUseCases(h));
     page.show();
     typeInto(&page.nameField(), QStringLiteral("Om"));
@@ -131,7 +131,7 @@ TEST(SignUpScreen1, ArrowsInTheNameFieldSpeakItsCharacters)
 
 TEST(SignUpScreen2, TheUserNameIsCheckedOncePerPauseAndSuggestionsAreShown)
 {
-    ServerHarness h;
+    AccountHarness h;
     // "asha" is taken; any other name is free.
     h.server.respond(QStringLiteral("GET"), checkPath, [](const LoopbackServer::Request& r) {
         const bool taken = r.json[QStringLiteral("user")][QStringLiteral("username")].toString() == QStringLiteral("asha");
@@ -164,7 +164,7 @@ TEST(SignUpScreen2, TheUserNameIsCheckedOncePerPauseAndSuggestionsAreShown)
 
 TEST(SignUpScreen2, APendingCheckAndALateAnswerAreDroppedWithThePage)
 {
-    ServerHarness h;
+    AccountHarness h;
     h.server.answer(QStringLiteral("GET"), checkPath,
         Answer::held(Answer::json(jsonOf(R"({"data":{"suggestions":["a1"]}})"))));
     {
@@ -201,7 +201,7 @@ TEST(SignUpScreen2, ChecksTheAnswersInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ServerHarness h;
+        AccountHarness h;
         PageTwo p(h);
         p.fill(QString::fromUtf8(c.userName), QString::fromUtf8(c.pin), QString::fromUtf8(c.confirmation),
             c.pickDate ? QStringLiteral("07") : QString(), QStringLiteral("Mar"), QStringLiteral("1990"), p.firstState());
@@ -216,7 +216,7 @@ TEST(SignUpScreen2, ChecksTheAnswersInOrder)
 
 TEST(SignUpScreen2, ASignUpRegistersLogsInWithTheCheckedTextsAndLeadsToTheLessonList)
 {
-    ServerHarness h;
+    AccountHarness h;
     h.server.setFallback([](const auto&) { return Answer::json(jsonOf(R"({"data":{"suggestions":[]}})")); });
     h.server.answer(QStringLiteral("POST"), usersPath, Answer::json(jsonOf(R"({"data":{"user":{"id":9,"name":"Asha","topics":[]}}})")));
     h.server.answer(QStringLiteral("POST"), loginPath,
@@ -266,7 +266,7 @@ TEST(SignUpScreen2, ServerFailuresShowTheirMessageAndAllowAnotherTry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ServerHarness h;
+        AccountHarness h;
         h.server.setFallback([](const auto&) { return Answer::json(jsonOf(R"({"data":{"suggestions":[]}})")); });
         h.server.answer(QStringLiteral("POST"), usersPath, c.signUp);
         h.server.answer(QStringLiteral("POST"), loginPath, c.login);
@@ -286,7 +286,7 @@ TEST(SignUpScreen2, ServerFailuresShowTheirMessageAndAllowAnotherTry)
 
 TEST(SignUpScreen2, PinArrowsSayStarUntilShownAndTheTogglesAreSilent)
 {
-    ServerHarness h;
+    AccountHarness h;
     PageTwo p(h);
     QLineEdit& confirm = p.page.confirmPinField().edit();
     typeInto(&confirm, QStringLiteral("Ab"));
@@ -304,7 +304,7 @@ TEST(SignUpScreen2, PinArrowsSayStarUntilShownAndTheTogglesAreSilent)
 
 TEST(AccountForms, ASignedUpLearnerLogsInWithTheSameUserNameAndPin)
 {
-    ServerHarness h;
+    AccountHarness h;
     // A tiny account server: registration remembers the name and PIN, the login accepts only those.
     QHash<QString, QString> accounts;
     h.server.setFallback([](const auto&) { return Answer::json(jsonOf(R"({"data":{"suggestions":[]}})")); });

@@ -25,7 +25,7 @@ TEST_F(SplashScreenTest, PlaysTheCoursesTuneLoadsItsSoundsAndMovesOn)
     tune.write("ID3");
     tune.close();
 
-    SplashScreen splash;
+    SplashScreen splash(SplashUseCases::of(local.useCases()));
     EXPECT_EQ(Constants::userSignsUpSound, QStringLiteral("signup.mp3"));
     EXPECT_EQ(Constants::listOfSoundPlayedAfterPoorAttemptLesson,
         (QStringList {QStringLiteral("poor1.mp3"), QStringLiteral("poor2.mp3")}));
@@ -38,7 +38,7 @@ TEST_F(SplashScreenTest, PlaysTheCoursesTuneLoadsItsSoundsAndMovesOn)
 TEST_F(SplashScreenTest, ShowsTheNameAndThePartnersAndTakesNoInput)
 {
     local.clearCourseLanguage();
-    SplashScreen splash;
+    SplashScreen splash(SplashUseCases::of(local.useCases()));
     splash.resize(1280, 720);
     splash.show();
     EXPECT_EQ(splash.findChild<QLabel*>(QStringLiteral("name"))->text(), QStringLiteral("Korumbela"));
@@ -70,7 +70,7 @@ TEST_F(SplashScreenTest, TheLogoIsCentredAndThePartnersSitSideBySideWithTheirCap
         window.resize(opening);
         window.show();
         QCoreApplication::processEvents();
-        auto* splash = new SplashScreen;
+        auto* splash = new SplashScreen(SplashUseCases::of(local.useCases()));
         window.setCurrentIndex(window.addWidget(splash));
         ASSERT_EQ(splash->size(), opening);
 

@@ -1,7 +1,9 @@
-#include "core/util/announced_field.h"
+#include "app_services.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/change_course_language_dialog.h"
+#include "home/presentation/view/navigator_dialogs.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,8 @@ class ChangeCourseLanguageDialogTest : public ::testing::Test {
 protected:
     ChangeCourseLanguageDialog* open(bool isMandatory)
     {
-        ChangeCourseLanguageDialog::open(fake.navigator, isMandatory, &lessonList,
-            [this](const QString& code) { result = code; });
+        // As the lesson list opens it: through the dialogs port.
+        dialogs.chooseCourseLanguage(isMandatory, &lessonList, [this](const QString& code) { result = code; });
         return qobject_cast<ChangeCourseLanguageDialog*>(fake.navigator.dialogWidget());
     }
     void choose(ChangeCourseLanguageDialog& dialog, const QString& label)
@@ -38,6 +40,8 @@ protected:
     }
 
     FakePlatform fake;
+    AppServices services;
+    NavigatorDialogs dialogs {fake.navigator, services.useCases(), nullptr};
     QObject lessonList;
     std::optional<QString> result;
 };

@@ -1,5 +1,8 @@
 #include "home/presentation/view/components/dubious_keys_dialog.h"
 
+#include "app_services.h"
+#include "home/presentation/view/navigator_dialogs.h"
+
 #include "core/platform/log.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/fakes.h"
@@ -7,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include "core/util/announced_field.h"
+#include "home/presentation/view/common/announced_field.h"
 #include <QPushButton>
 #include <QTest>
 
@@ -21,7 +24,7 @@ protected:
     // Opens the dialog as the lesson lists do and shows it.
     DubiousKeysDialog* shownDialog()
     {
-        DubiousKeysDialog::open(fp.navigator, nullptr, [this] { fp.transcript.add(QStringLiteral("closed")); });
+        dialogs.openDubiousKeys(nullptr, [this] { fp.transcript.add(QStringLiteral("closed")); });
         auto* dialog = qobject_cast<DubiousKeysDialog*>(fp.navigator.dialogWidget());
         if (dialog)
             dialog->show();
@@ -29,6 +32,8 @@ protected:
     }
 
     FakePlatform fp;
+    AppServices services;
+    NavigatorDialogs dialogs {fp.navigator, services.useCases(), nullptr};
     Log::Sink previousSink_;
 };
 

@@ -1,6 +1,6 @@
-#include "core/util/accessibility.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/components/font_color_theme_dialog.h"
 #include "my_app.h"
 #include "support/fakes.h"

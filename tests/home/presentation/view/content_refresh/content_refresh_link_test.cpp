@@ -1,14 +1,17 @@
+#include "core/util/route_names.h"
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
+
+#include "app_services.h"
 
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/route_generator.h"
 #include "support/content_archive_fixture.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
@@ -39,7 +42,6 @@ class ContentRefreshLinkTest : public ::testing::Test {
 protected:
     ContentRefreshLinkTest()
     {
-        HomeRemoteDatasource::closeInstance();
         Constants::resetSession();
         Audios::courseLanguage.clear();
         LocalSfStorage(h.fake.preferences, h.fake.secrets).changeCourseLanguage(QStringLiteral("MR"));
@@ -53,7 +55,6 @@ protected:
     ~ContentRefreshLinkTest() override
     {
         screen.reset();
-        HomeRemoteDatasource::closeInstance();
         Constants::resetSession();
         Audios::courseLanguage.clear();
     }
@@ -65,7 +66,7 @@ protected:
 
     void open()
     {
-        screen = std::make_unique<LessonListScreen>(false);
+        screen = std::make_unique<LessonListScreen>(services, false);
         screen->resize(800, 600);
         screen->show();
     }
@@ -73,6 +74,8 @@ protected:
     bool listShown() const { return screen->rows().parentWidget()->isVisible() && screen->rows().count() > 0; }
 
     ServerHarness h;
+    // The program's services, over the harness's fake platform and its server.
+    AppServices services;
     content_test::LogLines log;
     std::unique_ptr<LessonListScreen> screen;
 };
@@ -98,7 +101,7 @@ TEST_F(ContentRefreshLinkTest, ACourseLanguageWithoutLessonsIsRefreshedAndTheLis
 
 TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheSharedListsAreLoaded)
 {
-    writeCourse(HomeRemoteDatasource::instance(), QStringLiteral("MR"));
+    writeCourse(services.database(), QStringLiteral("MR"));
     open();
     ASSERT_TRUE(waitUntil([&] { return listShown(); }));
     EXPECT_EQ(screen->rows().count(), 5);

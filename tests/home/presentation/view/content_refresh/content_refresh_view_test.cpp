@@ -1,6 +1,6 @@
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 
-#include "core/util/downloading_dialog.h"
+#include "home/presentation/view/common/downloading_dialog.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
+#include "core/util/route_names.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 
 #include "core/util/constant.h"
-#include "core/util/route_generator.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_list_of_lesson_type_object_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
+#include "home/presentation/view/route_generator.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 #include "support/seeded_course.h"
 
@@ -47,7 +48,7 @@ protected:
 TEST_F(GameAndTestListScreenTest, TheRouteBuildsTheListOfTheCategory)
 {
     for (const auto category : {LessonListCategory::games, LessonListCategory::test}) {
-        const auto page = RouteGenerator::gameAndTestTypeLessonListScreen(category);
+        const auto page = RouteGenerator(local.services()).generateRoute(Routes::gameAndTestTypeLessonList(category));
         auto* screen = qobject_cast<GameAndTestTypeLessonListScreen*>(page.get());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->lessonListCategory(), category);
@@ -57,7 +58,7 @@ TEST_F(GameAndTestListScreenTest, TheRouteBuildsTheListOfTheCategory)
 TEST_F(GameAndTestListScreenTest, ArrowsWalkTheRowsAndDownPastTheLastWrapsToTheFirst)
 {
     // Every lesson in the list, so there is a way to walk.
-    LessonListUseCases useCases = LessonListUseCases::standard();
+    LessonListUseCases useCases = LessonListUseCases::of(local.useCases());
     useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory) {
         return all(code, LessonListCategory::all);
     };
@@ -120,7 +121,8 @@ TEST_F(GameAndTestListScreenTest, ADoubleF4ClosesTheListAndTheWelcomeScreenUnder
         = writeFile(Constants::getSublessonInstructionsFilePath(), Constants::subLessonList.at(0).instructionAudio);
     fake().navigator.push(ShortcutKeyImplementation::welcomeToSubLessonScreenName, nullptr, {});
 
-    const auto welcomePage = RouteGenerator::welcomeToSubLessonScreen(true);
+    const RouteGenerator routes(local.services());
+    const auto welcomePage = routes.generateRoute(Routes::welcomeToSubLesson(true));
     auto* welcome = qobject_cast<WelcomeToSubLEssonScreen*>(welcomePage.get());
     ASSERT_NE(welcome, nullptr);
     fake().scheduler.advance(5000); // tune, instruction and prompt are over: waiting for Enter
@@ -131,9 +133,11 @@ TEST_F(GameAndTestListScreenTest, ADoubleF4ClosesTheListAndTheWelcomeScreenUnder
     EXPECT_EQ(fake().navigator.routeStack().last(), listScreenName);
     EXPECT_EQ(Constants::navigationState, NavigationState::pressed_f10_f11);
 
-    const auto listPage = RouteGenerator::gameAndTestTypeLessonListScreen(LessonListCategory::games);
+    // The list of the route that F10 pushed: the games.
+    const auto listPage = routes.generateRoute(Route(listScreenName, fake().navigator.topArguments()));
     auto* list = qobject_cast<GameAndTestTypeLessonListScreen*>(listPage.get());
     ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->lessonListCategory(), LessonListCategory::games);
     fake().scheduler.advance(999);
     EXPECT_FALSE(list->keyboardHandlerAttached()) << "an F4 in the first second does nothing";
     fake().scheduler.advance(1);

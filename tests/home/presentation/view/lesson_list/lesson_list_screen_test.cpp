@@ -1,6 +1,7 @@
+#include "core/util/route_names.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
-#include "core/util/route_generator.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "support/seeded_course.h"
 
@@ -20,13 +21,13 @@ protected:
 
 TEST_F(LessonListScreenTest, TheLessonListRouteBuildsTheLessonList)
 {
-    const auto page = RouteGenerator::generateRoute(RouteNames::lessonList);
+    const auto page = RouteGenerator(local.services()).generateRoute(RouteNames::lessonList);
     EXPECT_TRUE(qobject_cast<LessonListScreen*>(page.get()));
 }
 
 TEST_F(LessonListScreenTest, IsOperableByKeyboardAlone)
 {
-    LessonListScreen screen(LessonListUseCases::standard());
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
     screen.resize(800, 600);
     screen.show();
     QApplication::setActiveWindow(&screen);
@@ -70,7 +71,7 @@ TEST_F(LessonListScreenTest, IsOperableByKeyboardAlone)
 
 TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
 {
-    LessonListScreen screen(LessonListUseCases::standard());
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
     screen.resize(800, 600);
     screen.show();
     QApplication::setActiveWindow(&screen);
@@ -118,7 +119,7 @@ TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
         SCOPED_TRACE(t.name);
         MyApp root;
         root.applyTheme(t.theme);
-        auto* screen = new LessonListScreen(LessonListUseCases::standard());
+        auto* screen = new LessonListScreen(LessonListUseCases::of(local.useCases()));
         root.screens().addWidget(screen);
         root.screens().setCurrentWidget(screen);
         root.resize(1000, 700);

@@ -2,6 +2,7 @@
 // screens, real navigation, Qt key events through the application's key filter; only the clock,
 // the players and the speech are fakes.
 
+#include "core/util/route_names.h"
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/character_practice.h"
 
 #include "core/platform/keyboard_hub.h"
@@ -90,7 +91,7 @@ protected:
 TEST_F(CharacterPracticeEndToEndTest, aLearnerOpensTheLessonAndFinishesACharacterPracticeByKeyboardAlone)
 {
     finishedEarlier(QStringLiteral("1011"));
-    RealScreens screens(local.platform.platform);
+    RealScreens screens(local.platform.platform, local.services());
     QtKeyEventFilter keyFilter(*Platform::current().keyboard);
     qApp->installEventFilter(&keyFilter);
     QApplication::setActiveWindow(&screens.window);

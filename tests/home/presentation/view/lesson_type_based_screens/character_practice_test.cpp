@@ -2,10 +2,10 @@
 
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "core/util/route_generator.h"
+#include "home/presentation/view/route_generator.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(CharacterPracticeScreenTest, routeBuildsTheScreenWhichDrawsTheFirstSubTaskAndTakesTheKeys)
 {
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"));
+    std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(QStringLiteral("LessonTypeName.CHARACTER_PRACTICE"));
     auto* screen = qobject_cast<CharacterPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->keyboardHandlerAttached());

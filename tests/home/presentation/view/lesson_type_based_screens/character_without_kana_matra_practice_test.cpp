@@ -2,8 +2,8 @@
 
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
-#include "core/util/route_generator.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/practice_lesson_fixture.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
 TEST_F(CharacterWithoutKanaMatraPracticeScreenTest, routeBuildsTheScreenThatDrawsTheKeyInItsFamilyOnlyWhileNoSuccessShows)
 {
     // The route the welcome screen opens for this sub-lesson.
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
+    std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(Constants::getNextSublessonScreenName());
     auto* screen = qobject_cast<CharacterWithoutKanaMatraPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Platform::current().keyboard->hasHandler(screen));

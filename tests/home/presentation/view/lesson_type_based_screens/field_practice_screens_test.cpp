@@ -5,11 +5,11 @@
 #include "home/presentation/view/lesson_type_based_screens/practice_type_screen/line_navigation_practice.h"
 
 #include "core/platform/keyboard_hub.h"
-#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_editing_practice_controller.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_key_adapter.h"
-#include "core/util/route_generator.h"
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_editing_practice_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,7 +39,7 @@ TEST_F(FieldPracticeScreensTest, eachRouteOpensItsScreenWithTheFieldAndTakesTheK
         useSubLesson(c.subLesson);
         addTask(c.subLesson, 1, c.preloadedText);
         addSubTask(c.subLesson, QStringLiteral("RightArrow"), 1);
-        std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QString::fromLatin1(c.route));
+        std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(QString::fromLatin1(c.route));
         auto* screen = qobject_cast<FieldPracticeScreen*>(widget.get());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->objectName(), QString::fromLatin1(c.screenName));
@@ -87,7 +87,7 @@ TEST_F(FieldPracticeScreensTest, aKeyOnTheFieldIsSeenByTheLessonAndCarriedOutByT
     QtKeyEventFilter filter(*Platform::current().keyboard);
     qApp->installEventFilter(&filter);
     {
-        std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_PRACTICE"));
+        std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(QStringLiteral("LessonTypeName.CHARACTER_NAVIGATION_PRACTICE"));
         auto* screen = qobject_cast<FieldPracticeScreen*>(widget.get());
         ASSERT_NE(screen, nullptr);
         AnswerField* field = screen->answerField();

@@ -2,8 +2,8 @@
 
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/platform.h"
-#include "core/util/route_generator.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/practice_lesson_fixture.h"
+#include "home/presentation/view/route_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST_F(NavigationPracticeScreenTest, routeBuildsTheScreenWhichShowsTheListOnlyAf
     addSubTask(QStringLiteral("4282"), QStringLiteral("3281"), QStringLiteral("F4"), 2, QStringLiteral("2"));
     Constants::subLessonList = {subLessonOfType(QStringLiteral("1289"), QStringLiteral("282"))};
     // The route the welcome screen opens for this sub-lesson.
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(Constants::getNextSublessonScreenName());
+    std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(Constants::getNextSublessonScreenName());
     auto* screen = qobject_cast<NavigationPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Platform::current().keyboard->hasHandler(screen));
@@ -56,7 +56,7 @@ TEST_F(NavigationPracticeScreenTest, routeBuildsTheScreenWhichShowsTheListOnlyAf
 TEST_F(NavigationPracticeScreenTest, aSubLessonThatEndsByItselfRemovesTheKeyHandlerBeforeTheNextScreen)
 {
     Constants::subLessonList = {subLesson(QStringLiteral("1289")), subLesson(QStringLiteral("1288"))};
-    std::unique_ptr<QWidget> widget = RouteGenerator::generateRoute(QStringLiteral("LessonTypeName.NAVIGATION_PRACTICE"));
+    std::unique_ptr<QWidget> widget = RouteGenerator(local.services()).generateRoute(QStringLiteral("LessonTypeName.NAVIGATION_PRACTICE"));
     auto* screen = qobject_cast<NavigationPractice*>(widget.get());
     ASSERT_NE(screen, nullptr);
     advance(300 + 1050 + 1050 + 1050 + 1050 + 100);

@@ -16,8 +16,8 @@ const QString tabCode = QStringLiteral("4294967305");
 } // namespace
 
 CharacterEditingPracticeController::CharacterEditingPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldPracticeController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : FieldPracticeController(typeCounters(), useCases,
         FeedbackFailure::closesAtOnce, parent)
 {
     // Every screen of this lesson starts with an empty field.
@@ -49,7 +49,7 @@ void CharacterEditingPracticeController::onRight()
     // Space and Enter put a blank; keys that type nothing (the arrows, the deletions, Tab) leave
     // the text as the field made it, rather than writing their names into it.
     if (code == enterCode
-        || CommonFunctionUtil::checkSpaceTapped(CommonFunctionUtil::shared().getCurrentCourseLanguage(), code))
+        || CommonFunctionUtil::checkSpaceTapped(CommonFunctionUtil::getCurrentCourseLanguage(), code))
         field.appendText(QStringLiteral(" "));
     else if (!isArrow && !isDeletion && code != tabCode)
         field.appendTyped(expectedInput);

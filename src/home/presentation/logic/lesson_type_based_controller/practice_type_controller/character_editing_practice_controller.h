@@ -11,8 +11,7 @@ using CharacterEditingPracticeViewState = LessonViewState;
 class CharacterEditingPracticeController final : public FieldPracticeController {
     Q_OBJECT
 public:
-    CharacterEditingPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    CharacterEditingPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
     // The field's text after the last right key, for this lesson type.

@@ -1,8 +1,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_navigation_practice_controller.h"
 
 CharacterNavigationPracticeController::CharacterNavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldPracticeController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : FieldPracticeController(typeCounters(), useCases,
         FeedbackFailure::afterSpokenMessage, parent)
 {
     textEditingController().requestFocus();

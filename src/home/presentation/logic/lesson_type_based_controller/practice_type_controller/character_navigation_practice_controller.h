@@ -10,8 +10,7 @@ using CharacterNavigationPracticeViewState = LessonViewState;
 class CharacterNavigationPracticeController final : public FieldPracticeController {
     Q_OBJECT
 public:
-    CharacterNavigationPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    CharacterNavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

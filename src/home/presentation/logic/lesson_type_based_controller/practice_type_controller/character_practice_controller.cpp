@@ -1,9 +1,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_practice_controller.h"
 
 
-CharacterPracticeController::CharacterPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-    FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+CharacterPracticeController::CharacterPracticeController(const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases,
         LessonRunnerTraits {.positionGuidance = true}, {}, parent)
 {
     init();

@@ -9,8 +9,7 @@ using CharacterPracticeViewState = LessonViewState;
 class CharacterPracticeController final : public LessonRunner {
     Q_OBJECT
 public:
-    CharacterPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    CharacterPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one character practice screen to the next.
     static LessonCounters& typeCounters();

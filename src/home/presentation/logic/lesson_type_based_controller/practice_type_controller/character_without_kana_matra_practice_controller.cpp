@@ -6,8 +6,8 @@
 #include <utility>
 
 CharacterWithoutKanaMatraPracticeController::CharacterWithoutKanaMatraPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases,
         LessonRunnerTraits {.feedbackFailure = FeedbackFailure::afterSpokenMessage}, LessonPolicies {.presentation = this}, parent)
 {
     init();

@@ -12,8 +12,7 @@ public:
     static inline const QString specialKeyFontFamily = QStringLiteral("SpecialKey");
     static inline const QString plainFontFamily = QStringLiteral("all");
 
-    CharacterWithoutKanaMatraPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    CharacterWithoutKanaMatraPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next.
     static LessonCounters& typeCounters();

@@ -10,8 +10,8 @@ const QString upArrowCode = QStringLiteral("4294968068");
 } // namespace
 
 LineNavigationPracticeController::LineNavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : FieldPracticeController(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : FieldPracticeController(typeCounters(), useCases,
         FeedbackFailure::afterSpokenMessage, parent)
 {
     textEditingController().setMultiLine(true);

@@ -12,8 +12,7 @@ using LineNavigationPracticeViewState = LessonViewState;
 class LineNavigationPracticeController final : public FieldPracticeController {
     Q_OBJECT
 public:
-    LineNavigationPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    LineNavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     static LessonCounters& typeCounters();
 

@@ -19,8 +19,8 @@ QStringList labelsFor(const QString& courseLanguage)
 } // namespace
 
 NavigationPracticeController::NavigationPracticeController(
-    FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase, FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent)
-    : LessonRunner(typeCounters(), std::move(fetchListOfSubTaskUsecase), std::move(fetchListOfTaskUsecase),
+    const UseCases& useCases, QObject* parent)
+    : LessonRunner(typeCounters(), useCases,
         LessonRunnerTraits {
             .doublePressAnswerKey = f4Code,
             .firstSubTaskRunsByItself = true,
@@ -90,7 +90,7 @@ Verdict NavigationPracticeController::judge(const JudgedKey& key, const std::opt
     return verdict;
 }
 
-void NavigationPracticeController::onAdvancing()
+void NavigationPracticeController::onAdvancing(Advance)
 {
     const int subTaskIndex = counters().subTaskIndex;
     answeredFocusedItem_ = focusedItemAfter(subTaskIndex);

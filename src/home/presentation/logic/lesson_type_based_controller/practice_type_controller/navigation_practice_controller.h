@@ -13,8 +13,7 @@
 class NavigationPracticeController final : public LessonRunner, private KeyJudge, private LessonPresentation {
     Q_OBJECT
 public:
-    NavigationPracticeController(FetchListOfSubTaskUsecase fetchListOfSubTaskUsecase,
-        FetchListOfTaskUsecase fetchListOfTaskUsecase, QObject* parent = nullptr);
+    NavigationPracticeController(const UseCases& useCases, QObject* parent = nullptr);
 
     // Kept from one screen of this lesson type to the next.
     static LessonCounters& typeCounters();
@@ -34,7 +33,7 @@ private:
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
     void onViewStatePublishing(const LessonViewState& state) override;
-    void onAdvancing() override;
+    void onAdvancing(Advance) override;
 
     NavigationPracticeViewState viewState_;
     QStringList itemLabels_;

@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_editing_practice_controller.h"
 
-CharacterEditingPractice::CharacterEditingPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("CharacterEditingPractice"), newRunner<CharacterEditingPracticeController>(), false, parent)
+CharacterEditingPractice::CharacterEditingPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("CharacterEditingPractice"), std::make_unique<CharacterEditingPracticeController>(useCases), false, parent)
 {
 }

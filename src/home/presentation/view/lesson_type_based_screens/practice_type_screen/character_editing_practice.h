@@ -5,5 +5,5 @@
 class CharacterEditingPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit CharacterEditingPractice(QWidget* parent = nullptr);
+    explicit CharacterEditingPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

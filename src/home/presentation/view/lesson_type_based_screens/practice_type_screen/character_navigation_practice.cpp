@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/character_navigation_practice_controller.h"
 
-CharacterNavigationPractice::CharacterNavigationPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("CharacterNavigationPractice"), newRunner<CharacterNavigationPracticeController>(), false, parent)
+CharacterNavigationPractice::CharacterNavigationPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("CharacterNavigationPractice"), std::make_unique<CharacterNavigationPracticeController>(useCases), false, parent)
 {
 }

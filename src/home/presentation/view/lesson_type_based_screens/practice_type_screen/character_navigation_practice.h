@@ -5,5 +5,5 @@
 class CharacterNavigationPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit CharacterNavigationPractice(QWidget* parent = nullptr);
+    explicit CharacterNavigationPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

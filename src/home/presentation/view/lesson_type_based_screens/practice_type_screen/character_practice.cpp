@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CharacterPractice::CharacterPractice(QWidget* parent)
-    : LessonScreen(QStringLiteral("CharacterPractice"), newRunner<CharacterPracticeController>(), parent)
+CharacterPractice::CharacterPractice(const UseCases& useCases, QWidget* parent)
+    : LessonScreen(QStringLiteral("CharacterPractice"), std::make_unique<CharacterPracticeController>(useCases), parent)
 {
     attachRunner();
 }

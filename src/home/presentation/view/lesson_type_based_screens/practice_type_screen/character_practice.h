@@ -7,7 +7,7 @@
 class CharacterPractice final : public LessonScreen<CharacterPracticeController> {
     Q_OBJECT
 public:
-    explicit CharacterPractice(QWidget* parent = nullptr);
+    explicit CharacterPractice(const UseCases& useCases, QWidget* parent = nullptr);
 
 protected:
     void drawBody(QVBoxLayout& body) override;

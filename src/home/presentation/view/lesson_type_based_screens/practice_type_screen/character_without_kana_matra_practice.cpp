@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CharacterWithoutKanaMatraPractice::CharacterWithoutKanaMatraPractice(QWidget* parent)
-    : LessonScreen(QStringLiteral("CharacterWithoutKanaMatraPractice"), newRunner<CharacterWithoutKanaMatraPracticeController>(), parent)
+CharacterWithoutKanaMatraPractice::CharacterWithoutKanaMatraPractice(const UseCases& useCases, QWidget* parent)
+    : LessonScreen(QStringLiteral("CharacterWithoutKanaMatraPractice"), std::make_unique<CharacterWithoutKanaMatraPracticeController>(useCases), parent)
 {
     attachRunner();
 }

@@ -8,7 +8,7 @@
 class CharacterWithoutKanaMatraPractice final : public LessonScreen<CharacterWithoutKanaMatraPracticeController> {
     Q_OBJECT
 public:
-    explicit CharacterWithoutKanaMatraPractice(QWidget* parent = nullptr);
+    explicit CharacterWithoutKanaMatraPractice(const UseCases& useCases, QWidget* parent = nullptr);
 
     // The family of the expected key as drawn now; empty when it is not drawn.
     QString expectedInputFontFamily() const { return expectedInputFontFamily_; }

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldPracticeController> runner,
+FieldPracticeScreen::FieldPracticeScreen(const QString& screenName, std::unique_ptr<FieldLessonController> runner,
     bool showFieldOnlyWithText, QWidget* parent)
     : LessonScreen(screenName, std::move(runner), parent)
     , showFieldOnlyWithText_(showFieldOnlyWithText)

@@ -3,7 +3,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/util/accessibility.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "core/util/constant.h"
 #include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
 

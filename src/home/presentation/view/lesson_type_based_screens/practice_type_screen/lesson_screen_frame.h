@@ -1,10 +1,5 @@
 #pragma once
 
-#include "home/data/datasource/remote_datasource.h"
-#include "home/data/repo/home_repository.h"
-#include "home/domain/usecase/fetch_list_of_sub_task_usecase.h"
-#include "home/domain/usecase/fetch_list_of_task_usecase.h"
-
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -38,14 +33,6 @@ protected:
     void detach();
     // Draws the body of a loaded lesson into the layout.
     virtual void drawBody(QVBoxLayout& body) = 0;
-
-    // The lesson's runner over the UI thread's data source.
-    template <class Runner>
-    static std::unique_ptr<Runner> newRunner()
-    {
-        HomeRepository repository(HomeRemoteDatasource::instance());
-        return std::make_unique<Runner>(FetchListOfSubTaskUsecase(repository), FetchListOfTaskUsecase(repository));
-    }
 
     // A widget the screen keeps across redraws (a field with its own state): hidden on each
     // redraw, and shown again only where drawBody() adds it back.

@@ -2,7 +2,7 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/line_navigation_practice_controller.h"
 
-LineNavigationPractice::LineNavigationPractice(QWidget* parent)
-    : FieldPracticeScreen(QStringLiteral("LineNavigationPractice"), newRunner<LineNavigationPracticeController>(), true, parent)
+LineNavigationPractice::LineNavigationPractice(const UseCases& useCases, QWidget* parent)
+    : FieldPracticeScreen(QStringLiteral("LineNavigationPractice"), std::make_unique<LineNavigationPracticeController>(useCases), true, parent)
 {
 }

@@ -5,5 +5,5 @@
 class LineNavigationPractice final : public FieldPracticeScreen {
     Q_OBJECT
 public:
-    explicit LineNavigationPractice(QWidget* parent = nullptr);
+    explicit LineNavigationPractice(const UseCases& useCases, QWidget* parent = nullptr);
 };

@@ -22,8 +22,8 @@ QFrame* listItem(const QString& label, bool focused)
 
 } // namespace
 
-NavigationPractice::NavigationPractice(QWidget* parent)
-    : LessonScreen(QStringLiteral("NavigationPractice"), newRunner<NavigationPracticeController>(), parent)
+NavigationPractice::NavigationPractice(const UseCases& useCases, QWidget* parent)
+    : LessonScreen(QStringLiteral("NavigationPractice"), std::make_unique<NavigationPracticeController>(useCases), parent)
 {
     attachRunner();
 }

@@ -8,7 +8,7 @@
 class NavigationPractice final : public LessonScreen<NavigationPracticeController> {
     Q_OBJECT
 public:
-    explicit NavigationPractice(QWidget* parent = nullptr);
+    explicit NavigationPractice(const UseCases& useCases, QWidget* parent = nullptr);
 
     // The item framed green now, 1 to 3; 0 while no list is drawn.
     int framedItem() const { return framedItem_; }

@@ -91,6 +91,31 @@ protected:
     }
     void rightKey(quint64 key) { rightKey(Key {key, false}); }
 
+    // A key that types its label: down (the field may act on it), then up.
+    void type(QChar character)
+    {
+        const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
+        const QString label(character);
+        const KeyEvent down {KeyEvent::Type::Down, key, 0, label, character.isUpper(), false};
+        controller->onKeyPressedByUser(down);
+        field().applyKeyDown(down);
+        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, label, character.isUpper(), false});
+    }
+    // Each character typed 200 ms after the one before.
+    void typeWord(const QString& word)
+    {
+        for (const QChar c : word) {
+            type(c);
+            fake().scheduler.advance(200);
+        }
+    }
+    // Runs the lesson in another course language, its rows written in that language.
+    void useCourse(const QString& code)
+    {
+        this->rowsCourseLanguage = code;
+        this->local.setCourseLanguage(code);
+    }
+
     // What was heard and shown, without stops.
     QStringList events()
     {

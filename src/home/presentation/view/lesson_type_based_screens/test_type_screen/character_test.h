@@ -1,0 +1,9 @@
+#pragma once
+
+#include "home/presentation/view/lesson_type_based_screens/practice_type_screen/field_practice_screen.h"
+
+class CharacterTest final : public FieldPracticeScreen {
+    Q_OBJECT
+public:
+    explicit CharacterTest(const UseCases& useCases, QWidget* parent = nullptr);
+};

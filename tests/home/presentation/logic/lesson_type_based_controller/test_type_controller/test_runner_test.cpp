@@ -1,0 +1,304 @@
+#include "home/presentation/logic/lesson_type_based_controller/test_type_controller/character_test_controller.h"
+#include "home/presentation/logic/lesson_type_based_controller/test_type_controller/sentence_test_controller.h"
+#include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
+
+#include "core/util/input_flags.h"
+#include "core/util/route_names.h"
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/field_practice_fixture.h"
+
+namespace {
+
+// A test over its own rows in the English course taught in Marathi.
+template <typename Controller>
+class TestLessonTest : public FieldPracticeTest<Controller> {
+protected:
+    using Base = FieldPracticeTest<Controller>;
+    using Base::controller;
+    using Base::fake;
+    using Base::field;
+    using Base::log;
+
+    TestLessonTest()
+    {
+        this->useCourse(QStringLiteral("EN_MR"));
+        Constants::testMarksObtained = 0;
+        Constants::testTotalMarks = 0;
+        Constants::currentSubLessonIndex = 0;
+    }
+    void advance(qint64 ms) { fake().scheduler.advance(ms); }
+    // A sub-lesson of one task whose sub-tasks ask for these words.
+    void addSubLesson(const char* subLessonId, const QStringList& words)
+    {
+        this->subLessonId = QString::fromLatin1(subLessonId);
+        const QByteArray task = QByteArray(subLessonId) + "0";
+        this->addTask(task.constData(), 1, QString());
+        for (const QString& word : words)
+            this->addSubTask(task.constData(), word);
+    }
+    // The field holds text; Enter; the judgement and the success message run out.
+    void answer(const QString& text)
+    {
+        field().setTyped(text.isEmpty() ? QStringList() : QStringList {text}, int(text.size()));
+        this->press(LogicalKeys::enter);
+        advance(100 + 50 + 1000 + 400 + 50 + 1000 + 100);
+    }
+    QStringList progressRows()
+    {
+        QStringList rows;
+        for (const auto& row : this->db().getProgressOfCurrentUser())
+            rows << row.sublesson_id + u' ' + QString::number(row.accuracy) + u' ' + QString::number(row.speed);
+        rows.sort();
+        return rows;
+    }
+};
+
+using WordTestTest = TestLessonTest<WordTestController>;
+
+TEST_F(WordTestTest, marksAndMeansCarryAcrossTheSubLessonsAndTheLastOneOpensTheSummary)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    addSubLesson("1402", {QStringLiteral("sun"), QStringLiteral("sea")});
+    addSubLesson("1403", {QStringLiteral("red"), QStringLiteral("tan")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402"), subLesson("1403")};
+    const QStringList answers[] = {
+        {QStringLiteral("cat"), QStringLiteral("dot")},
+        {QStringLiteral("sun"), QStringLiteral("sea")},
+        {QStringLiteral("rod"), QStringLiteral("ten")},
+    };
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        Constants::currentSubLessonIndex = index;
+        start();
+        this->runInstructions();
+        fake().transcript.clear();
+        for (const QString& text : answers[index])
+            answer(text);
+        advance(5000);
+        // Each sub-lesson's screen goes: the welcome screen of the next, or the summary.
+        const QStringList seen = fake().transcript.take();
+        EXPECT_TRUE(seen.contains(index < 2 ? QStringLiteral("replace WelcomeToSubLEssonScreen")
+                                            : QStringLiteral("replace ") + RouteNames::testSummary))
+            << seen.join(u'\n').toStdString();
+        if (index < 2)
+            EXPECT_EQ(Constants::currentSubLessonIndex, index + 1);
+        else
+            EXPECT_EQ(controller->calculateAccuracy(), 0.0) << "the summary gets the last sub-lesson's means";
+        controller.reset();
+    }
+    EXPECT_EQ(Constants::testMarksObtained, 3);
+    EXPECT_EQ(Constants::testTotalMarks, 6);
+    EXPECT_TRUE(log.contains(QStringLiteral("Marks obtained is 3 out of 6")));
+    // Rows for the first two sub-lessons only, with their means; none for the last.
+    const QStringList rows = progressRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(0).startsWith(QStringLiteral("1401 50 ")));
+    EXPECT_TRUE(rows.at(1).startsWith(QStringLiteral("1402 100 ")));
+}
+
+TEST_F(WordTestTest, aWrongAnswerHearsTheSuccessMessageAndMovesOnWithoutADialog)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    this->runInstructions();
+    this->events();
+    answer(QStringLiteral("cot"));
+    const QStringList seen = this->events();
+    EXPECT_EQ(seen, QStringList({this->say(QStringLiteral("Good 4991")), this->say(QStringLiteral("Press dog"))}));
+    EXPECT_EQ(WordTestController::typeCounters().subTaskIndex, 1);
+    EXPECT_EQ(WordTestController::typeCounters().wrongAttemptCount, 0);
+    EXPECT_EQ(controller->subtaskStatusList().size(), 1);
+    EXPECT_EQ(controller->subtaskStatusList().first().accuracy, 0.0);
+    EXPECT_EQ(field().text(), QString());
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    EXPECT_FALSE(InputFlags::isEvaluationRunning());
+}
+
+TEST_F(WordTestTest, eachEnterIsJudgedOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<quint64> keys; // 50 ms apart; 0 presses nothing
+    };
+    const Case cases[] = {
+        {"a letter then Enter within 100 ms", {quint64('x'), LogicalKeys::enter}},
+        {"Enter twice 300 ms apart", {LogicalKeys::enter, 0, 0, 0, 0, 0, LogicalKeys::enter}},
+        {"Enter, then Enter again during the success message", {LogicalKeys::enter}},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id = QByteArray::number(1410 + ++made);
+        this->useSubLesson(id.constData());
+        addSubLesson(id.constData(), {QStringLiteral("cat"), QStringLiteral("dog")});
+        start();
+        this->runInstructions();
+        log.clear();
+        field().setTyped({QStringLiteral("cat")}, 3);
+        for (const quint64 key : c.keys) {
+            if (key)
+                this->press(key);
+            advance(50);
+        }
+        if (c.keys.size() == 1) {
+            advance(600);
+            this->press(LogicalKeys::enter);
+        }
+        advance(10'000);
+        EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), 1);
+        EXPECT_EQ(controller->subtaskStatusList().size(), 1);
+        EXPECT_EQ(WordTestController::typeCounters().subTaskIndex, 1);
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(WordTestTest, wordsPerMinuteCountFiveCharactersAWordOverWholeSeconds)
+{
+    struct Case {
+        qsizetype length;
+        qint64 elapsedMs;
+        int wpm;
+    };
+    for (const Case& c : {Case {20, 30'000, 8}, Case {7, 61'900, 1}, Case {20, 999, 0}, Case {0, 5000, 0}, Case {5, 60'000, 1}}) {
+        SCOPED_TRACE(c.elapsedMs);
+        EXPECT_EQ(TestRunner::wordsPerMinute(c.length, c.elapsedMs), c.wpm);
+    }
+    // Within the first second of the test: speed 0, and the test goes on.
+    addSubLesson("1401", {QStringLiteral("cat")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    field().setTyped({QStringLiteral("cat")}, 3);
+    this->press(LogicalKeys::enter);
+    advance(100);
+    ASSERT_EQ(controller->subtaskStatusList().size(), 1);
+    EXPECT_EQ(controller->subtaskStatusList().first().wordsPerMinute, 0);
+    EXPECT_EQ(controller->calculateWPM(), 0.0);
+}
+
+TEST_F(WordTestTest, theMeansOfTheResultsAndOfNoResults)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    EXPECT_EQ(controller->calculateAccuracy(), 0.0);
+    EXPECT_EQ(controller->calculateWPM(), 0.0);
+    this->runInstructions();
+    // A 20-character answer 30 s after the start: 8 words a minute.
+    advance(30'000 - (300 + 1050 + 1050 + 100) - 100);
+    answer(QStringLiteral("abcdefghijklmnopqrst"));
+    EXPECT_EQ(controller->subtaskStatusList().value(0).wordsPerMinute, 8);
+    answer(QStringLiteral("dog"));
+    EXPECT_EQ(controller->calculateAccuracy(), 50.0);
+}
+
+TEST_F(WordTestTest, shiftF2SkipsNothingAndNoSubTaskLeavesTheKeysFree)
+{
+    addSubLesson("1401", {QStringLiteral("cat")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    this->runInstructions();
+    fake().transcript.clear();
+    this->press(LogicalKeys::function(2), true);
+    advance(3000);
+    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("replace")).isEmpty());
+    EXPECT_EQ(Constants::currentSubLessonIndex, 0);
+    controller.reset();
+
+    this->useSubLesson("1499");
+    start();
+    this->press(LogicalKeys::enter);
+    advance(200);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    EXPECT_FALSE(InputFlags::isEvaluationRunning());
+    EXPECT_EQ(Constants::testTotalMarks, 0);
+}
+
+TEST_F(WordTestTest, retryStartsTheTestAgainFromItsFirstSubLesson)
+{
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    Constants::currentSubLessonIndex = 1;
+    TestRunner::retry();
+    EXPECT_EQ(Constants::currentSubLessonIndex, 0);
+    EXPECT_EQ(fake().transcript.take(), QStringList {QStringLiteral("replace WelcomeToSubLEssonScreen")});
+}
+
+// ---------------------------------------------------------------- the three tests' differences
+
+using CharacterTestTest = TestLessonTest<CharacterTestController>;
+using SentenceTestTest = TestLessonTest<SentenceTestController>;
+
+TEST_F(CharacterTestTest, aTypedCharacterIsHeardThirtyMillisecondsAfterItsKeyWentDown)
+{
+    addSubLesson("1401", {QStringLiteral("k")});
+    start();
+    this->runInstructions();
+    this->events();
+    this->type(u'k');
+    advance(30 + 49);
+    EXPECT_TRUE(this->events().isEmpty());
+    advance(1);
+    EXPECT_EQ(this->events(), QStringList {QStringLiteral("say en-US 0.3 \"k\"")});
+}
+
+TEST_F(WordTestTest, aTypedCharacterIsHeardThreeHundredMillisecondsAfterItsKeyWentDown)
+{
+    addSubLesson("1401", {QStringLiteral("k")});
+    start();
+    this->runInstructions();
+    this->events();
+    this->type(u'k');
+    advance(300 + 49);
+    EXPECT_TRUE(this->events().isEmpty());
+    advance(1);
+    EXPECT_EQ(this->events(), QStringList {QStringLiteral("say en-US 0.3 \"k\"")});
+}
+
+TEST_F(SentenceTestTest, theKeysAreFreeWhileTheSuccessMessagePlaysButNoAnswerIsTakenThen)
+{
+    addSubLesson("1401", {QStringLiteral("the sun"), QStringLiteral("the sea")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    this->runInstructions();
+    field().setTyped({QStringLiteral("the sun")}, 7);
+    log.clear();
+    this->press(LogicalKeys::enter);
+    advance(100 + 50 + 300);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked()) << "free right after the judgement";
+    // Enter during the success message is not an answer.
+    this->press(LogicalKeys::enter);
+    advance(150);
+    EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), 1);
+    // F3 works then: the instructions again, after the success message was cut.
+    this->events();
+    this->press(LogicalKeys::function(3));
+    advance(5000);
+    EXPECT_EQ(SentenceTestController::typeCounters().subTaskIndex, 1);
+    EXPECT_EQ(controller->subtaskStatusList().size(), 1);
+    EXPECT_TRUE(this->events().contains(this->say(QStringLiteral("Press the sea"))));
+}
+
+TEST_F(SentenceTestTest, f1DuringTheSuccessMessageMovesOnButTheNextInstructionWaitsForTheReturn)
+{
+    addSubLesson("1401", {QStringLiteral("the sun"), QStringLiteral("the sea")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    this->runInstructions();
+    field().setTyped({QStringLiteral("the sun")}, 7);
+    this->press(LogicalKeys::enter);
+    advance(100 + 50 + 300);
+    this->press(LogicalKeys::function(1));
+    ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+    this->events();
+    advance(20'000);
+    // The key that stopped the success message moved the test on; the next instruction is not
+    // heard behind the help keys.
+    EXPECT_TRUE(this->events().filter(QStringLiteral("say")).isEmpty()) << "nothing behind the help keys";
+    EXPECT_EQ(SentenceTestController::typeCounters().subTaskIndex, 1);
+    fake().dialogs.returnFromHelpKeys();
+    advance(5000);
+    EXPECT_EQ(SentenceTestController::typeCounters().subTaskIndex, 1);
+    EXPECT_TRUE(this->events().contains(this->say(QStringLiteral("Press the sea"))));
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The smaller shared dialogs: the alert, the progress box and the confirmation question.
+#include "app_services.h"
+#include "core/util/form_validator.h"
+#include "home/presentation/view/common/alert_dialog.h"
+#include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/downloading_dialog.h"
+#include "home/presentation/view/common/internet_connectivity_dialog.h"
+#include "home/presentation/view/common/show_progress_dialog.h"
+#include "home/presentation/view/components/action_button.h"
+#include "home/presentation/view/components/confirmation_dialog.h"
+#include "support/fakes.h"
+#include "support/real_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+TEST(ConfirmationDialog, GivesYesForTheFirstButtonAndNoForTheSecondWhateverTheyRead)
+{
+    const struct {
+        bool download;
+        const char* button;
+        const char* label;
+        const char* answer;
+    } cases[] = {
+        {true, "yes", "Download", "Yes"},
+        {true, "no", "Cancel", "No"},
+        {false, "yes", "Yes", "Yes"},
+        {false, "no", "No", "No"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakePlatform fake;
+        QObject caller;
+        std::optional<QString> answer;
+        const QString question = QStringLiteral(
+            "Would you like to download the certificate now?\n\nPlease Note:this will require active internet connection");
+        ConfirmationDialog::open(fake.navigator, question, c.download, &caller, [&](const QString& a) { answer = a; });
+        auto* dialog = qobject_cast<ConfirmationDialog*>(fake.navigator.dialogWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->width(), int(1280 * (c.download ? 0.6 : 0.4)));
+        EXPECT_EQ(dialog->question().toPlainText(), question);
+        EXPECT_EQ(dialog->focusProxy(), &dialog->question());
+        EXPECT_FALSE(dialog->close()) << "only its buttons close it";
+        auto* button = dialog->findChild<ActionButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QLatin1String(c.label));
+        button->click();
+        EXPECT_EQ(answer, QLatin1String(c.answer));
+        EXPECT_FALSE(fake.navigator.hasDialog());
+    }
+}
+
+// The learner hears the text that has the focus and answers with Enter, without moving the focus.
+TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
+{
+    const struct {
+        const char* name;
+        // Opens the dialog on the fake navigator; the dialog's answer is written to the text.
+        std::function<void(FakePlatform&, QObject&, QString&)> open;
+        const char* answer;
+    } cases[] = {
+        {"success alert",
+            [](FakePlatform&, QObject& caller, QString& answer) {
+                FormValidator::showDialogBox(&caller, true, QStringLiteral("Registered successfully"), false,
+                    [&answer](bool closed) { answer = closed ? QStringLiteral("closed") : QStringLiteral("not closed"); });
+            },
+            "closed"},
+        {"failure alert",
+            [](FakePlatform&, QObject& caller, QString& answer) {
+                FormValidator::showDialogBox(&caller, false, QStringLiteral("Please enter name"), false,
+                    [&answer](bool closed) { answer = closed ? QStringLiteral("closed") : QStringLiteral("not closed"); });
+            },
+            "closed"},
+        {"confirmation",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                ConfirmationDialog::open(fake.navigator, QStringLiteral("Are you sure, you want to logout"), false,
+                    &caller, [&answer](const QString& a) { answer = a; });
+            },
+            "Yes"},
+        {"no connection",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                InternetConnectivityDialog::show(
+                    fake.navigator, &caller, [&answer] { answer = QStringLiteral("close"); },
+                    [&answer] { answer = QStringLiteral("retry"); });
+            },
+            "retry"},
+        {"too many attempts",
+            [](FakePlatform& fake, QObject& caller, QString& answer) {
+                DownloadingDialog::showHumanHelpNotice(
+                    fake.navigator, &caller, [&answer](bool r) { answer = r ? QStringLiteral("true") : QStringLiteral("false"); });
+            },
+            "true"},
+        {"profile updated",
+            [](FakePlatform& fake, QObject&, QString& answer) {
+                ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated"));
+                answer = QStringLiteral("opened");
+            },
+            "opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        AppServices services;
+        const RealDialogs dialogs(fake.platform, services.useCases());
+        QObject caller;
+        QString answer;
+        c.open(fake, caller, answer);
+        auto* dialog = qobject_cast<DialogFrame*>(fake.navigator.dialogWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The focus stays on the text a screen reader announces first.
+        auto* text = qobject_cast<AnnouncedField*>(dialog->focusProxy());
+        ASSERT_NE(text, nullptr);
+        QTest::keyClick(text, Qt::Key_Return);
+        EXPECT_FALSE(fake.navigator.hasDialog()) << "Enter on the text closes the dialog";
+        EXPECT_EQ(answer, QLatin1String(c.answer));
+    }
+}
+
+TEST(SharedDialogs, EnterOnAButtonActivatesThatButtonAndOtherKeysOnTheTextDoNothing)
+{
+    FakePlatform fake;
+    QObject caller;
+    QString answer;
+    ConfirmationDialog::open(fake.navigator, QStringLiteral("Are you sure, you want to logout"), false, &caller,
+        [&answer](const QString& a) { answer = a; });
+    auto* dialog = qobject_cast<ConfirmationDialog*>(fake.navigator.dialogWidget());
+    ASSERT_NE(dialog, nullptr);
+    QTest::keyClick(&dialog->question(), Qt::Key_A);
+    QTest::keyClick(&dialog->question(), Qt::Key_Space);
+    EXPECT_TRUE(fake.navigator.hasDialog());
+    QTest::keyClick(dialog->findChild<ActionButton*>(QStringLiteral("no")), Qt::Key_Enter);
+    EXPECT_FALSE(fake.navigator.hasDialog());
+    EXPECT_EQ(answer, QStringLiteral("No"));
+
+    // An alert without buttons has nothing for Enter to do.
+    ShowAlertDialog alert(QStringLiteral("Alert"), QStringLiteral("x"), {}, false);
+    EXPECT_EQ(alert.defaultButton(), nullptr);
+}
+
+TEST(ShowAlertDialog, ShowsATitleAndButtonsOnlyWhenGiven)
+{
+    FakePlatform fake;
+    {
+        ShowAlertDialog alert(QString(), QStringLiteral("Request Submitted Successfully"), {}, true);
+        EXPECT_EQ(alert.title(), nullptr);
+        EXPECT_EQ(alert.focusProxy(), nullptr) << "nothing takes the focus";
+        EXPECT_EQ(alert.actionCount(), 0);
+        EXPECT_TRUE(alert.findChild<QWidget*>(QStringLiteral("actions"))->isHidden());
+        EXPECT_EQ(alert.message().accessibleName(), QStringLiteral("Request Submitted Successfully"));
+        EXPECT_EQ(alert.palette().color(QPalette::Window).rgba(), ShowAlertDialog::successColor);
+        EXPECT_EQ(alert.height(), int(720 * 0.6)) << "a landscape window gives a taller box";
+    }
+    {
+        std::vector<std::unique_ptr<QWidget>> actions;
+        actions.push_back(std::make_unique<ActionButton>(QStringLiteral("Okay"), [] {}));
+        ShowAlertDialog alert(QStringLiteral("Alert"), QStringLiteral("Please select state"), std::move(actions), false);
+        ASSERT_NE(alert.title(), nullptr);
+        EXPECT_EQ(alert.focusProxy(), alert.title());
+        EXPECT_EQ(alert.actionCount(), 1);
+        EXPECT_FALSE(alert.findChild<QWidget*>(QStringLiteral("actions"))->isHidden());
+        EXPECT_EQ(alert.palette().color(QPalette::Window).rgba(), ShowAlertDialog::failureColor);
+        EXPECT_EQ(alert.message().maxLines(), 5);
+    }
+    fake.window.rect = QRect(0, 0, 600, 900);
+    ShowAlertDialog portrait(QString(), QStringLiteral("x"), {}, false);
+    EXPECT_EQ(portrait.height(), int(900 * 0.3));
+}
+
+TEST(ShowProgressDialog, ShowsTheStateItWasOpenedWith)
+{
+    FakePlatform fake;
+    ShowProgressDialog::open(fake.navigator, {true, false}, QStringLiteral("Updating profile"));
+    auto* loading = fake.navigator.dialogWidget();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_NE(loading->findChild<QProgressBar*>(QStringLiteral("busy")), nullptr);
+    EXPECT_EQ(loading->findChild<QPushButton*>(QStringLiteral("okay")), nullptr);
+    fake.navigator.closeDialog({});
+
+    ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated"));
+    auto* done = fake.navigator.dialogWidget();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->findChild<QProgressBar*>(QStringLiteral("busy")), nullptr);
+    done->findChild<QPushButton*>(QStringLiteral("okay"))->click();
+    EXPECT_FALSE(fake.navigator.hasDialog());
+}
+
+TEST(AnnouncedField, IsAReadOnlyFieldWhoseNameIsItsText)
+{
+    AnnouncedField field(QStringLiteral("Too many attempts"), 2);
+    EXPECT_TRUE(field.isReadOnly());
+    EXPECT_EQ(field.focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Too many attempts"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Too many attempts"));
+    EXPECT_TRUE(accessible->state().readOnly);
+
+    // Long text shows at most its lines.
+    field.setAnnouncedText(QString(400, u'x').replace(QStringLiteral("xxxxx"), QStringLiteral("xxxx ")));
+    const int lineSpacing = field.fontMetrics().lineSpacing();
+    EXPECT_LE(field.heightForWidth(200), 2 * lineSpacing + 2 * int(field.document()->documentMargin()) + 4);
+    EXPECT_GE(field.heightForWidth(200), 2 * lineSpacing);
+}
+
+TEST(AnnouncedField, DevanagariTextHasAGlyphForEveryCharacter)
+{
+    // Without a Devanagari font every glyph would be the empty box (glyph 0).
+    AnnouncedField field(QStringLiteral("\u092A\u0941\u0922\u0947 \u091C\u093E\u0923\u094D\u092F\u093E\u0938\u093E\u0920\u0940 "
+                                        "\u0906\u0917\u0947 \u091C\u093E\u0928\u0947"),
+        2);
+    field.setTextLook(20);
+    QTextLayout layout(field.announcedText(), field.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const auto runs = layout.glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    int glyphs = 0;
+    for (const QGlyphRun& run : runs)
+        for (const quint32 index : run.glyphIndexes()) {
+            EXPECT_NE(index, 0u);
+            ++glyphs;
+        }
+    EXPECT_GT(glyphs, 10);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "home/presentation/view/route_generator.h"
+
+#include "app_services.h"
+#include "core/util/route_names.h"
+#include "home/presentation/view/base_screens/edit_profile_screen.h"
+#include "home/presentation/view/base_screens/login_screen.h"
+#include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
+#include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
+#include "support/seeded_course.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+namespace {
+
+bool isErrorPage(const QWidget& w)
+{
+    if (!qobject_cast<const ErrorRouteScreen*>(&w))
+        return false;
+    const auto* title = w.findChild<QLabel*>(QStringLiteral("title"));
+    const auto* body = w.findChild<QLabel*>(QStringLiteral("body"));
+    return title && body && title->text() == QStringLiteral("Error route") && body->text() == QStringLiteral("Error route")
+        && body->alignment().testFlag(Qt::AlignHCenter);
+}
+
+TEST(RouteGenerator, KnowsTheThirtyThreeNamesExactly)
+{
+    const struct {
+        const char* route;
+        const char* screen;
+    } expected[] = {
+        {"LessonTypeName.CHARACTER_PRACTICE", "CharacterPractice"},
+        {"LessonTypeName.CHARACTER_WITHOUT_KANA_MATRA_PRACTICE", "CharacterWithoutKanaMatraPractice"},
+        {"LessonTypeName.CHARACTER_EDITING_PRACTICE", "CharacterEditingPractice"},
+        {"LessonTypeName.CHARACTER_NAVIGATION_PRACTICE", "CharacterNavigationPractice"},
+        {"LessonTypeName.LINE_NAVIGATION_PRACTICE", "LineNavigationPractice"},
+        {"LessonTypeName.NAVIGATION_PRACTICE", "NavigationPractice"},
+        {"LessonTypeName.WORD_PRACTICE", "WordPractice"},
+        {"LessonTypeName.WORD_PRACTICE_REINFORCEMENT", "WordPracticeReinforcement"},
+        {"LessonTypeName.WORD_PRACTICE_WITH_STEPS", "WordPracticeWithSteps"},
+        {"LessonTypeName.WORD_EDITING_PRACTICE", "WordEditingPractice"},
+        {"LessonTypeName.WORD_NAVIGATION_PRACTICE", "WordNavigationPractice"},
+        {"LessonTypeName.SENTENCE_PRACTICE", "SentencePractice"},
+        {"LessonTypeName.KEY_ACQUAINTANCE", "KeyAcquaintance"},
+        {"LessonTypeName.CHARACTER_ACQUAINTANCE", "CharacterAcquaintance"},
+        {"LessonTypeName.CHARACTER_EDITING_ACQUAINTANCE", "CharacterEditingAcquaintance"},
+        {"LessonTypeName.CHARACTER_NAVIGATION_ACQUAINTANCE", "CharacterNavigationAcquaintance"},
+        {"LessonTypeName.NAVIGATION_ACQUAINTANCE", "NavigationAcquaintance"},
+        {"LessonTypeName.WORD_NAVIGATION_ACQUAINTANCE", "WordNavigationAcquaintance"},
+        {"LessonTypeName.HELP", "Help"},
+        {"LessonTypeName.CHARACTER_TEST", "CharacterTest"},
+        {"LessonTypeName.WORD_TEST", "WordTest"},
+        {"LessonTypeName.SENTENCE_TEST", "SentenceTest"},
+        {"LessonTypeName.CHARACTER_EDITING_TEST", "CharacterEditingTest"},
+        {"LessonTypeName.WORD_EDITING_TEST", "WordEditingTest"},
+        {"LessonTypeName.LINE_EDITING_TEST", "LineEditingTest"},
+        {"LessonTypeName.CHARACTER_NAVIGATION_TEST", "CharacterNavigationTest"},
+        {"LessonTypeName.WORD_NAVIGATION_TEST", "WordNavigationTest"},
+        {"LessonTypeName.LINE_NAVIGATION_TEST", "LineNavigationTest"},
+        {"DifficultyTypeName.CHARACTER_FALLING", "CharacterFalling"},
+        {"DifficultyTypeName.CHARACTER_INPUT", "CharacterInput"},
+        {"DifficultyTypeName.WORD_INPUT", "WordInput"},
+        {"DifficultyTypeName.WORD_PUZZLE", "WordPuzzle"},
+        {"GameSummary", "GameSummary"},
+    };
+    ASSERT_EQ(RouteNames::lessonRouteNames().size(), 33);
+    for (const auto& e : expected)
+        EXPECT_EQ(RouteNames::screenNameOf(QString::fromLatin1(e.route)), QString::fromLatin1(e.screen)) << e.route;
+}
+
+TEST(RouteGenerator, NearMissesAndUnknownNamesOpenTheErrorPage)
+{
+    AppServices services;
+    for (const QString& name : {QStringLiteral("lessontypename.word_practice"), QStringLiteral("LessonTypeName.WORD_PRACTICE "),
+             QStringLiteral(" GameSummary"), QString(), QStringLiteral("LessonTypeName.LETTER_PRACTICE"),
+             QStringLiteral("lesson list screen")}) {
+        EXPECT_TRUE(RouteNames::screenNameOf(name).isEmpty()) << name.toStdString();
+        const auto page = RouteGenerator(services).generateRoute(name);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(isErrorPage(*page)) << name.toStdString();
+    }
+}
+
+TEST(RouteGenerator, EachOpeningBuildsItsOwnPage)
+{
+    AppServices services;
+    const RouteGenerator routes(services);
+    const auto first = routes.generateRoute(QStringLiteral("nowhere"));
+    const auto second = routes.generateRoute(QStringLiteral("nowhere"));
+    EXPECT_NE(first.get(), second.get());
+}
+
+// The screens that logic opens by route, with what their routes carry.
+class RouteTableTest : public SeededCourseTest {
+protected:
+    std::unique_ptr<QWidget> open(const Route& route) { return RouteGenerator(local.services()).generateRoute(route); }
+};
+
+TEST_F(RouteTableTest, TheNamedScreensAreBuiltWithTheirArguments)
+{
+    EXPECT_NE(qobject_cast<LoginScreen*>(open(RouteNames::login).get()), nullptr);
+    EXPECT_NE(qobject_cast<SplashScreen*>(open(RouteNames::splash).get()), nullptr);
+    EXPECT_NE(qobject_cast<LessonListScreen*>(open(RouteNames::lessonList).get()), nullptr);
+    EXPECT_NE(qobject_cast<EditProfileScreen*>(open(RouteNames::editProfile).get()), nullptr);
+    for (const auto category : {LessonListCategory::games, LessonListCategory::test}) {
+        const auto page = open(Routes::gameAndTestTypeLessonList(category));
+        auto* list = qobject_cast<GameAndTestTypeLessonListScreen*>(page.get());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->lessonListCategory(), category);
+    }
+    // No sub-lesson to welcome to: the screen is still built (and sends the learner back).
+    EXPECT_NE(qobject_cast<WelcomeToSubLEssonScreen*>(open(Routes::welcomeToSubLesson(false)).get()), nullptr);
+}
+
+TEST_F(RouteTableTest, GameRoutesAreKeptUnderTheGamesNameAndOpenTheErrorPageUntilTheGamesExist)
+{
+    for (const GameType type : {GameType::character_input, GameType::character_falling, GameType::word_input,
+             GameType::word_puzzle}) {
+        const Route route = Routes::game(type, QStringLiteral("g1"), QStringLiteral("Game g1"), QStringLiteral("3"));
+        EXPECT_EQ(RouteNames::gameTypeOfScreenName(route.name), type);
+        EXPECT_EQ(route.arguments.value(RouteArguments::gameId), QVariant(QStringLiteral("g1")));
+        EXPECT_TRUE(isErrorPage(*open(route)));
+    }
+    EXPECT_EQ(RouteNames::gameTypeOfScreenName(QStringLiteral("CharacterFalling")), std::nullopt);
+}
+
+} // namespace
