@@ -14,6 +14,7 @@
 // stays without a recording and is spoken.
 
 #include "content_server/sample_content_server.h"
+#include "app_services.h"
 #include "core/platform/content_folders.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
@@ -25,14 +26,12 @@
 #include "core/platform/qt_system_services.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
-#include "core/util/route_generator.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/datasource/remote_datasource.h"
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 #include "home/presentation/logic/lesson_list/lesson_list_controller.h"
 #include "home/presentation/view/navigator_dialogs.h"
+#include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "sound_latency_probe.h"
 
@@ -662,14 +661,16 @@ int main(int argc, char* argv[])
         programLog.write(QString::number(Clock::now().time_since_epoch().count() / 1000000).toUtf8() + ' ' + line.toUtf8() + '\n');
     });
 
-    HomeRemoteDatasource::instance().userVersion();
-    DioHandler::shared().initialize();
+    // The database, the server client and the use cases, as main builds them.
+    AppServices services;
+    services.database().userVersion();
     QtKeyEventFilter keyFilter(*platform.keyboard);
     app.installEventFilter(&keyFilter);
     MyApp root;
     platform.window = std::make_unique<QtWindowManager>(root);
-    platform.navigator = std::make_unique<QtNavigator>(root.screens(), &RouteGenerator::generateRoute);
-    platform.dialogs = std::make_unique<NavigatorDialogs>(*platform.navigator);
+    const RouteGenerator routes(services);
+    platform.navigator = std::make_unique<QtNavigator>(root.screens(), [&routes](const Route& route) { return routes.generateRoute(route); });
+    platform.dialogs = std::make_unique<NavigatorDialogs>(*platform.navigator, services.useCases(), nullptr);
     auto& navigator = static_cast<QtNavigator&>(*platform.navigator);
     root.resize(1280, 720);
     root.show();
@@ -679,7 +680,7 @@ int main(int argc, char* argv[])
     bool refreshed = false;
     bool refreshEnded = false;
     {
-        ContentRefreshController refresh(ContentRefreshServices::standard());
+        ContentRefreshController refresh(ContentRefreshServices::of(services.useCases(), services.database()));
         QObject::connect(&refresh, &ContentRefreshController::finished, [&](const QString&, bool success) {
             refreshed = success;
             refreshEnded = true;
@@ -688,7 +689,7 @@ int main(int argc, char* argv[])
         waitUntil([&] { return refreshEnded; }, 120000);
     }
     const QList<SubLessonTableData> subLessons
-        = LessonListUseCases::standard().fetchSubLessons(QStringLiteral("MR"), QStringLiteral("1001"));
+        = LessonListUseCases::of(services.useCases()).fetchSubLessons(QStringLiteral("MR"), QStringLiteral("1001"));
     if (!refreshed || subLessons.isEmpty()) {
         std::fprintf(stderr, "the sample course did not arrive (see %s/program.log)\n", qPrintable(folder.path()));
         return 1;
@@ -785,6 +786,8 @@ int main(int argc, char* argv[])
         std::isnan(coldFirst) ? "none within 30 s" : qPrintable(QString::number(coldFirst, 'f', 0)));
 
     root.hide();
+    // The screens go before the services they were handed.
+    platform.dialogs.reset();
     platform.navigator.reset();
     Log::setSink({});
     Platform::setCurrent(nullptr);
