@@ -44,9 +44,6 @@ public:
             engine_->stop();
     }
 
-    // Connects to the speech daemon now, so that the first utterance does not wait for it.
-    void warmUp() { engine(); }
-
 signals:
     void ended(quint64 utterance);
     void languagesKnown(const QStringList& languages);
@@ -87,7 +84,6 @@ QtSpeechService::QtSpeechService()
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
     connect(worker_, &SpeechWorker::languagesKnown, this, [this](const QStringList& l) { languages_ = l; });
     thread_->start();
-    QMetaObject::invokeMethod(worker_, &SpeechWorker::warmUp, Qt::QueuedConnection);
 
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {
