@@ -86,6 +86,11 @@ std::unique_ptr<AudioPlayer> FakeAudioPlayerFactory::create()
     return player;
 }
 
+void FakeAudioPlayerFactory::preload(const QByteArray&, const QString& sourceName)
+{
+    preloaded << sourceName;
+}
+
 void FakeAudioPlayerFactory::completeAll()
 {
     players_.erase(std::remove_if(players_.begin(), players_.end(), [](const auto& p) { return !p; }), players_.end());

@@ -24,6 +24,8 @@ class FakeAudioPlayerFactory final : public AudioPlayerFactory {
 public:
     FakeAudioPlayerFactory(Transcript& transcript, FakeScheduler& scheduler);
     std::unique_ptr<AudioPlayer> create() override;
+    // Kept apart from the transcript: a preload is heard by nobody.
+    void preload(const QByteArray& bytes, const QString& sourceName) override;
 
     void completeAll();
     int livePlayers() const;
@@ -31,6 +33,8 @@ public:
     int existingPlayers() const;
 
     qint64 playDurationMs = 1000;
+    // The source names preloaded, in order.
+    QStringList preloaded;
 
 private:
     friend class FakeAudioPlayer;

@@ -36,4 +36,7 @@ class AudioPlayerFactory {
 public:
     virtual ~AudioPlayerFactory() = default;
     virtual std::unique_ptr<AudioPlayer> create() = 0;
+    // Gets a sound that is likely to be played soon ready to start at once, for every player of
+    // this factory. Playing never depends on it: a sound that was not preloaded plays all the same.
+    virtual void preload(const QByteArray& bytes, const QString& sourceName) = 0;
 };

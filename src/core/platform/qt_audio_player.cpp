@@ -2,45 +2,238 @@
 
 #include "core/platform/log.h"
 
-#include <QAudioOutput>
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QUrl>
+#include <QMediaDevices>
+#include <QtEndian>
 
-QtAudioPlayer::QtAudioPlayer()
-    : player_(std::make_unique<QMediaPlayer>())
-    , output_(std::make_unique<QAudioOutput>())
+#include <algorithm>
+
+// ---------------------------------------------------------------- PCM
+
+qint64 PcmSound::durationMs() const
 {
-    player_->setAudioOutput(output_.get());
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &QtAudioPlayer::onMediaStatus);
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
-        [this](QMediaPlayer::Error, const QString& message) {
-            Log::write(QStringLiteral("Audio player error: ") + message);
-            // A sound that cannot be played must not hold up whoever waits for its end.
-            if (state_ == PlayerState::Playing)
-                setState(PlayerState::Completed);
-        });
+    return format.isValid() ? format.durationForBytes(pcm.size()) / 1000 : 0;
+}
+
+std::optional<PcmSound> decodeWave(const QByteArray& bytes)
+{
+    const auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return std::nullopt;
+    std::optional<QAudioFormat> format;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const qsizetype body = at + 8;
+        // Streamed files may claim more data than they hold.
+        const qsizetype size = std::min<qsizetype>(u32(at + 4), bytes.size() - body);
+        if (id == "fmt ") {
+            if (size < 16)
+                return std::nullopt;
+            quint16 encoding = u16(body);
+            const quint16 channels = u16(body + 2);
+            const quint32 rate = u32(body + 4);
+            const quint16 bits = u16(body + 14);
+            if (encoding == 0xFFFE && size >= 26)
+                encoding = u16(body + 24); // the sub-format of an extensible header
+            QAudioFormat f;
+            f.setChannelCount(channels);
+            f.setSampleRate(int(rate));
+            if (encoding == 1 && bits == 8)
+                f.setSampleFormat(QAudioFormat::UInt8);
+            else if (encoding == 1 && bits == 16)
+                f.setSampleFormat(QAudioFormat::Int16);
+            else if (encoding == 1 && bits == 32)
+                f.setSampleFormat(QAudioFormat::Int32);
+            else if (encoding == 3 && bits == 32)
+                f.setSampleFormat(QAudioFormat::Float);
+            else
+                return std::nullopt;
+            if (channels == 0 || rate == 0 || !f.isValid())
+                return std::nullopt;
+            format = f;
+        } else if (id == "data") {
+            if (!format)
+                return std::nullopt;
+            const qsizetype frame = format->bytesPerFrame();
+            return PcmSound {*format, bytes.mid(body, size - size % frame)};
+        }
+        at = body + size + (size % 2); // chunks are padded to an even length
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- decoded sounds
+
+DecodedSounds::DecodedSounds(qsizetype capacityBytes)
+    : capacityBytes_(capacityBytes)
+{
+}
+
+DecodedSounds::~DecodedSounds()
+{
+    for (Entry& entry : entries_)
+        if (entry.decoder)
+            entry.decoder->disconnect(this);
+}
+
+bool DecodedSounds::isDecoded(const QByteArray& bytes) const
+{
+    const auto found = entries_.constFind(bytes);
+    return found != entries_.constEnd() && found->sound;
+}
+
+int DecodedSounds::pendingCount() const
+{
+    return int(std::count_if(entries_.cbegin(), entries_.cend(), [](const Entry& e) { return e.decoder != nullptr; }));
+}
+
+void DecodedSounds::preload(const QByteArray& bytes)
+{
+    get(bytes, this, {});
+}
+
+void DecodedSounds::get(const QByteArray& bytes, const QObject* context, Ready ready)
+{
+    const auto found = entries_.find(bytes);
+    if (found != entries_.end()) {
+        found->lastUse = ++useClock_;
+        if (found->sound) {
+            if (ready)
+                ready(found->sound);
+        } else if (ready) {
+            found->waiters.push_back({context, std::move(ready)});
+        }
+        return;
+    }
+    if (std::optional<PcmSound> wave = decodeWave(bytes)) {
+        Entry& entry = entries_[bytes];
+        auto sound = std::make_shared<const PcmSound>(std::move(*wave));
+        store(entry, sound);
+        evict();
+        if (ready)
+            ready(sound);
+        return;
+    }
+    Entry& entry = entries_[bytes];
+    entry.lastUse = ++useClock_;
+    if (ready)
+        entry.waiters.push_back({context, std::move(ready)});
+    startDecoder(bytes, entry);
+}
+
+void DecodedSounds::startDecoder(const QByteArray& bytes, Entry& entry)
+{
+    auto* decoder = new QAudioDecoder(this);
+    auto* source = new QBuffer(decoder);
+    source->setData(bytes);
+    source->open(QIODevice::ReadOnly);
+    decoder->setSourceDevice(source);
+    entry.decoder = decoder;
+    connect(decoder, &QAudioDecoder::bufferReady, this, [this, decoder, bytes] {
+        const auto found = entries_.find(bytes);
+        while (decoder->bufferAvailable()) {
+            const QAudioBuffer buffer = decoder->read();
+            if (!buffer.isValid() || found == entries_.end())
+                continue;
+            found->collected.format = buffer.format();
+            found->collected.pcm.append(buffer.constData<char>(), buffer.byteCount());
+        }
+    });
+    connect(decoder, &QAudioDecoder::finished, this, [this, bytes] { finishDecoding(bytes, true); });
+    connect(decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this, [this, decoder, bytes](QAudioDecoder::Error) {
+        Log::write(QStringLiteral("Audio decoder error: ") + decoder->errorString());
+        finishDecoding(bytes, false);
+    });
+    decoder->start();
+}
+
+void DecodedSounds::finishDecoding(const QByteArray& bytes, bool success)
+{
+    const auto found = entries_.find(bytes);
+    if (found == entries_.end() || !found->decoder)
+        return;
+    // The decoder is the sender of the signal being handled: it goes once that is over.
+    found->decoder->disconnect(this);
+    found->decoder->deleteLater();
+    found->decoder = nullptr;
+    std::vector<Waiter> waiters = std::move(found->waiters);
+    std::shared_ptr<const PcmSound> sound;
+    if (success && found->collected.format.isValid() && !found->collected.pcm.isEmpty()) {
+        sound = std::make_shared<const PcmSound>(std::move(found->collected));
+        store(*found, sound);
+        evict();
+    } else {
+        entries_.erase(found);
+    }
+    for (const Waiter& waiter : waiters)
+        if (waiter.context)
+            waiter.ready(sound);
+}
+
+void DecodedSounds::store(Entry& entry, std::shared_ptr<const PcmSound> sound)
+{
+    entry.lastUse = ++useClock_;
+    entry.collected = {};
+    sizeBytes_ += sound->pcm.size();
+    entry.sound = std::move(sound);
+}
+
+void DecodedSounds::evict()
+{
+    while (sizeBytes_ > capacityBytes_) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->sound && (oldest == entries_.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        // The newest sound stays even when it alone is over the bound: it is about to play.
+        if (oldest == entries_.end() || oldest->lastUse == useClock_)
+            return;
+        sizeBytes_ -= oldest->sound->pcm.size();
+        entries_.erase(oldest);
+    }
+}
+
+// ---------------------------------------------------------------- player
+
+QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds)
+    : sounds_(std::move(sounds))
+{
+    feeder_.setTimerType(Qt::PreciseTimer);
+    connect(&feeder_, &QTimer::timeout, this, &QtAudioPlayer::feed);
+    silentEnd_.setSingleShot(true);
+    silentEnd_.setTimerType(Qt::PreciseTimer);
+    connect(&silentEnd_, &QTimer::timeout, this, &QtAudioPlayer::completeIfPlaying);
 }
 
 QtAudioPlayer::~QtAudioPlayer()
 {
-    if (player_)
-        player_->disconnect(this);
+    stopOutput();
 }
 
 void QtAudioPlayer::playBytes(const QByteArray& bytes, const QString& sourceName)
 {
     if (state_ == PlayerState::Disposed)
         return;
-    player_->stop();
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    // The URL only tells the backend the format.
-    player_->setSourceDevice(buffer.get(), QUrl::fromLocalFile(QFileInfo(sourceName).fileName()));
-    buffer_ = std::move(buffer);
+    stopOutput();
+    const quint64 generation = ++generation_;
     setState(PlayerState::Playing);
-    player_->play();
+    sounds_->get(bytes, this, [this, generation, sourceName](std::shared_ptr<const PcmSound> sound) {
+        if (generation != generation_ || state_ != PlayerState::Playing)
+            return;
+        if (!sound) {
+            // A sound that cannot be played must not hold up whoever waits for its end.
+            Log::write(QStringLiteral("Audio player could not read the sound ") + sourceName);
+            setState(PlayerState::Completed);
+            return;
+        }
+        start(std::move(sound));
+    });
 }
 
 void QtAudioPlayer::playAsset(const QString& asset)
@@ -55,11 +248,97 @@ void QtAudioPlayer::playAsset(const QString& asset)
     playBytes(file.readAll(), asset);
 }
 
+void QtAudioPlayer::start(std::shared_ptr<const PcmSound> sound)
+{
+    sound_ = std::move(sound);
+    written_ = 0;
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        silentEnd_.start(int(sound_->durationMs()));
+        return;
+    }
+    sink_ = std::make_unique<QAudioSink>(device, sound_->format);
+    sink_->setBufferSize(sound_->format.bytesForDuration(qint64(outputBufferMs) * 1000));
+    connect(sink_.get(), &QAudioSink::stateChanged, this, &QtAudioPlayer::onOutputState);
+    QAudioSink* sink = sink_.get();
+    QIODevice* output = sink->start();
+    if (sink_.get() != sink)
+        return; // it ended while starting
+    output_ = output;
+    if (!output_ || sink_->error() != QAudio::NoError) {
+        Log::write(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
+        stopOutput();
+        completeIfPlaying();
+        return;
+    }
+    feed();
+    feeder_.start(feedIntervalMs);
+}
+
+void QtAudioPlayer::feed()
+{
+    if (!sink_ || !output_ || !sound_)
+        return;
+    const QByteArray& pcm = sound_->pcm;
+    while (written_ < pcm.size()) {
+        const qsizetype room = std::min(sink_->bytesFree(), pcm.size() - written_);
+        if (room <= 0)
+            break;
+        const qint64 n = output_->write(pcm.constData() + written_, room);
+        if (n <= 0)
+            break;
+        written_ += n;
+    }
+    if (written_ >= pcm.size())
+        feeder_.stop();
+}
+
+void QtAudioPlayer::onOutputState(QAudio::State state)
+{
+    if (!sink_)
+        return;
+    if (state == QAudio::IdleState) {
+        // The output has played all it was given: the end, or a refill came too late.
+        if (sound_ && written_ < sound_->pcm.size()) {
+            feed();
+            return;
+        }
+        stopOutput();
+        completeIfPlaying();
+    } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+        Log::write(QStringLiteral("Audio player error: the audio output stopped (%1)").arg(int(sink_->error())));
+        stopOutput();
+        completeIfPlaying();
+    }
+}
+
+void QtAudioPlayer::stopOutput()
+{
+    feeder_.stop();
+    silentEnd_.stop();
+    output_ = nullptr;
+    sound_.reset();
+    if (!sink_)
+        return;
+    std::unique_ptr<QAudioSink> sink = std::move(sink_);
+    sink->disconnect(this);
+    sink->stop();
+    // This may run inside the sink's own signal: it goes once that is over.
+    sink.release()->deleteLater();
+}
+
+void QtAudioPlayer::completeIfPlaying()
+{
+    if (state_ == PlayerState::Playing)
+        setState(PlayerState::Completed);
+}
+
 void QtAudioPlayer::stop()
 {
     if (state_ == PlayerState::Disposed)
         return;
-    player_->stop();
+    ++generation_;
+    stopOutput();
     setState(PlayerState::Stopped);
 }
 
@@ -67,10 +346,8 @@ void QtAudioPlayer::release()
 {
     if (state_ == PlayerState::Disposed)
         return;
-    player_->disconnect(this);
-    player_->stop();
-    player_->setSourceDevice(nullptr);
-    buffer_.reset();
+    ++generation_;
+    stopOutput();
     setState(PlayerState::Disposed);
 }
 
@@ -87,17 +364,19 @@ void QtAudioPlayer::setState(PlayerState state)
     emit stateChanged(state);
 }
 
-void QtAudioPlayer::onMediaStatus(QMediaPlayer::MediaStatus status)
+// ---------------------------------------------------------------- factory
+
+QtAudioPlayerFactory::QtAudioPlayerFactory()
+    : sounds_(std::make_shared<DecodedSounds>())
 {
-    if (status == QMediaPlayer::EndOfMedia && state_ == PlayerState::Playing)
-        setState(PlayerState::Completed);
-    else if (status == QMediaPlayer::InvalidMedia && state_ == PlayerState::Playing) {
-        Log::write(QStringLiteral("Audio player could not read the sound"));
-        setState(PlayerState::Completed);
-    }
 }
 
 std::unique_ptr<AudioPlayer> QtAudioPlayerFactory::create()
 {
-    return std::make_unique<QtAudioPlayer>();
+    return std::make_unique<QtAudioPlayer>(sounds_);
+}
+
+void QtAudioPlayerFactory::preload(const QByteArray& bytes, const QString&)
+{
+    sounds_->preload(bytes);
 }

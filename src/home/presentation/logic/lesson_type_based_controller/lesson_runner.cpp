@@ -132,6 +132,7 @@ void LessonRunner::publish(LessonViewState state)
 void LessonRunner::subTaskShown()
 {
     presentation_.onSubTaskShown();
+    sound().preloadForSubTask(viewState_.subTask);
 }
 
 QString LessonRunner::courseLanguageLower() const

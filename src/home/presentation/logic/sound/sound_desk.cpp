@@ -8,6 +8,8 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
+#include "core/util/kecode_mapping_german.h"
+#include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
 
 #include <algorithm>
@@ -214,6 +216,51 @@ void SoundDesk::releaseAll()
     followUps_.clear();
     if (engine_)
         engine_->stop();
+}
+
+// ---------------------------------------------------------------- decoding ahead
+
+void SoundDesk::preloadFile(const QString& folder, const QString& fileName)
+{
+    if (released_)
+        return;
+    const std::optional<QString> path = contentFilePath(folder, fileName);
+    if (!path)
+        return;
+    if (const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path))
+        Platform::current().audio->preload(*bytes, *path);
+}
+
+void SoundDesk::preloadForSubTask(const std::optional<SubTaskTableData>& subTask)
+{
+    if (!subTask)
+        return;
+    static const KeyCodeMapping mapping;
+    static const KeyCodeMappingGerman german;
+    const QString language = courseLanguageLower();
+    const bool isGerman = language == QLatin1String("de");
+    QStringList keyCodes;
+    if (subTask->expectedInput.trimmed() == QLatin1String("Any(list_of_home_row_key)"))
+        keyCodes = isGerman ? german.homeRowKeyCodeList : mapping.homeRowKeyCodeList;
+    else if (const std::optional<QString> code = KeyCode::forExpectedInput(subTask->expectedInput, language))
+        keyCodes << *code;
+    const QString characters = Constants::getCharacterAudioFilePath();
+    for (const QString& code : keyCodes) {
+        const std::optional<QString> keyName = (isGerman ? german.keyCodeToKeyNameMap : mapping.keyCodeToKeyNameMap).value(code);
+        if (!keyName)
+            continue;
+        // The row the typed character's sound is looked up in.
+        for (const auto& row : Constants::otherMasterCharactersTableData) {
+            if (row.englishCharacter == *keyName || row.symbol == *keyName) {
+                preloadFile(characters, row.translatedAudio);
+                break;
+            }
+        }
+    }
+    const QString messages = Constants::getRightWrongAudioMessagePath();
+    for (const QStringList* names : {&Constants::listOfAppreciationAudio, &Constants::listOfWarningAudio})
+        for (const QString& name : *names)
+            preloadFile(messages, name);
 }
 
 // ---------------------------------------------------------------- speech

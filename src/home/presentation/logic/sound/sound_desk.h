@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/tables/all_tables.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -97,6 +99,14 @@ public:
     // desk sounds, and no follow-up or utterance completes, afterwards.
     void releaseAll();
     bool isReleased() const { return released_; }
+
+    // ---- decoding ahead
+    // Gets a content file (a bare file name inside the folder) ready to play at once; nothing
+    // happens when it cannot be read.
+    void preloadFile(const QString& folder, const QString& fileName);
+    // What a judged key of this sub-task is likely to play: the expected character's recording
+    // (every home-row key's when any of them is right) and the right and wrong sounds.
+    void preloadForSubTask(const std::optional<SubTaskTableData>& subTask);
 
     // ---- speech
     // onDone runs when the utterance completes (after its player has been marked completed).

@@ -1,6 +1,7 @@
 #include "home/presentation/logic/sound/sound_desk.h"
 
 #include "core/platform/audio_player.h"
+#include "core/util/constant.h"
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
 
@@ -228,6 +229,83 @@ TEST_F(SoundDeskTest, theIdlePromptIsSpokenPlainlyWithoutARecordingAndItsEndIsHe
     desk.stopSpeech();
     fake.scheduler.advance(5000);
     EXPECT_EQ(ended, 1) << "a stopped prompt has no end";
+}
+
+TEST_F(SoundDeskTest, aSubTaskGetsTheExpectedCharactersRecordingAndTheRightAndWrongSoundsDecodedAhead)
+{
+    const auto row = [](const char* key, const char* recording) {
+        OtherMasterCharactersTableData r;
+        r.englishCharacter = QString::fromLatin1(key);
+        r.symbol = QString::fromLatin1(key);
+        r.translatedAudio = QString::fromLatin1(recording);
+        return r;
+    };
+    struct Kept {
+        QList<OtherMasterCharactersTableData> rows = Constants::otherMasterCharactersTableData;
+        QStringList right = Constants::listOfAppreciationAudio;
+        QStringList wrong = Constants::listOfWarningAudio;
+        ~Kept()
+        {
+            Constants::otherMasterCharactersTableData = rows;
+            Constants::listOfAppreciationAudio = right;
+            Constants::listOfWarningAudio = wrong;
+        }
+    } kept;
+    Constants::otherMasterCharactersTableData = {row("a", "a.mp3"), row("s", "s.mp3"), row("k", "null"), row("l", "../l.mp3")};
+    Constants::listOfAppreciationAudio = {QStringLiteral("yes.mp3"), QStringLiteral("null")};
+    Constants::listOfWarningAudio = {QStringLiteral("no.mp3"), QStringLiteral("gone.mp3")};
+    const QString characters = Constants::getCharacterAudioFilePath();
+    const QString messages = Constants::getRightWrongAudioMessagePath();
+    for (const QString& name : {QStringLiteral("a.mp3"), QStringLiteral("s.mp3"), QStringLiteral("k.mp3")}) {
+        QDir().mkpath(characters);
+        QFile file(characters + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("sound");
+    }
+    for (const QString& name : {QStringLiteral("yes.mp3"), QStringLiteral("no.mp3")}) {
+        QDir().mkpath(messages);
+        QFile file(messages + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("sound");
+    }
+    const QStringList feedback {messages + QStringLiteral("yes.mp3"), messages + QStringLiteral("no.mp3")};
+
+    struct Case {
+        const char* name;
+        std::optional<QString> expected;
+        QStringList characterSounds;
+        bool released = false;
+    };
+    const std::vector<Case> cases {
+        {"the expected character's recording", QStringLiteral("a"), {characters + QStringLiteral("a.mp3")}},
+        {"a row whose recording is \"null\"", QStringLiteral("k"), {}},
+        {"a row whose recording is no bare file name", QStringLiteral("l"), {}},
+        {"a key without a row", QStringLiteral("b"), {}},
+        {"any home-row key: each one's recording", QStringLiteral("Any(list_of_home_row_key)"),
+            {characters + QStringLiteral("a.mp3"), characters + QStringLiteral("s.mp3")}},
+        {"no sub-task", std::nullopt, {}},
+        {"a released desk", QStringLiteral("a"), {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDesk one;
+        if (c.released)
+            one.releaseAll();
+        fake.audio.preloaded.clear();
+        std::optional<SubTaskTableData> subTask;
+        if (c.expected) {
+            subTask.emplace();
+            subTask->expectedInput = *c.expected;
+        }
+        one.preloadForSubTask(subTask);
+        const QStringList expected = (!subTask || c.released) ? QStringList() : c.characterSounds + feedback;
+        QStringList preloaded = fake.audio.preloaded;
+        QStringList sortedExpected = expected;
+        preloaded.sort();
+        sortedExpected.sort();
+        EXPECT_EQ(preloaded, sortedExpected);
+    }
+    EXPECT_TRUE(fake.transcript.take().filter(QStringLiteral("play ")).isEmpty()) << "decoding ahead plays nothing";
 }
 
 } // namespace
