@@ -77,6 +77,7 @@ public:
     }
 
     std::unique_ptr<AudioPlayer> create() override { return std::make_unique<LoggedAudioPlayer>(inner_->create()); }
+    void preload(const QByteArray& bytes, const QString& sourceName) override { inner_->preload(bytes, sourceName); }
 
 private:
     std::unique_ptr<AudioPlayerFactory> inner_;
