@@ -5,8 +5,8 @@
 #
 #   tests/real_window/real_window_suite.sh BUILD_FOLDER
 #
-# The roads: sign-up, a lessons request answered 500 and Retry, the first row spoken; a signed-in
-# start, Down speaks the next row; Tab to More Options and Enter; a lesson's welcome screen left with a double
+# The roads: sign-up, a lessons request answered 500 and Retry, the first row spoken; a new
+# start and a login, Down speaks the next row; Tab to More Options and Enter; a lesson's welcome screen left with a double
 # F4; the error page left with Escape. Every wait has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
@@ -187,9 +187,17 @@ key Return
 step_name="Retry: the list"
 expect "utterance say hi-IN 1. " 240
 
-step_name="signed-in start"
+step_name="start again, log in"
+# Without a credential store on this machine the session does not outlive the program: the
+# learner is logged out at start and logs in again; the list then has the focus.
 stop_app
 start_app
+expect "utterance focus QLineEdit /userName/LoginScreen/" 40
+type_text "asha"
+key Tab
+type_text "Asha2001"
+move_focus_to login
+key Return
 expect "utterance say hi-IN 1. " 60
 key Down
 expect_spoken "2. " 10
