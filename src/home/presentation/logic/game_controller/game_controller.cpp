@@ -685,7 +685,7 @@ void GameController::showRightWrongDialog(FeedbackPicture picture, Step onClosed
     // A picture still up gives way: only the newest picture's callback runs.
     Dialogs& dialogs = *Platform::current().dialogs;
     dialogs.showFeedbackPicture(picture);
-    startStep(DelayedStep::feedback, pictureMs, [this, onClosed = std::move(onClosed)] {
+    startStep(DelayedStep::feedback, pictureMs, [onClosed = std::move(onClosed)] {
         Platform::current().dialogs->closeFeedbackPicture();
         if (onClosed)
             onClosed();
