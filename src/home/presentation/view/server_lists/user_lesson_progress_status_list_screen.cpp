@@ -4,6 +4,8 @@
 #include "home/presentation/view/common/announced_field.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -26,6 +28,29 @@ QTableWidgetItem* cell(const QString& text, bool bold = false)
     }
     return item;
 }
+
+// The cells of the focused cell's column (its heading too) draw a blue outline.
+class ColumnOutline final : public QStyledItemDelegate {
+public:
+    explicit ColumnOutline(QTableWidget* table)
+        : QStyledItemDelegate(table)
+        , table_(table)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() != table_->currentColumn())
+            return;
+        painter->save();
+        painter->setPen(QPen(QColor(0x19, 0x76, 0xD2), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+
+private:
+    QTableWidget* table_;
+};
 
 } // namespace
 
@@ -53,6 +78,7 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     table_->setAccessibleName(QStringLiteral(" "));
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->installEventFilter(this);
+    table_->setItemDelegate(new ColumnOutline(table_));
     emptyTable_ = new AnnouncedField(emptyText, 1, content());
 
     contentLayout()->addWidget(search_);
@@ -60,7 +86,11 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     contentLayout()->addWidget(emptyTable_, 1);
 
     connect(table_, &QTableWidget::currentCellChanged, this,
-        [this](int row, int column, int, int) { onCellFocused(row, column); });
+        [this](int row, int column, int, int previousColumn) {
+            if (column != previousColumn)
+                table_->viewport()->update();
+            onCellFocused(row, column);
+        });
     connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value > 0 && value == table_->verticalScrollBar()->maximum())
             controller_->list().loadNextPage();

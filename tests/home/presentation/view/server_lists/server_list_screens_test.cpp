@@ -118,6 +118,17 @@ TEST_F(ServerListScreensTest, TheProgressTableSpeaksItsCellsAndShowOpensTheAttem
     harness.fake.scheduler.advance(100);
     EXPECT_TRUE(harness.fake.transcript.lines().filter(QStringLiteral("say ")).join(QString()).contains(QStringLiteral("Lesson Name Home row")));
 
+    // The focused cell's column is outlined, heading included; another column is not.
+    screen.resize(900, 600);
+    const auto outlined = [&](int row, int column) {
+        const QImage image = screen.table().viewport()->grab().toImage(); // lays the table out first
+        const QRect cell = screen.table().visualItemRect(screen.table().item(row, column));
+        return image.pixelColor(cell.left() + 1, cell.center().y()) == QColor(0x19, 0x76, 0xD2);
+    };
+    EXPECT_TRUE(outlined(1, 1));
+    EXPECT_TRUE(outlined(0, 1));
+    EXPECT_FALSE(outlined(1, 0));
+
     screen.table().setCurrentCell(1, UserLessonProgressStatusListScreen::showColumn);
     pressOn(&screen.table(), Qt::Key_Return);
     EXPECT_EQ(harness.fake.navigator.routeStack().last(), RouteNames::userLessonProgressDetails);
