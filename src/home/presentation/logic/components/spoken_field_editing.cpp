@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 #include "core/platform/log.h"
+#include "core/util/constant.h"
 
 namespace {
 
@@ -105,4 +106,12 @@ SpeechRequest SpokenFieldEditing::wordReading(const QString& word)
     request.punctuationByName = true;
     request.rememberForRepeat = false;
     return request;
+}
+
+SpokenFieldEditing::RemovedSound SpokenFieldEditing::removedSound(const QString& text)
+{
+    for (const auto& row : Constants::otherMasterCharactersTableData)
+        if (row.symbol == text)
+            return {row.translatedCharacter, row.translatedAudio};
+    return {text, QString()};
 }

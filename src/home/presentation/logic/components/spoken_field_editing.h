@@ -48,6 +48,13 @@ public:
     // The word from the offset on: code units up to the first blank met after at least one was
     // taken (a blank met first is taken), trimmed.
     static QString wordFrom(const QString& text, int offset);
+    // What removed text sounds like: the characters table's first row whose symbol it is gives the
+    // course's character and its recording; otherwise the text itself, without a recording.
+    struct RemovedSound {
+        QString spoken;
+        QString recording;
+    };
+    static RemovedSound removedSound(const QString& text);
     // How a word that Control+arrows found is spoken: in the locale for characters, a punctuation
     // mark by its name in the English and German courses, the engine's rate and pitch.
     static SpeechRequest wordReading(const QString& word);

@@ -751,15 +751,7 @@ void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
 {
     sound().stop(characterPlayer_);
     afterCharacterSoundDelay([this, text] {
-        QString spoken = text;
-        QString recording;
-        for (const auto& row : Constants::otherMasterCharactersTableData) {
-            if (row.symbol == text) {
-                spoken = row.translatedCharacter;
-                recording = row.translatedAudio;
-                break;
-            }
-        }
+        const auto [spoken, recording] = SpokenFieldEditing::removedSound(text);
         if (!recording.isEmpty() && !SoundDesk::isReleased(characterPlayer_)
             && sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording))
             return;

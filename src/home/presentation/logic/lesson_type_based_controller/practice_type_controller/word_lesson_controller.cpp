@@ -189,15 +189,7 @@ void WordLessonController::onReleaseHandled()
 
 void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text)
 {
-    QString spoken = text;
-    QString recording;
-    for (const auto& row : Constants::otherMasterCharactersTableData) {
-        if (row.symbol == text) {
-            spoken = row.translatedCharacter;
-            recording = row.translatedAudio;
-            break;
-        }
-    }
+    const auto [spoken, recording] = SpokenFieldEditing::removedSound(text);
     AudioPlayer* player = characterAudioPLayer();
     if (!recording.isEmpty() && sound().playFile(player, Constants::getCharacterAudioFilePath(), recording))
         return;
