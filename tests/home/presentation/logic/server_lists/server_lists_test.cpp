@@ -314,7 +314,9 @@ TEST_F(ServerListsTest, AttemptDetailsWithoutRecordsOrWithAFailureShowNoItems)
             true},
         {Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("no")}}, 404), false},
     };
-    for (const auto& [answer, success] : cases) {
+    for (const auto& c : cases) {
+        const Answer& answer = c.first;
+        const bool success = c.second;
         harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings/5"),
             [&answer](const Request&) { return answer; });
         UserLessonProgressDetailsController controller(QStringLiteral("5"), harness.useCases);
