@@ -140,6 +140,19 @@ TEST_F(LessonListControllerTest, AGameLessonOpensItsGameScreen)
     EXPECT_TRUE(Constants::subLessonList.isEmpty());
 }
 
+TEST_F(LessonListControllerTest, TheSwitchForTryingTheProgramShowsTheHiddenActionsToo)
+{
+    auto controller = started();
+    qputenv("KORUMBELA_ALL_MENU_ENTRIES", "1");
+    const QStringList all = controller->menuEntries();
+    qunsetenv("KORUMBELA_ALL_MENU_ENTRIES");
+    EXPECT_EQ(all.mid(5), (QStringList {"Your Progress", "Notifications", "Edit Profile", "Set Dubious Keys", "Sync Data Offline"}));
+    EXPECT_EQ(controller->menuEntries().size(), 5) << "without the switch, the five entries";
+    // Each of them is carried out by the dispatcher.
+    controller->onPopupMenuItemSelected(all.at(5));
+    EXPECT_EQ(fake().navigator.routeStack().last(), RouteNames::userLessonProgressStatusList);
+}
+
 TEST_F(LessonListControllerTest, ThePracticeEntrySwitchesBetweenPracticeAndAllLessons)
 {
     auto controller = started();
