@@ -440,7 +440,7 @@ double percentile(std::vector<double> values, double p)
 
 struct Series {
     QString name;
-    double specMs = 0; // the specification's own waits inside the figure
+    double lessonWaitMs = 0; // the lesson's own timers inside the figure
     std::vector<Sample> samples;
     int misses = 0;
 };
@@ -461,7 +461,7 @@ void printSeries(const Series& s)
     const auto pair = [&](const std::vector<double>& v) { return cell(percentile(v, 50)) + u' ' + cell(percentile(v, 95)); };
     std::printf("%-44s %3zu %3d | %s | %s | %s | %s | %s | %5.0f | %d\n", qPrintable(s.name), s.samples.size(), s.misses,
         qPrintable(pair(sink)), qPrintable(pair(heard)), qPrintable(pair(stream)), qPrintable(pair(streamLatency)),
-        qPrintable(pair(streamTotal)), s.specMs, shortStreams);
+        qPrintable(pair(streamTotal)), s.lessonWaitMs, shortStreams);
 }
 
 // ---------------------------------------------------------------- the run
@@ -773,9 +773,9 @@ int main(int argc, char* argv[])
     std::printf("\nKey-to-sound latency, ms (median p95); %d rounds on a PulseAudio null sink\n", rounds);
     std::printf("  at sink: the request to the first audio the sink rendered; heard: plus the sink's reported latency;\n"
                 "  stream: to the creation of the stream that played it; its latency; stream+lat: the two added;\n"
-                "  spec: the specification's own waits inside each figure; short: streams of under 50 ms opened before it\n\n");
+                "  lesson: the lesson's own timers inside each figure; short: streams of under 50 ms opened before it\n\n");
     std::printf("%-44s %3s %3s | %-11s | %-11s | %-11s | %-11s | %-11s | %5s | %s\n", "", "n", "mis", "at sink", "heard",
-        "stream", "stream lat", "stream+lat", "spec", "short");
+        "stream", "stream lat", "stream+lat", "lesson", "short");
     for (const Series& s : floors)
         printSeries(s);
     for (const Series* s : {&rightKey, &wrongKey, &firstInstruction, &spokenCharacter})

@@ -78,13 +78,13 @@ bool SoundLatencyProbe::start(std::string& error)
     pa_operation_unref(pa_context_subscribe(context_, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr));
 
     // The monitor in small fragments, so each chunk is stamped close to when it was rendered.
-    const pa_sample_spec spec {PA_SAMPLE_S16LE, monitorRate, monitorChannels};
-    monitor_ = pa_stream_new(context_, "korumbela latency monitor", &spec, nullptr);
+    const pa_sample_spec format {PA_SAMPLE_S16LE, monitorRate, monitorChannels};
+    monitor_ = pa_stream_new(context_, "korumbela latency monitor", &format, nullptr);
     pa_stream_set_state_callback(monitor_, &SoundLatencyProbe::onStreamState, this);
     pa_stream_set_read_callback(monitor_, &SoundLatencyProbe::onRead, this);
     pa_buffer_attr attr {};
     attr.maxlength = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(5000, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(5000, &format));
     const std::string monitorName = sink_ + ".monitor";
     if (pa_stream_connect_record(monitor_, monitorName.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) {
         error = pa_strerror(pa_context_errno(context_));
