@@ -372,6 +372,18 @@ int lessonRows(FirstRun& run)
     return list ? list->rows().count() : -1;
 }
 
+// A new learner signs up, chooses the first course language and waits for its lessons.
+void signUpAndReachTheLessons(FirstRun& run)
+{
+    run.signUpFromTheSplash();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.chooseTheFirstCourseLanguage();
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
+}
+
 TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPractice)
 {
     FirstRun run;
@@ -439,13 +451,9 @@ namespace {
 TEST(FirstRun, ALearnerSkipsToTheWordPracticeAndFinishesItByKeyboardAlone)
 {
     FirstRun run;
-    run.signUpFromTheSplash();
+    signUpAndReachTheLessons(run);
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
 
     // The second lesson, the practice types: its first sub-lessons are skipped with Shift+F2 on
     // their welcome screens, up to the word practice.
@@ -536,13 +544,9 @@ QStringList progressOf(FirstRun& run, const QStringList& subLessonIds)
 TEST(FirstRun, ALearnerMeetsTheKeysInTheAcquaintancesAndTheHelpLessonByKeyboardAlone)
 {
     FirstRun run;
-    run.signUpFromTheSplash();
+    signUpAndReachTheLessons(run);
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
 
     // The third lesson: its first sub-lesson is the character acquaintance.
     run.press(Qt::Key_Down);
@@ -647,13 +651,9 @@ TEST(FirstRun, ALearnerMeetsTheKeysInTheAcquaintancesAndTheHelpLessonByKeyboardA
 TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
 {
     FirstRun run;
-    run.signUpFromTheSplash();
+    signUpAndReachTheLessons(run);
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
 
     // From the first lesson's welcome screen, F11 twice opens the tests list; Enter starts the test.
     run.press(Qt::Key_Return);
@@ -791,13 +791,9 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
 TEST(FirstRun, ALearnerPlaysAGameFromTheGamesListToItsResult)
 {
     FirstRun run;
-    run.signUpFromTheSplash();
+    signUpAndReachTheLessons(run);
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
-    if (::testing::Test::HasFatalFailure())
-        return;
-    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
 
     // From the first lesson's welcome screen, F10 opens the games list; Enter opens the first game.
     run.press(Qt::Key_Return);

@@ -42,7 +42,8 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     pages_->addWidget(message_);
     pages_->addWidget(content_);
     layout->addWidget(pages_, 1);
-    heading->setFocus();
+    // What the learner hears first while the list is fetched; the rows or the message take over.
+    setFocusProxy(heading);
 }
 
 void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
