@@ -102,6 +102,10 @@ public:
     {
         real_.showNotificationAlert(description, context, std::move(onClosed));
     }
+    void showAcknowledgement(const QString& message, const QObject* context, std::function<void(bool)> onClosed) override
+    {
+        real_.showAcknowledgement(message, context, std::move(onClosed));
+    }
 
 private:
     NavigatorDialogs real_;

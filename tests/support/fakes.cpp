@@ -478,6 +478,15 @@ void FakeDialogs::showNotificationAlert(
     });
 }
 
+void FakeDialogs::showAcknowledgement(
+    const QString& message, const QObject* context, std::function<void(bool okay)> onClosed)
+{
+    open(acknowledgementDialogName, message, context, [onClosed = std::move(onClosed)](const QVariant& result) {
+        if (onClosed)
+            onClosed(result.toString() == QLatin1String("OK"));
+    });
+}
+
 void FakeDialogs::showInternetConnectivity(const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {
     open(internetConnectivityDialogName, {}, context,

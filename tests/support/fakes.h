@@ -191,6 +191,8 @@ public:
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
     void showNotificationAlert(
         const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) override;
+    void showAcknowledgement(
+        const QString& message, const QObject* context, std::function<void(bool okay)> onClosed) override;
 
     // The name of the picture that is up ("right", "wrong"), or empty.
     QString feedbackPicture() const { return feedbackPicture_; }

@@ -25,6 +25,7 @@ public:
     static inline const QString noLessonsDialogName = QStringLiteral("No lessons available.");
     static inline const QString internetConnectivityDialogName = QStringLiteral("InternetConnectivityDialog");
     static inline const QString notificationAlertName = QStringLiteral("Notification Alert");
+    static inline const QString acknowledgementDialogName = QStringLiteral("AcknowledgementDialog");
 
     virtual ~Dialogs() = default;
 
@@ -70,4 +71,8 @@ public:
     // learner pressed "OKAY", onClosed(false) when the dialog was closed another way.
     virtual void showNotificationAlert(
         const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) = 0;
+    // A done action confirmed in the success form, without a title, with one "OK" button;
+    // onClosed(true) when the learner pressed "OK", onClosed(false) when it was closed another way.
+    virtual void showAcknowledgement(
+        const QString& message, const QObject* context, std::function<void(bool okay)> onClosed) = 0;
 };

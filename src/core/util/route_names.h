@@ -26,6 +26,8 @@ inline const QString userLessonProgressDetails = QStringLiteral("UserLessonProgr
 inline const QString notificationList = QStringLiteral("NotificationListScreenAndroid");
 inline const QString contactDolmetStatusList = QStringLiteral("ContactDolmetStatusListScreen");
 inline const QString contactDolmetDetails = QStringLiteral("ContactDolmetDetailsScreen");
+// The new contact request form.
+inline const QString contactDolmet = QStringLiteral("ContactDolmetScreen");
 // The end of a game: its result.
 inline const QString gameSummaryScreen = QStringLiteral("GameSummaryScreen");
 

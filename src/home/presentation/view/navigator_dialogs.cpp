@@ -143,6 +143,18 @@ void NavigatorDialogs::showNotificationAlert(
         });
 }
 
+void NavigatorDialogs::showAcknowledgement(
+    const QString& message, const QObject* context, std::function<void(bool okay)> onClosed)
+{
+    static const QString okay = QStringLiteral("OK");
+    navigator_.showDialog(acknowledgementDialogName,
+        [this, message] { return oneButtonAlert(navigator_, QString(), message, true, okay, QStringLiteral("okay")); },
+        context, [onClosed = std::move(onClosed)](const QVariant& result) {
+            if (onClosed)
+                onClosed(result.toString() == okay);
+        });
+}
+
 void NavigatorDialogs::showInternetConnectivity(
     const QObject* context, std::function<void()> onClose, std::function<void()> onRetry)
 {

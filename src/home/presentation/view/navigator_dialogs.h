@@ -34,6 +34,8 @@ public:
         const QObject* context, std::function<void()> onClose, std::function<void()> onRetry) override;
     void showNotificationAlert(
         const QString& description, const QObject* context, std::function<void(bool okay)> onClosed) override;
+    void showAcknowledgement(
+        const QString& message, const QObject* context, std::function<void(bool okay)> onClosed) override;
 
 private:
     Navigator& navigator_;
