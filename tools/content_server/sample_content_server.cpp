@@ -89,14 +89,21 @@ SampleContentServer::SampleContentServer(LoopbackServer& http, Folders folders)
     addContentRoutes();
     addProgressRoutes();
     addCertificateRoutes();
+    addComplaintRoutes();
     // The calls whose path carries an id.
     http_.setFallback([this](const Request& r) {
         static const QRegularExpression attempts(QStringLiteral("^/api/v2/user_progress_trackings/(\\d+)$"));
         static const QRegularExpression markRead(QStringLiteral("^/api/v2/notifications/(\\d+)/mark_read$"));
+        static const QRegularExpression complaint(QStringLiteral("^/api/v2/complaints/(\\d+)$"));
+        static const QRegularExpression cancel(QStringLiteral("^/api/v2/complaints/(\\d+)/cancel$"));
         if (const auto match = attempts.match(r.path); match.hasMatch() && r.method == QLatin1String("GET"))
             return attemptsOf(r, match.captured(1).toLongLong());
         if (const auto match = markRead.match(r.path); match.hasMatch() && r.method == QLatin1String("PATCH"))
             return markNotificationRead(r, match.captured(1).toLongLong());
+        if (const auto match = complaint.match(r.path); match.hasMatch() && r.method == QLatin1String("GET"))
+            return complaintDetails(r, match.captured(1).toLongLong());
+        if (const auto match = cancel.match(r.path); match.hasMatch() && r.method == QLatin1String("PATCH"))
+            return cancelComplaint(r, match.captured(1).toLongLong());
         return notOffered();
     });
 }
@@ -111,11 +118,12 @@ void SampleContentServer::addAccountRoutes()
     http_.respond(QStringLiteral("DELETE"), apiRoot + QStringLiteral("/sessions/destroy"), [this](const Request& r) { return logOut(r); });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/notifications"),
         [this](const Request& r) { return notificationPage(r); });
-    // Contact requests are not kept here.
-    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/complaints"), [](const Request&) {
-        return Answer::json(QJsonObject {{QStringLiteral("data"),
-            QJsonObject {{QStringLiteral("complaints"), QJsonArray()}, {QStringLiteral("total_count"), 0}}}});
-    });
+}
+
+void SampleContentServer::addComplaintRoutes()
+{
+    http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/complaints"), [this](const Request& r) { return createComplaint(r); });
+    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/complaints"), [this](const Request& r) { return complaintPage(r); });
 }
 
 void SampleContentServer::addContentRoutes()
@@ -386,6 +394,84 @@ void SampleContentServer::notify(qint64 accountId, const QString& title, const Q
         {QStringLiteral("title"), title}, {QStringLiteral("description"), description},
         {QStringLiteral("resource_id"), QJsonValue::Null}, {QStringLiteral("created_at"), nowText()},
         {QStringLiteral("read"), false}});
+}
+
+SampleContentServer::Answer SampleContentServer::createComplaint(const Request& request)
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    const QJsonObject form = request.json.toObject().value(QStringLiteral("complaint")).toObject();
+    const QString title = textAt(form, QStringLiteral("title"));
+    const QString description = form.value(QStringLiteral("description")).toString();
+    if (title.isEmpty() || description.trimmed().isEmpty())
+        return message(QStringLiteral("A reason and a description are required"), 422);
+    // The form sends the lesson id as text, empty when the request is not about a lesson.
+    const QJsonValue lessonValue = form.value(QStringLiteral("lesson_id"));
+    const qint64 lessonId = lessonValue.isString() ? lessonValue.toString().toLongLong() : lessonValue.toInteger();
+    const QString code = courseLanguageOf(request);
+    const qint64 id = ++complaintCounter_;
+    const QString now = nowText();
+    const QJsonObject complaint {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("unique_id"), QStringLiteral("R%1").arg(id)},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("description"), description},
+        {QStringLiteral("lesson_id"), lessonId > 0 ? QJsonValue(lessonId) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("lesson_name"), lessonId > 0 ? lessonNames_.value(code).value(lessonId).name : QString()},
+        {QStringLiteral("language_code"), code},
+        {QStringLiteral("status"), QStringLiteral("pending")},
+        {QStringLiteral("resolve_comment"), QString()},
+        {QStringLiteral("rejection_reason"), QJsonValue::Null},
+        {QStringLiteral("student_id"), account->id},
+        {QStringLiteral("created_by_id"), account->id},
+        {QStringLiteral("created_at"), now},
+        {QStringLiteral("updated_at"), now},
+    };
+    complaints_[account->id].prepend(complaint);
+    return Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("complaint"), complaint}}},
+        {QStringLiteral("message"), QStringLiteral("Request created")}});
+}
+
+SampleContentServer::Answer SampleContentServer::complaintPage(const Request& request) const
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    return Answer::json(pageOf(complaints_.value(account->id), QStringLiteral("complaints"), request));
+}
+
+SampleContentServer::Answer SampleContentServer::complaintDetails(const Request& request, qint64 id) const
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    // Only the learner's own requests: another learner's id is not found.
+    for (const QJsonValue& value : complaints_.value(account->id))
+        if (value[QStringLiteral("id")].toInteger() == id)
+            return Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("complaint"), value}}}});
+    return message(QStringLiteral("No such request"), 404);
+}
+
+SampleContentServer::Answer SampleContentServer::cancelComplaint(const Request& request, qint64 id)
+{
+    const Account* account = accountOf(request);
+    if (!account)
+        return message(QStringLiteral("The session has ended"), 410);
+    QJsonArray& complaints = complaints_[account->id];
+    for (qsizetype i = 0; i < complaints.size(); ++i) {
+        QJsonObject complaint = complaints.at(i).toObject();
+        if (complaint.value(QStringLiteral("id")).toInteger() != id)
+            continue;
+        if (complaint.value(QStringLiteral("status")).toString() != QLatin1String("pending"))
+            return message(QStringLiteral("Only a pending request can be cancelled"), 422);
+        complaint.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
+        complaint.insert(QStringLiteral("updated_at"), nowText());
+        complaints.replace(i, complaint);
+        return Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("complaint"), complaint}}},
+            {QStringLiteral("message"), QStringLiteral("Request cancelled")}});
+    }
+    return message(QStringLiteral("No such request"), 404);
 }
 
 SampleContentServer::Answer SampleContentServer::courseFile(const Request& request, const QString& fileName) const

@@ -12,7 +12,7 @@
 // The local stand-in for the content server: it answers the routes the program calls with the
 // sample course (one folder per course language, each holding lessons.json and
 // other_master.json), the media archives (<CODE>.zip), and accounts, sessions and progress kept
-// in memory for as long as it runs. The course language of a content request is its `Locale`
+// in memory for as long as it runs (contact requests too, each learner seeing only their own). The course language of a content request is its `Locale`
 // header; media archive addresses point back at this server over http on 127.0.0.1. A signed-in
 // learner's certificate (of the first or the master test) is a small PDF made on request, handed
 // out under a signed address on this server, as the real server hands out its own.
@@ -52,6 +52,7 @@ private:
     void addContentRoutes();
     void addProgressRoutes();
     void addCertificateRoutes();
+    void addComplaintRoutes();
 
     Answer signUp(const Request& request);
     Answer checkUsername(const Request& request) const;
@@ -65,6 +66,10 @@ private:
     Answer markNotificationRead(const Request& request, qint64 id);
     // A new notification for the learner, first in the list.
     void notify(qint64 accountId, const QString& title, const QString& description);
+    Answer createComplaint(const Request& request);
+    Answer complaintPage(const Request& request) const;
+    Answer complaintDetails(const Request& request, qint64 id) const;
+    Answer cancelComplaint(const Request& request, qint64 id);
     Answer courseFile(const Request& request, const QString& fileName) const;
     Answer archiveAddress(const Request& request) const;
     Answer certificateAddress(const Request& request);
@@ -87,6 +92,8 @@ private:
     QHash<qint64, QJsonArray> progress_; // account id -> progress rows as uploaded
     QHash<qint64, QJsonArray> notifications_; // account id -> notifications, newest first
     qint64 notificationCounter_ = 0;
+    QHash<qint64, QJsonArray> complaints_; // account id -> contact requests, newest first
+    qint64 complaintCounter_ = 0;
     struct Certificate {
         QString learnerName;
         bool isMaster = false;

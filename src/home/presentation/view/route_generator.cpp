@@ -47,6 +47,8 @@
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_navigation_test.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/test_summary_screen.h"
 #include "home/presentation/view/lesson_type_based_screens/test_type_screen/word_test.h"
+#include "home/presentation/view/server_lists/contact_dolmet_details_screen.h"
+#include "home/presentation/view/server_lists/contact_dolmet_status_list_screen.h"
 #include "home/presentation/view/server_lists/notification_list_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_status_list_screen.h"
@@ -153,6 +155,16 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
             route.arguments.value(RouteArguments::lessonId).toString(), useCases);
     if (name == RouteNames::notificationList)
         return std::make_unique<NotificationListScreen>(useCases);
+    if (name == RouteNames::contactDolmetStatusList)
+        return std::make_unique<ContactDolmetStatusListScreen>(useCases);
+    if (name == RouteNames::contactDolmetDetails) {
+        // The id is a number or the route names no request.
+        bool isNumber = false;
+        const qint64 id = route.arguments.value(RouteArguments::complaintId).toString().toLongLong(&isNumber);
+        if (!isNumber)
+            return errorRoute();
+        return std::make_unique<ContactDolmetDetailsScreen>(id, useCases);
+    }
     if (const std::optional<GameType> game = RouteNames::gameTypeOfScreenName(name)) {
         const QVariantMap& arguments = route.arguments;
         return std::make_unique<GameScreen>(*game, arguments.value(RouteArguments::gameId).toString(),

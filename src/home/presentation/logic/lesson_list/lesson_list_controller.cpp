@@ -410,7 +410,8 @@ QStringList LessonListController::menuEntries() const
     // The menu offers five entries; for trying the program, a switch shows the actions the
     // dispatcher also carries out.
     if (qEnvironmentVariableIntValue("KORUMBELA_ALL_MENU_ENTRIES") == 1)
-        entries << QStringLiteral("Your Progress") << QStringLiteral("Notifications") << QStringLiteral("Edit Profile")
+        entries << QStringLiteral("Your Progress") << QStringLiteral("Notifications") << QStringLiteral("Contact Dolmet")
+                << QStringLiteral("Edit Profile")
                 << QStringLiteral("Set Dubious Keys") << QStringLiteral("Sync Data Offline");
     return entries;
 }
@@ -539,8 +540,8 @@ bool LessonListController::runHiddenMenuAction(const QString& text, const std::f
         openServerList(RouteNames::notificationList, finished);
         return true;
     } else if (text == QLatin1String("Contact Dolmet")) {
-        // Its screen is not part of the program yet: nothing opens.
-        Log::write(text + QStringLiteral(": this screen is not part of the program yet"));
+        openServerList(RouteNames::contactDolmetStatusList, finished);
+        return true;
     }
     return false;
 }

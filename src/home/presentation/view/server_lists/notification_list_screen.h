@@ -5,11 +5,11 @@
 
 #include <memory>
 
+class PagedRowList;
 class QListWidget;
 
 // "Notifications list screen": one row per notification (its title, its text and the day it was
-// made); Enter opens it. While more pages exist the list ends with a loading row, which asks for
-// the next page as soon as it is in view or the learner moves onto it.
+// made); Enter opens it. While more pages exist the list ends with a loading row.
 class NotificationListScreen final : public ServerListPage {
     Q_OBJECT
 public:
@@ -19,16 +19,11 @@ public:
     ~NotificationListScreen() override;
 
     NotificationListController& controller() const { return *controller_; }
-    QListWidget& rows() const { return *rows_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    QListWidget& rows() const;
 
 private:
     void fillRows();
-    void askForTheNextPageIfTheLoadingRowIsInView();
 
     std::unique_ptr<NotificationListController> controller_;
-    QListWidget* rows_ = nullptr;
+    PagedRowList* rows_ = nullptr;
 };

@@ -39,7 +39,12 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     contentLayout_->setContentsMargins(0, 0, 0, 0);
     pages_->addWidget(new QWidget); // nothing before the first fetch
     pages_->addWidget(progress_);
-    pages_->addWidget(message_);
+    messagePage_ = new QWidget;
+    auto* messageLayout = new QVBoxLayout(messagePage_);
+    messageLayout->addStretch(1);
+    messageLayout->addWidget(message_);
+    messageLayout->addStretch(1);
+    pages_->addWidget(messagePage_);
     pages_->addWidget(content_);
     layout->addWidget(pages_, 1);
     // What the learner hears first while the list is fetched; the rows or the message take over.
@@ -56,23 +61,33 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         return;
     }
     if (!isSuccess)
-        showMessage(failureText);
+        showMessage(failureText, false);
     else if (!hasItems)
-        showMessage(emptyText_);
+        showMessage(emptyText_, true);
     else
         pages_->setCurrentWidget(content_);
 }
 
-void ServerListPage::showMessage(const QString& text)
+void ServerListPage::setEmptyListAction(QWidget* action)
+{
+    emptyListAction_ = action;
+    auto* layout = static_cast<QVBoxLayout*>(messagePage_->layout());
+    layout->insertWidget(layout->indexOf(message_) + 1, action, 0, Qt::AlignHCenter);
+    action->hide();
+}
+
+void ServerListPage::showMessage(const QString& text, bool withEmptyListAction)
 {
     message_->setAnnouncedText(text);
-    pages_->setCurrentWidget(message_);
+    if (emptyListAction_)
+        emptyListAction_->setVisible(withEmptyListAction);
+    pages_->setCurrentWidget(messagePage_);
     message_->setFocus();
 }
 
 QString ServerListPage::shownMessage() const
 {
-    return pages_->currentWidget() == message_ ? message_->announcedText() : QString();
+    return pages_->currentWidget() == messagePage_ ? message_->announcedText() : QString();
 }
 
 bool ServerListPage::isShowingProgress() const

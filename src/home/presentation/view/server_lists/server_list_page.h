@@ -20,6 +20,8 @@ public:
     void showState(bool isLoading, bool isSuccess, bool hasItems);
     QWidget* content() const { return content_; }
     QVBoxLayout* contentLayout() const { return contentLayout_; }
+    // A control shown under the empty-list line, and only there.
+    void setEmptyListAction(QWidget* action);
     // What the message line says now (failure or empty list), or empty while another page shows.
     QString shownMessage() const;
     bool isShowingProgress() const;
@@ -28,13 +30,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, bool withEmptyListAction);
 
     QString emptyText_;
     bool loaderShown_ = false;
     QStackedWidget* pages_ = nullptr;
     QWidget* progress_ = nullptr;
+    QWidget* messagePage_ = nullptr;
     AnnouncedField* message_ = nullptr;
+    QWidget* emptyListAction_ = nullptr;
     QWidget* content_ = nullptr;
     QVBoxLayout* contentLayout_ = nullptr;
 };

@@ -146,7 +146,8 @@ TEST_F(LessonListControllerTest, TheSwitchForTryingTheProgramShowsTheHiddenActio
     qputenv("KORUMBELA_ALL_MENU_ENTRIES", "1");
     const QStringList all = controller->menuEntries();
     qunsetenv("KORUMBELA_ALL_MENU_ENTRIES");
-    EXPECT_EQ(all.mid(5), (QStringList {"Your Progress", "Notifications", "Edit Profile", "Set Dubious Keys", "Sync Data Offline"}));
+    EXPECT_EQ(all.mid(5), (QStringList {"Your Progress", "Notifications", "Contact Dolmet", "Edit Profile", "Set Dubious Keys",
+                               "Sync Data Offline"}));
     EXPECT_EQ(controller->menuEntries().size(), 5) << "without the switch, the five entries";
     // Each of them is carried out by the dispatcher.
     controller->onPopupMenuItemSelected(all.at(5));
@@ -265,10 +266,10 @@ TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
         {"Edit Profile", {"push " + LessonListController::editProfileScreenName}, true},
         {"Your Progress", {"push " + RouteNames::userLessonProgressStatusList}, true},
         {"Notifications", {"push " + RouteNames::notificationList}, true},
+        {"Contact Dolmet", {"push " + RouteNames::contactDolmetStatusList}, true},
         // Compared as written: nothing opens.
         {"notifications", {}, false},
-        // Its screen is not part of the program yet.
-        {"Contact Dolmet", {}, false},
+        {"contact dolmet", {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
