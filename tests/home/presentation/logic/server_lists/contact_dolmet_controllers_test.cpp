@@ -250,7 +250,7 @@ TEST_F(ContactDolmetControllersTest, DetailsThatCannotBeFetchedAreAFailure)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        harness.server.answer(QStringLiteral("GET"), complaints + QStringLiteral("/7"), c.answer);
+        harness.server.respond(QStringLiteral("GET"), complaints + QStringLiteral("/7"), [&c](const Request&) { return c.answer; });
         ContactDolmetDetailsController controller(7, harness.useCases);
         ASSERT_TRUE(settled(controller));
         EXPECT_FALSE(controller.state().isSuccess);
