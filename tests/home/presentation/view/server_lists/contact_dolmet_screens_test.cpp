@@ -2,7 +2,9 @@
 #include "home/presentation/view/server_lists/contact_dolmet_status_list_screen.h"
 #include "home/presentation/view/server_lists/status_badge.h"
 
+#include "app_services.h"
 #include "core/util/route_names.h"
+#include "home/presentation/view/route_generator.h"
 #include "home/presentation/view/components/action_button.h"
 #include "support/server_harness.h"
 
@@ -272,6 +274,28 @@ TEST_F(ContactDolmetScreensTest, DeleteRequestThenOkGoesBackWithAResultAndAClick
     EXPECT_EQ(harness.fake.navigator.routeStack(), QStringList {RouteNames::contactDolmetStatusList});
     ASSERT_TRUE(closedWith.has_value());
     EXPECT_EQ(*closedWith, QVariant(true));
+}
+
+TEST_F(ContactDolmetScreensTest, TheRouteTableOpensTheListAndTheDetailsOfANumberedRequestOnly)
+{
+    harness.server.respond(QStringLiteral("GET"), complaints, [](const Request&) { return listOf({}); });
+    harness.server.respond(QStringLiteral("GET"), complaints + QStringLiteral("/8"),
+        [](const Request&) { return detailsOf(complaint(8, QStringLiteral("pending"))); });
+    AppServices services;
+    const RouteGenerator routes(services);
+    const auto list = routes.generateRoute(Route(RouteNames::contactDolmetStatusList));
+    EXPECT_TRUE(dynamic_cast<ContactDolmetStatusListScreen*>(list.get())) << list->metaObject()->className();
+    const auto details = routes.generateRoute(Routes::contactDolmetDetails(8));
+    auto* screen = dynamic_cast<ContactDolmetDetailsScreen*>(details.get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->controller().requestId(), 8);
+    for (const char* id : {"8/cancel", "../8", "", "eight"}) {
+        SCOPED_TRACE(id);
+        const auto page = routes.generateRoute(
+            Route(RouteNames::contactDolmetDetails, {{RouteArguments::complaintId, QString::fromLatin1(id)}}));
+        EXPECT_TRUE(dynamic_cast<ErrorRouteScreen*>(page.get()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return harness.server.requestsTo(complaints + QStringLiteral("/8")).size() == 1; }));
 }
 
 } // namespace
