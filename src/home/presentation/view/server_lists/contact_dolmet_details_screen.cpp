@@ -110,6 +110,11 @@ ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const U
     layout->addWidget(resolverRow_);
     layout->addStretch(1);
 
+    // Shown by the request's details, once they are here.
+    lessonNameRow_->hide();
+    deleteRequest_->hide();
+    resolverRow_->hide();
+
     scroll->setWidget(column);
     contentLayout()->addWidget(scroll, 1);
 
