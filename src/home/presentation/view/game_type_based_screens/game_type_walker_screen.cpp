@@ -37,6 +37,7 @@ GameTypeWalkerScreen::GameTypeWalkerScreen(GameTypeWalkerController::Kind kind, 
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     next_ = new QPushButton(QStringLiteral("next"), content);
+    next_->setObjectName(QStringLiteral("next"));
     connect(next_, &QPushButton::clicked, this, [this] { controller_->onClickOfNext(); });
     connect(controller_.get(), &GameTypeWalkerController::viewStateChanged, this, &GameTypeWalkerScreen::redraw);
     controller_->init();
