@@ -88,7 +88,8 @@ TEST(FirstRun, ALearnerWalksTheStepsOfEachGameKindWithTheNextButton)
         for (const QString& subTask : walk.subTasks) {
             EXPECT_TRUE(screen->bodyTexts().contains(QStringLiteral("Sub Task is :-  ") + subTask))
                 << screen->bodyTexts().join(u'|').toStdString();
-            ASSERT_TRUE(run.tabTo(QStringLiteral("next")));
+            // The learner is on "next" from the start and stays there from step to step.
+            ASSERT_TRUE(run.focusPath().split(u'/').contains(QStringLiteral("next"))) << run.focusPath().toStdString();
             run.press(Qt::Key_Return);
             run.let(5000);
         }
