@@ -71,7 +71,9 @@ void FirstRun::chooseTheFirstCourseLanguage()
     press(Qt::Key_Down);
     ASSERT_TRUE(tabTo(QStringLiteral("ok")));
     press(Qt::Key_Return);
-    ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000));
+    // The dialog goes with the real events that follow its button; on a busy machine they may
+    // take longer than the fake clock's steps.
+    ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000) || waitFor([&] { return dialog() == nullptr; }));
     const auto chosen = LocalSfStorage().getCurrentCourseLanguage();
     ASSERT_EQ(chosen, QStringLiteral("MR")) << "the first language offered";
     step(QStringLiteral("course_chosen"));
