@@ -162,6 +162,9 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
     EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/user_progress_trackings")).size(), uploadsBefore + 1)
         << "the completed row goes to the server before the certificate is asked for";
+    EXPECT_TRUE(uploadedProgressOf(run, {QStringLiteral("1191"), QStringLiteral("1192"), QStringLiteral("1193")})
+                    .contains(QStringLiteral("1193 completed 1")))
+        << uploadedProgressOf(run, {QStringLiteral("1191"), QStringLiteral("1192"), QStringLiteral("1193")}).join(u',').toStdString();
     EXPECT_EQ(run.http.requestsTo(QStringLiteral("/api/v2/generate_certificate")).value(0).query.toString(),
         QStringLiteral("type=master"));
     // The next lesson of the course, the first game, opens.
