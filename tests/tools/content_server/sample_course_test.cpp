@@ -3,6 +3,7 @@
 // archive through the real unpacking, to where the lessons look for their recordings.
 
 #include "core/util/constant.h"
+#include "core/util/route_names.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -105,6 +107,9 @@ QList<QPair<QString, QString>> namedRecordings(const QCborMap& lessons, const QC
                 add(detail, "instruction_audio", Constants::getRightWrongAudioMessagePath());
     for (const QCborValue& sound : listAt(otherMaster, "sound_configurations"))
         add(sound, "sound_file", Constants::getSideAudioFilePath());
+    for (const QCborValue& game : listAt(otherMaster, "games"))
+        for (const QCborValue& instruction : listAt(game, "game_instructions"))
+            add(instruction, "instruction_audio", Constants::contentFolderPath(QStringLiteral("game_instructions"), QStringLiteral("instructions")));
     return found;
 }
 
@@ -137,6 +142,20 @@ TEST_P(SampleCourseTest, ImportsThroughTheRealImportWithEveryRowKept)
     EXPECT_EQ(storedRowCounts(databasePath(), code, expected.keys()), expected);
     EXPECT_EQ(log.lines().filter(QStringLiteral("Exception")), QStringList());
     EXPECT_EQ(log.lines().filter(QStringLiteral("json is null")), QStringList());
+
+    // Every lesson screen and game-kind walker the routes name is met by one of its sub-lessons:
+    // the stored lesson type names are those routes, and nothing else.
+    QStringList storedTypes;
+    const QRegularExpression name(QStringLiteral("name=\"([^\"]*)\""));
+    for (const QString& line : dumpContentRows(databasePath(), code))
+        if (line.startsWith(QLatin1String("lesson_type_table |")))
+            storedTypes << name.match(line).captured(1);
+    storedTypes.removeDuplicates();
+    storedTypes.sort();
+    QStringList routes = RouteNames::lessonRouteNames();
+    routes.removeAll(QStringLiteral("GameSummary")); // a placeholder page, opened by no lesson
+    routes.sort();
+    EXPECT_EQ(storedTypes, routes);
 }
 
 TEST_P(SampleCourseTest, ItsMediaArchiveUnpacksWhereTheLessonsLookForEveryNamedRecording)
@@ -150,8 +169,18 @@ TEST_P(SampleCourseTest, ItsMediaArchiveUnpacksWhereTheLessonsLookForEveryNamedR
 
     const auto recordings = namedRecordings(sampleBody(code, QStringLiteral("lessons.json")),
         sampleBody(code, QStringLiteral("other_master.json")));
-    // Some recordings are made, the rest are "null" and spoken instead.
-    EXPECT_GE(recordings.size(), 3);
+    // Some recordings of each kind are made, the rest are "null" and spoken instead.
+    QStringList folders;
+    for (const auto& recording : recordings)
+        folders << recording.first;
+    folders.removeDuplicates();
+    folders.sort();
+    QStringList expectedFolders {Constants::getSublessonInstructionsFilePath(), Constants::getTaskInstructionsFilePath(),
+        Constants::getSubTaskInstructionsFilePath(), Constants::getCharacterAudioFilePath(),
+        Constants::getRightWrongAudioMessagePath(), Constants::getSideAudioFilePath(),
+        Constants::contentFolderPath(QStringLiteral("game_instructions"), QStringLiteral("instructions"))};
+    expectedFolders.sort();
+    EXPECT_EQ(folders, expectedFolders);
     for (const auto& [folder, name] : recordings) {
         QFile file(folder + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << (folder + name).toStdString();

@@ -110,7 +110,7 @@ Companion typeRow(const QString& courseLanguage, const TypeBaseEntity& type)
 {
     return Companion {
         .serverId = textForm(type.id),
-        .name = textForm(type.name),
+        .name = type.gameKind ? textForm(*type.gameKind) : textForm(type.name),
         .createdAt = QString(),
         .updatedAt = QString(),
         .courseLanguageId = courseLanguage,

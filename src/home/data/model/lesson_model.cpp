@@ -37,6 +37,19 @@ Types typesAt(const JsonFields& fields, QLatin1StringView key)
     return Types::fromJson(fields.objectOrNone(key));
 }
 
+// A sub-lesson's lesson type: a lesson type name, or else one of the four game kinds.
+Types lessonTypeAt(const JsonFields& fields)
+{
+    const std::optional<ContentObject> json = fields.objectOrNone("lesson_type"_L1);
+    Types types = Types::fromJson(json);
+    if (types.name || !json)
+        return types;
+    const auto kind = JsonFields(*json, "Types").enumeration("name"_L1, difficultyTypeNameValues());
+    if (kind && gameTypeFromDifficultyName(toString(*kind)))
+        types.gameKind = kind;
+    return types;
+}
+
 } // namespace
 
 Types Types::fromJson(const std::optional<ContentObject>& json)
@@ -139,7 +152,7 @@ SubLesson SubLesson::fromJson(const ContentObject& json)
         subLesson.number = fields.integer("number"_L1);
         fields.integer("language_id"_L1); // read for its kind, not held
         subLesson.title = fields.text("title"_L1);
-        subLesson.lessonType = typesAt(fields, "lesson_type"_L1);
+        subLesson.lessonType = lessonTypeAt(fields);
         subLesson.instruction = fields.text("instruction"_L1);
         subLesson.infoSuccess = fields.text("info_success"_L1);
         subLesson.infoQuitting = fields.any("info_quitting"_L1);

@@ -18,6 +18,9 @@
 struct TypeBaseEntity {
     std::optional<qint64> id;
     std::optional<LessonTypeName> name {};
+    // A sub-lesson's lesson type may name a game kind instead ("Character Falling"): the sub-lesson
+    // then opens that game kind's walker screen, whose route is the kind's text form.
+    std::optional<DifficultyTypeName> gameKind {};
 };
 
 struct ReinforcementBaseEntity {

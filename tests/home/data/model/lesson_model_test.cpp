@@ -178,6 +178,28 @@ TEST(LessonModelTest, AcceptsNullsAnyValuesAndUnknownEnumerationStrings)
     EXPECT_EQ(typeName(R"("Word Practice ")"), std::nullopt);
     EXPECT_EQ(typeName("7"), std::nullopt);
 
+    // A game kind names a sub-lesson's lesson type too (its walker screen); the two instruction
+    // kinds and anything else do not.
+    const auto gameKind = [](const QByteArray& name) {
+        return parse(bodyWithSubLesson(R"("lesson_type": {"id": 1, "name": )" + name + "}")).lessons[0].subLessons[0].lessonType;
+    };
+    const std::pair<const char*, std::optional<DifficultyTypeName>> kinds[] = {
+        {R"("Character Falling")", DifficultyTypeName::CHARACTER_FALLING},
+        {R"("Character Input")", DifficultyTypeName::CHARACTER_INPUT},
+        {R"("Word Input")", DifficultyTypeName::WORD_INPUT},
+        {R"("Word Puzzle")", DifficultyTypeName::WORD_PUZZLE},
+        {R"("Text")", std::nullopt},
+        {R"("Audio")", std::nullopt},
+        {R"("word puzzle")", std::nullopt},
+        {R"("Word Practice")", std::nullopt},
+    };
+    for (const auto& [name, kind] : kinds) {
+        EXPECT_EQ(gameKind(name).gameKind, kind) << name;
+        if (kind) {
+            EXPECT_EQ(gameKind(name).name, std::nullopt) << name;
+        }
+    }
+
     const SubTaskBaseEntity subTask = parse(bodyWithSubTask(R"("typing_feedback_supplement": "unknown", "dictation_type_id": [1])"))
                                           .lessons[0]
                                           .subLessons[0]

@@ -523,6 +523,11 @@ void GameController::disposeVariables()
 bool GameController::onKey(const KeyEvent& event)
 {
     Log::write(QString::number(event.logicalKey));
+    bool pressSeen = true;
+    if (event.isDown())
+        keysDown_.insert(event.logicalKey);
+    else if (event.isUp())
+        pressSeen = keysDown_.remove(event.logicalKey);
     if (event.isUp() && viewState_.instructionPhase) {
         const QString id = QString::number(event.logicalKey);
         if (id == enterCode) {
@@ -538,7 +543,9 @@ bool GameController::onKey(const KeyEvent& event)
     }
     if (event.isDown())
         ignoreNextKeyUp_ = false;
-    if (!event.isUp() || ignoreNextKeyUp_)
+    // A release whose press went elsewhere is no answer: Enter pressed on the START button starts
+    // the game there, and its release must not judge the still empty field.
+    if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)
         return true;
 
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ShiftOverControl, courseLanguage_.value_or(QString()));

@@ -13,6 +13,7 @@
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -207,6 +208,8 @@ private:
 
     std::optional<QString> pressedKeyCode_;
     bool ignoreNextKeyUp_ = false;
+    // The keys whose press this game has seen and whose release has not come yet.
+    QSet<quint64> keysDown_;
     DoublePressRecognizer recognizer_;
     std::unique_ptr<Timer> characterSoundTimer_;
     Step characterSound_;

@@ -37,6 +37,9 @@ GameTypeWalkerScreen::GameTypeWalkerScreen(GameTypeWalkerController::Kind kind, 
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     next_ = new QPushButton(QStringLiteral("next"), content);
+    next_->setObjectName(QStringLiteral("next"));
+    // The walker is worked with "next": the learner starts on it.
+    setFocusProxy(next_);
     connect(next_, &QPushButton::clicked, this, [this] { controller_->onClickOfNext(); });
     connect(controller_.get(), &GameTypeWalkerController::viewStateChanged, this, &GameTypeWalkerScreen::redraw);
     controller_->init();
@@ -47,13 +50,16 @@ GameTypeWalkerScreen::~GameTypeWalkerScreen() = default;
 
 void GameTypeWalkerScreen::redraw()
 {
-    next_->hide();
+    // "next" stays shown (and keeps the focus) from one step to the next; it is hidden only while
+    // there is no step.
     while (QLayoutItem* item = body_->takeAt(0)) {
         if (QWidget* widget = item->widget(); widget && widget != next_)
             widget->deleteLater();
         delete item;
     }
     const WalkerViewState& state = controller_->viewState();
+    if (!state.isInitialised || state.isLoading || !state.isSuccess)
+        next_->hide();
     if (!state.isInitialised)
         return;
     if (state.isLoading) {

@@ -95,6 +95,25 @@ INSTANTIATE_TEST_SUITE_P(AllGames, GameJudgingTest,
         JudgeCase {GameType::word_puzzle, "cat", "cot", false},
         JudgeCase {GameType::word_puzzle, "cat", "Cat", false}));
 
+TEST_F(GameControllerTest, theReleaseOfAnEnterPressedOnTheStartButtonIsNoAnswer)
+{
+    addGame({QStringLiteral("Catch the letters")}, {{QStringLiteral("cat")}});
+    start(GameType::word_input);
+    advance(1000 + 1000);
+    // Enter's press went to the START button, which started the game; only its release comes here.
+    controller->startGame();
+    ASSERT_FALSE(controller->viewState().instructionPhase);
+    fake().transcript.clear();
+    Platform::current().keyboard->dispatch(KeyEvent {KeyEvent::Type::Up, LogicalKeys::enter, 0, {}, false, false});
+    advance(1000);
+    EXPECT_FALSE(events().contains(QStringLiteral("dialog wrong")));
+    EXPECT_EQ(controller->viewState().stepIndex, 0);
+    // The next Enter, pressed and released here, is judged.
+    advance(1000);
+    answer(QStringLiteral("cat"));
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
+}
+
 TEST_F(GameControllerTest, anAnswerOfBlanksIsWrongAndTheStepGoesOn)
 {
     startSteps(GameType::word_input, {{QStringLiteral("cat")}});

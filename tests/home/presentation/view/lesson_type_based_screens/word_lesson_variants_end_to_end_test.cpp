@@ -126,7 +126,7 @@ protected:
         if (!lessonList)
             return nullptr;
         pass(500);
-        EXPECT_EQ(lessonList->rows().count(), 8);
+        EXPECT_EQ(lessonList->rows().count(), 10);
         lessonList->rows().setCurrentRow(1);
         QTest::keyClick(&lessonList->rows(), Qt::Key_Return);
         pass(100);
