@@ -9,6 +9,7 @@
 #include "home/presentation/logic/other_controller/account_use_cases.h"
 #include "home/presentation/logic/other_controller/splash_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/base_screens/contact_dolmet_screen.h"
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
@@ -153,6 +154,8 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
             route.arguments.value(RouteArguments::lessonId).toString(), useCases);
     if (name == RouteNames::notificationList)
         return std::make_unique<NotificationListScreen>(useCases);
+    if (name == RouteNames::contactDolmet)
+        return std::make_unique<ContactDolmetScreen>(useCases);
     if (const std::optional<GameType> game = RouteNames::gameTypeOfScreenName(name)) {
         const QVariantMap& arguments = route.arguments;
         return std::make_unique<GameScreen>(*game, arguments.value(RouteArguments::gameId).toString(),
