@@ -120,7 +120,6 @@ void ContactDolmetController::onPickerRowFocused(int index)
 
 void ContactDolmetController::setSelectedLesson(const LessonTableData& lesson)
 {
-    highlightTimer_->stop();
     lessonSearchText_.clear();
     filteredLessons_ = {lesson};
     selectedLessonText_ = lessonFieldText(lesson);

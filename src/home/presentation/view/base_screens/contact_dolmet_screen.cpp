@@ -137,11 +137,9 @@ void ContactDolmetScreen::render()
     const bool none = c.filteredLessons().isEmpty();
     if (none != noLessonsShown_) {
         noLessonsShown_ = none;
+        // The search field keeps the focus: the learner may still be typing the number.
         lessonRow_->setVisible(!none);
         noLessons_->setVisible(none);
-        // It takes the focus, unless the learner is still typing a number.
-        if (none && section && !search_->hasFocus())
-            noLessons_->setFocus();
     }
 }
 

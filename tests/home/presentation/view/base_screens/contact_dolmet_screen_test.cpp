@@ -11,6 +11,7 @@
 #include "home/presentation/view/route_generator.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -244,6 +245,46 @@ TEST(ContactDolmetScreen, EnterOnTheLessonFieldOpensThePickerOfEveryLessonFramed
     f.h.fake.scheduler.advance(1);
     EXPECT_EQ(f.screen->focusWidget(), &f.screen->lessonField());
     EXPECT_EQ(f.spoken(), QStringList {f.say(QStringLiteral("Selected Lesson 12-Basics"))});
+}
+
+TEST(ContactDolmetScreen, TheLessonFieldSpeaksWhenTheLearnerReachesItNotWhenTheWindowComesBack)
+{
+    FormFixture f;
+    f.chooseReason(lessonIssue);
+    f.typeSearch(QStringLiteral("10"));
+    f.spoken();
+    struct Case {
+        Qt::FocusReason reason;
+        QStringList said;
+    };
+    const Case cases[] {
+        {Qt::TabFocusReason, {f.say(QStringLiteral("Selected Lesson 10-Tens"))}},
+        {Qt::OtherFocusReason, {f.say(QStringLiteral("Selected Lesson 10-Tens"))}},
+        {Qt::ActiveWindowFocusReason, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.reason));
+        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(&f.screen->lessonField(), &focusIn);
+        EXPECT_EQ(f.spoken(), c.said);
+    }
+}
+
+TEST(ContactDolmetScreen, AChosenLessonIsSpokenEvenWhenTheFieldKeptTheFocus)
+{
+    FormFixture f;
+    f.chooseReason(lessonIssue);
+    f.screen->lessonField().setFocus();
+    QTest::mouseClick(&f.screen->lessonField(), Qt::LeftButton);
+    LessonPickerDialog* picker = f.picker();
+    ASSERT_NE(picker, nullptr) << "a click on the field opens the picker";
+    picker->list().setCurrentRow(3);
+    f.spoken();
+    QTest::keyClick(&picker->list(), Qt::Key_Space);
+    EXPECT_FALSE(f.h.fake.navigator.hasDialog());
+    EXPECT_EQ(f.screen->focusWidget(), &f.screen->lessonField());
+    f.h.fake.scheduler.advance(200);
+    EXPECT_EQ(f.spoken(), QStringList {f.say(QStringLiteral("Selected Lesson 3-Name"))});
 }
 
 TEST(ContactDolmetScreen, ThePickerOpensByItsArrowAndEscapeLeavesItWithoutAChoice)
