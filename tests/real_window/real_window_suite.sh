@@ -7,7 +7,8 @@
 #
 # The roads: sign-up, a lessons request answered 500 and Retry, the first row spoken; a new
 # start and a login, Down speaks the next row; Tab to More Options and Enter; a lesson's welcome screen left with a double
-# F4; the error page left with Escape. Every wait has a limit; nothing waits for a fixed time.
+# F4; the contact request form opened with F5 on a welcome screen and left with Escape, after
+# which the welcome screen's keys work again. Every wait has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
@@ -220,13 +221,16 @@ expect "utterance say hi-IN 1. " 20
 key Down
 expect_spoken "2. " 10
 
-step_name="error page, Escape"
+step_name="contact request form by F5, Escape, then the welcome screen's double F4"
 key Up
 key Return
 expect "utterance play" 20
 key F5
-expect "utterance say en-US Error route. Press Escape to go back to the lesson list" 20
+expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
 key Escape
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 20 # the form has gone
+key F4
+key F4
 expect "utterance say hi-IN 1. " 20
 key Down
 expect_spoken "2. " 10

@@ -9,6 +9,7 @@
 #include "home/presentation/logic/other_controller/account_use_cases.h"
 #include "home/presentation/logic/other_controller/splash_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
+#include "home/presentation/view/base_screens/contact_dolmet_screen.h"
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
@@ -165,6 +166,8 @@ std::unique_ptr<QWidget> RouteGenerator::generateRoute(const Route& route) const
             return errorRoute();
         return std::make_unique<ContactDolmetDetailsScreen>(id, useCases);
     }
+    if (name == RouteNames::contactDolmet)
+        return std::make_unique<ContactDolmetScreen>(useCases);
     if (const std::optional<GameType> game = RouteNames::gameTypeOfScreenName(name)) {
         const QVariantMap& arguments = route.arguments;
         return std::make_unique<GameScreen>(*game, arguments.value(RouteArguments::gameId).toString(),

@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
+#include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QString>
@@ -32,7 +33,8 @@ public:
     static constexpr int afterPercentageDelayMs = 100;
     static constexpr int moveOnDelayMs = 500;
     static constexpr int reattachAfterHelpKeysMs = 2000;
-    static inline const QString contactScreenName = QStringLiteral("ContactDolmetScreen");
+    // The new contact request that F5 opens.
+    static inline const QString& contactScreenName = RouteNames::contactDolmet;
 
     // The shared fields saying which of the two hints was chosen.
     static inline int dubiousKeyHintIndex = 0;

@@ -3,7 +3,6 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
-#include "home/presentation/view/route_generator.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -136,11 +135,13 @@ void WelcomeToSubLEssonScreen::detachKeyboard()
 bool WelcomeToSubLEssonScreen::onKey(const KeyEvent& event)
 {
     if (event.logicalKey == 4294969349ULL && !contactScreenOpened_) {
-        // F5, once: a new contact request. The welcome sequence goes on behind it.
+        // F5, once: a new contact request. The welcome sequence goes on behind it (recorded audio
+        // plays on); the keys come back when the form closes, whatever its result.
         contactScreenOpened_ = true;
         detachKeyboard();
-        Platform::current().navigator->pushScreen(WelcomeToSublessonScreenController::contactScreenName,
-            [] { return RouteGenerator::errorRoute(); }, this, [this](const QVariant&) { attachKeyboard(); });
+        controller_->sound().stopSpeech();
+        Platform::current().navigator->push(
+            Route(WelcomeToSublessonScreenController::contactScreenName), this, [this](const QVariant&) { attachKeyboard(); });
     }
     return controller_->onKeyPressedByUser(event);
 }

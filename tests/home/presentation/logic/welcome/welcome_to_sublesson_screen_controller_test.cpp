@@ -211,24 +211,51 @@ TEST_F(WelcomeControllerTest, ADoubleF4InsideTheWindowLeavesForTheLessonList)
 
 TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactRequestOnce)
 {
-    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
+    EXPECT_EQ(WelcomeToSublessonScreenController::contactScreenName, RouteNames::contactDolmet);
+    // The form's keys come back to the welcome screen whatever the form's result.
+    for (const QVariant& result : {QVariant(), QVariant(true)}) {
+        SCOPED_TRACE(result.isValid() ? "sent" : "left");
+        const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
+        auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+        ASSERT_TRUE(screen);
+        KeyboardHub& keyboard = *Platform::current().keyboard;
+        EXPECT_FALSE(keyboard.hasHandler(screen));
+        fake().scheduler.advance(200);
+        EXPECT_TRUE(keyboard.hasHandler(screen));
+        fake().transcript.clear();
+
+        EXPECT_TRUE(keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down)));
+        EXPECT_FALSE(keyboard.hasHandler(screen)) << "the contact screen has the keys";
+        EXPECT_EQ(fake().navigator.routeStack().last(), RouteNames::contactDolmet);
+        fake().navigator.pop(result);
+        EXPECT_TRUE(keyboard.hasHandler(screen));
+        keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Up));
+        keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
+        EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
+            QStringList {QStringLiteral("push ") + RouteNames::contactDolmet});
+        EXPECT_TRUE(keyboard.hasHandler(screen));
+        screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));
+    }
+}
+
+TEST_F(WelcomeControllerTest, F5StopsTheScreensSpeechBeforeTheContactRequestOpens)
+{
+    // Lesson 101's second sub-lesson speaks how much of the lesson is done.
+    openSubLesson("101", 1);
+    fake().speech.speechDurationMs = -1;
+    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(false));
     auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
     ASSERT_TRUE(screen);
-    KeyboardHub& keyboard = *Platform::current().keyboard;
-    EXPECT_FALSE(keyboard.hasHandler(screen));
-    fake().scheduler.advance(200);
-    EXPECT_TRUE(keyboard.hasHandler(screen));
+    for (int waited = 0; waited < 10000 && !fake().speech.isSpeaking(); waited += 100)
+        fake().scheduler.advance(100);
+    ASSERT_TRUE(fake().speech.isSpeaking()) << "the screen speaks at some point";
     fake().transcript.clear();
-
-    EXPECT_TRUE(keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down)));
-    EXPECT_FALSE(keyboard.hasHandler(screen)) << "the contact screen has the keys";
-    fake().navigator.pop(QVariant());
-    EXPECT_TRUE(keyboard.hasHandler(screen));
-    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Up));
-    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
-    EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
-        QStringList {QStringLiteral("push ") + WelcomeToSublessonScreenController::contactScreenName});
-    screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));
+    Platform::current().keyboard->dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
+    EXPECT_FALSE(fake().speech.isSpeaking());
+    const QStringList lines = fake().transcript.lines();
+    const qsizetype stop = lines.indexOf(QStringLiteral("stop speech"));
+    ASSERT_GE(stop, 0);
+    EXPECT_LT(stop, lines.indexOf(QStringLiteral("push ") + RouteNames::contactDolmet));
 }
 
 TEST_F(WelcomeControllerTest, TheRowHintOfAKeyAcquaintanceFollowsTheStoredRowsAndTheTitle)
