@@ -50,6 +50,9 @@ public:
     bool doublePressDisabled() const { return doublePressDisabled_; }
 
     // Every key event of the screen; answers that it is handled.
+    // The keys come back after another screen closed: the release of the key that closed it (Enter
+    // on its button) is no key of this screen's.
+    void ignoreReleaseUntilNextPress() { ignoreNextKeyUp = true; }
     bool onKeyPressedByUser(const KeyEvent& event);
     void repeatLastPlayedAudio();
     void stopCurrentPlayingAudio() override;

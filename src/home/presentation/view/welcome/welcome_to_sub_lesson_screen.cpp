@@ -141,7 +141,10 @@ bool WelcomeToSubLEssonScreen::onKey(const KeyEvent& event)
         detachKeyboard();
         controller_->sound().stopSpeech();
         Platform::current().navigator->push(
-            Route(WelcomeToSublessonScreenController::contactScreenName), this, [this](const QVariant&) { attachKeyboard(); });
+            Route(WelcomeToSublessonScreenController::contactScreenName), this, [this](const QVariant&) {
+                attachKeyboard();
+                controller_->ignoreReleaseUntilNextPress();
+            });
     }
     return controller_->onKeyPressedByUser(event);
 }

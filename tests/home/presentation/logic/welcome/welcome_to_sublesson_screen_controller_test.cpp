@@ -234,8 +234,28 @@ TEST_F(WelcomeControllerTest, TheScreenListensAfter200MsAndOpensTheContactReques
         EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("push")),
             QStringList {QStringLiteral("push ") + RouteNames::contactDolmet});
         EXPECT_TRUE(keyboard.hasHandler(screen));
-        screen->grab().save(QStringLiteral("/tmp/welcome_screen.png"));
     }
+}
+
+TEST_F(WelcomeControllerTest, TheEnterThatClosedTheContactFormDoesNotStartTheLesson)
+{
+    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
+    auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+    ASSERT_TRUE(screen);
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    fake().scheduler.advance(10000); // spoken to the end: Enter would start the lesson
+    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
+    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Up));
+    // Enter goes down on the form's confirmation, which closes the form; its release comes here.
+    fake().navigator.pop(QVariant(true));
+    keyboard.dispatch(keyEvent(LogicalKeys::enter, KeyEvent::Type::Up));
+    fake().scheduler.advance(1000);
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("replace")).isEmpty());
+    // The learner's own Enter does.
+    keyboard.dispatch(keyEvent(LogicalKeys::enter, KeyEvent::Type::Down));
+    keyboard.dispatch(keyEvent(LogicalKeys::enter, KeyEvent::Type::Up));
+    fake().scheduler.advance(1000);
+    EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("replace")).size(), 1);
 }
 
 TEST_F(WelcomeControllerTest, F5StopsTheScreensSpeechBeforeTheContactRequestOpens)
