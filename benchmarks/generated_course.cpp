@@ -48,7 +48,7 @@ QByteArray lessonBody(int lessonCount)
                     {"sub_tasks", subTasks}});
             }
             subLessons.append(QJsonObject {{"id", subLessonId}, {"lesson_id", lessonId}, {"lesson_type_id", 31}, {"number", s + 1},
-                {"title", "Keys"}, {"lesson_type", type(31, "LessonTypeName.CHARACTER_PRACTICE")}, {"instruction", "Listen"}, {"info_success", "Good"},
+                {"title", "Keys"}, {"lesson_type", type(31, "Character Practice")}, {"instruction", "Listen"}, {"info_success", "Good"},
                 {"info_quitting", " "}, {"instruction_audio", "sl.mp3"}, {"info_success_audio", "ok.mp3"}, {"tasks", tasks}});
         }
         lessons.append(QJsonObject {{"id", lessonId}, {"number", l + 1}, {"name", QStringLiteral("Lesson %1").arg(l + 1)},

@@ -150,8 +150,10 @@ int main(int argc, char** argv)
             screens.navigator().replace(Route {Constants::getNextSublessonScreenName()});
             const double openingMs = msSince(start);
             auto* screen = dynamic_cast<CharacterPractice*>(screens.current());
-            if (!screen || !screen->controller().viewState().isSuccess || !screen->controller().viewState().task
-                || screen->controller().viewState().task->subLessonId != subLessonId)
+            if (!screen)
+                throw std::runtime_error("no lesson screen for " + Constants::getNextSublessonScreenName().toStdString());
+            const LessonViewState& state = screen->controller().viewState();
+            if (!state.isSuccess || !state.task || state.task->subLessonId != subLessonId)
                 throw std::runtime_error("the lesson screen did not show its first sub-task");
             openings.push_back(openingMs);
         }
