@@ -5,8 +5,9 @@
 // Generated content bodies of the shape the content server sends, for the benchmarks.
 namespace generated_course {
 
-// Sub-tasks per lesson: 5 sub-lessons x 10 tasks x 20 sub-tasks.
-constexpr int subTasksPerLesson = 5 * 10 * 20;
+// Each lesson has 5 sub-lessons of 10 tasks with 20 sub-tasks each.
+constexpr int subTasksPerSubLesson = 10 * 20;
+constexpr int subTasksPerLesson = 5 * subTasksPerSubLesson;
 
 // The lessons body: every sub-lesson a character practice of 10 tasks with 20 sub-tasks each;
 // each sub-task gives three rows (the sub-task, its character type and its expected input type).

@@ -3,7 +3,7 @@
 // first sub-lesson of another lesson as the welcome screen's Enter does (the navigator replaces
 // the screen by the lesson type's route) and stops when the lesson screen stands with its first
 // view state: the sub-lesson's tasks and sub-tasks read and the first sub-task shown. It also times
-// the reads alone and prints the query plan of the sub-task read. Clock, players and speech are the
+// the same reads again on their own and prints SQLite's query plan of both. Clock, players and speech are the
 // fakes of the tests, so only our work is timed. Run by hand:
 //   cmake -S . -B build -G Ninja -DKORUMBELA_BENCHMARKS=ON && ninja -C build lesson_opening_benchmark
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/lesson_opening_benchmark [rounds]
@@ -117,6 +117,8 @@ int main(int argc, char** argv)
         const QString path = QDir(local.platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
         const qint64 rows = subTaskRows(path);
         std::printf("%lld sub-task rows in %s\n", rows, qPrintable(path));
+        if (rows != lessonCount * generated_course::subTasksPerLesson)
+            throw std::runtime_error("the import did not write every sub-task");
 
         // What the lesson list has loaded by the time a lesson is chosen.
         const UseCases& useCases = local.useCases();
@@ -135,18 +137,9 @@ int main(int argc, char** argv)
                 throw std::runtime_error("no sub-lessons");
             const QString subLessonId = Constants::subLessonList.at(Constants::currentSubLessonIndex).serverId;
 
-            // The reads alone, as the lesson makes them.
-            Clock::time_point start = Clock::now();
-            int subTasks = 0;
-            for (const TaskTableData& task : useCases.fetchListOfTask.call(subLessonId))
-                subTasks += int(useCases.fetchListOfSubTask.call(task.serverId).size());
-            reads.push_back(msSince(start));
-            if (subTasks != generated_course::subTasksPerLesson / 5)
-                throw std::runtime_error("the sub-lesson's sub-tasks were not all read");
-
             // Another screen stands where the welcome screen stood.
             screens.navigator().replace(Route {QStringLiteral("a screen that stands for the welcome screen")});
-            start = Clock::now();
+            Clock::time_point start = Clock::now();
             screens.navigator().replace(Route {Constants::getNextSublessonScreenName()});
             const double openingMs = msSince(start);
             auto* screen = dynamic_cast<CharacterPractice*>(screens.current());
@@ -156,10 +149,19 @@ int main(int argc, char** argv)
             if (!state.isSuccess || !state.task || state.task->subLessonId != subLessonId)
                 throw std::runtime_error("the lesson screen did not show its first sub-task");
             openings.push_back(openingMs);
+
+            // The reads alone, as the lesson makes them (now from SQLite's cache).
+            start = Clock::now();
+            int subTasks = 0;
+            for (const TaskTableData& task : useCases.fetchListOfTask.call(subLessonId))
+                subTasks += int(useCases.fetchListOfSubTask.call(task.serverId).size());
+            reads.push_back(msSince(start));
+            if (subTasks != generated_course::subTasksPerSubLesson)
+                throw std::runtime_error("the sub-lesson's sub-tasks were not all read");
         }
         screens.navigator().replace(Route {QStringLiteral("the end")});
         InputFlags::reset();
-        print("reads: tasks and sub-tasks of a sub-lesson", figuresOf(reads));
+        print("reads again: tasks and sub-tasks of a sub-lesson", figuresOf(reads));
         print("opening: route to the first view state (goal < 50)", figuresOf(openings));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
