@@ -1,5 +1,6 @@
 #include "app_services.h"
 #include "core/platform/content_folders.h"
+#include "core/platform/first_frame.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/qt_audio_player.h"
@@ -44,9 +45,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
     p->keyboard = std::make_unique<KeyboardHub>();
     p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
-    auto secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
-    secrets->preload({QStringLiteral("access_token")});
-    p->secrets = std::move(secrets);
+    p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
     p->wakeLock = std::make_unique<SystemWakeLock>();
     p->deviceId = std::make_unique<SystemDeviceId>(*p->preferences);
     p->pushToken = std::make_unique<NoPushToken>();
@@ -87,16 +86,10 @@ int main(int argc, char* argv[])
     if (options.isSet(logUtterances))
         UtteranceLog::followFocus(app);
     Platform::setCurrent(platform.get());
-    platform->wakeLock->enable();
 
-    // The database, the repository, the server client and the use cases, once for the run.
+    // The database, the repository, the server client and the use cases, once for the run. The
+    // database file is opened when the window is up (below).
     AppServices services;
-    // Open the database now, so the first screen reads from a ready file. A failed opening has
-    // logged its reason; every later read fails the same way and the screens show their failure
-    // text. The learner is told once the first screen is up.
-    const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
-    // A learner whose token did not survive the last run logs in again.
-    SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
     // A session that the server ends becomes the local logout and the login screen.
     SessionController session;
     session.watch(services.http());
@@ -131,10 +124,23 @@ int main(int argc, char* argv[])
     root.show();
     keepOpeningSizeAsMinimum(*platform->window);
 
-    platform->navigator->replace(RouteNames::splash);
+    // The window's first frame (in the learner's colours) waits for none of the rest: the
+    // credential store, the database file and the splash come right after it.
     DatabaseOpeningNotice notice;
-    if (databaseNotice)
-        notice.show(*databaseNotice);
+    FirstFrame start(root, [&] {
+        platform->wakeLock->enable();
+        if (auto* keychain = dynamic_cast<KeychainSecretStore*>(platform->secrets.get()))
+            keychain->preload({QStringLiteral("access_token")});
+        // Open the database before the first screen, so it reads from a ready file. A failed
+        // opening has logged its reason; every later read fails the same way and the screens show
+        // their failure text. The learner is told once the first screen is up.
+        const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+        // A learner whose token did not survive the last run logs in again.
+        SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
+        platform->navigator->replace(RouteNames::splash);
+        if (databaseNotice)
+            notice.show(*databaseNotice);
+    });
 
     // A termination request ends the program as closing its window does.
     TerminationSignal termination;

@@ -1,5 +1,6 @@
 #include "home/data/datasource/remote_datasource.h"
 
+#include "core/platform/log.h"
 #include "core/platform/platform.h"
 
 #include <QDir>
@@ -34,8 +35,27 @@ db::MigrationStrategy HomeRemoteDatasource::migration()
         if (from < 2)
             upgradeFromVersion1(migrator);
     };
-    strategy.beforeOpen = [] {};
+    strategy.beforeOpen = [this] { createLessonReadIndexes(); };
     return strategy;
+}
+
+void HomeRemoteDatasource::createLessonReadIndexes()
+{
+    // Opening a lesson reads its tasks by sub-lesson and each task's sub-tasks; without these a
+    // full course (tens of thousands of sub-task rows) is scanned once for every task. A file that
+    // cannot take them (read-only) is still read, only more slowly.
+    const TaskTableTable& tasks = taskTable();
+    const SubTaskTableTable& subTasks = subTaskTable();
+    for (const db::GeneratedColumn* column : {&tasks.subLessonId(), &subTasks.taskId()}) {
+        try {
+            // Our own names; SQL takes no bound names.
+            customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (\"%2\");")
+                                .arg(column->tableName(), column->name()));
+        } catch (const std::exception& error) {
+            Log::write(QStringLiteral("The index of ") + column->tableName() + u'.' + column->name()
+                + QStringLiteral(" could not be made: ") + QString::fromUtf8(error.what()));
+        }
+    }
 }
 
 void HomeRemoteDatasource::upgradeFromVersion1(db::Migrator& migrator)

@@ -106,6 +106,9 @@ public:
 
 private:
     // The upgrade from a stored schema version below 2.
+    // The indexes of the lesson's reads (tasks by sub-lesson, sub-tasks by task), made in every
+    // file at this version that lacks them.
+    void createLessonReadIndexes();
     void upgradeFromVersion1(db::Migrator& migrator);
 };
 

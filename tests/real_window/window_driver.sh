@@ -1,0 +1,132 @@
+# The program in a real X window, driven by real key events: the display, the window manager, the
+# content server, the program with its log of what it speaks and focuses, and the key presses.
+# Sourced by the real-window suite and by scripts/benchmark; the caller defines fail() and the
+# variables work (a scratch folder) and pids (the processes to stop at the end), and sets -e.
+
+# Runs the check until it succeeds or the seconds are over.
+wait_for() {
+  local seconds=$1
+  shift
+  local until=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+
+# ---- the display, the window manager and the server ----
+
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    || fail "Openbox did not start"
+}
+
+start_server() {
+  "$build/korumbela_content_server" --port 0 "$@" >"$work/port" 2>"$work/server.log" &
+  pids+=($!)
+  wait_for 20 test -s "$work/port" || fail "the content server did not start"
+  server="http://127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+# ---- the program and its log ----
+
+mark=0
+start_app() {
+  : >>"$work/app.log"
+  mark=$(wc -l <"$work/app.log")
+  QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer "$build/korumbela" --server "$server" \
+    --data-root "$work/data" --log-utterances >>"$work/app.out" 2>>"$work/app.log" &
+  app_pid=$!
+  wait_for 30 sh -c "xdotool search --onlyvisible --pid $app_pid >/dev/null 2>&1" || fail "no window"
+  local window
+  window=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+}
+
+stop_app() {
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+}
+
+# The log lines written since the last mark.
+new_lines() { tail -n +"$((mark + 1))" "$work/app.log"; }
+has_line() { new_lines | grep -aqF -- "$1"; }
+
+# Waits for a line that holds the text, then moves the mark past it.
+expect() {
+  local text=$1 seconds=${2:-30}
+  wait_for "$seconds" has_line "$text" || fail "not heard: $text"
+  local at
+  at=$(new_lines | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
+  mark=$((mark + at))
+}
+
+# The same for any of the texts; prints the one found.
+expect_spoken() {
+  expect "utterance say" "${2:-30}"
+  local line
+  line=$(sed -n "${mark}p" "$work/app.log")
+  [[ "$line" == *"$1"* ]] || fail "heard \"${line#*utterance say }\" instead of: $1"
+}
+
+key() {
+  mark=$(wc -l <"$work/app.log")
+  xdotool key --clearmodifiers "$@"
+}
+
+type_text() { xdotool type --delay 30 -- "$1"; }
+
+# Whether the last focus line of the log names the object (the focused widget or a parent).
+focus_is_in() { grep -a "utterance focus" "$work/app.log" | tail -n 1 | grep -aqF "/$1/"; }
+
+# Presses the key until the focus reaches the widget of that object name (or one inside it).
+move_focus_to() {
+  local name=$1 with=${2:-Tab}
+  focus_is_in "$name" && return 0
+  for _ in $(seq 1 25); do
+    key "$with"
+    wait_for 3 has_line "utterance focus" || continue
+    focus_is_in "$name" && return 0
+  done
+  fail "the focus did not reach $name with $with"
+}
+
+# Signs up the learner "asha" (PIN Asha2001) from the login screen, up to the press of Sign Up.
+sign_up() {
+  move_focus_to signUp
+  key Return # Enter presses the link button
+  move_focus_to name Down
+  type_text "Asha"
+  move_focus_to mobile Down
+  type_text "9800000001"
+  move_focus_to email Down
+  type_text "asha@example.org"
+  move_focus_to gender Down
+  type_text "F"
+  move_focus_to next Down
+  key Return
+  move_focus_to userName Down
+  type_text "asha"
+  move_focus_to pin Down
+  type_text "Asha2001"
+  move_focus_to confirmPin Down
+  type_text "Asha2001"
+  move_focus_to date Down
+  type_text "05"
+  move_focus_to month Down
+  type_text "Jun"
+  move_focus_to year Down
+  type_text "2001"
+  move_focus_to StateDropDown Down
+  type_text "M"
+  wait_for 20 grep -q "unique_username" "$work/server.log" || fail "the username was not checked"
+  move_focus_to signUp Down
+  key Return
+}
