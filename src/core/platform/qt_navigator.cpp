@@ -56,11 +56,13 @@ void QtNavigator::replaceScreen(const QString& name, ScreenFactory factory)
         add({name, factory(), {}, false, {}});
         return;
     }
-    // The replacing screen inherits the result handler of the one it replaces.
+    // The replacing screen inherits the result handler of the one it replaces. It is shown before
+    // the old one leaves the stack widget, so the screen below never comes to the front between
+    // them (it would take the focus and speak over the new screen).
     Entry old = std::move(screens_.back());
     screens_.pop_back();
-    host_.removeWidget(old.widget.get());
     add({name, factory(), old.context, old.hasContext, std::move(old.onResult)});
+    host_.removeWidget(old.widget.get());
     dispose(std::move(old.widget));
 }
 

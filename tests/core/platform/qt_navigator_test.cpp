@@ -282,6 +282,10 @@ TEST(QtNavigator, AScreenShownIsAlreadyTheTopRouteWhenItAsks)
     navigator.replace(QStringLiteral("lessons"));
     navigator.push(QStringLiteral("welcome"));
     EXPECT_EQ(heard, (QStringList {QStringLiteral("splash"), QStringLiteral("lessons"), QStringLiteral("welcome")}));
+    // The welcome screen replaced by its lesson: the list below never comes to the front between
+    // them (it would take the focus and speak over the lesson).
+    navigator.replace(QStringLiteral("lesson"));
+    EXPECT_EQ(heard.mid(3), QStringList {QStringLiteral("lesson")});
 }
 
 } // namespace
