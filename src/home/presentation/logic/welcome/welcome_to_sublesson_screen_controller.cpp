@@ -382,6 +382,22 @@ void WelcomeToSublessonScreenController::repeatLastPlayedAudio()
     playSublessonInstruction();
 }
 
+bool WelcomeToSublessonScreenController::suspendUnderAnotherScreen()
+{
+    if (isNavigationPending || navigated_)
+        return false;
+    cancelDelayedSteps();
+    sound().suspend();
+    detachKeyboard();
+    return true;
+}
+
+void WelcomeToSublessonScreenController::resumeAfterAnotherScreen()
+{
+    ignoreNextKeyUp = true;
+    onResumeAfterGettingFocusAgain();
+}
+
 void WelcomeToSublessonScreenController::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();

@@ -49,10 +49,13 @@ public:
     bool autoAdvance() const { return autoAdvance_; }
     bool doublePressDisabled() const { return doublePressDisabled_; }
 
+    // Another screen opens over this one (the contact form): nothing of the welcome sounds or
+    // waits to under it. Not while the lesson is opening: that would replace the other screen.
+    bool suspendUnderAnotherScreen();
+    // That screen has closed: the keys come back (the release of the key that closed it, Enter on
+    // its button, is no key of this screen's) and the instruction is heard again.
+    void resumeAfterAnotherScreen();
     // Every key event of the screen; answers that it is handled.
-    // The keys come back after another screen closed: the release of the key that closed it (Enter
-    // on its button) is no key of this screen's.
-    void ignoreReleaseUntilNextPress() { ignoreNextKeyUp = true; }
     bool onKeyPressedByUser(const KeyEvent& event);
     void repeatLastPlayedAudio();
     void stopCurrentPlayingAudio() override;

@@ -134,17 +134,13 @@ void WelcomeToSubLEssonScreen::detachKeyboard()
 
 bool WelcomeToSubLEssonScreen::onKey(const KeyEvent& event)
 {
-    if (event.logicalKey == 4294969349ULL && !contactScreenOpened_) {
-        // F5, once: a new contact request. The welcome sequence goes on behind it (recorded audio
-        // plays on); the keys come back when the form closes, whatever its result.
+    if (event.logicalKey == 4294969349ULL && !contactScreenOpened_ && controller_->suspendUnderAnotherScreen()) {
+        // F5, once: a new contact request. The welcome waits silently under the form and speaks
+        // its instruction again when the form closes, whatever its result.
         contactScreenOpened_ = true;
-        detachKeyboard();
-        controller_->sound().stopSpeech();
-        Platform::current().navigator->push(
-            Route(WelcomeToSublessonScreenController::contactScreenName), this, [this](const QVariant&) {
-                attachKeyboard();
-                controller_->ignoreReleaseUntilNextPress();
-            });
+        Platform::current().navigator->push(Route(WelcomeToSublessonScreenController::contactScreenName), this,
+            [this](const QVariant&) { controller_->resumeAfterAnotherScreen(); });
+        return true;
     }
     return controller_->onKeyPressedByUser(event);
 }

@@ -258,6 +258,22 @@ TEST_F(WelcomeControllerTest, TheEnterThatClosedTheContactFormDoesNotStartTheLes
     EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("replace")).size(), 1);
 }
 
+TEST_F(WelcomeControllerTest, F5AfterEnterOpensNoFormOverTheLessonThatIsOpening)
+{
+    const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
+    auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+    ASSERT_TRUE(screen);
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    fake().scheduler.advance(10000);
+    keyboard.dispatch(keyEvent(LogicalKeys::enter, KeyEvent::Type::Down));
+    keyboard.dispatch(keyEvent(LogicalKeys::enter, KeyEvent::Type::Up));
+    keyboard.dispatch(keyEvent(4294969349ULL, KeyEvent::Type::Down));
+    fake().scheduler.advance(1000);
+    EXPECT_EQ(fake().transcript.lines().filter(QRegularExpression(QStringLiteral("^(push|replace) "))).size(), 1)
+        << fake().transcript.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("push ") + RouteNames::contactDolmet).isEmpty());
+}
+
 TEST_F(WelcomeControllerTest, F5StopsTheScreensSpeechBeforeTheContactRequestOpens)
 {
     // Lesson 101's second sub-lesson speaks how much of the lesson is done.
@@ -276,6 +292,16 @@ TEST_F(WelcomeControllerTest, F5StopsTheScreensSpeechBeforeTheContactRequestOpen
     const qsizetype stop = lines.indexOf(QStringLiteral("stop speech"));
     ASSERT_GE(stop, 0);
     EXPECT_LT(stop, lines.indexOf(QStringLiteral("push ") + RouteNames::contactDolmet));
+
+    // Nothing of the welcome sequence sounds over the form; it goes on once the form has closed.
+    fake().speech.speechDurationMs = 100;
+    fake().transcript.clear();
+    fake().scheduler.advance(20000);
+    const QStringList underTheForm = fake().transcript.take();
+    EXPECT_TRUE(underTheForm.filter(QRegularExpression(QStringLiteral("^(say|play) "))).isEmpty()) << underTheForm.join(u'\n').toStdString();
+    fake().navigator.pop(QVariant());
+    fake().scheduler.advance(5000);
+    EXPECT_FALSE(fake().transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) "))).isEmpty());
 }
 
 TEST_F(WelcomeControllerTest, TheRowHintOfAKeyAcquaintanceFollowsTheStoredRowsAndTheTitle)
