@@ -8,15 +8,11 @@ namespace {
 TEST(FirstRun, ANewLearnerSignsUpGetsTheCourseAndFinishesTheFirstCharacterPractice)
 {
     FirstRun run;
-    run.signUpFromTheSplash();
+    // Sign-up, the course language, then the content refresh: lessons, reference data and the media
+    // archive of the chosen course.
+    signUpAndReachTheLessons(run);
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
-    if (::testing::Test::HasFatalFailure())
-        return;
-
-    // The content refresh: lessons, reference data and the media archive of the chosen course.
-    ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
     run.step(QStringLiteral("lesson_list"));
     EXPECT_EQ(lessonRows(run), 10);
     for (const QString& path : {QStringLiteral("/api/v2/dictionary/lessons"), QStringLiteral("/api/v2/dictionary/other_master"),

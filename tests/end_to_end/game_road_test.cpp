@@ -15,13 +15,9 @@ TEST(FirstRun, ALearnerPlaysAGameFromTheGamesListToItsResult)
         return;
 
     // From the first lesson's welcome screen, F10 opens the games list; Enter opens the first game.
-    run.press(Qt::Key_Return);
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
-    run.let(8000);
-    run.press(Qt::Key_F10);
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
-        << run.route().toStdString();
-    run.let(2000);
+    openTheListFromTheFirstWelcome(run, LessonListCategory::games);
+    if (::testing::Test::HasFatalFailure())
+        return;
     run.press(Qt::Key_Return);
     const QString game = RouteNames::gameScreenName(GameType::character_input);
     ASSERT_TRUE(run.letUntil([&] { return run.route() == game; }, 3000)) << run.route().toStdString();

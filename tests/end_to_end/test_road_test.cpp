@@ -76,15 +76,9 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
 
     // From the first lesson's welcome screen, F11 twice opens the tests list; its second row is the
     // course's master test, which Enter starts.
-    run.press(Qt::Key_Return);
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
-    run.let(8000);
-    run.press(Qt::Key_F11);
-    run.let(300);
-    run.press(Qt::Key_F11);
-    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
-        << run.route().toStdString() << " " << run.fake.transcript.lines().join(u'\n').toStdString();
-    run.let(2000);
+    openTheListFromTheFirstWelcome(run, LessonListCategory::test);
+    if (::testing::Test::HasFatalFailure())
+        return;
     run.step(QStringLiteral("tests_list"));
     run.press(Qt::Key_Down);
     run.press(Qt::Key_Return);

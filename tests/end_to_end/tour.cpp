@@ -97,6 +97,23 @@ void signUpAndReachTheLessons(FirstRun& run)
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
 }
 
+void openTheListFromTheFirstWelcome(FirstRun& run, LessonListCategory category)
+{
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == LessonListController::welcomeRouteName; }, 3000));
+    run.let(8000);
+    if (category == LessonListCategory::games) {
+        run.press(Qt::Key_F10);
+    } else {
+        run.press(Qt::Key_F11);
+        run.let(300);
+        run.press(Qt::Key_F11);
+    }
+    ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
+        << run.route().toStdString() << " " << run.fake.transcript.lines().join(u'\n').toStdString();
+    run.let(2000);
+}
+
 ::testing::AssertionResult reachRoute(FirstRun& run, const QString& route, qint64 maxMs)
 {
     if (run.letUntil([&] { return run.route() == route; }, maxMs))

@@ -310,6 +310,9 @@ void signUpAndReachTheLessons(FirstRun& run);
 ::testing::AssertionResult reachRoute(FirstRun& run, const QString& route, qint64 maxMs = 5000);
 // On the lesson list: Down to the row at `row` (0 the first) and Enter; waits for the welcome screen.
 void openLessonAt(FirstRun& run, int row);
+// From the lesson list: the first lesson's welcome screen, then its games list (F10) or tests list
+// (F11 twice), spoken.
+void openTheListFromTheFirstWelcome(FirstRun& run, LessonListCategory category);
 // On a welcome screen: lets it speak, presses Enter and waits for the lesson screen `route`, then
 // lets its instructions be spoken.
 void startFromTheWelcome(FirstRun& run, const QString& route);
