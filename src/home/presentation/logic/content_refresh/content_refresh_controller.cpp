@@ -405,6 +405,10 @@ void ContentRefreshController::runJobStep(Flag flag, Fraction fraction, const QS
         });
     whenDone(job(port), this, [this, port, failureLog, then = std::move(then)](bool done) {
         port->close();
+        // The job's last fractions may still be in flight (and are dropped with the port): a
+        // finished step is heard as "100 %" once all the same.
+        if (done)
+            spokenProgress_.report(1.0);
         spokenProgress_.stop();
         if (!done)
             Log::write(failureLog + QStringLiteral("the content was kept as it was"));
