@@ -2,6 +2,7 @@
 
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
+#include "support/course_lessons.h"
 #include "support/server_harness.h"
 
 #include <QJsonObject>
@@ -17,21 +18,6 @@ const QString complaintsPath = QStringLiteral("/api/v2/complaints");
 const QString appIssue = QStringLiteral("App  related issue");
 const QString lessonIssue = QStringLiteral("Lesson related issue");
 
-LessonTableData lesson(const char* serverId, int number, const char* name)
-{
-    LessonTableData row;
-    row.serverId = QString::fromLatin1(serverId);
-    row.number = number;
-    row.name = QString::fromLatin1(name);
-    return row;
-}
-
-// The course's lessons, in list order: 12 comes after 10 and before 3 so that a list position is
-// never a lesson number.
-QList<LessonTableData> courseLessons()
-{
-    return {lesson("L1", 1, "Home row"), lesson("L10", 10, "Tens"), lesson("L12", 12, "Basics"), lesson("L3", 3, "Name")};
-}
 
 QStringList serverIdsOf(const QList<LessonTableData>& lessons)
 {

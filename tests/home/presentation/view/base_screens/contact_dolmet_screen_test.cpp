@@ -9,6 +9,7 @@
 #include "home/presentation/view/components/lesson_picker_dialog.h"
 #include "home/presentation/view/components/reason_dropdown.h"
 #include "home/presentation/view/route_generator.h"
+#include "support/course_lessons.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -26,19 +27,6 @@ namespace {
 const QString complaintsPath = QStringLiteral("/api/v2/complaints");
 const QString lessonIssue = QStringLiteral("Lesson related issue");
 
-LessonTableData lesson(const char* serverId, int number, const char* name)
-{
-    LessonTableData row;
-    row.serverId = QString::fromLatin1(serverId);
-    row.number = number;
-    row.name = QString::fromLatin1(name);
-    return row;
-}
-
-QList<LessonTableData> courseLessons()
-{
-    return {lesson("L1", 1, "Home row"), lesson("L10", 10, "Tens"), lesson("L12", 12, "Basics"), lesson("L3", 3, "Name")};
-}
 
 void pressEscapeKey()
 {
