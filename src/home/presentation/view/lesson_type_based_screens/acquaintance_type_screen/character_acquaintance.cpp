@@ -30,12 +30,7 @@ void CharacterAcquaintance::drawBody(QVBoxLayout& body)
 {
     const CharacterAcquaintanceViewState& state = controller().viewState();
     pictures_.clear();
-    auto* row = new QWidget;
-    auto* columns = new QHBoxLayout(row);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left, 7);
-    columns->addLayout(right, 3);
+    const auto [left, right] = addColumns(body);
 
     if (state.task)
         left->addWidget(text(state.task->instruction));
@@ -75,5 +70,4 @@ void CharacterAcquaintance::drawBody(QVBoxLayout& body)
         }
     }
     right->addStretch();
-    body.addWidget(row);
 }

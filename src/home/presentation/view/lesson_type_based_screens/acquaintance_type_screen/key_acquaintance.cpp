@@ -14,12 +14,7 @@ void KeyAcquaintance::drawBody(QVBoxLayout& body)
 {
     const KeyAcquaintanceViewState& state = controller().viewState();
     drawnKey_.clear();
-    auto* row = new QWidget;
-    auto* columns = new QHBoxLayout(row);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left, 7);
-    columns->addLayout(right, 3);
+    const auto [left, right] = addColumns(body);
 
     if (state.task)
         left->addWidget(text(state.task->instruction));
@@ -41,7 +36,6 @@ void KeyAcquaintance::drawBody(QVBoxLayout& body)
         right->addWidget(text(QString(), 150));
     }
     right->addStretch();
-    body.addWidget(row);
     if (state.showF10Note)
         body.addWidget(text(controller().f10NoteText()));
 }

@@ -7,6 +7,7 @@
 #include "core/util/constant.h"
 #include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QProgressBar>
@@ -88,6 +89,17 @@ QString LessonScreenFrame::shownExpectedInput(const QString& expectedInput)
 {
     static const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
     return expectedInput.trimmed() == anyHomeRowKey ? QString() : expectedInput;
+}
+
+LessonScreenFrame::Columns LessonScreenFrame::addColumns(QVBoxLayout& body)
+{
+    auto* row = new QWidget;
+    auto* columns = new QHBoxLayout(row);
+    Columns made {new QVBoxLayout, new QVBoxLayout};
+    columns->addLayout(made.instructions, 7);
+    columns->addLayout(made.picture, 3);
+    body.addWidget(row);
+    return made;
 }
 
 QLabel* LessonScreenFrame::text(const QString& value, int pointSize, int weight)

@@ -38,6 +38,13 @@ protected:
     // redraw, and shown again only where drawBody() adds it back.
     void keepAcrossRedraws(QWidget* widget);
 
+    // The instructions column (seven tenths) and the picture column (three tenths) of the
+    // acquaintances, added to the body as one row.
+    struct Columns {
+        QVBoxLayout* instructions;
+        QVBoxLayout* picture;
+    };
+    static Columns addColumns(QVBoxLayout& body);
     // A centred, wrapping lesson text.
     static QLabel* text(const QString& value, int pointSize = 0, int weight = 500);
     // The expected key as shown: nothing when any home row key will do.
