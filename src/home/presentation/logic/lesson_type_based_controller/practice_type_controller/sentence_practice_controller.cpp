@@ -18,13 +18,7 @@ LessonCounters& SentencePracticeController::typeCounters()
 Verdict SentencePracticeController::judge(
     const JudgedKey&, const std::optional<SubTaskTableData>& subTask, const LessonCounters&, const QString&) const
 {
-    Verdict verdict;
-    if (!subTask) {
-        verdict.judged = false;
-        return verdict;
-    }
-    verdict.isRight = subTask->expectedInput.trimmed() == textEditingController().text();
-    return verdict;
+    return judgeTextExactly(subTask);
 }
 
 bool SentencePracticeController::passesOn(const KeyEvent& event)

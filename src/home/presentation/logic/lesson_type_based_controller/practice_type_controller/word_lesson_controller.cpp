@@ -63,6 +63,17 @@ WordLessonController::WordLessonController(
 
 // ---------------------------------------------------------------- judging
 
+Verdict WordLessonController::judgeTextExactly(const std::optional<SubTaskTableData>& subTask) const
+{
+    Verdict verdict;
+    if (!subTask) {
+        verdict.judged = false;
+        return verdict;
+    }
+    verdict.isRight = subTask->expectedInput.trimmed() == textEditingController().text();
+    return verdict;
+}
+
 Verdict WordLessonController::judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask,
     const LessonCounters&, const QString& courseLanguage) const
 {

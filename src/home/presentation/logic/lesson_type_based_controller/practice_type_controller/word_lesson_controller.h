@@ -60,6 +60,9 @@ protected:
     // expected key. Nothing is judged without a sub-task.
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
+    // The sentence rule (the sentences and the tests): the expected input, trimmed, equals the
+    // field's text exactly, and nothing else does. Nothing is judged without a sub-task.
+    Verdict judgeTextExactly(const std::optional<SubTaskTableData>& subTask) const;
 
     void onKeyDown(const KeyEvent& event) override;
     bool swallowsRelease(const KeyEvent& event) override;

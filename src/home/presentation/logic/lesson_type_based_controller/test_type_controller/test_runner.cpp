@@ -41,13 +41,7 @@ TestRunner::TestRunner(LessonCounters& counters, const UseCases& useCases, Kind 
 Verdict TestRunner::judge(
     const JudgedKey&, const std::optional<SubTaskTableData>& subTask, const LessonCounters&, const QString&) const
 {
-    Verdict verdict;
-    if (!subTask) {
-        verdict.judged = false;
-        return verdict;
-    }
-    verdict.isRight = subTask->expectedInput.trimmed() == textEditingController().text();
-    return verdict;
+    return judgeTextExactly(subTask);
 }
 
 Verdict TestRunner::judgeWithoutBlanks(const std::optional<SubTaskTableData>& subTask) const
