@@ -1,5 +1,7 @@
 #include "home/data/datasource/content_archive.h"
 
+#include "home/data/datasource/remote_datasource.h"
+
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
 #include "home/data/model/other_master_model.h"
@@ -32,6 +34,19 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// A database of its own, in a folder apart from the one a test looks at.
+class ScratchDatabase : public HomeRemoteDatasource {
+public:
+    ScratchDatabase()
+        // Asked for at the first statement, once the folder is made.
+        : HomeRemoteDatasource(std::make_unique<db::DatabaseConnection>([this] { return folder_.filePath(QStringLiteral("database")); }))
+    {
+    }
+
+private:
+    QTemporaryDir folder_;
+};
 
 void writeEntries(const QString& folder, const QList<Entry>& entries)
 {
@@ -176,6 +191,22 @@ TEST(ContentArchive, AnArchiveWithAnEntryThatWouldNotBeUnpackedIsRefused)
         {"a backslash", archive_fixture::zipOf(archive_fixture::withFile(course, QStringLiteral("marathi\\x.mp3"), "x")),
             "marathi\\x.mp3"},
         {"not a zip archive", QByteArray("these are not the bytes of an archive"), "not a zip archive"},
+        // Two entries for one file: which one the disk would keep depends on their order.
+        {"a name twice", archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("Lesson.txt"), "{}"}}),
+            "\"Lesson.txt\" is refused: another entry has the same name"},
+        {"a name twice, spelt otherwise",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("marathi/./sub_tasks//st1.mp3"), "x"}}),
+            "\"marathi/./sub_tasks//st1.mp3\" is refused: another entry has the same name"},
+        {"a name twice, in other letter case",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("Marathi/Sub_Tasks/ST1.mp3"), "x"}}),
+            "\"Marathi/Sub_Tasks/ST1.mp3\" is refused: another entry has the same name"},
+        {"a file that another entry needs as a folder",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("marathi/sub_tasks"), "x"}}),
+            "\"marathi/sub_tasks\" is refused: another entry has the same name"},
+        {"a folder that another entry is as a file",
+            archive_fixture::zipOf(QList<Entry> {{QStringLiteral("notes"), "x"}} + course
+                + QList<Entry> {{QStringLiteral("notes/inner.mp3"), "x"}}),
+            "\"notes/inner.mp3\" is refused: another entry has the same name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +233,9 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
     writeFile(staging + QStringLiteral("marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
 
+    ScratchDatabase database;
     content_archive::StagedFilesMove move(staging, content);
-    EXPECT_EQ(move.moveIn(), std::nullopt);
+    EXPECT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new st1");
@@ -213,6 +245,7 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
 
 class StagedFilesMoveTest : public ::testing::Test {
 public:
+    ScratchDatabase database;
     QTemporaryDir dir;
     const QString content = dir.filePath(QStringLiteral("Korumbela-Data(MR)"));
     const QString staging = content_archive::stagingFolderOf(content);
@@ -280,7 +313,7 @@ TEST_F(StagedFilesMoveTest, EveryTargetIsCheckedBeforeTheFirstMove)
         const auto checked = move.check();
         ASSERT_TRUE(checked.has_value());
         EXPECT_TRUE(checked->contains(QLatin1String(c.refusal))) << checked->toStdString();
-        EXPECT_EQ(move.moveIn(), checked);
+        EXPECT_EQ(move.moveIn(database), checked);
         EXPECT_EQ(everything(), before) << "nothing moved, nothing written through a link";
     }
 }
@@ -290,14 +323,14 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     const QStringList before = everything();
     {
         content_archive::StagedFilesMove move(staging, content);
-        ASSERT_EQ(move.moveIn(), std::nullopt);
+        ASSERT_EQ(move.moveIn(database), std::nullopt);
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3")), "new st1");
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/audios/a.mp3")), "new a");
         EXPECT_EQ(readFile(content + QStringLiteral(".previous/marathi/sub_tasks/st1.mp3")), "old st1") << "set aside, not lost";
         EXPECT_EQ(move.undo(), std::nullopt);
         QStringList expected = before;
         // What was staged and moved in is gone; everything else is as it was.
-        expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/marathi/")) && line.contains(u'='); });
+        expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/")); });
         EXPECT_EQ(everything(), expected);
     }
 
@@ -306,17 +339,17 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     const QStringList again = everything();
     {
         content_archive::StagedFilesMove move(staging, content);
-        ASSERT_EQ(move.moveIn(), std::nullopt);
+        ASSERT_EQ(move.moveIn(database), std::nullopt);
     }
     QStringList expected = again;
-    expected.removeAll(QStringLiteral("Korumbela-Data(MR).incoming/marathi/sub_tasks/st1.mp3 = new st1"));
+    expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/")); });
     EXPECT_EQ(everything(), expected);
 
     // Kept: the new files stay, the old ones and the staging folder are gone.
     writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("/marathi/audios/a.mp3"), "new a");
     content_archive::StagedFilesMove move(staging, content);
-    ASSERT_EQ(move.moveIn(), std::nullopt);
+    ASSERT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(content_test::folderSnapshot(content),
         (QStringList {"marathi/", "marathi/audios/", "marathi/audios/a.mp3 = new a", "marathi/old.mp3 = old", "marathi/sub_tasks/",
@@ -332,7 +365,7 @@ TEST_F(StagedFilesMoveTest, AFirstMoveMakesTheContentFolderAndUndoRemovesIt)
     QDir(content).removeRecursively();
     const QStringList before = everything();
     content_archive::StagedFilesMove move(staging, content);
-    ASSERT_EQ(move.moveIn(), std::nullopt);
+    ASSERT_EQ(move.moveIn(database), std::nullopt);
     EXPECT_EQ(readFile(content + QStringLiteral("/marathi/words/w1.mp3")), "new w1");
     EXPECT_EQ(move.undo(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(content));
