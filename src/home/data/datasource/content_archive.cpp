@@ -6,6 +6,7 @@
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/model/content_json.h"
+#include "home/data/model/json_reader.h"
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
 
@@ -312,10 +313,10 @@ struct MoveRecord {
         if (!mark.isDouble() || !made.isBool() || !list.isArray())
             return std::nullopt;
         MoveRecord record;
-        const qint64 number = mark.toInteger(0);
-        if (number != mark.toInteger(1) || number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        const std::optional<qint64> number = json::wholeNumber(mark);
+        if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max())
             return std::nullopt;
-        record.mark = qint32(number);
+        record.mark = qint32(*number);
         record.madeContentFolder = made.toBool();
         for (const QJsonValue& item : list.toArray()) {
             const QJsonObject entry = item.toObject();

@@ -1,6 +1,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 
 #include "core/platform/log.h"
+#include "home/data/model/json_reader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,14 +19,13 @@ QJsonValue timeValue(const std::optional<QDateTime>& time)
     return time ? QJsonValue(time->toMSecsSinceEpoch()) : QJsonValue();
 }
 
-// A JSON number that a qint64 holds exactly: whole and in range (a file of ours never has another).
+// A file of ours holds no other number where an integer goes.
 qint64 wholeNumberOf(const QJsonValue& value, const char* what)
 {
-    // toInteger gives its fallback for anything else; two fallbacks tell that from a stored 0.
-    const qint64 number = value.toInteger(0);
-    if (!value.isDouble() || (number == 0 && value.toInteger(1) != 0))
+    const std::optional<qint64> number = json::wholeNumber(value);
+    if (!number)
         throw PendingProgressStore::Error(std::string(what) + " is not a whole number that fits");
-    return number;
+    return *number;
 }
 
 std::optional<QDateTime> timeOf(const QJsonValue& value)
