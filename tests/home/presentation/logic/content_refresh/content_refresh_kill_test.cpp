@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,58 +131,61 @@ public:
     int lastExitCode = -1;
 };
 
-TEST_F(ContentRefreshKillTest, AnImportKilledAtAnyMomentLeavesLessonsAndRecordingsThatAgree)
+enum class After { Previous, New };
+
+struct KillCase {
+    const char* name;
+    std::vector<HelperRun> runs;
+    After expected;
+};
+
+// One test per moment, each with its own time limit: every case runs the helper two or three times.
+class ContentRefreshKillMoment : public ContentRefreshKillTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(ContentRefreshKillMoment, LeavesLessonsAndRecordingsThatAgreeOnceStartedOver)
 {
-    enum class After { Previous, New };
-    struct Case {
-        const char* name;
-        std::vector<HelperRun> runs;
-        After expected;
-    };
-    const Case cases[] = {
-        {"killed while unpacking", {{content_kill::kUnpacked, 2}}, After::Previous},
-        {"killed after the first recording moved in", {{content_kill::kMovedIn, 1}}, After::Previous},
-        {"killed after every recording moved in", {{content_kill::kMovedIn, stagedFileCount()}}, After::Previous},
-        {"killed before the commit", {{content_kill::kBeforeCommit}}, After::Previous},
-        {"killed after the commit", {{content_kill::kAfterCommit}}, After::New},
-        {"killed again while the next start puts the recordings back",
-            {{content_kill::kBeforeCommit}, {content_kill::kPutBack, 1}}, After::Previous},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QDir(root.path()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(support()));
-        seedPreviousContent();
-        const QStringList previousRows = rowsOfMR();
-        const QStringList previousRecordings = content_test::folderSnapshot(content());
-        offer(newEntries());
+    const KillCase& c = GetParam();
+    seedPreviousContent();
+    const QStringList previousRows = rowsOfMR();
+    const QStringList previousRecordings = content_test::folderSnapshot(content());
+    offer(newEntries());
 
-        for (const HelperRun& run : c.runs)
-            runHelper(run);
-        if (HasFatalFailure())
-            return;
-        startOver();
-
-        if (c.expected == After::Previous) {
-            EXPECT_EQ(rowsOfMR(), previousRows);
-            EXPECT_EQ(content_test::folderSnapshot(content()), previousRecordings) << "every recording back, byte for byte";
-        } else {
-            EXPECT_EQ(rowsOfMR(), importedRows());
-            QFile replaced(content() + QStringLiteral("marathi/sub_tasks/st2.mp3"));
-            ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
-            EXPECT_EQ(replaced.readAll(), "new second recording");
-            EXPECT_TRUE(QFile::exists(content() + QStringLiteral("marathi/audios/deep/bye.mp3")));
-            EXPECT_TRUE(QFile::exists(content() + QStringLiteral("marathi/old.mp3"))) << "a recording the archive lacks stays";
-        }
-        EXPECT_EQ(besideTheContentFolder(), QStringList()) << "nothing staged, set aside or half unpacked is left";
-
-        // And the next import goes through.
-        runHelper({content_kill::kNever});
-        EXPECT_EQ(lastExitCode, 0);
-        EXPECT_EQ(rowsOfMR(), importedRows());
-        EXPECT_EQ(besideTheContentFolder(), QStringList());
+    for (const HelperRun& run : c.runs) {
+        runHelper(run);
+        ASSERT_FALSE(HasFatalFailure());
     }
+    startOver();
+
+    if (c.expected == After::Previous) {
+        EXPECT_EQ(rowsOfMR(), previousRows);
+        EXPECT_EQ(content_test::folderSnapshot(content()), previousRecordings) << "every recording back, byte for byte";
+    } else {
+        EXPECT_EQ(rowsOfMR(), importedRows());
+        QFile replaced(content() + QStringLiteral("marathi/sub_tasks/st2.mp3"));
+        ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+        EXPECT_EQ(replaced.readAll(), "new second recording");
+        EXPECT_TRUE(QFile::exists(content() + QStringLiteral("marathi/audios/deep/bye.mp3")));
+        EXPECT_TRUE(QFile::exists(content() + QStringLiteral("marathi/old.mp3"))) << "a recording the archive lacks stays";
+    }
+    EXPECT_EQ(besideTheContentFolder(), QStringList()) << "nothing staged, set aside or half unpacked is left";
+
+    // And the next import goes through.
+    runHelper({content_kill::kNever});
+    EXPECT_EQ(lastExitCode, 0);
+    EXPECT_EQ(rowsOfMR(), importedRows());
+    EXPECT_EQ(besideTheContentFolder(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ContentRefreshKillMoment,
+    ::testing::Values(KillCase {"while_unpacking", {{content_kill::kUnpacked, 2}}, After::Previous},
+        KillCase {"after_the_first_recording_moved_in", {{content_kill::kMovedIn, 1}}, After::Previous},
+        KillCase {"after_every_recording_moved_in", {{content_kill::kMovedIn, ContentRefreshKillTest::stagedFileCount()}},
+            After::Previous},
+        KillCase {"before_the_commit", {{content_kill::kBeforeCommit}}, After::Previous},
+        KillCase {"after_the_commit", {{content_kill::kAfterCommit}}, After::New},
+        KillCase {"again_while_the_next_start_puts_the_recordings_back",
+            {{content_kill::kBeforeCommit}, {content_kill::kPutBack, 1}}, After::Previous}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without the start's care (a refresh started right away), the next import finds the unfinished
 // move before it moves anything: when that import fails too, the learner still has every recording
