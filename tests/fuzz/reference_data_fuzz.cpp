@@ -1,0 +1,37 @@
+// The reference data body of the content server (and the seven reference files of an archive):
+// decoded, then written as the content refresh writes it. A body is refused with a
+// ContentJsonException or stored; nothing else may happen to it.
+
+#include "fuzz_support.h"
+
+#include "home/data/datasource/content_jobs.h"
+#include "home/data/model/content_json.h"
+#include "home/data/model/other_master_model.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::makeApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    OtherMasterModelBaseEntity otherMaster;
+    try {
+        otherMaster = other_master_model::OtherMasterModel::decode(QByteArrayView(data, qsizetype(size)));
+    } catch (const ContentJsonException&) {
+        return 0;
+    }
+    HomeRemoteDatasource& database = fuzz::scratchDatabase();
+    ContentWriters writers(database);
+    try {
+        database.transaction([&] {
+            content_jobs::saveOtherMasterData(writers, QStringLiteral("MR"), otherMaster, [](double) {});
+            throw fuzz::RollBack {};
+        });
+    } catch (const fuzz::RollBack&) {
+    }
+    return 0;
+}
