@@ -1,10 +1,12 @@
 #pragma once
 
 // What the fuzz targets share: the application object that Qt's SQL drivers and event loop need,
-// and a database file of their own that every input starts on.
+// a database file of their own that every input starts on, and the road of a content body.
 
 #include "core/platform/log.h"
+#include "home/data/datasource/content_writers.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/data/model/content_json.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -42,5 +44,27 @@ inline HomeRemoteDatasource& scratchDatabase()
 // Thrown to roll the input's writes back.
 struct RollBack {
 };
+
+// A content body: decoded by decode (which refuses with a ContentJsonException), then written by
+// store into the scratch database as the content refresh writes it, and rolled back.
+template <typename Decode, typename Store>
+void decodeAndStore(QByteArrayView body, Decode decode, Store store)
+{
+    decltype(decode(body)) model;
+    try {
+        model = decode(body);
+    } catch (const ContentJsonException&) {
+        return;
+    }
+    HomeRemoteDatasource& database = scratchDatabase();
+    ContentWriters writers(database);
+    try {
+        database.transaction([&] {
+            store(writers, model);
+            throw RollBack {};
+        });
+    } catch (const RollBack&) {
+    }
+}
 
 } // namespace fuzz

@@ -5,7 +5,6 @@
 #include "fuzz_support.h"
 
 #include "home/data/datasource/content_jobs.h"
-#include "home/data/model/content_json.h"
 #include "home/data/model/lesson_model.h"
 
 #include <cstdint>
@@ -18,20 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    LessonModelBaseEntity lessons;
-    try {
-        lessons = lesson_model::LessonModel::decode(QByteArrayView(data, qsizetype(size)));
-    } catch (const ContentJsonException&) {
-        return 0;
-    }
-    HomeRemoteDatasource& database = fuzz::scratchDatabase();
-    ContentWriters writers(database);
-    try {
-        database.transaction([&] {
+    fuzz::decodeAndStore(QByteArrayView(data, qsizetype(size)), &lesson_model::LessonModel::decode,
+        [](ContentWriters& writers, const LessonModelBaseEntity& lessons) {
             content_jobs::saveLessonData(writers, QStringLiteral("MR"), lessons, [](double) {});
-            throw fuzz::RollBack {};
         });
-    } catch (const fuzz::RollBack&) {
-    }
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "fuzz_support.h"
 
 #include "home/data/datasource/content_jobs.h"
-#include "home/data/model/content_json.h"
 #include "home/data/model/other_master_model.h"
 
 #include <cstdint>
@@ -18,20 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    OtherMasterModelBaseEntity otherMaster;
-    try {
-        otherMaster = other_master_model::OtherMasterModel::decode(QByteArrayView(data, qsizetype(size)));
-    } catch (const ContentJsonException&) {
-        return 0;
-    }
-    HomeRemoteDatasource& database = fuzz::scratchDatabase();
-    ContentWriters writers(database);
-    try {
-        database.transaction([&] {
+    fuzz::decodeAndStore(QByteArrayView(data, qsizetype(size)), &other_master_model::OtherMasterModel::decode,
+        [](ContentWriters& writers, const OtherMasterModelBaseEntity& otherMaster) {
             content_jobs::saveOtherMasterData(writers, QStringLiteral("MR"), otherMaster, [](double) {});
-            throw fuzz::RollBack {};
         });
-    } catch (const fuzz::RollBack&) {
-    }
     return 0;
 }

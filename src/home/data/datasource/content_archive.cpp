@@ -488,7 +488,8 @@ std::optional<QString> StagedFilesMove::check() const
 
 std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
 {
-    if (auto unsettled = settleMove(content_, database.contentMoveMark()))
+    const qint32 committedMark = database.contentMoveMark();
+    if (auto unsettled = settleMove(content_, committedMark))
         return QStringLiteral("an earlier move into the content folder is unfinished: ") + *unsettled;
     if (auto refused = check())
         return refused;
@@ -501,7 +502,6 @@ std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
         entry.existed = kindOf(content_ + u'/' + entry.relative) != EntryKind::Absent;
         record->entries.append(entry);
     }
-    const qint32 committedMark = database.contentMoveMark();
     do
         record->mark = qint32(QRandomGenerator::global()->bounded(1, std::numeric_limits<qint32>::max()));
     while (record->mark == committedMark);

@@ -4,9 +4,11 @@
 
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
+#include "home/data/datasource/media_content_paths.h"
 #include "home/data/model/other_master_model.h"
 #include "support/content_archive_fixture.h"
 #include "support/fakes.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,73 @@ TEST_F(StagedFilesMoveTest, AFirstMoveMakesTheContentFolderAndUndoRemovesIt)
     EXPECT_FALSE(QFileInfo::exists(content));
     EXPECT_EQ(everything().filter(QStringLiteral("Korumbela-Data(MR)/")), QStringList());
     EXPECT_EQ(everything().filter(QStringLiteral("elsewhere")), before.filter(QStringLiteral("elsewhere")));
+}
+
+// What the start finds beside a content folder besides a record it can go by (those are the
+// kill-and-restart tests'): it never guesses with a recording the learner may need.
+TEST(ContentFoldersAtTheStart, LeftoversWithoutARecordToGoByArePutBackOrLeft)
+{
+    struct Case {
+        const char* name;
+        // Leaves what a run left in the content folder's parent.
+        std::function<void(const QString& beside)> arrange;
+        bool databaseReadable;
+        // The content folder afterwards, and what is left beside it.
+        QStringList content;
+        QStringList leftBeside;
+    };
+    const QStringList putBack {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = old st1"};
+    const Case cases[] = {
+        {"set aside without a record",
+            [](const QString& beside) { writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1"); },
+            true, putBack, {}},
+        {"a record that climbs out of the content folder",
+            [](const QString& beside) {
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).moving"),
+                    R"({"mark":5,"made_content_folder":false,"entries":[{"path":"../outside.mp3","folder":false,"existed":false}]})");
+                writeFile(beside + QStringLiteral("/outside.mp3"), "not the content's");
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
+            },
+            true, putBack, {"outside.mp3 = not the content's"}},
+        {"a record the database cannot answer for",
+            [](const QString& beside) {
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).moving"),
+                    R"({"mark":5,"made_content_folder":false,"entries":[{"path":"marathi/st1.mp3","folder":false,"existed":true}]})");
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
+            },
+            false, {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = new st1"},
+            {"Korumbela-Data(MR).moving = {\"mark\":5,\"made_content_folder\":false,\"entries\":[{\"path\":\"marathi/st1.mp3\","
+             "\"folder\":false,\"existed\":true}]}",
+                "Korumbela-Data(MR).previous/", "Korumbela-Data(MR).previous/marathi/",
+                "Korumbela-Data(MR).previous/marathi/st1.mp3 = old st1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        const QString support = fake.platform.folders->applicationSupport();
+        const QString content = MediaContentPaths::of(support, QStringLiteral("MR"))->extractedDataPath;
+        const QString beside = QFileInfo(QDir::cleanPath(content)).path();
+        writeFile(content + QStringLiteral("marathi/old.mp3"), "old");
+        writeFile(content + QStringLiteral("marathi/st1.mp3"), "new st1");
+        c.arrange(beside);
+        // What a run cut off while unpacking or staging leaves, whatever else it left.
+        writeFile(beside + QStringLiteral("/Korumbela-Data(MR).incoming/marathi/st1.mp3"), "staged");
+        writeFile(beside + QStringLiteral("/.Korumbela-Data(MR).incoming.unpacking-AbC123/entry"), "half");
+        if (!c.databaseReadable) {
+            ASSERT_TRUE(QDir().mkpath(QDir(support).filePath(HomeRemoteDatasource::kDatabaseFileName)));
+        }
+
+        LogCapture log;
+        HomeRemoteDatasource database;
+        content_archive::settleContentFolders(support, database);
+        EXPECT_EQ(content_test::folderSnapshot(content), c.content);
+        QStringList left = content_test::folderSnapshot(beside);
+        left.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR)/")); });
+        EXPECT_EQ(left, c.leftBeside);
+        if (!c.databaseReadable) {
+            EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("An unfinished move of recordings is left as it is: ")));
+        }
+    }
 }
 
 } // namespace

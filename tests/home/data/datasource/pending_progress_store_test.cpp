@@ -74,31 +74,37 @@ TEST_F(PendingProgressStoreTest, RemovesEachAcceptedRowOnceAndTheFileWithTheLast
     EXPECT_TRUE(files().isEmpty());
 }
 
+// A file of one good row but for the value of one key, written as it stands.
+QByteArray oneRowWith(const char* key, const char* value)
+{
+    QByteArray row = R"([{"id":4,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed","sublesson_id":"31",)"
+                     R"("lesson_completed":1,"last_update_at_server":null,"last_update_at_local":null,"speed":1,"accuracy":2,"score":3}])";
+    const QByteArray name = '"' + QByteArray(key) + "\":";
+    const qsizetype from = row.indexOf(name) + name.size();
+    qsizetype to = from;
+    while (row.at(to) != ',' && row.at(to) != '}')
+        ++to;
+    return row.replace(from, to - from, value);
+}
+
 // Forms of a file that is not a list of rows: each is refused whole, never read in part.
 const QByteArray kDamagedFiles[] = {
     QByteArray("{not json"),
     QByteArray(R"({"id":1})"),
     QByteArray(R"([{"id":"x"}])"),
     // Numbers that no id, flag or time can hold: too large, too small, not whole.
-    QByteArray(R"([{"id":1234567890123456789012345678,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1,"last_update_at_server":null,"last_update_at_local":null,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
-    QByteArray(R"([{"id":-9.3e18,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1,"last_update_at_server":null,"last_update_at_local":null,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
-    QByteArray(R"([{"id":4.5,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1,"last_update_at_server":null,"last_update_at_local":null,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
-    QByteArray(R"([{"id":4,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1e300,"last_update_at_server":null,"last_update_at_local":null,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
-    QByteArray(R"([{"id":4,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1,"last_update_at_server":1709647629000.5,"last_update_at_local":null,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
-    QByteArray(R"([{"id":4,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed",)"
-               R"("sublesson_id":"31","lesson_completed":1,"last_update_at_server":null,"last_update_at_local":-1e30,)"
-               R"("speed":1,"accuracy":2,"score":3}])"),
+    oneRowWith("id", "1234567890123456789012345678"),
+    oneRowWith("id", "-9.3e18"),
+    oneRowWith("id", "4.5"),
+    oneRowWith("lesson_completed", "1e300"),
+    oneRowWith("last_update_at_server", "1709647629000.5"),
+    oneRowWith("last_update_at_local", "-1e30"),
 };
+
+TEST(PendingProgressFile, AGoodRowIsReadAsItStands)
+{
+    EXPECT_EQ(PendingProgressStore::fromJson(oneRowWith("id", "4")).size(), 1) << "only the changed value spoils a file";
+}
 
 TEST_F(PendingProgressStoreTest, TheLargestIdsAndTimesAreReadBackExactly)
 {

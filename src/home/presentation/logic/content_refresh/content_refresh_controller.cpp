@@ -330,21 +330,18 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
     OtherMasterModelBaseEntity otherMaster, bool withStagedFiles, std::function<void(bool)> then)
 {
     std::shared_ptr<content_archive::StagedFilesMove> move;
-    QString staging;
     if (withStagedFiles) {
         const auto paths = pathsOf(courseLanguage);
         if (!paths)
             return then(false);
-        staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-        move = std::make_shared<content_archive::StagedFilesMove>(staging, paths->extractedDataPath);
+        move = std::make_shared<content_archive::StagedFilesMove>(
+            content_archive::stagingFolderOf(paths->extractedDataPath), paths->extractedDataPath);
     }
-    // However it ends, the transaction is over (dropping it rolls back whatever it holds), and so
-    // is what was staged.
-    auto finish = [this, staging, then = std::move(then)](bool replaced) {
+    // However it ends, the transaction is over (dropping it rolls back whatever it holds; the
+    // move, kept or undone with it, drops what was staged).
+    auto finish = [this, then = std::move(then)](bool replaced) {
         transaction_.reset();
         jobs_.reset();
-        if (!staging.isEmpty())
-            content_archive::removeFolder(staging);
         then(replaced);
     };
     auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
