@@ -13,6 +13,7 @@
 #include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
+#include "home/data/datasource/content_archive.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
@@ -135,6 +136,9 @@ int main(int argc, char* argv[])
         // opening has logged its reason; every later read fails the same way and the screens show
         // their failure text. The learner is told once the first screen is up.
         const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+        // A content refresh cut off last time (the program killed, the power gone) is finished or
+        // undone before any lesson reads the recordings.
+        content_archive::settleContentFolders(platform->folders->applicationSupport(), services.database());
         // A learner whose token did not survive the last run logs in again.
         SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
         platform->navigator->replace(RouteNames::splash);

@@ -32,13 +32,11 @@ void LocalDatabase::breakDatabaseFile()
     services_.reset();
     const QDir folder(platform.platform.folders->applicationSupport());
     const QString path = folder.filePath(HomeRemoteDatasource::kDatabaseFileName);
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + path.toStdString());
-    file.write(QByteArray(4096, 'x'));
-    file.close();
+    // A damaged file would be moved aside and a new one made; a folder in its place cannot be opened.
+    if (!QDir().mkpath(path))
+        throw std::runtime_error("cannot make " + path.toStdString());
     services_ = std::make_unique<AppServices>();
 }
 

@@ -73,8 +73,8 @@ public:
     // The stored course language, as the preferences hold it.
     void setCourseLanguage(const QString& code);
     void clearCourseLanguage();
-    // Replaces the database file by one that is not a database, and the services by new ones over
-    // it: every later statement fails. What was taken from the old services is gone.
+    // Replaces the database file by something that cannot be opened, and the services by new ones
+    // over it: every later statement fails. What was taken from the old services is gone.
     void breakDatabaseFile();
 
     FakePlatform platform;

@@ -44,7 +44,7 @@ QSqlQuery prepared(QSqlDatabase& database, const QString& sql, const QVariantLis
     return query;
 }
 
-// A file found malformed while it opened; open() moves it aside and tries once more.
+// A file found damaged while it opened; open() moves it aside and tries once more.
 struct DamagedFile {
     QString reason;
 };
@@ -126,7 +126,7 @@ void DatabaseConnection::openOnce()
     } catch (const OpeningFailedException&) {
         throw;
     } catch (const SqliteException& error) {
-        if (error.isMalformedFile())
+        if (error.isDamagedFile())
             throw DamagedFile {damagedText(error, filePath_)};
         throw OpeningFailedException(openingFailed + error.message() + QStringLiteral(": ") + filePath_);
     } catch (const std::exception& error) {
@@ -136,7 +136,7 @@ void DatabaseConnection::openOnce()
         if (setupStep_)
             setupStep_();
     } catch (const SqliteException& error) {
-        if (error.isMalformedFile())
+        if (error.isDamagedFile())
             throw DamagedFile {damagedText(error, filePath_)};
         throw;
     }

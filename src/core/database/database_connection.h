@@ -19,9 +19,10 @@ namespace db {
 // missing), sets a 5 s busy timeout, runs the admission check (which may refuse the file before
 // anything is written to it), sets WAL and synchronous=NORMAL (a background job writes on its own
 // connection while screens read), then runs the setup step (the schema check).
-// A file that turns out malformed while it opens is moved aside under a new name beside it
-// (nothing is deleted) and a new file is made in its place; a file that is no database at all
-// is not ours to move, and fails the opening.
+// A file that turns out damaged while it opens (a damaged page, or a header that something else
+// was written over: "file is not a database") is moved aside under a new name beside it (nothing
+// is deleted) and a new file is made in its place; a file that cannot be opened at all (a folder
+// in its place, no permission) stays where it is and fails the opening.
 // A failed opening is final: every later statement fails with the same error, whose message
 // says why.
 class DatabaseConnection {

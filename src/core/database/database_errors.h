@@ -40,8 +40,9 @@ public:
     }
     // SQLite's primary result code, such as 11 (the file is malformed) or 26 (not a database).
     int code() const { return code_ & 0xff; }
-    // The database file is damaged ("database disk image is malformed").
-    bool isMalformedFile() const { return code() == 11; }
+    // The database file is damaged: a page is ("database disk image is malformed"), or its header
+    // is ("file is not a database", as when anything else has been written over its start).
+    bool isDamagedFile() const { return code() == 11 || code() == 26; }
 
 private:
     int code_;

@@ -20,6 +20,14 @@ bool isKnownCourseLanguage(const QString& code)
     return !languageFolderOf(code).isEmpty();
 }
 
+QStringList knownCourseLanguages()
+{
+    QStringList codes;
+    for (const auto& [code, folder] : knownLanguages)
+        codes << QString::fromLatin1(code);
+    return codes;
+}
+
 QString languageFolderOf(const QString& code)
 {
     const QString lower = code.toLower();

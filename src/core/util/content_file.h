@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // Course-language codes whose content may exist on disk: "MR" "HI" "EN_MR" "EN" "DE" "EN_HI" "EN_KN".
 // Compared without regard to case; a code takes part in a path only if it is one of these.
 bool isKnownCourseLanguage(const QString& code);
+// The seven codes, in lower case.
+QStringList knownCourseLanguages();
 
 // The language folder of a known code ("hindi" for "hi"), or the empty text.
 QString languageFolderOf(const QString& code);

@@ -1,7 +1,12 @@
 #include "home/data/datasource/content_archive.h"
 
+#include "core/platform/log.h"
+#include "core/util/content_file.h"
 #include "home/data/datasource/media_archive_extractor.h"
+#include "home/data/datasource/media_content_paths.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/data/model/content_json.h"
+#include "home/data/model/json_reader.h"
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
 
@@ -12,11 +17,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +51,30 @@ std::variant<QByteArray, ArchiveError> readUtf8File(const QString& folder, const
     if (decoder.hasError())
         return ArchiveError {QStringLiteral("Error reading file: ") + name + QStringLiteral(": it is not UTF-8 text")};
     return bytes;
+}
+
+// Takes the path of an entry (a folder when it ends with "/") and the folders it lies in; false
+// when a file already has it, or when the entry is a file that another entry has as a folder or a
+// folder of its path as a file.
+bool claimPath(const QString& entryName, QSet<QString>& files, QSet<QString>& folders)
+{
+    const QString path = QDir::cleanPath(entryName).toCaseFolded();
+    if (path == QStringLiteral("."))
+        return true;
+    const bool folder = entryName.endsWith(u'/');
+    if (files.contains(path) || (!folder && folders.contains(path)))
+        return false;
+    QStringList above = path.split(u'/');
+    above.removeLast();
+    QString parent;
+    for (const QString& part : above) {
+        parent += (parent.isEmpty() ? QString() : QStringLiteral("/")) + part;
+        if (files.contains(parent))
+            return false;
+        folders.insert(parent);
+    }
+    (folder ? folders : files).insert(path);
+    return true;
 }
 
 // Only white space, possibly after a byte-order mark.
@@ -138,6 +173,10 @@ std::optional<QString> refusedEntryOf(const QString& archivePath)
     QuaZip zip(archivePath);
     if (!zip.open(QuaZip::mdUnzip))
         return QStringLiteral("the file is not a zip archive (error %1)").arg(zip.getZipError());
+    // Two entries for one file would leave whichever came last. Names are compared as a disk
+    // sees them: cleaned, and without letter case, as on Windows.
+    QSet<QString> files;
+    QSet<QString> folders;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info))
@@ -145,6 +184,8 @@ std::optional<QString> refusedEntryOf(const QString& archivePath)
         QString reason = MediaArchiveExtractor::rejectionOf(info.name);
         if (reason.isEmpty() && info.isSymbolicLink())
             reason = QStringLiteral("it is a symbolic link");
+        if (reason.isEmpty() && !claimPath(info.name, files, folders))
+            reason = QStringLiteral("another entry has the same name");
         if (!reason.isEmpty())
             return QStringLiteral("the entry \"") + info.name + QStringLiteral("\" is refused: ") + reason;
     }
@@ -159,7 +200,25 @@ QString stagingFolderOf(const QString& contentFolder)
     return folder + QStringLiteral(".incoming/");
 }
 
+QString moveRecordOf(const QString& contentFolder)
+{
+    return QDir::cleanPath(contentFolder) + QStringLiteral(".moving");
+}
+
+// One folder or file of a move, relative to the staging and content folders.
+struct MoveEntry {
+    QString relative;
+    bool folder = false;
+    // The content folder had it when the move began: a file is set aside, a folder is not made.
+    bool existed = false;
+};
+
 namespace {
+
+QString setAsideFolderOf(const QString& contentFolder)
+{
+    return QDir::cleanPath(contentFolder) + QStringLiteral(".previous");
+}
 
 // What a path is, without following a symbolic link. Other: a link, a junction, a device, or a
 // path whose kind cannot be read.
@@ -177,6 +236,20 @@ EntryKind kindOf(const QString& path)
     }
 }
 
+} // namespace
+
+bool removeFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    switch (kindOf(path)) {
+    case EntryKind::Absent: return true;
+    case EntryKind::Folder: return QDir(path).removeRecursively();
+    default: return QFile::remove(path);
+    }
+}
+
+namespace {
+
 std::optional<QString> renamePath(const QString& from, const QString& to)
 {
     std::error_code error;
@@ -187,43 +260,195 @@ std::optional<QString> renamePath(const QString& from, const QString& to)
     return std::nullopt;
 }
 
-struct StagedEntry {
-    QString relative;
-    bool folder = false;
-};
-
-// Every folder and file below the staging folder, relative to it, each folder before what it holds.
-std::variant<QList<StagedEntry>, QString> stagedEntriesOf(const QString& staging)
+// Every folder and file below a folder, relative to it, each folder before what it holds.
+std::variant<QList<MoveEntry>, QString> entriesBelow(const QString& root)
 {
-    QList<StagedEntry> entries;
-    if (kindOf(staging) == EntryKind::Absent)
+    QList<MoveEntry> entries;
+    if (kindOf(root) == EntryKind::Absent)
         return entries;
-    const QDir root(staging);
-    QDirIterator it(staging, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const QDir base(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const EntryKind kind = kindOf(path);
         if (kind != EntryKind::Folder && kind != EntryKind::File)
-            return QStringLiteral("the staged entry ") + path + QStringLiteral(" is not a plain file or folder");
-        entries.append(StagedEntry {root.relativeFilePath(path), kind == EntryKind::Folder});
+            return QStringLiteral("the entry ") + path + QStringLiteral(" is not a plain file or folder");
+        entries.append(MoveEntry {base.relativeFilePath(path), kind == EntryKind::Folder});
     }
     // A folder's path is a prefix of its content's, so it sorts first.
-    std::sort(entries.begin(), entries.end(), [](const StagedEntry& a, const StagedEntry& b) { return a.relative < b.relative; });
+    std::sort(entries.begin(), entries.end(), [](const MoveEntry& a, const MoveEntry& b) { return a.relative < b.relative; });
     return entries;
 }
 
 } // namespace
 
-struct StagedFilesMove::Done {
-    enum class Kind { MadeFolder, SetAside, MovedIn } kind;
-    // Relative to the content folder; empty for the content folder itself.
-    QString relative;
+// What a move does, written beside the content folder before its first step: enough to undo it
+// from any point, by a later run too.
+struct MoveRecord {
+    // Also written into the database in the transaction that goes with the move: a database that
+    // holds it has committed the new rows.
+    qint32 mark = 0;
+    bool madeContentFolder = false;
+    QList<MoveEntry> entries;
+
+    QByteArray toJson() const
+    {
+        QJsonArray list;
+        for (const MoveEntry& entry : entries)
+            list.append(QJsonObject {{QStringLiteral("path"), entry.relative}, {QStringLiteral("folder"), entry.folder},
+                {QStringLiteral("existed"), entry.existed}});
+        return QJsonDocument(QJsonObject {{QStringLiteral("mark"), mark}, {QStringLiteral("made_content_folder"), madeContentFolder},
+                                 {QStringLiteral("entries"), list}})
+            .toJson(QJsonDocument::Compact);
+    }
+
+    // Nothing for a text that is not such a record; a path that would leave the content folder
+    // makes the whole record unreadable.
+    static std::optional<MoveRecord> fromJson(const QByteArray& json)
+    {
+        const QJsonObject object = QJsonDocument::fromJson(json).object();
+        const QJsonValue mark = object.value(QLatin1String("mark"));
+        const QJsonValue made = object.value(QLatin1String("made_content_folder"));
+        const QJsonValue list = object.value(QLatin1String("entries"));
+        if (!mark.isDouble() || !made.isBool() || !list.isArray())
+            return std::nullopt;
+        MoveRecord record;
+        const std::optional<qint64> number = json::wholeNumber(mark);
+        if (!number || *number < std::numeric_limits<qint32>::min() || *number > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+        record.mark = qint32(*number);
+        record.madeContentFolder = made.toBool();
+        for (const QJsonValue& item : list.toArray()) {
+            const QJsonObject entry = item.toObject();
+            const QJsonValue path = entry.value(QLatin1String("path"));
+            const QJsonValue folder = entry.value(QLatin1String("folder"));
+            const QJsonValue existed = entry.value(QLatin1String("existed"));
+            if (!path.isString() || !folder.isBool() || !existed.isBool())
+                return std::nullopt;
+            const QString relative = path.toString();
+            if (!MediaArchiveExtractor::rejectionOf(relative).isEmpty() || QDir::cleanPath(relative) != relative
+                || relative == QStringLiteral("."))
+                return std::nullopt;
+            record.entries.append(MoveEntry {relative, folder.toBool(), existed.toBool()});
+        }
+        return record;
+    }
 };
+
+namespace {
+
+std::optional<QString> writeRecord(const QString& path, const QByteArray& json)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+        return QStringLiteral("cannot write the record of the move ") + path + QStringLiteral(": ") + file.errorString();
+    return std::nullopt;
+}
+
+// Puts the content folder back as the record says it was, from whatever point the move reached:
+// each step looks at what is there, so it can be run again after a run of it was cut off. The
+// record and what was set aside stay when something could not be put back.
+std::optional<QString> undoRecorded(const QString& contentFolder, const MoveRecord& record)
+{
+    const QString content = QDir::cleanPath(contentFolder);
+    const QString setAside = setAsideFolderOf(content);
+    QStringList errors;
+    for (auto it = record.entries.crbegin(); it != record.entries.crend(); ++it) {
+        const QString target = content + u'/' + it->relative;
+        const QString aside = setAside + u'/' + it->relative;
+        if (it->folder) {
+            if (!it->existed && kindOf(target) == EntryKind::Folder && !QDir().rmdir(target))
+                errors << QStringLiteral("cannot remove the folder ") + target;
+        } else if (it->existed) {
+            // Set aside (and maybe replaced): the one that was there goes back.
+            if (kindOf(aside) == EntryKind::Absent)
+                continue;
+            if (kindOf(target) == EntryKind::File && !QFile::remove(target)) {
+                errors << QStringLiteral("cannot remove ") + target;
+                continue;
+            }
+            if (auto error = renamePath(aside, target))
+                errors << *error;
+        } else if (kindOf(target) == EntryKind::File && !QFile::remove(target)) {
+            errors << QStringLiteral("cannot remove ") + target;
+        }
+    }
+    if (record.madeContentFolder && kindOf(content) == EntryKind::Folder && !QDir().rmdir(content))
+        errors << QStringLiteral("cannot remove the folder ") + content;
+    if (errors.isEmpty() && !removeFolder(setAside))
+        errors << QStringLiteral("cannot remove ") + setAside;
+    if (errors.isEmpty() && !QFile::remove(moveRecordOf(content)) && QFileInfo::exists(moveRecordOf(content)))
+        errors << QStringLiteral("cannot remove ") + moveRecordOf(content);
+    if (!errors.isEmpty())
+        return QStringLiteral("the previous content could not be put back whole: ") + errors.join(QStringLiteral("; "));
+    return std::nullopt;
+}
+
+// The moved files stay: what they replaced goes, then the record (which a cut-off run leaves to
+// say the same again).
+bool keepRecorded(const QString& contentFolder)
+{
+    const QString content = QDir::cleanPath(contentFolder);
+    if (!removeFolder(setAsideFolderOf(content)))
+        return false;
+    const QString record = moveRecordOf(content);
+    return QFile::remove(record) || !QFileInfo::exists(record);
+}
+
+// Finishes or undoes a move into the content folder that a run left unfinished, by its record and
+// the mark the database holds (nothing when it cannot be read); gives why it could not, or nothing.
+std::optional<QString> settleMove(const QString& contentFolder, std::optional<qint32> committedMark)
+{
+    const QString content = QDir::cleanPath(contentFolder);
+    const QString recordPath = moveRecordOf(content);
+    std::optional<MoveRecord> record;
+    if (QFileInfo::exists(recordPath)) {
+        QFile file(recordPath);
+        if (file.open(QIODevice::ReadOnly))
+            record = MoveRecord::fromJson(file.readAll());
+        if (!record)
+            Log::write(QStringLiteral("The record of an unfinished move cannot be read: ") + recordPath);
+    }
+    if (record) {
+        if (!committedMark)
+            return QStringLiteral("the database cannot tell whether the move recorded in ") + recordPath
+                + QStringLiteral(" was committed");
+        if (record->mark == *committedMark) {
+            Log::write(QStringLiteral("A move of recordings cut off after its lessons were committed is finished: ") + content);
+            if (!keepRecorded(content))
+                return QStringLiteral("cannot remove what the move into ") + content + QStringLiteral(" replaced");
+            return std::nullopt;
+        }
+        Log::write(QStringLiteral("A move of recordings cut off before its lessons were committed is undone: ") + content);
+        return undoRecorded(content, *record);
+    }
+    // Without a record to go by, whatever was set aside is what the database describes: the move
+    // that set it aside did not get to its commit.
+    const QString setAside = setAsideFolderOf(content);
+    if (kindOf(setAside) == EntryKind::Absent) {
+        QFile::remove(recordPath);
+        return std::nullopt;
+    }
+    const auto found = entriesBelow(setAside);
+    if (const QString* error = std::get_if<QString>(&found))
+        return *error;
+    MoveRecord putBack;
+    for (MoveEntry entry : std::get<QList<MoveEntry>>(found)) {
+        entry.existed = true;
+        if (!entry.folder)
+            putBack.entries.append(entry);
+    }
+    Log::write(QStringLiteral("Recordings set aside by a run that was cut off are put back: ") + content);
+    for (const MoveEntry& entry : putBack.entries)
+        QDir().mkpath(QFileInfo(content + u'/' + entry.relative).path());
+    return undoRecorded(content, putBack);
+}
+
+} // namespace
 
 StagedFilesMove::StagedFilesMove(const QString& stagingFolder, const QString& contentFolder)
     : staging_(QDir::cleanPath(stagingFolder))
     , content_(QDir::cleanPath(contentFolder))
-    , setAside_(content_ + QStringLiteral(".previous"))
 {
 }
 
@@ -231,19 +456,19 @@ StagedFilesMove::StagedFilesMove(const QString& stagingFolder, const QString& co
 // the database still describes.
 StagedFilesMove::~StagedFilesMove()
 {
-    if (!done_.empty())
+    if (record_)
         undo();
 }
 
 std::optional<QString> StagedFilesMove::check() const
 {
-    const auto staged = stagedEntriesOf(staging_);
+    const auto staged = entriesBelow(staging_);
     if (const QString* error = std::get_if<QString>(&staged))
         return *error;
     const EntryKind contentKind = kindOf(content_);
     if (contentKind != EntryKind::Absent && contentKind != EntryKind::Folder)
         return QStringLiteral("the content folder ") + content_ + QStringLiteral(" is a symbolic link or not a folder");
-    for (const StagedEntry& entry : std::get<QList<StagedEntry>>(staged)) {
+    for (const MoveEntry& entry : std::get<QList<MoveEntry>>(staged)) {
         const QString target = content_ + u'/' + entry.relative;
         switch (kindOf(target)) {
         case EntryKind::Absent: break;
@@ -261,81 +486,100 @@ std::optional<QString> StagedFilesMove::check() const
     return std::nullopt;
 }
 
-std::optional<QString> StagedFilesMove::moveIn()
+std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
 {
+    const qint32 committedMark = database.contentMoveMark();
+    if (auto unsettled = settleMove(content_, committedMark))
+        return QStringLiteral("an earlier move into the content folder is unfinished: ") + *unsettled;
     if (auto refused = check())
         return refused;
-    const auto staged = stagedEntriesOf(staging_);
+    auto staged = entriesBelow(staging_);
     if (const QString* error = std::get_if<QString>(&staged))
         return *error;
-    QDir(setAside_).removeRecursively(); // left by a run that was cut off
+    auto record = std::make_unique<MoveRecord>();
+    record->madeContentFolder = kindOf(content_) == EntryKind::Absent;
+    for (MoveEntry& entry : std::get<QList<MoveEntry>>(staged)) {
+        entry.existed = kindOf(content_ + u'/' + entry.relative) != EntryKind::Absent;
+        record->entries.append(entry);
+    }
+    do
+        record->mark = qint32(QRandomGenerator::global()->bounded(1, std::numeric_limits<qint32>::max()));
+    while (record->mark == committedMark);
+    if (!QDir().mkpath(QFileInfo(content_).path()))
+        return QStringLiteral("cannot create the folder ") + QFileInfo(content_).path();
+    if (auto error = writeRecord(moveRecordOf(content_), record->toJson()))
+        return error;
+    record_ = std::move(record);
     const auto fail = [this](QString error) {
         if (auto notUndone = undo())
             error += QStringLiteral("; ") + *notUndone;
         return std::optional<QString>(error);
     };
-    if (kindOf(content_) == EntryKind::Absent) {
-        if (!QDir().mkpath(QFileInfo(content_).absolutePath()) || !QDir().mkdir(content_))
-            return fail(QStringLiteral("cannot create the folder ") + content_);
-        done_.push_back(Done {Done::Kind::MadeFolder, QString()});
+    try {
+        database.setContentMoveMark(record_->mark);
+    } catch (const std::exception& error) {
+        return fail(QStringLiteral("cannot mark the move in the database: ") + QString::fromUtf8(error.what()));
     }
-    for (const StagedEntry& entry : std::get<QList<StagedEntry>>(staged)) {
+    if (record_->madeContentFolder && !QDir().mkdir(content_))
+        return fail(QStringLiteral("cannot create the folder ") + content_);
+    const QString setAside = setAsideFolderOf(content_);
+    for (const MoveEntry& entry : record_->entries) {
         const QString target = content_ + u'/' + entry.relative;
         if (entry.folder) {
-            if (kindOf(target) == EntryKind::Absent) {
-                if (!QDir().mkdir(target))
-                    return fail(QStringLiteral("cannot create the folder ") + target);
-                done_.push_back(Done {Done::Kind::MadeFolder, entry.relative});
-            }
+            if (!entry.existed && !QDir().mkdir(target))
+                return fail(QStringLiteral("cannot create the folder ") + target);
             continue;
         }
-        if (kindOf(target) != EntryKind::Absent) {
-            const QString aside = setAside_ + u'/' + entry.relative;
+        if (entry.existed) {
+            const QString aside = setAside + u'/' + entry.relative;
             if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
                 return fail(QStringLiteral("cannot create the folder of ") + aside);
             if (auto error = renamePath(target, aside))
                 return fail(*error);
-            done_.push_back(Done {Done::Kind::SetAside, entry.relative});
         }
         if (auto error = renamePath(staging_ + u'/' + entry.relative, target))
             return fail(*error);
-        done_.push_back(Done {Done::Kind::MovedIn, entry.relative});
     }
     return std::nullopt;
 }
 
 void StagedFilesMove::keep()
 {
-    done_.clear();
-    QDir(setAside_).removeRecursively();
-    QDir(staging_).removeRecursively();
+    record_.reset();
+    if (!keepRecorded(content_))
+        Log::write(QStringLiteral("What the new recordings replaced could not all be removed: ") + setAsideFolderOf(content_));
+    removeFolder(staging_);
 }
 
 std::optional<QString> StagedFilesMove::undo()
 {
-    QStringList errors;
-    for (auto it = done_.rbegin(); it != done_.rend(); ++it) {
-        const QString target = it->relative.isEmpty() ? content_ : content_ + u'/' + it->relative;
-        switch (it->kind) {
-        case Done::Kind::MovedIn:
-            if (!QFile::remove(target))
-                errors << QStringLiteral("cannot remove ") + target;
-            break;
-        case Done::Kind::SetAside:
-            if (auto error = renamePath(setAside_ + u'/' + it->relative, target))
-                errors << *error;
-            break;
-        case Done::Kind::MadeFolder:
-            if (!QDir().rmdir(target))
-                errors << QStringLiteral("cannot remove the folder ") + target;
-            break;
-        }
+    std::optional<QString> error;
+    if (record_)
+        error = undoRecorded(content_, *record_);
+    record_.reset();
+    removeFolder(staging_);
+    return error;
+}
+
+void settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database)
+{
+    std::optional<qint32> committedMark;
+    try {
+        committedMark = database.contentMoveMark();
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("The database cannot tell which move of recordings was committed: ") + QString::fromUtf8(error.what()));
     }
-    done_.clear();
-    if (!errors.isEmpty())
-        return QStringLiteral("the previous content could not be put back whole: ") + errors.join(QStringLiteral("; "));
-    QDir(setAside_).removeRecursively();
-    return std::nullopt;
+    for (const QString& code : knownCourseLanguages()) {
+        const auto paths = MediaContentPaths::of(supportFolder, code);
+        if (!paths)
+            continue;
+        if (auto error = settleMove(paths->extractedDataPath, committedMark))
+            Log::write(QStringLiteral("An unfinished move of recordings is left as it is: ") + *error);
+        // Unpacked or staged for a run that has ended: nothing reads it any more.
+        const QString staging = QDir::cleanPath(stagingFolderOf(paths->extractedDataPath));
+        removeFolder(staging);
+        MediaArchiveExtractor::sweepWorkFolders(staging);
+    }
 }
 
 } // namespace content_archive

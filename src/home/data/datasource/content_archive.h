@@ -11,9 +11,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 #include <variant>
+
+class HomeRemoteDatasource;
 
 namespace content_archive {
 
@@ -47,13 +50,23 @@ struct ArchiveContent {
 std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& folder);
 
 // The first entry of the zip archive that would not be unpacked (an absolute or climbing name, a
-// backslash, a drive, a symbolic link), described; nothing when every entry is acceptable. An
-// archive that cannot be opened is described too.
+// backslash, a drive, a symbolic link) or that names a file another entry names too (also in
+// another spelling or letter case, or as a folder), described; nothing when every entry is
+// acceptable. An archive that cannot be opened is described too.
 std::optional<QString> refusedEntryOf(const QString& archivePath);
 
 // Where an archive is unpacked before its content is accepted: beside the content folder, so the
 // accepted files can be moved over by renaming.
 QString stagingFolderOf(const QString& contentFolder);
+
+// Removes a folder and what it holds; a link in its place is removed, never followed. True when
+// nothing is left there.
+bool removeFolder(const QString& folder);
+
+// The record of a move into the content folder, beside it (see StagedFilesMove).
+QString moveRecordOf(const QString& contentFolder);
+
+struct MoveRecord;
 
 // Moves the files of a staging folder into the content folder as a whole or not at all, and keeps
 // the files it replaced until the caller knows whether the new content stays.
@@ -63,6 +76,13 @@ QString stagingFolderOf(const QString& contentFolder);
 // a symbolic link (or another special entry) on the way, a file where a folder is staged or a
 // folder where a file is staged refuses the whole move. Staged files replace their namesakes;
 // files that the staging folder does not have stay.
+//
+// A run can be cut off anywhere (killed, or the power fails), so before its first step the move
+// writes its record beside the content folder: what it will move in, set aside and make. The
+// record holds a mark that the move also writes into the database, in the transaction of the rows
+// that go with the recordings. A later run that finds the record (settleContentFolders) knows from
+// the database's mark whether those rows were committed: if so it finishes the move, else it puts
+// the content folder back as the record says it was.
 class StagedFilesMove {
 public:
     StagedFilesMove(const QString& stagingFolder, const QString& contentFolder);
@@ -73,24 +93,35 @@ public:
     // Why the staged files cannot be moved in, or nothing. Changes nothing.
     std::optional<QString> check() const;
 
-    // check(), then moves every staged file in, setting the files it replaces aside beside the
+    // Run in the transaction, on its database object, that writes the rows going with the
+    // recordings. First settles a move into the content folder that an earlier run left unfinished
+    // (and refuses when it cannot), then check(), then writes the record and marks the transaction
+    // with it, then moves every staged file in, setting the files it replaces aside beside the
     // content folder. A failure halfway undoes what was done. Gives the failure's text, or nothing.
-    std::optional<QString> moveIn();
+    std::optional<QString> moveIn(HomeRemoteDatasource& database);
 
-    // The moved files stay: drops what was set aside and the staging folder.
+    // The transaction was committed and the moved files stay: drops what was set aside, the record
+    // and the staging folder.
     void keep();
 
     // Puts the content folder back as it was before moveIn: removes what was moved in and the
-    // folders made for it, and puts back what was set aside. Gives the failure's text, or nothing.
+    // folders made for it, and puts back what was set aside; drops the record and the staging
+    // folder. Gives the failure's text, or nothing; what could not be put back stays set aside,
+    // with the record, for the next start to try again.
     std::optional<QString> undo();
 
 private:
-    struct Done;
-
     QString staging_;
     QString content_;
-    QString setAside_;
-    std::vector<Done> done_;
+    // From the record's writing until the move is kept or undone.
+    std::unique_ptr<MoveRecord> record_;
 };
+
+// Run at the start, before anything reads the content folders (the database open): settles what
+// runs that were cut off left beside the content folder of every course language. An unfinished
+// move is finished when the database holds its mark and undone when it does not (left as it is,
+// and logged, when the database cannot be read); recordings set aside without a record are put
+// back; staged recordings and unpacking work folders are removed.
+void settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database);
 
 } // namespace content_archive

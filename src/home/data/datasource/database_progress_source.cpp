@@ -33,7 +33,7 @@ int DatabaseProgressSource::setAsideAllProgress(std::optional<qint64> userId)
 
 QList<UserProgressTableData> DatabaseProgressSource::pendingProgress(qint64 userId)
 {
-    return pendingStore().rowsOf(userId);
+    return pendingStore().readableRowsOf(userId);
 }
 
 void DatabaseProgressSource::removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows)

@@ -4,11 +4,11 @@
 #include "core/platform/platform.h"
 #include "core/platform/preferences.h"
 #include "core/platform/secret_store.h"
+#include "home/data/model/json_reader.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include <cmath>
 
 const QString LocalSfStorage::currentCourseLanguageKey = QStringLiteral("current_course_language_client_release_2");
 const QString LocalSfStorage::userIdKey = QStringLiteral("user_id_client_release_2");
@@ -44,16 +44,6 @@ QString storableUserText(const std::optional<QJsonObject>& user)
     stripped.remove(QLatin1String("pin"));
     stripped.remove(QLatin1String("secret_answer"));
     return QString::fromUtf8(QJsonDocument(stripped).toJson(QJsonDocument::Compact));
-}
-
-std::optional<qint64> integerOf(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d)
-        return std::nullopt;
-    return value.toInteger();
 }
 
 QString listText(const QStringList& list)
@@ -104,7 +94,7 @@ bool LocalSfStorage::createUserSession(const QJsonObject& loginBody)
     const auto user = userRecordOf(loginBody);
     preferences_.setString(userObjectKey, storableUserText(user));
 
-    const auto id = user ? integerOf(user->value(QLatin1String("id"))) : std::nullopt;
+    const auto id = user ? json::wholeNumber(user->value(QLatin1String("id"))) : std::nullopt;
     if (!id) {
         Log::write(QStringLiteral("Exception occur in createUserSession: the login answer holds no integer user id"));
         return false;

@@ -27,6 +27,14 @@ public:
     }
 };
 
+// Where the work folders of unpackings into a target lie: beside it, with a name no archive's
+// folder can take.
+QString workFolderPrefixOf(const QString& targetFolder)
+{
+    const QFileInfo target(QDir::cleanPath(targetFolder));
+    return target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".unpacking-");
+}
+
 // The folder itself or something below it.
 bool isInside(const QString& path, const QString& folder)
 {
@@ -76,8 +84,8 @@ public:
         // Each file is written in a folder of our own beside the target and renamed into place
         // when whole: no entry can name a file there, so no entry can clobber another's
         // unfinished copy (an entry "x.part" and an entry "x" are two recordings).
-        const QFileInfo targetInfo(canonicalTarget_);
-        work_.emplace(targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".unpacking-XXXXXX"));
+        MediaArchiveExtractor::sweepWorkFolders(canonicalTarget_);
+        work_.emplace(workFolderPrefixOf(canonicalTarget_) + QStringLiteral("XXXXXX"));
         if (!work_->isValid())
             throw ExtractionError(QStringLiteral("Cannot create a work folder beside ") + target_ + QStringLiteral(": ")
                 + work_->errorString());
@@ -192,6 +200,21 @@ QString MediaArchiveExtractor::rejectionOf(const QString& entryName)
     if (parts.contains(QStringLiteral("..")))
         return QStringLiteral("it climbs out with \"..\"");
     return {};
+}
+
+void MediaArchiveExtractor::sweepWorkFolders(const QString& targetFolder)
+{
+    const QFileInfo prefix(workFolderPrefixOf(targetFolder));
+    // Real folders only: a link of that name is not ours to follow.
+    const QFileInfoList beside = QDir(prefix.path()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : beside) {
+        if (!folder.fileName().startsWith(prefix.fileName()))
+            continue;
+        if (QDir(folder.filePath()).removeRecursively())
+            Log::write(QStringLiteral("Removed what an unpacking that was cut off left: ") + folder.filePath());
+        else
+            Log::write(QStringLiteral("Cannot remove what an unpacking that was cut off left: ") + folder.filePath());
+    }
 }
 
 bool MediaArchiveExtractor::extract(const QString& archivePath, const QString& targetFolder) const

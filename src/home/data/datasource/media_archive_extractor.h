@@ -28,6 +28,10 @@ public:
     // Why an entry name is refused, or an empty text for an acceptable name.
     static QString rejectionOf(const QString& entryName);
 
+    // Removes the work folders that unpackings into this target left when they were cut off
+    // (a run killed halfway leaves one, with all it had unpacked). Every unpacking does it first.
+    static void sweepWorkFolders(const QString& targetFolder);
+
 private:
     qint64 maxTotalBytes_;
 };

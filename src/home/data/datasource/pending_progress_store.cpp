@@ -1,6 +1,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 
 #include "core/platform/log.h"
+#include "home/data/model/json_reader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,13 +19,23 @@ QJsonValue timeValue(const std::optional<QDateTime>& time)
     return time ? QJsonValue(time->toMSecsSinceEpoch()) : QJsonValue();
 }
 
+// A file of ours holds no other number where an integer goes.
+qint64 wholeNumberOf(const QJsonValue& value, const char* what)
+{
+    const std::optional<qint64> number = json::wholeNumber(value);
+    if (!number)
+        throw PendingProgressStore::Error(std::string(what) + " is not a whole number that fits");
+    return *number;
+}
+
 std::optional<QDateTime> timeOf(const QJsonValue& value)
 {
     if (value.isNull())
         return std::nullopt;
-    if (!value.isDouble())
-        throw PendingProgressStore::Error("a time is neither a number nor null");
-    return QDateTime::fromMSecsSinceEpoch(value.toInteger(), Qt::UTC);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(wholeNumberOf(value, "a time"), Qt::UTC);
+    if (!time.isValid())
+        throw PendingProgressStore::Error("a time is out of range");
+    return time;
 }
 
 QString textOf(const QJsonObject& row, const char* key)
@@ -41,6 +52,11 @@ double numberOf(const QJsonObject& row, const char* key)
     if (!value.isDouble())
         throw PendingProgressStore::Error(std::string("a row has no number \"") + key + '"');
     return value.toDouble();
+}
+
+qint64 integerOf(const QJsonObject& row, const char* key)
+{
+    return wholeNumberOf(row.value(QLatin1String(key)), (std::string("the row's \"") + key + '"').c_str());
 }
 
 } // namespace
@@ -90,13 +106,13 @@ QList<UserProgressTableData> PendingProgressStore::fromJson(const QByteArray& js
             throw Error("a row is not an object");
         const QJsonObject object = item.toObject();
         UserProgressTableData row;
-        row.id = qint64(numberOf(object, "id"));
+        row.id = integerOf(object, "id");
         row.lesson_id = textOf(object, "lesson_id");
         row.lesson_name = textOf(object, "lesson_name");
         row.language = textOf(object, "language");
         row.status = textOf(object, "status");
         row.sublesson_id = textOf(object, "sublesson_id");
-        row.lesson_completed = qint64(numberOf(object, "lesson_completed"));
+        row.lesson_completed = integerOf(object, "lesson_completed");
         row.last_update_at_server = timeOf(object.value(QLatin1String("last_update_at_server")));
         row.last_update_at_local = timeOf(object.value(QLatin1String("last_update_at_local")));
         row.speed = numberOf(object, "speed");
@@ -117,13 +133,10 @@ QList<UserProgressTableData> PendingProgressStore::rowsOf(std::optional<qint64> 
     return fromJson(file.readAll());
 }
 
-void PendingProgressStore::add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows)
+QList<UserProgressTableData> PendingProgressStore::readableRowsOf(std::optional<qint64> userId)
 {
-    if (rows.isEmpty())
-        return;
-    QList<UserProgressTableData> kept;
     try {
-        kept = rowsOf(userId);
+        return rowsOf(userId);
     } catch (const Error& error) {
         const QString path = fileOf(userId);
         const QString aside = path + QStringLiteral(".damaged-")
@@ -132,8 +145,15 @@ void PendingProgressStore::add(std::optional<qint64> userId, const QList<UserPro
             throw Error(std::string("the pending progress cannot be read and not be moved aside: ") + error.what());
         Log::write(QStringLiteral("The pending progress file could not be read (") + QString::fromUtf8(error.what())
             + QStringLiteral("); it was moved aside to ") + QFileInfo(aside).fileName());
+        return {};
     }
-    write(userId, kept + rows);
+}
+
+void PendingProgressStore::add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    write(userId, readableRowsOf(userId) + rows);
 }
 
 void PendingProgressStore::remove(qint64 userId, const QList<UserProgressTableData>& rows)

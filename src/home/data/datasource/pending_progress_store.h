@@ -28,9 +28,13 @@ public:
     // The rows of a learner, in the order they were set aside; empty when there is no file.
     // Throws Error when the file cannot be read or is not such a list.
     QList<UserProgressTableData> rowsOf(std::optional<qint64> userId) const;
-    // Appends rows to the learner's list. A file that cannot be understood is moved aside (its name
-    // gets ".damaged-<date>-<time>"; nothing is deleted) and a new list begun. Throws Error, with
-    // the file as it was, when the new list cannot be written.
+    // The rows of a learner, as rowsOf; a file that cannot be understood is moved aside (its name
+    // gets ".damaged-<date>-<time>"; nothing is deleted) and gives no rows. Throws Error when it can
+    // be neither read nor moved.
+    QList<UserProgressTableData> readableRowsOf(std::optional<qint64> userId);
+    // Appends rows to the learner's list, begun anew when the file cannot be understood (it is
+    // moved aside as readableRowsOf does). Throws Error, with the file as it was, when the new list
+    // cannot be written.
     void add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows);
     // Removes each of these rows once from the learner's list (rows the server has accepted); the
     // file goes when no row is left. Throws Error, with the file as it was, on a failure.

@@ -53,9 +53,7 @@ QJsonObject dataUserOf(const QJsonObject& body)
 std::optional<qint64> userIdOf(const QJsonObject& data)
 {
     const QJsonValue id = data.value(QLatin1String("user")).toObject().value(QLatin1String("id"));
-    if (!id.isDouble() || id.toDouble() != double(id.toInteger()))
-        return std::nullopt;
-    return id.toInteger();
+    return json::wholeNumber(id);
 }
 
 const QString editFailedMessage = QStringLiteral("Something went wrong, error occurred while updating user on the server.");

@@ -39,6 +39,18 @@ db::MigrationStrategy HomeRemoteDatasource::migration()
     return strategy;
 }
 
+qint32 HomeRemoteDatasource::contentMoveMark()
+{
+    const std::vector<db::SqlRow> rows = customSelect(QStringLiteral("PRAGMA application_id;"));
+    return rows.empty() ? 0 : rows.front().value(QStringLiteral("application_id")).toInt();
+}
+
+void HomeRemoteDatasource::setContentMoveMark(qint32 mark)
+{
+    // A pragma takes no bound value; the number is our own.
+    customStatement(QStringLiteral("PRAGMA application_id = %1;").arg(mark));
+}
+
 void HomeRemoteDatasource::createLessonReadIndexes()
 {
     // Opening a lesson reads its tasks by sub-lesson and each task's sub-tasks; without these a

@@ -102,6 +102,11 @@ public:
     QList<OtherMasterGamesLevelsTableData> fetchGameLevelData(const QString& gameId);
     QList<OtherMasterGamesLevelsStepsTableData> fetchGameLevelStepsById(const QString& levelId);
     QList<OtherMasterGamesGameInstructionTableData> fetchGameInstructionsById(const QString& gameId);
+    // The mark of the last move of recordings into a content folder whose rows were committed
+    // (content_archive::StagedFilesMove). It is kept in the file's header (SQLite's application
+    // id), which a transaction changes together with its rows and no table has to hold.
+    qint32 contentMoveMark();
+    void setContentMoveMark(qint32 mark);
     // ---- end of local data ----
 
 private:

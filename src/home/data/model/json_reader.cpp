@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
 
 namespace json {
 
@@ -24,13 +23,6 @@ bool absent(const QJsonValue& value)
     throw ParseError(QStringLiteral("The value of \"%1\" is not %2").arg(key, QLatin1String(expected)));
 }
 
-bool isInteger(const QJsonValue& value)
-{
-    if (!value.isDouble())
-        return false;
-    const double d = value.toDouble();
-    return std::isfinite(d) && std::trunc(d) == d;
-}
 
 // Proleptic Gregorian years as the server counts them (with a year 0) to Qt's years (without one).
 int qtYear(int astronomicalYear)
@@ -50,14 +42,25 @@ QString text(const QJsonObject& object, const QString& key, const QString& fallb
     return value.toString();
 }
 
+std::optional<qint64> wholeNumber(const QJsonValue& value)
+{
+    // toInteger gives its fallback for a fraction or a number out of range; two fallbacks tell
+    // that from a number equal to one of them.
+    const qint64 number = value.toInteger(0);
+    if (!value.isDouble() || (number == 0 && value.toInteger(1) != 0))
+        return std::nullopt;
+    return number;
+}
+
 qint64 integer(const QJsonObject& object, const QString& key, qint64 fallback)
 {
     const QJsonValue value = object.value(key);
     if (absent(value))
         return fallback;
-    if (!isInteger(value))
+    const std::optional<qint64> number = wholeNumber(value);
+    if (!number)
         wrongType(key, "an integer");
-    return value.toInteger();
+    return *number;
 }
 
 double real(const QJsonObject& object, const QString& key, double fallback)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // Reading server bodies into models. A key that is missing or null gives the field's default; a
@@ -27,6 +28,9 @@ private:
 
 // The date text the server uses for "no date".
 inline const QString defaultDateText = QStringLiteral("0000-00-00T00:00:00.000Z");
+
+// The value when it is a JSON number that a qint64 holds exactly: whole and in range.
+std::optional<qint64> wholeNumber(const QJsonValue& value);
 
 QString text(const QJsonObject& object, const QString& key, const QString& fallback = QString());
 qint64 integer(const QJsonObject& object, const QString& key, qint64 fallback = 0);

@@ -1,10 +1,14 @@
 #include "home/data/datasource/content_archive.h"
 
+#include "home/data/datasource/remote_datasource.h"
+
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
+#include "home/data/datasource/media_content_paths.h"
 #include "home/data/model/other_master_model.h"
 #include "support/content_archive_fixture.h"
 #include "support/fakes.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,19 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// A database of its own, in a folder apart from the one a test looks at.
+class ScratchDatabase : public HomeRemoteDatasource {
+public:
+    ScratchDatabase()
+        // Asked for at the first statement, once the folder is made.
+        : HomeRemoteDatasource(std::make_unique<db::DatabaseConnection>([this] { return folder_.filePath(QStringLiteral("database")); }))
+    {
+    }
+
+private:
+    QTemporaryDir folder_;
+};
 
 void writeEntries(const QString& folder, const QList<Entry>& entries)
 {
@@ -176,6 +193,22 @@ TEST(ContentArchive, AnArchiveWithAnEntryThatWouldNotBeUnpackedIsRefused)
         {"a backslash", archive_fixture::zipOf(archive_fixture::withFile(course, QStringLiteral("marathi\\x.mp3"), "x")),
             "marathi\\x.mp3"},
         {"not a zip archive", QByteArray("these are not the bytes of an archive"), "not a zip archive"},
+        // Two entries for one file: which one the disk would keep depends on their order.
+        {"a name twice", archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("Lesson.txt"), "{}"}}),
+            "\"Lesson.txt\" is refused: another entry has the same name"},
+        {"a name twice, spelt otherwise",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("marathi/./sub_tasks//st1.mp3"), "x"}}),
+            "\"marathi/./sub_tasks//st1.mp3\" is refused: another entry has the same name"},
+        {"a name twice, in other letter case",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("Marathi/Sub_Tasks/ST1.mp3"), "x"}}),
+            "\"Marathi/Sub_Tasks/ST1.mp3\" is refused: another entry has the same name"},
+        {"a file that another entry needs as a folder",
+            archive_fixture::zipOf(course + QList<Entry> {{QStringLiteral("marathi/sub_tasks"), "x"}}),
+            "\"marathi/sub_tasks\" is refused: another entry has the same name"},
+        {"a folder that another entry is as a file",
+            archive_fixture::zipOf(QList<Entry> {{QStringLiteral("notes"), "x"}} + course
+                + QList<Entry> {{QStringLiteral("notes/inner.mp3"), "x"}}),
+            "\"notes/inner.mp3\" is refused: another entry has the same name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,8 +235,9 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
     writeFile(staging + QStringLiteral("marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
 
+    ScratchDatabase database;
     content_archive::StagedFilesMove move(staging, content);
-    EXPECT_EQ(move.moveIn(), std::nullopt);
+    EXPECT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new st1");
@@ -213,6 +247,7 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
 
 class StagedFilesMoveTest : public ::testing::Test {
 public:
+    ScratchDatabase database;
     QTemporaryDir dir;
     const QString content = dir.filePath(QStringLiteral("Korumbela-Data(MR)"));
     const QString staging = content_archive::stagingFolderOf(content);
@@ -280,7 +315,7 @@ TEST_F(StagedFilesMoveTest, EveryTargetIsCheckedBeforeTheFirstMove)
         const auto checked = move.check();
         ASSERT_TRUE(checked.has_value());
         EXPECT_TRUE(checked->contains(QLatin1String(c.refusal))) << checked->toStdString();
-        EXPECT_EQ(move.moveIn(), checked);
+        EXPECT_EQ(move.moveIn(database), checked);
         EXPECT_EQ(everything(), before) << "nothing moved, nothing written through a link";
     }
 }
@@ -290,14 +325,14 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     const QStringList before = everything();
     {
         content_archive::StagedFilesMove move(staging, content);
-        ASSERT_EQ(move.moveIn(), std::nullopt);
+        ASSERT_EQ(move.moveIn(database), std::nullopt);
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3")), "new st1");
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/audios/a.mp3")), "new a");
         EXPECT_EQ(readFile(content + QStringLiteral(".previous/marathi/sub_tasks/st1.mp3")), "old st1") << "set aside, not lost";
         EXPECT_EQ(move.undo(), std::nullopt);
         QStringList expected = before;
         // What was staged and moved in is gone; everything else is as it was.
-        expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/marathi/")) && line.contains(u'='); });
+        expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/")); });
         EXPECT_EQ(everything(), expected);
     }
 
@@ -306,17 +341,17 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     const QStringList again = everything();
     {
         content_archive::StagedFilesMove move(staging, content);
-        ASSERT_EQ(move.moveIn(), std::nullopt);
+        ASSERT_EQ(move.moveIn(database), std::nullopt);
     }
     QStringList expected = again;
-    expected.removeAll(QStringLiteral("Korumbela-Data(MR).incoming/marathi/sub_tasks/st1.mp3 = new st1"));
+    expected.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).incoming/")); });
     EXPECT_EQ(everything(), expected);
 
     // Kept: the new files stay, the old ones and the staging folder are gone.
     writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("/marathi/audios/a.mp3"), "new a");
     content_archive::StagedFilesMove move(staging, content);
-    ASSERT_EQ(move.moveIn(), std::nullopt);
+    ASSERT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(content_test::folderSnapshot(content),
         (QStringList {"marathi/", "marathi/audios/", "marathi/audios/a.mp3 = new a", "marathi/old.mp3 = old", "marathi/sub_tasks/",
@@ -332,12 +367,79 @@ TEST_F(StagedFilesMoveTest, AFirstMoveMakesTheContentFolderAndUndoRemovesIt)
     QDir(content).removeRecursively();
     const QStringList before = everything();
     content_archive::StagedFilesMove move(staging, content);
-    ASSERT_EQ(move.moveIn(), std::nullopt);
+    ASSERT_EQ(move.moveIn(database), std::nullopt);
     EXPECT_EQ(readFile(content + QStringLiteral("/marathi/words/w1.mp3")), "new w1");
     EXPECT_EQ(move.undo(), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(content));
     EXPECT_EQ(everything().filter(QStringLiteral("Korumbela-Data(MR)/")), QStringList());
     EXPECT_EQ(everything().filter(QStringLiteral("elsewhere")), before.filter(QStringLiteral("elsewhere")));
+}
+
+// What the start finds beside a content folder besides a record it can go by (those are the
+// kill-and-restart tests'): it never guesses with a recording the learner may need.
+TEST(ContentFoldersAtTheStart, LeftoversWithoutARecordToGoByArePutBackOrLeft)
+{
+    struct Case {
+        const char* name;
+        // Leaves what a run left in the content folder's parent.
+        std::function<void(const QString& beside)> arrange;
+        bool databaseReadable;
+        // The content folder afterwards, and what is left beside it.
+        QStringList content;
+        QStringList leftBeside;
+    };
+    const QStringList putBack {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = old st1"};
+    const Case cases[] = {
+        {"set aside without a record",
+            [](const QString& beside) { writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1"); },
+            true, putBack, {}},
+        {"a record that climbs out of the content folder",
+            [](const QString& beside) {
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).moving"),
+                    R"({"mark":5,"made_content_folder":false,"entries":[{"path":"../outside.mp3","folder":false,"existed":false}]})");
+                writeFile(beside + QStringLiteral("/outside.mp3"), "not the content's");
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
+            },
+            true, putBack, {"outside.mp3 = not the content's"}},
+        {"a record the database cannot answer for",
+            [](const QString& beside) {
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).moving"),
+                    R"({"mark":5,"made_content_folder":false,"entries":[{"path":"marathi/st1.mp3","folder":false,"existed":true}]})");
+                writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
+            },
+            false, {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = new st1"},
+            {"Korumbela-Data(MR).moving = {\"mark\":5,\"made_content_folder\":false,\"entries\":[{\"path\":\"marathi/st1.mp3\","
+             "\"folder\":false,\"existed\":true}]}",
+                "Korumbela-Data(MR).previous/", "Korumbela-Data(MR).previous/marathi/",
+                "Korumbela-Data(MR).previous/marathi/st1.mp3 = old st1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        const QString support = fake.platform.folders->applicationSupport();
+        const QString content = MediaContentPaths::of(support, QStringLiteral("MR"))->extractedDataPath;
+        const QString beside = QFileInfo(QDir::cleanPath(content)).path();
+        writeFile(content + QStringLiteral("marathi/old.mp3"), "old");
+        writeFile(content + QStringLiteral("marathi/st1.mp3"), "new st1");
+        c.arrange(beside);
+        // What a run cut off while unpacking or staging leaves, whatever else it left.
+        writeFile(beside + QStringLiteral("/Korumbela-Data(MR).incoming/marathi/st1.mp3"), "staged");
+        writeFile(beside + QStringLiteral("/.Korumbela-Data(MR).incoming.unpacking-AbC123/entry"), "half");
+        if (!c.databaseReadable) {
+            ASSERT_TRUE(QDir().mkpath(QDir(support).filePath(HomeRemoteDatasource::kDatabaseFileName)));
+        }
+
+        LogCapture log;
+        HomeRemoteDatasource database;
+        content_archive::settleContentFolders(support, database);
+        EXPECT_EQ(content_test::folderSnapshot(content), c.content);
+        QStringList left = content_test::folderSnapshot(beside);
+        left.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR)/")); });
+        EXPECT_EQ(left, c.leftBeside);
+        if (!c.databaseReadable) {
+            EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("An unfinished move of recordings is left as it is: ")));
+        }
+    }
 }
 
 } // namespace

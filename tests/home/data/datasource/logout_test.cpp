@@ -4,10 +4,12 @@
 #include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/domain/usecase/server_usecases.h"
+#include "support/log_capture.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -371,6 +373,31 @@ TEST_F(DatabaseLogoutTest, AnotherLearnerNeitherSendsNorSeesTheWaitingRows)
     EXPECT_EQ(last.body, QByteArray(R"({"data":[]})"));
     EXPECT_EQ(pending().rowsOf(7), waiting);
     EXPECT_TRUE(pending().rowsOf(8).isEmpty());
+}
+
+// A pending file that cannot be understood (an id of 28 digits) is set aside at the learner's login,
+// kept under its damaged name, and nothing of it goes up.
+TEST_F(DatabaseLogoutTest, ADamagedPendingFileIsSetAsideAtLoginAndNothingIsSent)
+{
+    const QByteArray damaged = R"([{"id":1234567890123456789012345678,"lesson_id":"3","lesson_name":"L","language":"mr",)"
+                               R"("status":"completed","sublesson_id":"31","lesson_completed":1,"last_update_at_server":null,)"
+                               R"("last_update_at_local":null,"speed":1,"accuracy":2,"score":3}])";
+    {
+        QFile file(pending().fileOf(7));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    LogCapture log;
+    logIn(7, QStringLiteral("tok-b"));
+    EXPECT_FALSE(QFile::exists(pending().fileOf(7)));
+    const QStringList aside = QDir(h.fake.platform.folders->applicationSupport())
+                                  .entryList({QStringLiteral("pending_progress_7.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QDir(h.fake.platform.folders->applicationSupport()).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The pending progress file could not be read")));
+    EXPECT_TRUE(h.server.requestsTo(upload).isEmpty());
 }
 
 TEST(ProgressUpload, BodyKeepsTheServersKeyOrderAndTimeFormat)

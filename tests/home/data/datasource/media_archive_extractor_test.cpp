@@ -195,6 +195,27 @@ TEST_F(MediaArchiveExtractorTest, AnEntryNamedLikeAnUnfinishedCopyIsARecordingOf
     }
 }
 
+// A run killed while it unpacked leaves its work folder beside the target; the next unpacking into
+// that target sweeps it away, and leaves the work folders of other targets alone.
+TEST_F(MediaArchiveExtractorTest, AWorkFolderLeftByAKilledRunIsSweptAway)
+{
+    const QString beside = dir.filePath(QStringLiteral("work/content"));
+    const QString stale = beside + QStringLiteral("/.Korumbela-Data(MR).unpacking-AbC123");
+    const QString otherTarget = beside + QStringLiteral("/.Korumbela-Data(HI).unpacking-XyZ789");
+    for (const QString& folder : {stale, otherTarget}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile entry(folder + QStringLiteral("/entry"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write(QByteArray(70000, 'e'));
+    }
+    writeArchive(archive, {{QStringLiteral("start.mp3"), "tune"}});
+
+    EXPECT_TRUE(MediaArchiveExtractor().extract(archive, target + u'/'));
+    EXPECT_EQ(treeOf(beside),
+        (QStringList {QStringLiteral(".Korumbela-Data(HI).unpacking-XyZ789"), QStringLiteral(".Korumbela-Data(HI).unpacking-XyZ789/entry"),
+            QStringLiteral("Korumbela-Data(MR)"), QStringLiteral("Korumbela-Data(MR)/start.mp3")}));
+}
+
 TEST_F(MediaArchiveExtractorTest, RefusesAnArchiveLargerThanTheLimit)
 {
     writeArchive(archive, {{QStringLiteral("a.mp3"), QByteArray(600, 'a')}, {QStringLiteral("b.mp3"), QByteArray(600, 'b')}});

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 QList<UserProgressTableData> someRows()
@@ -71,27 +74,89 @@ TEST_F(PendingProgressStoreTest, RemovesEachAcceptedRowOnceAndTheFileWithTheLast
     EXPECT_TRUE(files().isEmpty());
 }
 
-// A file that cannot be understood is never read as rows nor lost: adding moves it aside.
+// A file of one good row but for the value of one key, written as it stands.
+QByteArray oneRowWith(const char* key, const char* value)
+{
+    QByteArray row = R"([{"id":4,"lesson_id":"3","lesson_name":"L","language":"mr","status":"completed","sublesson_id":"31",)"
+                     R"("lesson_completed":1,"last_update_at_server":null,"last_update_at_local":null,"speed":1,"accuracy":2,"score":3}])";
+    const QByteArray name = '"' + QByteArray(key) + "\":";
+    const qsizetype from = row.indexOf(name) + name.size();
+    qsizetype to = from;
+    while (row.at(to) != ',' && row.at(to) != '}')
+        ++to;
+    return row.replace(from, to - from, value);
+}
+
+// Forms of a file that is not a list of rows: each is refused whole, never read in part.
+const QByteArray kDamagedFiles[] = {
+    QByteArray("{not json"),
+    QByteArray(R"({"id":1})"),
+    QByteArray(R"([{"id":"x"}])"),
+    // Numbers that no id, flag or time can hold: too large, too small, not whole.
+    oneRowWith("id", "1234567890123456789012345678"),
+    oneRowWith("id", "-9.3e18"),
+    oneRowWith("id", "4.5"),
+    oneRowWith("lesson_completed", "1e300"),
+    oneRowWith("last_update_at_server", "1709647629000.5"),
+    oneRowWith("last_update_at_local", "-1e30"),
+};
+
+TEST(PendingProgressFile, AGoodRowIsReadAsItStands)
+{
+    EXPECT_EQ(PendingProgressStore::fromJson(oneRowWith("id", "4")).size(), 1) << "only the changed value spoils a file";
+}
+
+TEST_F(PendingProgressStoreTest, TheLargestIdsAndTimesAreReadBackExactly)
+{
+    QList<UserProgressTableData> rows = someRows();
+    rows[0].id = std::numeric_limits<qint64>::max();
+    rows[1].id = std::numeric_limits<qint64>::min();
+    rows[1].lesson_completed = 0;
+    store.add(7, rows);
+    EXPECT_EQ(store.rowsOf(7), rows);
+}
+
+// A file that cannot be understood is never read as rows nor lost: adding moves it aside, and so
+// does reading it for the learner's login.
 TEST_F(PendingProgressStoreTest, ADamagedFileIsMovedAsideNotOverwritten)
 {
-    for (const QByteArray& damaged : {QByteArray("{not json"), QByteArray(R"({"id":1})"), QByteArray(R"([{"id":"x"}])")}) {
-        SCOPED_TRACE(damaged.toStdString());
-        for (const QString& name : files())
-            QFile::remove(folder.filePath(name));
-        QFile file(store.fileOf(7));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
-        file.close();
-        EXPECT_THROW(store.rowsOf(7), PendingProgressStore::Error);
+    const std::function<void(PendingProgressStore&)> uses[] = {
+        [](PendingProgressStore& s) {
+            s.add(7, someRows());
+            EXPECT_EQ(s.rowsOf(7), someRows());
+        },
+        [](PendingProgressStore& s) {
+            EXPECT_TRUE(s.readableRowsOf(7).isEmpty());
+            EXPECT_FALSE(QFile::exists(s.fileOf(7)));
+        },
+    };
+    for (const auto& use : uses) {
+        for (const QByteArray& damaged : kDamagedFiles) {
+            SCOPED_TRACE(damaged.toStdString());
+            for (const QString& name : files())
+                QFile::remove(folder.filePath(name));
+            QFile file(store.fileOf(7));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+            file.close();
+            EXPECT_THROW(store.rowsOf(7), PendingProgressStore::Error);
 
-        LogCapture log;
-        store.add(7, someRows());
-        EXPECT_EQ(store.rowsOf(7), someRows());
-        const QStringList aside = files().filter(QStringLiteral("pending_progress_7.json.damaged-"));
-        ASSERT_EQ(aside.size(), 1);
-        EXPECT_EQ(bytesOf(folder.filePath(aside.first())), damaged);
-        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The pending progress file could not be read")));
+            LogCapture log;
+            use(store);
+            const QStringList aside = files().filter(QStringLiteral("pending_progress_7.json.damaged-"));
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(bytesOf(folder.filePath(aside.first())), damaged);
+            EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The pending progress file could not be read")));
+        }
     }
+}
+
+TEST_F(PendingProgressStoreTest, ReadingForTheLoginGivesTheRowsOfAGoodFileAndLeavesIt)
+{
+    EXPECT_TRUE(store.readableRowsOf(7).isEmpty());
+    store.add(7, someRows());
+    EXPECT_EQ(store.readableRowsOf(7), someRows());
+    EXPECT_EQ(files(), QStringList {QStringLiteral("pending_progress_7.json")});
 }
 
 } // namespace

@@ -315,7 +315,7 @@ TEST_F(LoaderTest, SoundConfigurationsFollowTheStoredLanguage)
 TEST_F(LoaderTest, ABrokenDatabaseIsLoggedAndLeavesTheValues)
 {
     // Every failure names the reason the file could not be opened.
-    const QString notADatabase = QStringLiteral("The database file could not be opened: file is not a database");
+    const QString cannotOpen = QStringLiteral("The database file could not be opened: unable to open database file");
     runStoringLoaders(db(), QStringLiteral("MR"));
     local.breakDatabaseFile();
     log.clear();
@@ -333,7 +333,7 @@ TEST_F(LoaderTest, ABrokenDatabaseIsLoggedAndLeavesTheValues)
              "fetchEvaluationData", "fetchCharactersObjectFromLocalDatabase", "fetchDubiousKeyDataFromLocalDb",
              "fetchAudioFromDatabase", "fetchSideAudioFromDatabase", "fetchSoundConfigurationTableData",
              "fetchAppStartingTune"})
-        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception occur in ") + QLatin1String(operation) + QStringLiteral(" ") + notADatabase))
+        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception occur in ") + QLatin1String(operation) + QStringLiteral(" ") + cannotOpen))
             << operation;
     // The two readers that return rows pass the failure on.
     EXPECT_THROW(db().fetchConfigData(QStringLiteral("MR")), db::DatabaseException);

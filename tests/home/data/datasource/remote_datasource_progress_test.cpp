@@ -252,7 +252,7 @@ TEST_F(ProgressStoreTest, AResumeOnABrokenDatabaseGivesNothing)
 {
     local.breakDatabaseFile();
     EXPECT_FALSE(db().fetchLessonProgressFromDB(QStringLiteral("101")).has_value());
-    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception occur in creating user on server The database file could not be opened: file is not a database")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception occur in creating user on server The database file could not be opened: unable to open database file")));
     EXPECT_EQ(db().fillUserProgressTable(companionOf(Start {1})), 0);
-    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error: The database file could not be opened: file is not a database")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error: The database file could not be opened: unable to open database file")));
 }

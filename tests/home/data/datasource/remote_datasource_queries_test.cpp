@@ -196,7 +196,7 @@ TEST_F(LessonTreeQueryTest, LessonTypesKeepTheFormerListWhenTheReadFails)
     local.breakDatabaseFile();
     EXPECT_FALSE(db().fetchListOfLessonTypeObject(QStringLiteral("HI")));
     EXPECT_EQ(Constants::listOfLessonType, before);
-    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error accur in fetchListOfLessonTypeObject The database file could not be opened: file is not a database")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error accur in fetchListOfLessonTypeObject The database file could not be opened: unable to open database file")));
 }
 
 TEST_F(LessonTreeQueryTest, ExpectedInputTypesAreAddedAndNeverReplaced)

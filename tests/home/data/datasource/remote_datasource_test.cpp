@@ -10,9 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -361,51 +363,58 @@ TEST(HomeRemoteDatasource, ANewerVersionIsRefusedAndTheFileLeftUntouched)
     EXPECT_TRUE(db.connection().movedAsideTo().isEmpty());
 }
 
-TEST(HomeRemoteDatasource, AMalformedFileIsMovedAsideAndANewOneMade)
+// A damaged file, whatever part of it is damaged, is kept beside under a new name and a new file
+// made, so the learner is never stuck with it.
+TEST(HomeRemoteDatasource, ADamagedFileIsMovedAsideAndANewOneMade)
 {
-    FakePlatform platform;
-    writeClosedDatabase();
-    QByteArray damaged = fileBytes(databasePath());
-    // The first page's tree header, after the 100 bytes of the file header: the schema is unreadable.
-    damaged.replace(100, 30, QByteArray(30, '\xff'));
-    {
-        QFile file(databasePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(damaged);
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // The first page's tree header, after the 100 bytes of the file header: the schema is unreadable.
+        {"a damaged page", [](QByteArray bytes) { return bytes.replace(100, 30, QByteArray(30, '\xff')); },
+            "database disk image is malformed"},
+        {"an overwritten file header", [](QByteArray bytes) { return bytes.replace(0, 16, QByteArray(16, 'x')); },
+            "file is not a database"},
+        {"text in its place", [](QByteArray) { return QByteArray("not a database, but someone's file\n").repeated(200); },
+            "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        writeClosedDatabase();
+        const QByteArray damaged = c.damage(fileBytes(databasePath()));
+        {
+            QFile file(databasePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+
+        LogCapture log;
+        HomeRemoteDatasource db;
+        EXPECT_TRUE(db.select(db.lessonTable()).empty()) << "a new, empty file";
+        db.insert(db.lessonTable(), lesson(QStringLiteral("2")));
+        EXPECT_EQ(db.userVersion(), 2);
+
+        const QString aside = db.connection().movedAsideTo();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_TRUE(aside.startsWith(databasePath() + QStringLiteral(".damaged-"))) << aside.toStdString();
+        EXPECT_EQ(fileBytes(aside), damaged) << "the damaged file is kept as it was";
+        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The database file is damaged: ") + QLatin1String(c.reason)));
+        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The damaged database file was moved aside to ") + aside));
     }
-
-    LogCapture log;
-    HomeRemoteDatasource db;
-    EXPECT_TRUE(db.select(db.lessonTable()).empty()) << "a new, empty file";
-    db.insert(db.lessonTable(), lesson(QStringLiteral("2")));
-    EXPECT_EQ(db.userVersion(), 2);
-
-    const QString aside = db.connection().movedAsideTo();
-    ASSERT_FALSE(aside.isEmpty());
-    EXPECT_TRUE(aside.startsWith(databasePath() + QStringLiteral(".damaged-"))) << aside.toStdString();
-    EXPECT_EQ(fileBytes(aside), damaged) << "the damaged file is kept as it was";
-    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The database file is damaged: database disk image is malformed")));
-    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The damaged database file was moved aside to ") + aside));
 }
 
-TEST(HomeRemoteDatasource, AFileThatIsNoDatabaseIsLeftWhereItIs)
+TEST(HomeRemoteDatasource, AFolderInPlaceOfTheFileIsLeftWhereItIs)
 {
     FakePlatform platform;
-    const QByteArray text = QByteArray("not a database, but someone's file\n").repeated(200);
-    {
-        QFile file(databasePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    ASSERT_TRUE(QDir().mkpath(databasePath() + QStringLiteral("/someone's")));
     LogCapture log;
     HomeRemoteDatasource db;
-    try {
-        db.select(db.lessonTable());
-        FAIL() << "the file was opened";
-    } catch (const db::OpeningFailedException& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("file is not a database"))) << error.message().toStdString();
-    }
-    EXPECT_EQ(fileBytes(databasePath()), text);
+    EXPECT_THROW(db.select(db.lessonTable()), db::OpeningFailedException);
+    EXPECT_TRUE(QFileInfo(databasePath() + QStringLiteral("/someone's")).isDir());
     EXPECT_TRUE(db.connection().movedAsideTo().isEmpty());
 }
 

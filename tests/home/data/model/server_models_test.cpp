@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QJsonDocument>
 #include <QTimeZone>
 
@@ -83,6 +85,11 @@ TEST(FinalUserDetailsModel, DefaultsForMissingKeysAndTopicsRequired)
         QStringLiteral("The value of \"id\" is not an integer"));
     EXPECT_EQ(parseFailure([] { FinalUserDetailsModel::fromJson(object(R"({"topics":[],"role_id":1.5})")); }),
         QStringLiteral("The value of \"role_id\" is not an integer"));
+    // Whole, but more than an id holds: refused, not read as some other id.
+    EXPECT_EQ(parseFailure([] { FinalUserDetailsModel::fromJson(object(R"({"id":1234567890123456789012345678,"topics":[]})")); }),
+        QStringLiteral("The value of \"id\" is not an integer"));
+    EXPECT_EQ(FinalUserDetailsModel::fromJson(object(R"({"id":9223372036854775807,"topics":[]})")).id,
+        std::numeric_limits<qint64>::max());
     EXPECT_EQ(parseFailure([] { FinalUserDetailsModel::fromJson(object(R"({"topics":[],"updated_at":"soon"})")); }),
         QStringLiteral("The value of \"updated_at\" is not a valid date"));
 }

@@ -33,7 +33,6 @@
 #include "home/domain/usecase/use_cases.h"
 #include "home/domain/usecase/wipe_old_data_usecase.h"
 
-#include <QDir>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -331,20 +330,18 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
     OtherMasterModelBaseEntity otherMaster, bool withStagedFiles, std::function<void(bool)> then)
 {
     std::shared_ptr<content_archive::StagedFilesMove> move;
-    QString staging;
     if (withStagedFiles) {
         const auto paths = pathsOf(courseLanguage);
         if (!paths)
             return then(false);
-        staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-        move = std::make_shared<content_archive::StagedFilesMove>(staging, paths->extractedDataPath);
+        move = std::make_shared<content_archive::StagedFilesMove>(
+            content_archive::stagingFolderOf(paths->extractedDataPath), paths->extractedDataPath);
     }
-    // However it ends, the transaction is over (dropping it rolls back whatever it holds).
-    auto finish = [this, staging, then = std::move(then)](bool replaced) {
+    // However it ends, the transaction is over (dropping it rolls back whatever it holds; the
+    // move, kept or undone with it, drops what was staged).
+    auto finish = [this, then = std::move(then)](bool replaced) {
         transaction_.reset();
         jobs_.reset();
-        if (!replaced && !staging.isEmpty())
-            QDir(staging).removeRecursively();
         then(replaced);
     };
     auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
@@ -375,15 +372,16 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
     if (!move)
         return writeRows(true);
     // The recordings go in first, so a target that refuses them costs no database work; they
-    // stay or go back with the rows, on the transaction's own thread.
+    // stay or go back with the rows, on the transaction's own thread, and the move is marked in
+    // the transaction, so a run cut off before the end is settled at the next start.
     transaction_->onEnd([move](bool committed) {
         if (committed)
             return move->keep();
         if (auto error = move->undo())
             Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
     });
-    whenDone(transaction_->run([move](HomeRemoteDatasource&) {
-        const auto error = move->moveIn();
+    whenDone(transaction_->run([move](HomeRemoteDatasource& database) {
+        const auto error = move->moveIn(database);
         if (error)
             Log::write(QStringLiteral("Exception accur in extracting zip file ") + *error);
         return !error;
@@ -491,11 +489,11 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     publishPhase(&FetchDataFromServerState::isExtractingZipFile);
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-    QDir(staging).removeRecursively();
+    content_archive::removeFolder(staging);
     whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
         if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
-            QDir(staging).removeRecursively();
+            content_archive::removeFolder(staging);
         }
         then(extracted);
     });
@@ -630,7 +628,7 @@ void ContentRefreshController::extractArchiveContent(const QString& courseLangua
             [this, courseLanguage, staging](std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read) {
                 if (auto* error = std::get_if<content_archive::ArchiveError>(&read)) {
                     Log::write(error->message);
-                    QDir(staging).removeRecursively();
+                    content_archive::removeFolder(staging);
                     return failWithZipError(courseLanguage);
                 }
                 auto& content = std::get<content_archive::ArchiveContent>(read);

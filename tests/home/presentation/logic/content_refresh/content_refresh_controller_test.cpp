@@ -587,6 +587,12 @@ TEST_F(ArchiveImportTest, ABadArchiveShowsTheArchiveErrorAndLosesNothing)
             "Lesson.txt cannot be read: "},
         {"a hostile entry", archive_fixture::withFile(course, QStringLiteral("../../escaped.mp3"), "x"),
             "Error in zip file extraction: the entry \"../../escaped.mp3\" is refused"},
+        {"a broken Lesson.txt after the good one",
+            course + QList<Entry> {{QStringLiteral("Lesson.txt"), "{\"lessons\": [}"}},
+            "Error in zip file extraction: the entry \"Lesson.txt\" is refused"},
+        {"a broken Lesson.txt before the good one",
+            QList<Entry> {{QStringLiteral("Lesson.txt"), "{\"lessons\": [}"}} + course,
+            "Error in zip file extraction: the entry \"Lesson.txt\" is refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Files, DatabaseOpeningNoticeTable,
                 writeFile(bytes);
             },
             DatabaseOpeningNotice::movedAsideMessage},
-        NoticeCase {"no_database", [] { writeFile(QByteArray(4096, 'x')); }, DatabaseOpeningNotice::cannotOpenMessage},
+        NoticeCase {"no_database", [] { writeFile(QByteArray(4096, 'x')); }, DatabaseOpeningNotice::movedAsideMessage},
+        NoticeCase {"a_folder_in_its_place", [] { ASSERT_TRUE(QDir().mkpath(databasePath())); },
+            DatabaseOpeningNotice::cannotOpenMessage},
         NoticeCase {"no_folder",
             [] {
                 // A file where the folder of the database should be.
