@@ -76,6 +76,17 @@ ServerHarness::ServerHarness()
     session.watch(dio);
 }
 
+void ServerHarness::shortenTransferTimeout()
+{
+    fake.preferences.setInt(ServerSettings::transferTimeoutKey, shortTransferTimeoutMs);
+}
+
+void ServerHarness::answerNothing()
+{
+    shortenTransferTimeout();
+    server.setFallback([](const auto&) { return LoopbackServer::Answer::hanging(); });
+}
+
 ServerHarness::~ServerHarness()
 {
     ServerSettings::setBaseUrlOverride(std::nullopt);

@@ -42,8 +42,8 @@ UserProgressTableData progressRow(const QString& lessonId, const QString& subLes
     const QString& status, qint64 lessonCompleted, std::optional<QDateTime> lastUpdateAtLocal, double speed,
     double accuracy);
 
-// A platform of fakes, a loopback content server as the configured server (with a short transfer
-// time-out), and the HTTP client with the server calls over them; the end of a session that the
+// A platform of fakes, a loopback content server as the configured server (with a transfer time-out
+// that holds on a busy machine), and the HTTP client with the server calls over them; the end of a session that the
 // client reports goes to a session controller, as in the program.
 class ServerHarness {
 public:
@@ -54,16 +54,21 @@ public:
 #else
     static constexpr bool sanitized = false;
 #endif
-    // Short, so that the tests of a server that never answers are quick. Under the sanitizers the
-    // program runs several times slower, and on a busy machine a quarter of a second without a
-    // byte can pass while a test is still checking what a held answer shows.
-    static constexpr int transferTimeoutMs = sanitized ? 2000 : 250;
+    // An answer that is slow only because every core is busy must not count as no answer: the
+    // harness waits long, and a test of a server that never answers shortens the wait itself.
+    static constexpr int transferTimeoutMs = 60000;
+    static constexpr int shortTransferTimeoutMs = sanitized ? 2000 : 250;
 
     ServerHarness();
     ~ServerHarness();
 
     // Points the client at an address where nothing listens.
     void useRefusedServer();
+    // The client gives up after shortTransferTimeoutMs without a byte: for a test of a server that
+    // stops sending.
+    void shortenTransferTimeout();
+    // Makes the server answer nothing, and the client give up soon.
+    void answerNothing();
 
     FakePlatform fake;
     LoopbackServer server;

@@ -97,6 +97,7 @@ TEST_F(DownloaderTest, ABodyCutShortLeavesNoPartOfIt)
     cut.body = kPdf;
     cut.contentType = "application/pdf";
     cut.pauseAt = {5};
+    h.shortenTransferTimeout();
     h.server.answer(QStringLiteral("GET"), QStringLiteral("/slow.pdf"), cut);
     writeExisting(QStringLiteral("Asha.pdf"));
     EXPECT_FALSE(download(h.server.url(QStringLiteral("/slow.pdf")), QStringLiteral("Asha.pdf")));

@@ -343,7 +343,7 @@ TEST_P(ServerCallTest, MapsEveryFailure)
         {"refused connection", [](ServerHarness& h) { h.useRefusedServer(); },
             {QStringLiteral("Please connect to internet"), 404}},
         {"no answer within the transfer time-out",
-            [](ServerHarness& h) { h.server.setFallback([](const auto&) { return Answer::hanging(); }); },
+            [](ServerHarness& h) { h.answerNothing(); },
             {QStringLiteral("Something Went Wrong,Please try again"), 400}},
     };
     for (const FailureCase& failure : failures) {
@@ -520,7 +520,7 @@ TEST(ProfileEdit, GivesItsOwnMessageForEveryFailure)
         {"host not found",
             [](ServerHarness&) { ServerSettings::setBaseUrlOverride(QUrl(QStringLiteral("https://korumbela.invalid"))); },
             false, QStringLiteral("No internet connection.")},
-        {"no answer", [](ServerHarness& h) { h.server.setFallback([](const auto&) { return Answer::hanging(); }); }, false,
+        {"no answer", [](ServerHarness& h) { h.answerNothing(); }, false,
             failed},
     };
     for (const EditCase& c : cases) {
