@@ -1,5 +1,5 @@
-// Imports a generated large course end to end (the two bodies decoded and read, and the wipe and
-// both saves in one transaction on a worker) into a database file, at several sizes of the course,
+// Imports a generated large course end to end (the wipe, and both saves reading the two bodies as
+// they write, in one transaction on a worker) into a database file, at several sizes of the course,
 // beside a reference that does the least the same import needs: Qt's JSON decoder reads the same
 // bodies (every value taken out of the tree), and the same rows (read back from the import's file)
 // go in with one prepared statement per table, in one transaction, into a file of the same schema
@@ -20,6 +20,7 @@
 #include "core/platform/secret_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/datasource/remote_isolate_datasource.h"
+#include "home/data/model/content_json.h"
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
 
@@ -124,23 +125,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // The program's import of the two bodies; false when it failed.
 bool importBodies(const QByteArray& lessonsText, const QByteArray& otherMasterText)
 {
-    const auto lessons = lesson_model::LessonModel::decode(lessonsText);
-    const auto otherMaster = other_master_model::OtherMasterModel::decode(otherMasterText);
     QFutureWatcher<bool> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(RemoteIsolateDatasource().importCourseContent(QStringLiteral("MR"), lessons, otherMaster, {}));
+    watcher.setFuture(RemoteIsolateDatasource().importCourseContent(
+        QStringLiteral("MR"), LessonContentBody {lessonsText}, OtherMasterContentBody {{otherMasterText}}, {}));
     loop.exec();
     return watcher.result();
 }
 
-// Decoding and reading the two bodies alone, as the import does before it writes.
+// Decoding and reading the two bodies alone (the import does it while it writes), as the content
+// refresh checks them before it changes anything.
 void decodeBodies(const QByteArray& lessonsText, const QByteArray& otherMasterText)
 {
-    const auto lessons = lesson_model::LessonModel::decode(lessonsText);
-    const auto otherMaster = other_master_model::OtherMasterModel::decode(otherMasterText);
-    if (lessons.lessons.isEmpty() || otherMaster.characters.isEmpty())
-        std::printf("the bodies read as empty\n");
+    if (lesson_model::LessonModel::check(lessonsText) == 0)
+        std::printf("the lessons body reads as empty\n");
+    other_master_model::OtherMasterModel::check({otherMasterText});
 }
 
 qint64 storedRows(const QString& path)
@@ -295,8 +295,11 @@ int measurePeak(const QString& lessonsPath, const QString& otherMasterPath)
     QTemporaryDir dir;
     BenchmarkPlatform platform(dir.path());
     const qint64 baselineKb = statusKb("VmRSS");
-    const QByteArray lessonsText = readFile(lessonsPath);
-    const QByteArray otherMasterText = readFile(otherMasterPath);
+    // Read with room for the decoder's padding, as the program reads a server's answer.
+    QByteArray lessonsText = readFile(lessonsPath);
+    QByteArray otherMasterText = readFile(otherMasterPath);
+    reserveJsonPadding(lessonsText);
+    reserveJsonPadding(otherMasterText);
     if (!importBodies(lessonsText, otherMasterText)) {
         std::printf("the import failed\n");
         return 1;
@@ -345,8 +348,10 @@ ScaleResult runScale(int scale, int runs, const QString& folder)
 {
     ScaleResult result;
     result.scale = scale;
-    const QByteArray lessonsText = generated_course::lessonBody(kLessonsPerScale * scale);
-    const QByteArray otherMasterText = generated_course::otherMasterBody();
+    QByteArray lessonsText = generated_course::lessonBody(kLessonsPerScale * scale);
+    QByteArray otherMasterText = generated_course::otherMasterBody();
+    reserveJsonPadding(lessonsText);
+    reserveJsonPadding(otherMasterText);
     result.bodyMb = double(lessonsText.size() + otherMasterText.size()) / 1e6;
     std::printf("\n%dx: %d lessons, bodies %.1f MB of lessons and %.1f MB of reference data\n", scale,
         kLessonsPerScale * scale, lessonsText.size() / 1e6, otherMasterText.size() / 1e6);
