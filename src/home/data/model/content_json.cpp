@@ -578,29 +578,6 @@ QByteArrayView textOf(od::value& value)
     }
 }
 
-// Decodes a value that no reader takes, `depth` levels deep, and describes it for failures. A list
-// or object is decoded one element or member at a time, so a large one is never held whole.
-QString checkedDescription(od::value& value, int depth)
-{
-    switch (decoded(value.type())) {
-    case od::json_type::array:
-        for (auto item : decoded(value.get_array())) {
-            od::value element = decoded(std::move(item));
-            [[maybe_unused]] const ContentDocument checked(textOf(element), depth + 1);
-        }
-        return describeContainer(ContentValue::Kind::List);
-    case od::json_type::object:
-        for (auto item : decoded(value.get_object())) {
-            od::field member = decoded(std::move(item));
-            decoded(member.unescaped_key());
-            od::value memberValue = member.value();
-            [[maybe_unused]] const ContentDocument checked(textOf(memberValue), depth + 1);
-        }
-        return describeContainer(ContentValue::Kind::Object);
-    default: return describeJsonValue(ContentDocument(textOf(value), depth).root());
-    }
-}
-
 } // namespace
 
 struct ContentStream::Walk {
@@ -616,6 +593,43 @@ struct ContentStream::Walk {
     od::document document;
     // The memory of the last document decoded, for the next.
     std::unique_ptr<ContentDocument::Decoded> spare;
+
+    // Decodes a text of the body, `depth` levels deep, where it stands (the rest of the body and
+    // its padding follow it) and in the memory of the document decoded before.
+    ContentDocument decode(QByteArrayView text, int depth) { return ContentDocument(text, depth, std::move(spare), true); }
+    void recycle(ContentDocument& document) { spare = std::move(document.decoded_); }
+
+    // Decodes a value that no reader takes, `depth` levels deep, and describes it for failures. A
+    // list or object is decoded one element or member at a time, so a large one is never held whole.
+    QString checkedDescription(od::value& value, int depth)
+    {
+        const auto check = [&](od::value& part) {
+            ContentDocument document = decode(textOf(part), depth + 1);
+            recycle(document);
+        };
+        switch (decoded(value.type())) {
+        case od::json_type::array:
+            for (auto item : decoded(value.get_array())) {
+                od::value element = decoded(std::move(item));
+                check(element);
+            }
+            return describeContainer(ContentValue::Kind::List);
+        case od::json_type::object:
+            for (auto item : decoded(value.get_object())) {
+                od::field member = decoded(std::move(item));
+                decoded(member.unescaped_key());
+                od::value memberValue = member.value();
+                check(memberValue);
+            }
+            return describeContainer(ContentValue::Kind::Object);
+        default: {
+            ContentDocument document = decode(textOf(value), depth);
+            const QString description = describeJsonValue(document.root());
+            recycle(document);
+            return description;
+        }
+        }
+    }
     // The text that `document` iterates, or -1.
     int open = -1;
     // Of each key, the text and the place of its last member.
@@ -730,7 +744,7 @@ void ContentStream::list(QLatin1StringView key, const std::function<void(qsizety
     const QString expected = QStringLiteral("a list");
     const bool present = walk_->withMember(key, [&](od::value& value) {
         if (decoded(value.type()) != od::json_type::array)
-            return walk_->holdWrongKind(key, expected, checkedDescription(value, 1));
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
         od::array list = decoded(value.get_array());
         const auto count = qsizetype(decoded(list.count_elements()));
         if (!walk_->held && begin)
@@ -738,13 +752,12 @@ void ContentStream::list(QLatin1StringView key, const std::function<void(qsizety
         qsizetype index = 0;
         for (auto item : list) {
             od::value element = decoded(std::move(item));
-            // The body follows the element, and its padding the body.
-            ContentDocument document(textOf(element), 2, std::move(walk_->spare), true);
+            ContentDocument document = walk_->decode(textOf(element), 2);
             const ContentValue root = document.root();
             if (root.kind() != ContentValue::Kind::Object && !walk_->held)
                 walk_->hold(std::make_exception_ptr(JsonFields::notAnObject(walk_->modelName, key, index, root)));
             walk_->readHeld([&] { read(root.toObject()); });
-            walk_->spare = std::move(document.decoded_);
+            walk_->recycle(document);
             ++index;
         }
     });
@@ -757,9 +770,10 @@ void ContentStream::object(QLatin1StringView key, const std::function<void(const
     const QString expected = QStringLiteral("an object");
     const bool present = walk_->withMember(key, [&](od::value& value) {
         if (decoded(value.type()) != od::json_type::object)
-            return walk_->holdWrongKind(key, expected, checkedDescription(value, 1));
-        const ContentDocument document(textOf(value), 1);
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
+        ContentDocument document = walk_->decode(textOf(value), 1);
         walk_->readHeld([&] { read(document.rootObject()); });
+        walk_->recycle(document);
     });
     if (!present)
         walk_->holdWrongKind(key, expected, describeJsonValue(ContentValue()));
@@ -775,7 +789,7 @@ void ContentStream::finish()
             if (read[place++])
                 continue;
             od::value value = member.value();
-            checkedDescription(value, 1);
+            walk_->checkedDescription(value, 1);
         }
     }
     if (walk_->held)
