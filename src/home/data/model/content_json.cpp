@@ -591,6 +591,11 @@ struct ContentStream::Walk {
     const char* modelName;
     od::parser parser;
     od::document document;
+    // The text that `document` iterates, or -1.
+    int open = -1;
+    // Of each key, the text and the place of its last member.
+    QHash<QByteArray, std::pair<int, std::size_t>> lastMembers;
+    std::exception_ptr held;
     // The memory of the last document decoded, for the next.
     std::unique_ptr<ContentDocument::Decoded> spare;
 
@@ -630,11 +635,6 @@ struct ContentStream::Walk {
         }
         }
     }
-    // The text that `document` iterates, or -1.
-    int open = -1;
-    // Of each key, the text and the place of its last member.
-    QHash<QByteArray, std::pair<int, std::size_t>> lastMembers;
-    std::exception_ptr held;
 
     // The top-level object of a text, iterated from its first member.
     od::object rootOf(int index)
