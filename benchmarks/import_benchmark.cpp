@@ -5,7 +5,8 @@
 // go in with one prepared statement per table, in one transaction, into a file of the same schema
 // and settings. The two alternate in one run; for each size it prints the import's speed as a
 // fraction of the reference's, the share of decoding and reading in the import, and the peak
-// memory (VmHWM) of a process that only reads the bodies from files and imports them.
+// memory (VmHWM) of a process that only reads the bodies from files and imports them, with the
+// line through the peaks: memory per MB of body and a fixed amount.
 //
 // Decoding a body builds buffers in memory the process has not touched before; where the first
 // touch of a page is slow (some virtual machines), that touch costs time of its own. The program
@@ -45,6 +46,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -443,6 +445,32 @@ int main(int argc, char** argv)
         std::printf("%dx | %.1f | %lld | %.1f | %.1f | %.2f | %.2f | %.0f (%.0f) | %.2f | %.1f / %.2f\n", r.scale, r.bodyMb, r.rows,
             r.bodyMb * 1000.0 / r.bestImportMs, r.bodyMb * 1000.0 / r.bestReferenceMs, r.ratio, r.decodingShare, peak.peakMb,
             peak.baselineMb, (peak.peakMb - peak.baselineMb) / r.bodyMb, msPerMb, msPerMb / firstMsPerMb);
+    }
+
+    // What the import holds per MB of body, apart from what it holds whatever the size: the
+    // least-squares line through the peaks above the baseline.
+    std::vector<std::pair<double, double>> points;
+    for (const ScaleResult& r : results)
+        if (r.peak)
+            points.emplace_back(r.bodyMb, r.peak->peakMb - r.peak->baselineMb);
+    if (points.size() >= 2) {
+        double meanX = 0;
+        double meanY = 0;
+        for (const auto& [x, y] : points) {
+            meanX += x / double(points.size());
+            meanY += y / double(points.size());
+        }
+        double covariance = 0;
+        double variance = 0;
+        for (const auto& [x, y] : points) {
+            covariance += (x - meanX) * (y - meanY);
+            variance += (x - meanX) * (x - meanX);
+        }
+        if (variance > 0) {
+            const double slope = covariance / variance;
+            std::printf("peak above the baseline = %.2f x bodies + %.0f MB (least squares over the sizes)\n", slope,
+                meanY - slope * meanX);
+        }
     }
     return 0;
 }
