@@ -135,7 +135,7 @@ std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& fol
         return *error;
     const ArchiveBodies& bodies = std::get<ArchiveBodies>(read);
     return ArchiveContent {lesson_model::LessonModel::decode(bodies.lessons.text),
-        other_master_model::OtherMasterModel::decode(bodies.otherMaster.texts)};
+        other_master_model::OtherMasterModel::decodeAsOne(bodies.otherMaster.texts)};
 }
 
 std::optional<QString> refusedEntryOf(const QString& archivePath)

@@ -245,10 +245,10 @@ OtherMasterModel OtherMasterModel::decode(QByteArrayView text)
     QByteArray copy;
     copy.reserve(text.size() + kJsonPadding);
     copy.append(text);
-    return decode(QList<QByteArray> {std::move(copy)});
+    return decodeAsOne(QList<QByteArray> {std::move(copy)});
 }
 
-OtherMasterModel OtherMasterModel::decode(QList<QByteArray> texts)
+OtherMasterModel OtherMasterModel::decodeAsOne(QList<QByteArray> texts)
 {
     ModelBuilder builder;
     readEach(std::move(texts), builder);

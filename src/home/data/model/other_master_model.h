@@ -93,8 +93,9 @@ struct OtherMasterModel : OtherMasterModelBaseEntity {
     static OtherMasterModel fromJson(const QJsonObject& body);
     // Decodes a body and reads it. Throws ContentJsonException.
     static OtherMasterModel decode(QByteArrayView text);
-    // The members of several objects read as one body; a later object's member wins.
-    static OtherMasterModel decode(QList<QByteArray> texts);
+    // The members of several objects read as one body; a later object's member wins. (Its own name,
+    // so that &OtherMasterModel::decode names one function.)
+    static OtherMasterModel decodeAsOne(QList<QByteArray> texts);
 
     // Reads a body (one object, or several read as one) one element at a time (see ContentStream)
     // and hands each on as soon as it is read. Throws as decode does, with the same message, once
