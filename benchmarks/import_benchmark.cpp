@@ -1,18 +1,18 @@
-// Imports a generated large course end to end (decoding the two bodies, parsing the models, and
-// the wipe and both saves in one transaction on a worker) into a fresh database file and prints
-// the rows written per second, beside a reference that does the least the same import needs:
-// Qt's JSON decoder reads the same bodies (every value taken out of the tree), and the same rows
-// (read back from the import's file) go in with one prepared statement per table, in one
-// transaction, into a file of the same schema and settings. It prints the share of decoding and
-// parsing in the import and the import's speed as a fraction of the reference's.
+// Imports a generated large course end to end (the wipe, and both saves reading the two bodies as
+// they write, in one transaction on a worker) into a database file, at several sizes of the course,
+// beside a reference that does the least the same import needs: Qt's JSON decoder reads the same
+// bodies (every value taken out of the tree), and the same rows (read back from the import's file)
+// go in with one prepared statement per table, in one transaction, into a file of the same schema
+// and settings. The two alternate in one run; for each size it prints the import's speed as a
+// fraction of the reference's, the share of decoding and reading in the import, and the peak
+// memory (VmHWM) of a process that only reads the bodies from files and imports them, with the
+// line through the peaks: memory per MB of body and a fixed amount.
 //
-// Decoding a body builds buffers of a few times its size in memory the process has not touched
-// before; where the first touch of a page is slow (some virtual machines), that touch is most of
-// the decoding time. The program prints how fast this machine touches fresh memory; with
-// GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (glibc 2.35 or later) large buffers get huge pages and
-// the touch costs far less, for the import and the reference alike. Run by hand:
-//   cmake -S . -B build -G Ninja -DKORUMBELA_BENCHMARKS=ON && ninja -C build import_benchmark
-//   build/benchmarks/import_benchmark [lessons [runs]]
+// Decoding a body builds buffers in memory the process has not touched before; where the first
+// touch of a page is slow (some virtual machines), that touch costs time of its own. The program
+// prints how fast this machine touches fresh memory. Run by hand (scripts/benchmark import):
+//   build/benchmarks/import_benchmark [--runs N] [scale ...]
+// A scale is a multiple of the benchmark course of 25 lessons; the default is 1 4 16.
 
 #include "generated_course.h"
 
@@ -29,24 +29,29 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+constexpr int kLessonsPerScale = 25;
 
 class MemorySecretStore final : public SecretStore {
 public:
@@ -62,6 +67,38 @@ private:
     QHash<QString, QString> values_;
 };
 
+// The program's platform over a folder: where the import's database file goes.
+struct BenchmarkPlatform {
+    Platform platform;
+
+    explicit BenchmarkPlatform(const QString& folder)
+    {
+        platform.folders = std::make_unique<ContentFolders>(folder);
+        platform.preferences = std::make_unique<QtPreferences>(QDir(folder).filePath(QStringLiteral("preferences.ini")));
+        platform.secrets = std::make_unique<MemorySecretStore>();
+        Platform::setCurrent(&platform);
+    }
+    ~BenchmarkPlatform() { Platform::setCurrent(nullptr); }
+
+    QString databasePath() const
+    {
+        return QDir(platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
+    }
+};
+
+// A kB figure of /proc/self/status ("VmHWM", "VmRSS").
+qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 // Milliseconds to touch every page of a fresh block of the size.
 qint64 freshMemoryMs(std::size_t bytes)
 {
@@ -72,6 +109,40 @@ qint64 freshMemoryMs(std::size_t bytes)
     for (std::size_t i = 0; i < bytes; i += 4096)
         pages[i] = 1;
     return timer.elapsed();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::printf("cannot write %s\n", qPrintable(path));
+}
+
+// The program's import of the two bodies; false when it failed.
+bool importBodies(const QByteArray& lessonsText, const QByteArray& otherMasterText)
+{
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(RemoteIsolateDatasource().importCourseContent(
+        QStringLiteral("MR"), LessonContentBody {lessonsText}, OtherMasterContentBody {{otherMasterText}}, {}));
+    loop.exec();
+    return watcher.result();
+}
+
+// Decoding and reading the two bodies alone (the import does it while it writes), as the content
+// refresh checks them before it changes anything.
+void decodeBodies(const QByteArray& lessonsText, const QByteArray& otherMasterText)
+{
+    if (lesson_model::LessonModel::check(lessonsText) == 0)
+        std::printf("the lessons body reads as empty\n");
+    other_master_model::OtherMasterModel::check({otherMasterText});
 }
 
 qint64 storedRows(const QString& path)
@@ -95,7 +166,6 @@ qint64 storedRows(const QString& path)
     QSqlDatabase::removeDatabase(QStringLiteral("benchmark_count"));
     return rows;
 }
-
 
 // Every row of every table of a file, to be written again by the reference.
 struct TableRows {
@@ -220,81 +290,187 @@ qint64 referenceImportMs(const QString& path, const QString& courseLanguage, con
     return timer.elapsed();
 }
 
+// The child process of a peak measurement: reads the two bodies from their files and imports them
+// into an empty folder, then prints what was resident before the bodies were read and the peak.
+int measurePeak(const QString& lessonsPath, const QString& otherMasterPath)
+{
+    QTemporaryDir dir;
+    BenchmarkPlatform platform(dir.path());
+    const qint64 baselineKb = statusKb("VmRSS");
+    // Read with room for the decoder's padding, as the program reads a server's answer.
+    QByteArray lessonsText = readFile(lessonsPath);
+    QByteArray otherMasterText = readFile(otherMasterPath);
+    reserveJsonPadding(lessonsText);
+    reserveJsonPadding(otherMasterText);
+    if (!importBodies(lessonsText, otherMasterText)) {
+        std::printf("the import failed\n");
+        return 1;
+    }
+    std::printf("baseline %lld peak %lld\n", baselineKb, statusKb("VmHWM"));
+    return 0;
+}
+
+struct PeakMemory {
+    double baselineMb = 0;
+    double peakMb = 0;
+};
+
+std::optional<PeakMemory> peakOfImport(const QString& lessonsPath, const QString& otherMasterPath)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak"), lessonsPath, otherMasterPath});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::printf("the peak measurement failed: %s\n", child.readAllStandardOutput().constData());
+        return std::nullopt;
+    }
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() != 4)
+        return std::nullopt;
+    return PeakMemory {words[1].toLongLong() / 1024.0, words[3].toLongLong() / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct ScaleResult {
+    int scale = 0;
+    double bodyMb = 0;
+    qint64 rows = 0;
+    double ratio = 0; // median of the runs: reference time / import time
+    double bestImportMs = 0;
+    double bestReferenceMs = 0;
+    double decodingShare = 0;
+    std::optional<PeakMemory> peak;
+};
+
+ScaleResult runScale(int scale, int runs, const QString& folder)
+{
+    ScaleResult result;
+    result.scale = scale;
+    QByteArray lessonsText = generated_course::lessonBody(kLessonsPerScale * scale);
+    QByteArray otherMasterText = generated_course::otherMasterBody();
+    reserveJsonPadding(lessonsText);
+    reserveJsonPadding(otherMasterText);
+    result.bodyMb = double(lessonsText.size() + otherMasterText.size()) / 1e6;
+    std::printf("\n%dx: %d lessons, bodies %.1f MB of lessons and %.1f MB of reference data\n", scale,
+        kLessonsPerScale * scale, lessonsText.size() / 1e6, otherMasterText.size() / 1e6);
+
+    const QString lessonsPath = QDir(folder).filePath(QStringLiteral("lessons.json"));
+    const QString otherMasterPath = QDir(folder).filePath(QStringLiteral("other_master.json"));
+    writeFile(lessonsPath, lessonsText);
+    writeFile(otherMasterPath, otherMasterText);
+    result.peak = peakOfImport(lessonsPath, otherMasterPath);
+
+    QTemporaryDir dir;
+    BenchmarkPlatform platform(dir.path());
+    const QString referencePath = dir.filePath(QStringLiteral("reference.sqlite"));
+    // The first large decode of a process pays for growing the heap; neither side should.
+    QJsonDocument::fromJson(lessonsText);
+
+    std::optional<ReferenceContent> reference;
+    std::vector<double> ratios;
+    std::vector<double> shares;
+    result.bestImportMs = std::numeric_limits<double>::max();
+    result.bestReferenceMs = std::numeric_limits<double>::max();
+    for (int run = 1; run <= runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        decodeBodies(lessonsText, otherMasterText);
+        const double decodingMs = double(timer.elapsed());
+
+        timer.restart();
+        if (!importBodies(lessonsText, otherMasterText)) {
+            std::printf("the import failed\n");
+            return result;
+        }
+        const double importMs = double(std::max<qint64>(1, timer.elapsed()));
+        if (!reference) {
+            reference = readBack(platform.databasePath());
+            result.rows = storedRows(platform.databasePath());
+            QJsonDocument::fromJson(lessonsText); // the heap has changed shape: warm it again
+        }
+        const double referenceMs = double(referenceImportMs(referencePath, QStringLiteral("MR"), *reference, lessonsText, otherMasterText));
+        ratios.push_back(referenceMs / importMs);
+        shares.push_back(decodingMs / importMs);
+        result.bestImportMs = std::min(result.bestImportMs, importMs);
+        result.bestReferenceMs = std::min(result.bestReferenceMs, referenceMs);
+        std::printf("  run %d (%s): import %.0f ms, reference %.0f ms, speed / reference %.2f; decoding and reading "
+                    "alone %.0f ms (share %.2f)\n",
+            run, run == 1 ? "into an empty file" : "replacing the previous import", importMs, referenceMs,
+            referenceMs / importMs, decodingMs, decodingMs / importMs);
+    }
+    result.ratio = median(ratios);
+    result.decodingShare = median(shares);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int lessonCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100;
-    const int runs = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String("--peak") && arguments.size() == 3)
+        return measurePeak(arguments[1], arguments[2]);
 
-    QTemporaryDir dir;
-    Platform platform;
-    platform.folders = std::make_unique<ContentFolders>(dir.path());
-    platform.preferences = std::make_unique<QtPreferences>(dir.filePath(QStringLiteral("preferences.ini")));
-    platform.secrets = std::make_unique<MemorySecretStore>();
-    Platform::setCurrent(&platform);
-
-    const QByteArray lessonsText = generated_course::lessonBody(lessonCount);
-    const QByteArray otherMasterText = generated_course::otherMasterBody();
-    const QString databasePath = QDir(platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
-    std::printf("bodies: %.1f MB of lessons, %.1f MB of reference data\n", lessonsText.size() / 1e6, otherMasterText.size() / 1e6);
-    std::printf("touching 200 MB of fresh memory takes %lld ms here\n", freshMemoryMs(200u << 20));
-
-    // The first large decode of a process pays for growing the heap; neither side should.
-    QJsonDocument::fromJson(lessonsText);
-
-    const QString referencePath = dir.filePath(QStringLiteral("reference.sqlite"));
-    std::optional<ReferenceContent> reference;
-    std::vector<double> shares;
-    std::vector<double> ratios;
-    qint64 bestParsedMs = std::numeric_limits<qint64>::max();
-    qint64 bestTotalMs = std::numeric_limits<qint64>::max();
-    qint64 bestReferenceMs = std::numeric_limits<qint64>::max();
-    for (int run = 1; run <= runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto lessons = lesson_model::LessonModel::decode(lessonsText);
-        const auto otherMaster = other_master_model::OtherMasterModel::decode(otherMasterText);
-        const qint64 parsedMs = timer.elapsed();
-
-        QFutureWatcher<bool> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(RemoteIsolateDatasource().importCourseContent(QStringLiteral("MR"), lessons, otherMaster, {}));
-        loop.exec();
-        const qint64 totalMs = timer.elapsed();
-        if (!watcher.result()) {
-            std::printf("the import failed\n");
-            return 1;
-        }
-        const qint64 rows = storedRows(databasePath);
-        std::printf("run %d (%s): %lld rows in %lld ms (decoding and parsing %lld ms, wipe and saves %lld ms): %.0f rows/s\n", run,
-            run == 1 ? "into an empty file" : "replacing the previous import", rows, totalMs, parsedMs, totalMs - parsedMs,
-            rows * 1000.0 / double(totalMs));
-        if (!reference) {
-            reference = readBack(databasePath);
-            QJsonDocument::fromJson(lessonsText); // the heap has changed shape: warm it again
-        }
-        const qint64 referenceMs = referenceImportMs(referencePath, QStringLiteral("MR"), *reference, lessonsText, otherMasterText);
-        std::printf("  reference: %lld ms; decoding and parsing share %.2f (want < 0.25), import speed / reference %.2f (want >= 0.9)\n",
-            referenceMs, double(parsedMs) / double(totalMs), double(referenceMs) / double(totalMs));
-        bestParsedMs = std::min(bestParsedMs, parsedMs);
-        bestTotalMs = std::min(bestTotalMs, totalMs);
-        bestReferenceMs = std::min(bestReferenceMs, referenceMs);
-        shares.push_back(double(parsedMs) / double(totalMs));
-        ratios.push_back(double(referenceMs) / double(totalMs));
+    int runs = 3;
+    if (arguments.value(0) == QLatin1String("--runs") && arguments.size() >= 2) {
+        runs = std::max(1, arguments[1].toInt());
+        arguments = arguments.mid(2);
     }
-    // The machine may be busy with other work: the medians and the best times say more than any
-    // one run.
-    std::sort(shares.begin(), shares.end());
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("median of %d runs: decoding and parsing share %.2f, import speed / reference %.2f\n", runs,
-        shares[shares.size() / 2], ratios[ratios.size() / 2]);
-    std::printf("best times: import %lld ms (decoding and parsing %lld ms, share %.2f), reference %lld ms, "
-                "import speed / reference %.2f\n",
-        bestTotalMs, bestParsedMs, double(bestParsedMs) / double(bestTotalMs), bestReferenceMs,
-        double(bestReferenceMs) / double(bestTotalMs));
-    Platform::setCurrent(nullptr);
+    std::vector<int> scales;
+    for (const QString& argument : arguments)
+        scales.push_back(std::max(1, argument.toInt()));
+    if (scales.empty())
+        scales = {1, 4, 16};
+
+    std::printf("touching 200 MB of fresh memory takes %lld ms here\n", freshMemoryMs(200u << 20));
+    QTemporaryDir folder;
+    std::vector<ScaleResult> results;
+    for (const int scale : scales)
+        results.push_back(runScale(scale, runs, folder.path()));
+
+    // The machine may be busy with other work: each ratio is the median of the runs at its size,
+    // measured against the reference in the same run.
+    std::printf("\nscale | bodies MB | rows | import MB/s | reference MB/s | speed / reference (median of %d) | "
+                "decoding share | peak MB (before the bodies) | peak above that / bodies | import ms per MB (against the first size)\n",
+        runs);
+    const double firstMsPerMb = results.front().bestImportMs / results.front().bodyMb;
+    for (const ScaleResult& r : results) {
+        const double msPerMb = r.bestImportMs / r.bodyMb;
+        const PeakMemory peak = r.peak.value_or(PeakMemory {});
+        std::printf("%dx | %.1f | %lld | %.1f | %.1f | %.2f | %.2f | %.0f (%.0f) | %.2f | %.1f / %.2f\n", r.scale, r.bodyMb, r.rows,
+            r.bodyMb * 1000.0 / r.bestImportMs, r.bodyMb * 1000.0 / r.bestReferenceMs, r.ratio, r.decodingShare, peak.peakMb,
+            peak.baselineMb, (peak.peakMb - peak.baselineMb) / r.bodyMb, msPerMb, msPerMb / firstMsPerMb);
+    }
+
+    // What the import holds per MB of body, apart from what it holds whatever the size: the
+    // least-squares line through the peaks above the baseline.
+    std::vector<std::pair<double, double>> points;
+    for (const ScaleResult& r : results)
+        if (r.peak)
+            points.emplace_back(r.bodyMb, r.peak->peakMb - r.peak->baselineMb);
+    if (points.size() >= 2) {
+        double meanX = 0;
+        double meanY = 0;
+        for (const auto& [x, y] : points) {
+            meanX += x / double(points.size());
+            meanY += y / double(points.size());
+        }
+        double covariance = 0;
+        double variance = 0;
+        for (const auto& [x, y] : points) {
+            covariance += (x - meanX) * (y - meanY);
+            variance += (x - meanX) * (x - meanX);
+        }
+        if (variance > 0) {
+            const double slope = covariance / variance;
+            std::printf("peak above the baseline = %.2f x bodies + %.0f MB (least squares over the sizes)\n", slope,
+                meanY - slope * meanX);
+        }
+    }
     return 0;
 }

@@ -45,7 +45,7 @@ inline HomeRemoteDatasource& scratchDatabase()
 struct RollBack {
 };
 
-// A content body: decoded by decode (which refuses with a ContentJsonException), then written by
+// A content body: checked by decode (which refuses with a ContentJsonException), then written by
 // store into the scratch database as the content refresh writes it, and rolled back.
 template <typename Decode, typename Store>
 void decodeAndStore(QByteArrayView body, Decode decode, Store store)

@@ -1,6 +1,7 @@
-// The reference data body of the content server (and the seven reference files of an archive):
-// decoded, then written as the content refresh writes it. A body is refused with a
-// ContentJsonException or stored; nothing else may happen to it.
+// The reference data body of the content server (and the seven reference files of an archive), as
+// the content refresh takes it: checked, then read again while it is written. A body is refused by
+// the check with a ContentJsonException or stored; a body the check passed that the writing
+// refuses is a fault.
 
 #include "fuzz_support.h"
 
@@ -17,9 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzz::decodeAndStore(QByteArrayView(data, qsizetype(size)), &other_master_model::OtherMasterModel::decode,
-        [](ContentWriters& writers, const OtherMasterModelBaseEntity& otherMaster) {
-            content_jobs::saveOtherMasterData(writers, QStringLiteral("MR"), otherMaster, [](double) {});
+    fuzz::decodeAndStore(
+        QByteArrayView(data, qsizetype(size)),
+        [](QByteArrayView text) {
+            OtherMasterContentBody body {{text.toByteArray()}};
+            other_master_model::OtherMasterModel::check(body.texts);
+            return body;
+        },
+        [](ContentWriters& writers, const OtherMasterContentBody& body) {
+            content_jobs::saveOtherMasterData(writers, QStringLiteral("MR"), body, [](double) {});
         });
     return 0;
 }

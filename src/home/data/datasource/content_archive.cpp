@@ -23,7 +23,6 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,19 +36,18 @@ namespace {
 
 constexpr qint64 kBlockBytes = 1 << 20;
 
-// The bytes of a file of the archive, checked to be UTF-8.
+// The bytes of a file of the archive, checked to be UTF-8, with room for the decoder's padding.
 std::variant<QByteArray, ArchiveError> readUtf8File(const QString& folder, const QString& name)
 {
     QFile file(QDir(folder).filePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return ArchiveError {QStringLiteral("Error reading file: ") + name + QStringLiteral(": ") + file.errorString()};
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return ArchiveError {QStringLiteral("Error reading file: ") + name + QStringLiteral(": ") + file.errorString()};
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    [[maybe_unused]] const QString text = decoder(bytes);
-    if (decoder.hasError())
+    if (!isUtf8(bytes))
         return ArchiveError {QStringLiteral("Error reading file: ") + name + QStringLiteral(": it is not UTF-8 text")};
+    reserveJsonPadding(bytes);
     return bytes;
 }
 
@@ -130,23 +128,20 @@ std::optional<QString> unscrambleToFile(const QString& pickedPath, const QString
     return std::nullopt;
 }
 
-std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& folder)
+std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder)
 {
-    ArchiveContent content;
-    {
-        auto lessonBytes = readUtf8File(folder, lessonFileName);
-        if (auto* error = std::get_if<ArchiveError>(&lessonBytes))
-            return *error;
-        try {
-            content.lessons = lesson_model::LessonModel::decode(std::get<QByteArray>(lessonBytes));
-        } catch (const ContentJsonException& error) {
-            return ArchiveError {lessonFileName + QStringLiteral(" cannot be read: ") + error.message()};
-        }
+    ArchiveBodies bodies;
+    auto lessonBytes = readUtf8File(folder, lessonFileName);
+    if (auto* error = std::get_if<ArchiveError>(&lessonBytes))
+        return *error;
+    bodies.lessons.text = std::get<QByteArray>(std::move(lessonBytes));
+    try {
+        lesson_model::LessonModel::check(bodies.lessons.text);
+    } catch (const ContentJsonException& error) {
+        return ArchiveError {lessonFileName + QStringLiteral(" cannot be read: ") + error.message()};
     }
-    // Each file is parsed as a whole object and the objects read as one: cutting off the outer
-    // characters of the text would break on "{}", white space or a byte-order mark.
-    std::vector<ContentDocument> documents;
-    QList<ContentObject> parts;
+    // Each file is checked as a whole object before the objects are read as one: cutting off the
+    // outer characters of the text would break on "{}", white space or a byte-order mark.
     for (const QString& name : otherMasterFileNames()) {
         auto bytes = readUtf8File(folder, name);
         if (auto* error = std::get_if<ArchiveError>(&bytes))
@@ -154,18 +149,28 @@ std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& fol
         if (isBlank(std::get<QByteArray>(bytes)))
             continue;
         try {
-            documents.emplace_back(std::get<QByteArray>(bytes));
-            parts.append(documents.back().rootObject());
+            ContentStream(QList<QByteArray> {std::get<QByteArray>(bytes)}, "OtherMasterModel").finish();
         } catch (const ContentJsonException& error) {
             return ArchiveError {name + QStringLiteral(" cannot be read: ") + error.message()};
         }
+        bodies.otherMaster.texts.append(std::get<QByteArray>(std::move(bytes)));
     }
     try {
-        content.otherMaster = other_master_model::OtherMasterModel::fromJson(parts);
+        other_master_model::OtherMasterModel::check(bodies.otherMaster.texts);
     } catch (const ContentJsonException& error) {
         return ArchiveError {QStringLiteral("The reference data of the archive cannot be read: ") + error.message()};
     }
-    return content;
+    return bodies;
+}
+
+std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& folder)
+{
+    auto read = readArchiveBodies(folder);
+    if (auto* error = std::get_if<ArchiveError>(&read))
+        return *error;
+    const ArchiveBodies& bodies = std::get<ArchiveBodies>(read);
+    return ArchiveContent {lesson_model::LessonModel::decode(bodies.lessons.text),
+        other_master_model::OtherMasterModel::decodeAsOne(bodies.otherMaster.texts)};
 }
 
 std::optional<QString> refusedEntryOf(const QString& archivePath)

@@ -4,6 +4,7 @@
 // exclusive or with one key byte. Unscrambled it holds "Lesson.txt" (the lessons body) and seven
 // files whose JSON objects together make the reference data body, beside the recordings.
 
+#include "home/domain/entity/content_body.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
 
@@ -38,15 +39,24 @@ struct ArchiveError {
     QString message;
 };
 
+// Both bodies of an unpacked archive, checked to read but kept as text.
+struct ArchiveBodies {
+    LessonContentBody lessons;
+    OtherMasterContentBody otherMaster;
+};
+
+// Reads Lesson.txt and the seven reference files of the folder and checks that they read as the
+// content. Each file must be UTF-8; each reference file holds one JSON object, or only white
+// space (it then adds nothing); their members are read as one body. Nothing is written anywhere.
+std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder);
+
 // Both bodies of an unpacked archive, parsed.
 struct ArchiveContent {
     LessonModelBaseEntity lessons;
     OtherMasterModelBaseEntity otherMaster;
 };
 
-// Reads and parses Lesson.txt and the seven reference files of the folder. Each file must be UTF-8;
-// each reference file holds one JSON object, or only white space (it then adds nothing); their
-// members are merged into one body. Nothing is written anywhere.
+// The bodies of readArchiveBodies, parsed.
 std::variant<ArchiveContent, ArchiveError> readArchiveContent(const QString& folder);
 
 // The first entry of the zip archive that would not be unpacked (an absolute or climbing name, a

@@ -62,7 +62,6 @@ QFuture<bool> storeReinforcementsInUiThread(QFuture<LessonSaveOutcome> run, cons
     });
 }
 
-const QString kEmptyLessonList = QStringLiteral("List of lessons inside lessonModelBaseEntity is empty");
 const QString kLessonSaveStarts = QStringLiteral("Save Lesson Data - Isolate works");
 const QString kOtherMasterSaveStarts = QStringLiteral("Save Other-Master Data - Isolate works");
 
@@ -77,6 +76,21 @@ void logLessonSaveFailure(const QString& text)
 void logOtherMasterSaveFailure(const QString& text)
 {
     Log::write(QStringLiteral("Exception occur in saveOtherMasterDataInLocalDb ") + text);
+}
+void logNoLessons(const content_jobs::NoLessons& empty)
+{
+    Log::write(QString::fromUtf8(empty.what()));
+}
+
+// Lessons that are known to be none before anything is written: a model's. A body's are counted
+// while it is read.
+bool knownToBeEmpty(const LessonModelBaseEntity& lessonModel)
+{
+    return lessonModel.lessons.isEmpty();
+}
+bool knownToBeEmpty(const LessonContentBody&)
+{
+    return false;
 }
 
 template <typename Model, typename Entity>
@@ -93,6 +107,20 @@ QFuture<std::variant<Entity, QString>> decodeOnWorker(QByteArray body)
     });
 }
 
+// The text of a failure to read a body, or nothing.
+template <typename Read>
+std::optional<QString> failureOf(Read&& read)
+{
+    try {
+        read();
+        return std::nullopt;
+    } catch (const ContentJsonException& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+}
+
 } // namespace
 
 QFuture<std::variant<LessonModelBaseEntity, QString>> RemoteIsolateDatasource::parseLessonData(QByteArray body)
@@ -103,6 +131,23 @@ QFuture<std::variant<LessonModelBaseEntity, QString>> RemoteIsolateDatasource::p
 QFuture<std::variant<OtherMasterModelBaseEntity, QString>> RemoteIsolateDatasource::parseOtherMasterData(QByteArray body)
 {
     return decodeOnWorker<other_master_model::OtherMasterModel, OtherMasterModelBaseEntity>(std::move(body));
+}
+
+QFuture<std::variant<qsizetype, QString>> RemoteIsolateDatasource::checkLessonData(QByteArray body)
+{
+    return QtConcurrent::run([body = std::move(body)]() -> std::variant<qsizetype, QString> {
+        qsizetype count = 0;
+        if (const auto failure = failureOf([&] { count = lesson_model::LessonModel::check(body); }))
+            return *failure;
+        return count;
+    });
+}
+
+QFuture<std::optional<QString>> RemoteIsolateDatasource::checkOtherMasterData(QList<QByteArray> texts)
+{
+    return QtConcurrent::run([texts = std::move(texts)]() {
+        return failureOf([&] { other_master_model::OtherMasterModel::check(texts); });
+    });
 }
 
 QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port)
@@ -119,24 +164,22 @@ QFuture<bool> RemoteIsolateDatasource::wipeAllDataFromLocalDatabase(const QStrin
     });
 }
 
-QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
-    const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port)
+template <typename Lessons>
+QFuture<bool> RemoteIsolateDatasource::saveLessons(const QString& courseLanguage, Lessons lessons, std::shared_ptr<ProgressPort> port)
 {
-    auto body = [courseLanguage, lessonModel = std::move(lessonModel), port](HomeRemoteDatasource& database) {
+    auto body = [courseLanguage, lessons = std::move(lessons), port](HomeRemoteDatasource& database) {
         Log::write(kLessonSaveStarts);
-        if (lessonModel.lessons.isEmpty()) {
-            Log::write(kEmptyLessonList);
-            return LessonSaveOutcome {};
-        }
         try {
             ContentWriters writers(database);
             ReinforcementLists lists = database.transaction(
-                [&] { return content_jobs::saveLessonData(writers, courseLanguage, lessonModel, sinkOf(port)); });
+                [&] { return content_jobs::saveLessonData(writers, courseLanguage, lessons, sinkOf(port)); });
             return LessonSaveOutcome {true, std::move(lists)};
+        } catch (const content_jobs::NoLessons& empty) {
+            logNoLessons(empty);
         } catch (const std::exception& error) {
             logLessonSaveFailure(errorText(error));
-            return LessonSaveOutcome {};
         }
+        return LessonSaveOutcome {};
     };
     if (!transaction_)
         return storeReinforcementsInUiThread(onWorkerWithDatabase(std::move(body)), courseLanguage);
@@ -152,8 +195,21 @@ QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
     });
 }
 
-QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
-    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
+QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port)
+{
+    return saveLessons(courseLanguage, std::move(lessonModel), std::move(port));
+}
+
+QFuture<bool> RemoteIsolateDatasource::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonContentBody body, std::shared_ptr<ProgressPort> port)
+{
+    return saveLessons(courseLanguage, std::move(body), std::move(port));
+}
+
+template <typename OtherMaster>
+QFuture<bool> RemoteIsolateDatasource::saveOtherMaster(
+    const QString& courseLanguage, OtherMaster otherMaster, std::shared_ptr<ProgressPort> port)
 {
     return runJob(transaction_, [courseLanguage, otherMaster = std::move(otherMaster), port](HomeRemoteDatasource& database) {
         Log::write(kOtherMasterSaveStarts);
@@ -168,14 +224,27 @@ QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
     });
 }
 
-QFuture<bool> RemoteIsolateDatasource::importCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessonModel,
-    OtherMasterModelBaseEntity otherMaster, ContentImportPorts ports)
+QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
 {
-    auto run = onWorkerWithDatabase([courseLanguage, lessonModel = std::move(lessonModel), otherMaster = std::move(otherMaster),
+    return saveOtherMaster(courseLanguage, std::move(otherMaster), std::move(port));
+}
+
+QFuture<bool> RemoteIsolateDatasource::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port)
+{
+    return saveOtherMaster(courseLanguage, std::move(body), std::move(port));
+}
+
+template <typename LessonContent, typename OtherMasterContent>
+QFuture<bool> RemoteIsolateDatasource::import(
+    const QString& courseLanguage, LessonContent lessons, OtherMasterContent otherMaster, ContentImportPorts ports)
+{
+    auto run = onWorkerWithDatabase([courseLanguage, lessons = std::move(lessons), otherMaster = std::move(otherMaster),
                                         ports](HomeRemoteDatasource& database) {
         // Checked before anything is wiped: an import without lessons would leave the course empty.
-        if (lessonModel.lessons.isEmpty()) {
-            Log::write(kEmptyLessonList);
+        if (knownToBeEmpty(lessons)) {
+            logNoLessons(content_jobs::NoLessons());
             return LessonSaveOutcome {};
         }
         enum class Phase { Wipe, Lessons, OtherMaster } phase = Phase::Wipe;
@@ -185,13 +254,15 @@ QFuture<bool> RemoteIsolateDatasource::importCourseContent(const QString& course
                 content_jobs::wipeAllData(writers, courseLanguage, sinkOf(ports.wipe));
                 phase = Phase::Lessons;
                 Log::write(kLessonSaveStarts);
-                ReinforcementLists collected = content_jobs::saveLessonData(writers, courseLanguage, lessonModel, sinkOf(ports.lessons));
+                ReinforcementLists collected = content_jobs::saveLessonData(writers, courseLanguage, lessons, sinkOf(ports.lessons));
                 phase = Phase::OtherMaster;
                 Log::write(kOtherMasterSaveStarts);
                 content_jobs::saveOtherMasterData(writers, courseLanguage, otherMaster, sinkOf(ports.otherMaster));
                 return collected;
             });
             return LessonSaveOutcome {true, std::move(lists)};
+        } catch (const content_jobs::NoLessons& empty) {
+            logNoLessons(empty);
         } catch (const std::exception& error) {
             const QString text = errorText(error);
             switch (phase) {
@@ -199,12 +270,23 @@ QFuture<bool> RemoteIsolateDatasource::importCourseContent(const QString& course
             case Phase::Lessons: logLessonSaveFailure(text); break;
             case Phase::OtherMaster: logOtherMasterSaveFailure(text); break;
             }
-            Log::write(QStringLiteral("The content of ") + courseLanguage
-                + QStringLiteral(" was not changed: the import was rolled back"));
-            return LessonSaveOutcome {};
         }
+        Log::write(QStringLiteral("The content of ") + courseLanguage + QStringLiteral(" was not changed: the import was rolled back"));
+        return LessonSaveOutcome {};
     });
     return storeReinforcementsInUiThread(std::move(run), courseLanguage);
+}
+
+QFuture<bool> RemoteIsolateDatasource::importCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessonModel,
+    OtherMasterModelBaseEntity otherMaster, ContentImportPorts ports)
+{
+    return import(courseLanguage, std::move(lessonModel), std::move(otherMaster), std::move(ports));
+}
+
+QFuture<bool> RemoteIsolateDatasource::importCourseContent(
+    const QString& courseLanguage, LessonContentBody lessons, OtherMasterContentBody otherMaster, ContentImportPorts ports)
+{
+    return import(courseLanguage, std::move(lessons), std::move(otherMaster), std::move(ports));
 }
 
 QFuture<bool> RemoteIsolateDatasource::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)

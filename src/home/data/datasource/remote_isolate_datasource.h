@@ -11,9 +11,15 @@
 // content refresh works that way, so a failed or interrupted refresh leaves the course language's
 // previous content exactly as it was. importCourseContent runs all three in one transaction of
 // its own.
+//
+// The saves take the parsed entities, or the bodies as they came: a body is read one lesson (one
+// element of the reference data) at a time while its rows are written, so its import holds the
+// text and little more; a body that turns out not to read fails the save, and its transaction
+// keeps nothing of it.
 
 #include "home/data/datasource/content_transaction.h"
 #include "home/data/datasource/progress_port.h"
+#include "home/domain/entity/content_body.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
 
@@ -22,6 +28,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 struct ContentImportPorts {
@@ -44,6 +51,13 @@ public:
     static QFuture<std::variant<LessonModelBaseEntity, QString>> parseLessonData(QByteArray body);
     static QFuture<std::variant<OtherMasterModelBaseEntity, QString>> parseOtherMasterData(QByteArray body);
 
+    // Decode and read a body as parseLessonData does, keeping nothing but the number of lessons
+    // (the model would take many times the body's memory): the count, or the text of the failure.
+    static QFuture<std::variant<qsizetype, QString>> checkLessonData(QByteArray body);
+    // Likewise for the reference data (one object, or several read as one): the text of the
+    // failure, or nothing.
+    static QFuture<std::optional<QString>> checkOtherMasterData(QList<QByteArray> texts);
+
     // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);
 
@@ -52,17 +66,30 @@ public:
     // ones of the course language; they are stored in the UI thread, where the preferences live.
     QFuture<bool> saveLessonDataInLocalDb(
         const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port);
+    QFuture<bool> saveLessonDataInLocalDb(const QString& courseLanguage, LessonContentBody body, std::shared_ptr<ProgressPort> port);
 
     QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port);
+    QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port);
 
     // Wipe, lesson save and reference save in one transaction, each phase reporting on its own port.
     QFuture<bool> importCourseContent(const QString& courseLanguage, LessonModelBaseEntity lessonModel,
         OtherMasterModelBaseEntity otherMaster, ContentImportPorts ports);
+    QFuture<bool> importCourseContent(
+        const QString& courseLanguage, LessonContentBody lessons, OtherMasterContentBody otherMaster, ContentImportPorts ports);
 
     // Unpacks the archive into the folder (see MediaArchiveExtractor).
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
 
 private:
+    template <typename Lessons>
+    QFuture<bool> saveLessons(const QString& courseLanguage, Lessons lessons, std::shared_ptr<ProgressPort> port);
+    template <typename OtherMaster>
+    QFuture<bool> saveOtherMaster(const QString& courseLanguage, OtherMaster otherMaster, std::shared_ptr<ProgressPort> port);
+    template <typename LessonContent, typename OtherMasterContent>
+    static QFuture<bool> import(
+        const QString& courseLanguage, LessonContent lessons, OtherMasterContent otherMaster, ContentImportPorts ports);
+
     std::shared_ptr<ContentTransaction> transaction_;
 };

@@ -199,6 +199,11 @@ void writeCbor(QCborStreamWriter& writer, const dom::element& element)
     }
 }
 
+QString describeContainer(ContentValue::Kind kind)
+{
+    return kind == ContentValue::Kind::List ? QStringLiteral("a list") : QStringLiteral("an object");
+}
+
 QString kindWord(const ContentValue& value)
 {
     switch (value.kind()) {
@@ -223,21 +228,34 @@ struct ContentDocument::Decoded {
     dom::element root;
 };
 
-ContentDocument::ContentDocument(QByteArrayView text)
-    : decoded_(std::make_unique<Decoded>())
+ContentDocument::ContentDocument(QByteArrayView text, int enclosingDepth)
+    : ContentDocument(text, enclosingDepth, nullptr, false)
+{
+}
+
+ContentDocument::ContentDocument(QByteArrayView text, int enclosingDepth, std::unique_ptr<Decoded> reused, bool paddingFollows)
+    : decoded_(reused ? std::move(reused) : std::make_unique<Decoded>())
 {
     if (text.size() >= 3 && text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
-    if (const auto error = decoded_->parser.allocate(std::max<std::size_t>(text.size(), 64), kMaxDepth + 1))
-        failDecoding(error);
+    if (enclosingDepth < 0 || std::size_t(enclosingDepth) >= kMaxDepth)
+        failDecoding(simdjson::DEPTH_ERROR);
+    const std::size_t maxDepth = kMaxDepth + 1 - std::size_t(enclosingDepth);
+    dom::parser& parser = decoded_->parser;
+    // The parser keeps the memory it has, so that decoding many texts one after another touches
+    // no fresh memory once the largest has been decoded.
+    const auto allocate = [&](std::size_t size) {
+        if (const auto error = parser.allocate(std::max({parser.capacity(), size, std::size_t(64)}), maxDepth))
+            failDecoding(error);
+    };
+    allocate(std::size_t(text.size()));
     // An empty view may carry a null pointer, which the parser copies from.
     static constexpr char kNothing[] = "";
-    auto parsed = decoded_->parser.parse(text.isEmpty() ? kNothing : text.data(), std::size_t(text.size()));
+    auto parsed = parser.parse(text.isEmpty() ? kNothing : text.data(), std::size_t(text.size()), !paddingFollows);
     if (parsed.error() == simdjson::NUMBER_ERROR) {
         if (const auto widened = withWideIntegersAsFractions(text)) {
-            if (const auto error = decoded_->parser.allocate(std::size_t(widened->size()), kMaxDepth + 1))
-                failDecoding(error);
-            parsed = decoded_->parser.parse(widened->constData(), std::size_t(widened->size()));
+            allocate(std::size_t(widened->size()));
+            parsed = parser.parse(widened->constData(), std::size_t(widened->size()));
         }
     }
     if (parsed.error())
@@ -380,8 +398,8 @@ QString describeJsonValue(const ContentValue& value)
     case ContentValue::Kind::Integer:
     case ContentValue::Kind::Number: return QStringLiteral("the number ") + jsonAnyText(value.toAny());
     case ContentValue::Kind::Boolean: return QStringLiteral("the boolean ") + jsonAnyText(value.toAny());
-    case ContentValue::Kind::List: return QStringLiteral("a list");
-    case ContentValue::Kind::Object: return QStringLiteral("an object");
+    case ContentValue::Kind::List:
+    case ContentValue::Kind::Object: return describeContainer(value.kind());
     }
     return QStringLiteral("a value of another kind");
 }
@@ -411,10 +429,31 @@ ContentValue JsonFields::value(QLatin1StringView key) const
     return ContentValue();
 }
 
+namespace {
+
+JsonValueException wrongKindFound(const char* modelName, QLatin1StringView key, const QString& expected, const QString& found)
+{
+    return JsonValueException(
+        QLatin1String(modelName) + u'.' + key + QStringLiteral(": expected ") + expected + QStringLiteral(", found ") + found);
+}
+
+} // namespace
+
+JsonValueException JsonFields::wrongKind(
+    const char* modelName, QLatin1StringView key, const QString& expected, const ContentValue& found)
+{
+    return wrongKindFound(modelName, key, expected, describeJsonValue(found));
+}
+
+JsonValueException JsonFields::notAnObject(const char* modelName, QLatin1StringView key, qsizetype index, const ContentValue& element)
+{
+    return JsonValueException(QLatin1String(modelName) + u'.' + key + u'[' + QString::number(index)
+        + QStringLiteral("]: expected an object, found ") + describeJsonValue(element));
+}
+
 JsonValueException JsonFields::wrongKind(QLatin1StringView key, const QString& expected, const ContentValue& found) const
 {
-    return JsonValueException(QLatin1String(modelName_) + u'.' + key + QStringLiteral(": expected ") + expected
-        + QStringLiteral(", found ") + describeJsonValue(found));
+    return wrongKind(modelName_, key, expected, found);
 }
 
 std::optional<qint64> JsonFields::integer(QLatin1StringView key) const
@@ -481,9 +520,278 @@ ContentValue JsonFields::requiredList(QLatin1StringView key) const
 
 ContentObject JsonFields::elementObject(QLatin1StringView key, const ContentValue& element, qsizetype index) const
 {
-    if (element.kind() != ContentValue::Kind::Object) {
-        throw JsonValueException(QLatin1String(modelName_) + u'.' + key + u'[' + QString::number(index)
-            + QStringLiteral("]: expected an object, found ") + describeJsonValue(element));
-    }
+    if (element.kind() != ContentValue::Kind::Object)
+        throw notAnObject(modelName_, key, index, element);
     return element.toObject();
+}
+
+// ---- padding and UTF-8 ----
+
+static_assert(kJsonPadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
+void reserveJsonPadding(QByteArray& text)
+{
+    if (text.capacity() - text.size() < kJsonPadding)
+        text.reserve(text.size() + kJsonPadding);
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    return bytes.isEmpty() || simdjson::validate_utf8(bytes.data(), std::size_t(bytes.size()));
+}
+
+// ---- the stream ----
+
+namespace od = simdjson::ondemand;
+
+namespace {
+
+template <typename T>
+T decoded(simdjson::simdjson_result<T>&& result)
+{
+    T value;
+    if (const auto error = std::move(result).get(value))
+        failDecoding(error);
+    return value;
+}
+
+QString kindWord(od::json_type type)
+{
+    switch (type) {
+    case od::json_type::array: return QStringLiteral("list");
+    case od::json_type::object: return QStringLiteral("object");
+    case od::json_type::number: return QStringLiteral("number");
+    case od::json_type::string: return QStringLiteral("string");
+    case od::json_type::boolean: return QStringLiteral("boolean");
+    case od::json_type::null: break;
+    }
+    return QStringLiteral("null");
+}
+
+// The text of a value in the body; reading it moves the walk past the value.
+QByteArrayView textOf(od::value& value)
+{
+    switch (decoded(value.type())) {
+    case od::json_type::array: return bytesOf(decoded(decoded(value.get_array()).raw_json()));
+    case od::json_type::object: return bytesOf(decoded(decoded(value.get_object()).raw_json()));
+    default: return bytesOf(value.raw_json_token());
+    }
+}
+
+} // namespace
+
+struct ContentStream::Walk {
+    struct Text {
+        QByteArray bytes;
+        std::size_t start = 0; // after a byte-order mark
+        std::vector<bool> read; // of each member, whether it was read
+    };
+
+    std::vector<Text> texts;
+    const char* modelName;
+    od::parser parser;
+    od::document document;
+    // The text that `document` iterates, or -1.
+    int open = -1;
+    // Of each key, the text and the place of its last member.
+    QHash<QByteArray, std::pair<int, std::size_t>> lastMembers;
+    std::exception_ptr held;
+    // The memory of the last document decoded, for the next.
+    std::unique_ptr<ContentDocument::Decoded> spare;
+
+    // Decodes a text of the body, `depth` levels deep, where it stands (the rest of the body and
+    // its padding follow it) and in the memory of the document decoded before.
+    ContentDocument decode(QByteArrayView text, int depth) { return ContentDocument(text, depth, std::move(spare), true); }
+    void recycle(ContentDocument& document) { spare = std::move(document.decoded_); }
+
+    // Decodes a value that no reader takes, `depth` levels deep, and describes it for failures. A
+    // list or object is decoded one element or member at a time, so a large one is never held whole.
+    QString checkedDescription(od::value& value, int depth)
+    {
+        const auto check = [&](od::value& part) {
+            ContentDocument document = decode(textOf(part), depth + 1);
+            recycle(document);
+        };
+        switch (decoded(value.type())) {
+        case od::json_type::array:
+            for (auto item : decoded(value.get_array())) {
+                od::value element = decoded(std::move(item));
+                check(element);
+            }
+            return describeContainer(ContentValue::Kind::List);
+        case od::json_type::object:
+            for (auto item : decoded(value.get_object())) {
+                od::field member = decoded(std::move(item));
+                decoded(member.unescaped_key());
+                od::value memberValue = member.value();
+                check(memberValue);
+            }
+            return describeContainer(ContentValue::Kind::Object);
+        default: {
+            ContentDocument document = decode(textOf(value), depth);
+            const QString description = describeJsonValue(document.root());
+            recycle(document);
+            return description;
+        }
+        }
+    }
+
+    // The top-level object of a text, iterated from its first member.
+    od::object rootOf(int index)
+    {
+        if (open != index) {
+            const Text& text = texts[std::size_t(index)];
+            open = -1;
+            document = decoded(parser.iterate(text.bytes.constData() + text.start, std::size_t(text.bytes.size()) - text.start,
+                std::size_t(text.bytes.capacity()) - text.start));
+            open = index;
+        } else {
+            document.rewind();
+        }
+        const od::json_type type = decoded(document.type());
+        if (type != od::json_type::object)
+            throw JsonDecodeException(QStringLiteral("Invalid JSON: an object is expected, not a ") + kindWord(type));
+        return decoded(document.get_object());
+    }
+
+    // Finds where each key's last member is, and checks that nothing follows the objects.
+    void indexMembers()
+    {
+        for (int index = 0; index < int(texts.size()); ++index) {
+            std::size_t place = 0;
+            for (auto item : rootOf(index)) {
+                od::field member = decoded(std::move(item));
+                const std::string_view key = decoded(member.unescaped_key());
+                lastMembers.insert(QByteArray(key.data(), qsizetype(key.size())), {index, place++});
+            }
+            const char* after = nullptr;
+            if (document.current_location().get(after) != simdjson::OUT_OF_BOUNDS)
+                failDecoding(simdjson::TRAILING_CONTENT);
+            texts[std::size_t(index)].read.assign(place, false);
+        }
+    }
+
+    // Hands the value of the key's last member to `use`; false when no member has the key.
+    template <typename Use>
+    bool withMember(QLatin1StringView key, Use&& use)
+    {
+        const auto found = lastMembers.constFind(QByteArray::fromRawData(key.data(), key.size()));
+        if (found == lastMembers.constEnd())
+            return false;
+        const auto [index, place] = *found;
+        std::size_t at = 0;
+        for (auto item : rootOf(index)) {
+            od::field member = decoded(std::move(item));
+            if (at++ != place)
+                continue;
+            texts[std::size_t(index)].read[place] = true;
+            od::value value = member.value();
+            use(value);
+            return true;
+        }
+        return true;
+    }
+
+    void hold(std::exception_ptr failure)
+    {
+        if (!held)
+            held = std::move(failure);
+    }
+
+    // Runs a reader, holding its failure of content.
+    template <typename Read>
+    void readHeld(Read&& read)
+    {
+        if (held)
+            return;
+        try {
+            read();
+        } catch (const JsonDecodeException&) {
+            throw;
+        } catch (const ContentJsonException&) {
+            hold(std::current_exception());
+        }
+    }
+
+    void holdWrongKind(QLatin1StringView key, const QString& expected, const QString& found)
+    {
+        hold(std::make_exception_ptr(wrongKindFound(modelName, key, expected, found)));
+    }
+};
+
+ContentStream::ContentStream(QList<QByteArray> texts, const char* modelName)
+    : walk_(std::make_unique<Walk>())
+{
+    walk_->modelName = modelName;
+    for (QByteArray& bytes : texts) {
+        reserveJsonPadding(bytes);
+        const std::size_t start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        walk_->texts.push_back(Walk::Text {std::move(bytes), start, {}});
+    }
+    walk_->indexMembers();
+}
+
+ContentStream::~ContentStream() = default;
+
+bool ContentStream::failed() const
+{
+    return bool(walk_->held);
+}
+
+void ContentStream::list(QLatin1StringView key, const std::function<void(qsizetype count)>& begin,
+    const std::function<void(const ContentObject& element)>& read)
+{
+    const QString expected = QStringLiteral("a list");
+    const bool present = walk_->withMember(key, [&](od::value& value) {
+        if (decoded(value.type()) != od::json_type::array)
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
+        od::array list = decoded(value.get_array());
+        const auto count = qsizetype(decoded(list.count_elements()));
+        if (!walk_->held && begin)
+            begin(count);
+        qsizetype index = 0;
+        for (auto item : list) {
+            od::value element = decoded(std::move(item));
+            ContentDocument document = walk_->decode(textOf(element), 2);
+            const ContentValue root = document.root();
+            if (root.kind() != ContentValue::Kind::Object && !walk_->held)
+                walk_->hold(std::make_exception_ptr(JsonFields::notAnObject(walk_->modelName, key, index, root)));
+            walk_->readHeld([&] { read(root.toObject()); });
+            walk_->recycle(document);
+            ++index;
+        }
+    });
+    if (!present)
+        walk_->holdWrongKind(key, expected, describeJsonValue(ContentValue()));
+}
+
+void ContentStream::object(QLatin1StringView key, const std::function<void(const ContentObject& object)>& read)
+{
+    const QString expected = QStringLiteral("an object");
+    const bool present = walk_->withMember(key, [&](od::value& value) {
+        if (decoded(value.type()) != od::json_type::object)
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
+        ContentDocument document = walk_->decode(textOf(value), 1);
+        walk_->readHeld([&] { read(document.rootObject()); });
+        walk_->recycle(document);
+    });
+    if (!present)
+        walk_->holdWrongKind(key, expected, describeJsonValue(ContentValue()));
+}
+
+void ContentStream::finish()
+{
+    for (int index = 0; index < int(walk_->texts.size()); ++index) {
+        const std::vector<bool>& read = walk_->texts[std::size_t(index)].read;
+        std::size_t place = 0;
+        for (auto item : walk_->rootOf(index)) {
+            od::field member = decoded(std::move(item));
+            if (read[place++])
+                continue;
+            od::value value = member.value();
+            walk_->checkedDescription(value, 1);
+        }
+    }
+    if (walk_->held)
+        std::rethrow_exception(walk_->held);
 }

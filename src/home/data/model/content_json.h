@@ -2,12 +2,13 @@
 
 // Decoding of the content bodies and the shared readers of their values.
 //
-// The bodies are large (tens of megabytes) and come from the network, so they are decoded by
-// simdjson: linear in the size of the text, strict (the text must be valid UTF-8 and RFC 8259
-// JSON), and it keeps a number written without fraction or exponent apart from one written 12.0
-// or 1e2, which the content models must refuse as an id. The models read the decoded document in
-// place through ContentValue views; only the values that a model keeps as "any" are copied out,
-// into a QCborValue.
+// The bodies are large (tens to hundreds of megabytes) and come from the network, so they are
+// decoded by simdjson: linear in the size of the text, strict (the text must be valid UTF-8 and
+// RFC 8259 JSON), and it keeps a number written without fraction or exponent apart from one
+// written 12.0 or 1e2, which the content models must refuse as an id. A body is walked by a
+// ContentStream, which decodes one element of its lists at a time into a ContentDocument; the
+// models read a document in place through ContentValue views, and only the values that a model
+// keeps as "any" are copied out, into a QCborValue.
 //
 // Decode on a worker thread, never on the UI thread.
 
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -127,9 +129,10 @@ private:
 class ContentDocument {
 public:
     // Decodes JSON text (UTF-8, an optional byte-order mark, RFC 8259; lists and objects nest
-    // 256 deep at most). An integer too large for 64 bits is read as a Number. Throws
+    // 256 deep at most, counting the `enclosingDepth` levels that enclose a text cut out of a
+    // larger one). An integer too large for 64 bits is read as a Number. Throws
     // JsonDecodeException.
-    explicit ContentDocument(QByteArrayView text);
+    explicit ContentDocument(QByteArrayView text, int enclosingDepth = 0);
     ~ContentDocument();
     ContentDocument(ContentDocument&&) noexcept;
     ContentDocument& operator=(ContentDocument&&) noexcept;
@@ -139,7 +142,13 @@ public:
     ContentObject rootObject() const;
 
 private:
+    friend class ContentStream;
     struct Decoded;
+
+    // Decodes into the memory of an earlier document (`reused`, when there is one), and reads the
+    // text where it is when at least kJsonPadding readable bytes follow it.
+    ContentDocument(QByteArrayView text, int enclosingDepth, std::unique_ptr<Decoded> reused, bool paddingFollows);
+
     std::unique_ptr<Decoded> decoded_;
 };
 
@@ -203,6 +212,11 @@ public:
         throw wrongKind(key, QStringLiteral("one of the JSON strings of ") + QLatin1String(EnumInfo<E>::typeName), value(key));
     }
 
+    // The failures of a model's key: a value of the wrong kind, a list element that is not an object.
+    static JsonValueException wrongKind(
+        const char* modelName, QLatin1StringView key, const QString& expected, const ContentValue& found);
+    static JsonValueException notAnObject(const char* modelName, QLatin1StringView key, qsizetype index, const ContentValue& element);
+
 private:
     ContentValue requiredList(QLatin1StringView key) const;
     ContentObject elementObject(QLatin1StringView key, const ContentValue& element, qsizetype index) const;
@@ -211,4 +225,54 @@ private:
     // Looked up from the back, so that the last of a repeated key is found first.
     ContentMembers members_;
     const char* modelName_;
+};
+
+// Bytes after the end of a text that the on-demand decoder may read (it never uses them).
+inline constexpr qsizetype kJsonPadding = 64;
+
+// Makes room for kJsonPadding bytes after the text, so that a ContentStream reads it where it is
+// instead of copying it. A text that is not shared grows in place (the system moves a large block
+// without copying its pages); a shared one is copied.
+void reserveJsonPadding(QByteArray& text);
+
+// Whether the bytes are UTF-8, checked without a copy.
+bool isUtf8(QByteArrayView bytes);
+
+// A content body read from its top-level object one member at a time, with simdjson's on-demand
+// parser: of a list, one element after the other is decoded into a ContentDocument of its own and
+// handed on, so a body of hundreds of megabytes is read while holding only its text, the parser's
+// index of it and one element.
+//
+// It reads the body as JsonFields reads a decoded one, with the same failures: of a key that comes
+// more than once (in one text, or in several texts read as one object) the last counts. A
+// ContentDocument refuses a text that is not JSON before anything is read; a stream finds such a
+// fault where it stands, so it holds on to the first failure of a value (a JsonValueException of
+// its own, or any other ContentJsonException that a reader throws) instead of throwing it: from
+// then on nothing is handed on, the rest of the body is still decoded, and finish() throws the
+// failure unless the body turned out not to be JSON (JsonDecodeException, thrown where it is met).
+// Any other exception of a reader ends the reading at once.
+class ContentStream {
+public:
+    // One JSON object, or several whose members read as one object (a later text's member wins).
+    // A text without room for kJsonPadding bytes after its end is copied. `modelName` names the
+    // body's model in failures.
+    ContentStream(QList<QByteArray> texts, const char* modelName);
+    ~ContentStream();
+    ContentStream(const ContentStream&) = delete;
+    ContentStream& operator=(const ContentStream&) = delete;
+
+    // The required list under `key`: `begin` gets its length, then `read` each element, an
+    // object, in order.
+    void list(QLatin1StringView key, const std::function<void(qsizetype count)>& begin,
+        const std::function<void(const ContentObject& element)>& read);
+    // The required object under `key`.
+    void object(QLatin1StringView key, const std::function<void(const ContentObject& object)>& read);
+    // Whether a failure is held: nothing more will be handed on.
+    bool failed() const;
+    // Decodes every member that was not read, then throws the failure held, if any.
+    void finish();
+
+private:
+    struct Walk;
+    std::unique_ptr<Walk> walk_;
 };

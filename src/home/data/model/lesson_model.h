@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 
+#include <functional>
 #include <optional>
 
 // A lesson-tree model could not be read; the message chains the levels.
@@ -50,11 +51,22 @@ struct Lesson : LessonBaseEntity {
 };
 
 struct LessonModel : LessonModelBaseEntity {
-    static LessonModel fromJson(const ContentObject& body);
     // A body decoded by Qt, where a number written as 12.0 has already become 12.
     static LessonModel fromJson(const QJsonObject& body);
     // Decodes a body and reads it. Throws ContentJsonException.
     static LessonModel decode(QByteArrayView text);
+
+    // Reads a body one lesson at a time (see ContentStream): `begin` gets the number of lessons,
+    // then `take` each lesson as soon as it is read, so that only one lesson is held. Throws as
+    // decode does, with the same message, once the whole body is decoded; what was handed on
+    // before is not taken back (so a caller that stores it does so in a transaction). Any other
+    // exception of `begin` or `take` ends the reading at once.
+    static void readEach(QByteArray text, const std::function<void(qsizetype count)>& begin,
+        const std::function<void(const LessonBaseEntity& lesson)>& take);
+    // Reads a body as decode does, keeping nothing but the number of its lessons. It does not log
+    // the type records that are null: a body is checked before it is stored, and storing reads it
+    // again.
+    static qsizetype check(QByteArray text);
 };
 
 } // namespace lesson_model

@@ -188,25 +188,52 @@ MessageCategory MessageCategory::fromJson(const ContentObject& json)
     return category;
 }
 
-OtherMasterModel OtherMasterModel::fromJson(const ContentObject& body)
+namespace {
+
+// The six lists of the body in the order they are read, written and replayed: the key, the
+// model's list, how an element is read and what receives it.
+template <typename Each>
+void forEachList(Each&& each)
 {
-    return fromJson(QList<ContentObject> {body});
+    each("characters"_L1, &OtherMasterModelBaseEntity::characters, &Character::fromJson, &OtherMasterReceiver::character);
+    each("keystrokes"_L1, &OtherMasterModelBaseEntity::keystrokes, &Keystroke::fromJson, &OtherMasterReceiver::keystroke);
+    each("games"_L1, &OtherMasterModelBaseEntity::games, &Game::fromJson, &OtherMasterReceiver::game);
+    each("dubious_key"_L1, &OtherMasterModelBaseEntity::dubiousKey, &DubiousKey::fromJson, &OtherMasterReceiver::dubiousKey);
+    each("message_categories"_L1, &OtherMasterModelBaseEntity::messageCategories, &MessageCategory::fromJson,
+        &OtherMasterReceiver::messageCategory);
+    each("sound_configurations"_L1, &OtherMasterModelBaseEntity::soundConfigurations, &SoundConfiguration::fromJson,
+        &OtherMasterReceiver::soundConfiguration);
 }
 
-OtherMasterModel OtherMasterModel::fromJson(const QList<ContentObject>& parts)
-{
-    const JsonFields fields(parts, "OtherMasterModel");
+// Collects what is read into a model.
+class ModelBuilder final : public OtherMasterReceiver {
+public:
     OtherMasterModel model;
-    model.characters = fields.list<CharacterBaseEntity>("characters"_L1, Character::fromJson);
-    model.keystrokes = fields.list<KeystrokeBaseEntity>("keystrokes"_L1, Keystroke::fromJson);
-    model.games = fields.list<GameBaseEntity>("games"_L1, Game::fromJson);
-    model.dubiousKey = fields.list<DubiousKeyBaseEntity>("dubious_key"_L1, DubiousKey::fromJson);
-    model.messageCategories = fields.list<MessageCategoryBaseEntity>("message_categories"_L1, MessageCategory::fromJson);
-    model.soundConfigurations
-        = fields.list<SoundConfigurationBaseEntity>("sound_configurations"_L1, SoundConfiguration::fromJson);
-    model.configuration = Configuration::fromJson(fields.object("configuration"_L1));
-    return model;
-}
+
+    void character(const CharacterBaseEntity& character) override { model.characters.append(character); }
+    void keystroke(const KeystrokeBaseEntity& keystroke) override { model.keystrokes.append(keystroke); }
+    void game(const GameBaseEntity& game) override { model.games.append(game); }
+    void dubiousKey(const DubiousKeyBaseEntity& dubiousKey) override { model.dubiousKey.append(dubiousKey); }
+    void messageCategory(const MessageCategoryBaseEntity& category) override { model.messageCategories.append(category); }
+    void soundConfiguration(const SoundConfigurationBaseEntity& sound) override { model.soundConfigurations.append(sound); }
+    void listEnded() override { }
+    void configuration(const ConfigurationBaseEntity& configuration) override { model.configuration = configuration; }
+};
+
+// Keeps nothing of what is read.
+class Discarded final : public OtherMasterReceiver {
+public:
+    void character(const CharacterBaseEntity&) override { }
+    void keystroke(const KeystrokeBaseEntity&) override { }
+    void game(const GameBaseEntity&) override { }
+    void dubiousKey(const DubiousKeyBaseEntity&) override { }
+    void messageCategory(const MessageCategoryBaseEntity&) override { }
+    void soundConfiguration(const SoundConfigurationBaseEntity&) override { }
+    void listEnded() override { }
+    void configuration(const ConfigurationBaseEntity&) override { }
+};
+
+} // namespace
 
 OtherMasterModel OtherMasterModel::fromJson(const QJsonObject& body)
 {
@@ -215,8 +242,45 @@ OtherMasterModel OtherMasterModel::fromJson(const QJsonObject& body)
 
 OtherMasterModel OtherMasterModel::decode(QByteArrayView text)
 {
-    const ContentDocument document(text);
-    return fromJson(document.rootObject());
+    QByteArray copy;
+    copy.reserve(text.size() + kJsonPadding);
+    copy.append(text);
+    return decodeAsOne(QList<QByteArray> {std::move(copy)});
+}
+
+OtherMasterModel OtherMasterModel::decodeAsOne(QList<QByteArray> texts)
+{
+    ModelBuilder builder;
+    readEach(std::move(texts), builder);
+    return std::move(builder.model);
+}
+
+void OtherMasterModel::readEach(QList<QByteArray> texts, OtherMasterReceiver& receiver)
+{
+    ContentStream stream(std::move(texts), "OtherMasterModel");
+    forEachList([&](QLatin1StringView key, auto, auto read, auto receive) {
+        stream.list(key, {}, [&](const ContentObject& json) { (receiver.*receive)(read(json)); });
+        if (!stream.failed())
+            receiver.listEnded();
+    });
+    stream.object("configuration"_L1, [&](const ContentObject& json) { receiver.configuration(Configuration::fromJson(json)); });
+    stream.finish();
+}
+
+void OtherMasterModel::check(QList<QByteArray> texts)
+{
+    Discarded discarded;
+    readEach(std::move(texts), discarded);
+}
+
+void OtherMasterModel::replay(const OtherMasterModelBaseEntity& model, OtherMasterReceiver& receiver)
+{
+    forEachList([&](QLatin1StringView, auto list, auto, auto receive) {
+        for (const auto& item : model.*list)
+            (receiver.*receive)(item);
+        receiver.listEnded();
+    });
+    receiver.configuration(model.configuration);
 }
 
 } // namespace other_master_model

@@ -71,14 +71,41 @@ struct MessageCategory : MessageCategoryBaseEntity {
     static MessageCategory fromJson(const ContentObject& json);
 };
 
+// What reading the reference data hands on, in this order: each character, then the end of the
+// characters; likewise the key strokes, the games, the dubious keys, the message categories and
+// the sound configurations; the configuration last.
+class OtherMasterReceiver {
+public:
+    virtual ~OtherMasterReceiver() = default;
+    virtual void character(const CharacterBaseEntity& character) = 0;
+    virtual void keystroke(const KeystrokeBaseEntity& keystroke) = 0;
+    virtual void game(const GameBaseEntity& game) = 0;
+    virtual void dubiousKey(const DubiousKeyBaseEntity& dubiousKey) = 0;
+    virtual void messageCategory(const MessageCategoryBaseEntity& category) = 0;
+    virtual void soundConfiguration(const SoundConfigurationBaseEntity& sound) = 0;
+    // After each of the six lists.
+    virtual void listEnded() = 0;
+    virtual void configuration(const ConfigurationBaseEntity& configuration) = 0;
+};
+
 struct OtherMasterModel : OtherMasterModelBaseEntity {
-    static OtherMasterModel fromJson(const ContentObject& body);
-    // The members of several objects read as one body; a later object's member wins.
-    static OtherMasterModel fromJson(const QList<ContentObject>& parts);
     // A body decoded by Qt, where a number written as 12.0 has already become 12.
     static OtherMasterModel fromJson(const QJsonObject& body);
     // Decodes a body and reads it. Throws ContentJsonException.
     static OtherMasterModel decode(QByteArrayView text);
+    // The members of several objects read as one body; a later object's member wins. (Its own name,
+    // so that &OtherMasterModel::decode names one function.)
+    static OtherMasterModel decodeAsOne(QList<QByteArray> texts);
+
+    // Reads a body (one object, or several read as one) one element at a time (see ContentStream)
+    // and hands each on as soon as it is read. Throws as decode does, with the same message, once
+    // the whole body is decoded; what was handed on before is not taken back. Any other exception
+    // of the receiver ends the reading at once.
+    static void readEach(QList<QByteArray> texts, OtherMasterReceiver& receiver);
+    // Reads a body as decode does, keeping nothing.
+    static void check(QList<QByteArray> texts);
+    // Hands on the parts of a model that was read before, in the same order.
+    static void replay(const OtherMasterModelBaseEntity& model, OtherMasterReceiver& receiver);
 };
 
 } // namespace other_master_model

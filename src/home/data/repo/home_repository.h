@@ -67,8 +67,12 @@ public:
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> saveLessonDataInLocalDb(
         const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port) override;
+    QFuture<bool> saveLessonDataInLocalDb(
+        const QString& courseLanguage, LessonContentBody body, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) override;
+    QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) override;
     // ---- end of background jobs ----
 

@@ -11,10 +11,22 @@ QFuture<bool> HomeRepository::saveLessonDataInLocalDb(
     return jobs_.saveLessonDataInLocalDb(courseLanguage, std::move(lessonModel), std::move(port));
 }
 
+QFuture<bool> HomeRepository::saveLessonDataInLocalDb(
+    const QString& courseLanguage, LessonContentBody body, std::shared_ptr<ProgressPort> port)
+{
+    return jobs_.saveLessonDataInLocalDb(courseLanguage, std::move(body), std::move(port));
+}
+
 QFuture<bool> HomeRepository::saveOtherMasterDataInLocalDb(
     const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port)
 {
     return jobs_.saveOtherMasterDataInLocalDb(courseLanguage, std::move(otherMaster), std::move(port));
+}
+
+QFuture<bool> HomeRepository::saveOtherMasterDataInLocalDb(
+    const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port)
+{
+    return jobs_.saveOtherMasterDataInLocalDb(courseLanguage, std::move(body), std::move(port));
 }
 
 QFuture<bool> HomeRepository::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)

@@ -15,6 +15,7 @@
 #include "core/database/tables/user_table.h"
 #include "core/util/enum_values.h"
 #include "home/data/datasource/progress_port.h"
+#include "home/domain/entity/content_body.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
 
@@ -83,10 +84,15 @@ public:
     // ---- background jobs ----
     // Each runs on a worker of its own (see RemoteIsolateDatasource); the future gives its flag.
     virtual QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port) = 0;
+    // A save takes the parsed entities, or the body as it came (read while it is written).
     virtual QFuture<bool> saveLessonDataInLocalDb(
         const QString& courseLanguage, LessonModelBaseEntity lessonModel, std::shared_ptr<ProgressPort> port) = 0;
+    virtual QFuture<bool> saveLessonDataInLocalDb(
+        const QString& courseLanguage, LessonContentBody body, std::shared_ptr<ProgressPort> port) = 0;
     virtual QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) = 0;
+    virtual QFuture<bool> saveOtherMasterDataInLocalDb(
+        const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) = 0;
     virtual QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) = 0;
     // ---- end of background jobs ----
 };

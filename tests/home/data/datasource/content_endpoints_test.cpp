@@ -90,6 +90,23 @@ TEST(ContentEndpoints, TheBodyIsHandedOnAsItsOwnBytes)
     }
 }
 
+// The body comes with room after its end for the JSON decoder (Qt reads a reply into a block
+// larger than it), which then reads it where it is: a copy of a body of hundreds of megabytes
+// would double what its import holds.
+TEST(ContentEndpoints, TheBodyHasRoomForTheDecodersPadding)
+{
+    for (const qsizetype size : {qsizetype(2), qsizetype(4096), qsizetype(1 << 20)}) {
+        SCOPED_TRACE(size);
+        const QByteArray body = "[" + QByteArray(size - 2, ' ') + "]";
+        ServerHarness h;
+        h.server.setFallback([body](const auto&) { return raw(200, body); });
+        const auto result = awaitResult<ContentResponse>([&](auto done) { dictionaries[0].fetch(h, QStringLiteral("MR"), done); });
+        ASSERT_TRUE(result && result->isSuccess());
+        EXPECT_EQ(result->body(), body);
+        EXPECT_GE(result->body().capacity() - result->body().size(), kJsonPadding);
+    }
+}
+
 TEST(ContentEndpoints, DictionaryFailuresAreToldApart)
 {
     struct Case {

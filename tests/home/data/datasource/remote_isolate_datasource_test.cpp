@@ -339,6 +339,115 @@ TEST_F(RemoteIsolateDatasourceTest, DecodesAndReadsTheServersBodiesOnAWorker)
         QStringLiteral("OtherMasterModel.characters: expected a list, found the number 3"));
 }
 
+// The bodies as they came are stored while they are read, with the same rows, fractions and
+// lists as their parsed entities; the reference data also as several texts read as one.
+TEST_F(RemoteIsolateDatasourceTest, TheBodiesAsTheyCameAreStoredAsTheirEntitiesAre)
+{
+    const LessonContentBody lessonBody {readFixture(QStringLiteral("content/lessons.json"))};
+    const OtherMasterContentBody otherMasterBody {{readFixture(QStringLiteral("content/other_master.json"))}};
+    CollectingPort wipePort;
+    CollectingPort lessonPort;
+    CollectingPort otherMasterPort;
+    const qsizetype linesBefore = log.lines().size();
+    ASSERT_TRUE(resultOf(jobs.importCourseContent(QStringLiteral("MR"), lessonBody, otherMasterBody,
+        {wipePort.port, lessonPort.port, otherMasterPort.port})));
+    EXPECT_EQ(wipePort.fractions, kWipeFractions);
+    EXPECT_EQ(lessonPort.fractions, (QList<double> {0.5, 1.0}));
+    EXPECT_EQ(otherMasterPort.fractions, kOtherMasterFractions);
+    EXPECT_EQ(dumpContentRows(databasePath()), expectedRowsOfMR());
+    EXPECT_EQ(storage().loadReinforcementData(QStringLiteral("MR")), kFixtureReinforcements);
+    const QStringList lines = log.lines().mid(linesBefore);
+    for (const char* line : {"Total Data is 2", "no sublesson found", "Lesson number 1 with sublesson number 2 has no Task"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line;
+    EXPECT_EQ(lines.count(QStringLiteral("json is null in types")), 3) << "the lessons are read once";
+
+    // Each save alone, the reference data split in two texts whose members read as one.
+    const QCborMap otherMasterTree = fixtureBody(QStringLiteral("content/other_master.json"));
+    QCborMap first = otherMasterTree;
+    QCborMap second;
+    for (const char* key : {"games", "configuration"}) {
+        second.insert(QLatin1String(key), otherMasterTree.value(QLatin1String(key)));
+        first.insert(QLatin1String(key), QCborValue(3)); // replaced by the second text's
+    }
+    ASSERT_TRUE(resultOf(jobs.wipeAllDataFromLocalDatabase(QStringLiteral("MR"), nullptr)));
+    EXPECT_TRUE(resultOf(jobs.saveLessonDataInLocalDb(QStringLiteral("MR"), lessonBody, nullptr)));
+    EXPECT_TRUE(resultOf(jobs.saveOtherMasterDataInLocalDb(
+        QStringLiteral("MR"), OtherMasterContentBody {{jsonText(first), jsonText(second)}}, nullptr)));
+    EXPECT_EQ(dumpContentRows(databasePath()), expectedRowsOfMR());
+}
+
+// However far into a body its fault is, and whatever it is, the import keeps nothing of it: the
+// previous content and lists stay, and the log tells why.
+TEST_F(RemoteIsolateDatasourceTest, ABodyThatDoesNotReadLeavesThePreviousContent)
+{
+    ASSERT_TRUE(importAll(QStringLiteral("MR")));
+    ReinforcementLists before;
+    before.initialText = {QStringLiteral("previous")};
+    storage().saveReinforcementData(QStringLiteral("MR"), before);
+
+    const QCborMap lessonTree = fixtureBody(QStringLiteral("content/lessons.json"));
+    const QCborMap otherMasterTree = fixtureBody(QStringLiteral("content/other_master.json"));
+    const QByteArray lessonText = jsonText(lessonTree);
+    const QByteArray otherMasterText = jsonText(otherMasterTree);
+    struct Case {
+        const char* name;
+        QByteArray lessons;
+        QByteArray otherMaster;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a value of the last lesson", jsonText(edited(lessonTree, QStringLiteral("lessons.1.id"), QCborValue(QStringLiteral("12")))),
+            otherMasterText,
+            "Save lesson data in local db failed :- Exception occur in lesson_model in parsing json Exception: Exception occur "
+            "in lesson in parsing json Lesson.id: expected an integer or null, found the string \"12\""},
+        {"the last lesson is not JSON", QByteArray(lessonText).replace("\"id\":12,", "\"id\":12,,"), otherMasterText,
+            "Save lesson data in local db failed :- Invalid JSON: "},
+        {"no lessons", R"({"lessons": []})", otherMasterText,
+            "List of lessons inside lessonModelBaseEntity is empty"},
+        {"the reference data without its configuration", lessonText,
+            jsonText(edited(otherMasterTree, QStringLiteral("configuration"), std::nullopt)),
+            "Exception occur in saveOtherMasterDataInLocalDb OtherMasterModel.configuration: expected an object, found nothing "
+            "(the key is missing)"},
+        {"the reference data cut off", lessonText, otherMasterText.chopped(2),
+            "Exception occur in saveOtherMasterDataInLocalDb Invalid JSON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.lessons != lessonText || c.otherMaster != otherMasterText);
+        EXPECT_FALSE(resultOf(jobs.importCourseContent(
+            QStringLiteral("MR"), LessonContentBody {c.lessons}, OtherMasterContentBody {{c.otherMaster}}, {})));
+        EXPECT_EQ(dumpContentRows(databasePath()), expectedRowsOfMR());
+        EXPECT_EQ(storage().loadReinforcementData(QStringLiteral("MR")), before);
+        bool logged = false;
+        for (const QString& line : log.lines())
+            logged = logged || line.startsWith(QLatin1String(c.log));
+        EXPECT_TRUE(logged) << c.log;
+    }
+}
+
+// The server's bodies are checked on a worker before anything changes, keeping only the count of
+// the lessons; a failure comes back as the same text as parsing gives.
+TEST_F(RemoteIsolateDatasourceTest, ChecksTheServersBodiesOnAWorkerKeepingNothingButTheCount)
+{
+    const QByteArray lessonBody = readFixture(QStringLiteral("content/lessons.json"));
+    EXPECT_EQ(resultOf(jobs.checkLessonData(lessonBody)), (std::variant<qsizetype, QString>(qsizetype(2))));
+    EXPECT_EQ(resultOf(jobs.checkLessonData(R"({"lessons": []})")), (std::variant<qsizetype, QString>(qsizetype(0))));
+    EXPECT_EQ(resultOf(jobs.checkOtherMasterData({readFixture(QStringLiteral("content/other_master.json"))})), std::nullopt);
+
+    QByteArray twelvePointZero = lessonBody;
+    twelvePointZero.replace("\"id\": 11,", "\"id\": 11.0,");
+    for (const QByteArray& body : {twelvePointZero, QByteArray("lessons"), QByteArray("{\"lessons\": [], \"x\": \"\xC3\x28\"}")}) {
+        const auto parsed = resultOf(jobs.parseLessonData(body));
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+        EXPECT_EQ(resultOf(jobs.checkLessonData(body)), (std::variant<qsizetype, QString>(std::get<QString>(parsed))));
+    }
+    for (const QByteArray& body : {QByteArray(R"({"characters": 3})"), QByteArray("{\"characters\": [")}) {
+        const auto parsed = resultOf(jobs.parseOtherMasterData(body));
+        ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+        EXPECT_EQ(resultOf(jobs.checkOtherMasterData({body})), std::get<QString>(parsed));
+    }
+}
+
 TEST_F(RemoteIsolateDatasourceTest, UnpacksAnArchiveOnAWorkerAndReportsAMissingOne)
 {
     const QString archive = platform.dir.filePath(QStringLiteral("media.zip"));

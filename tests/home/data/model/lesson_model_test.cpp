@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <stdexcept>
+
 namespace {
 
 using namespace content_test;
@@ -206,6 +208,64 @@ TEST(LessonModelTest, AcceptsNullsAnyValuesAndUnknownEnumerationStrings)
                                           .tasks[0]
                                           .subTasks[0];
     EXPECT_EQ(subTask.typingFeedbackSupplement, std::nullopt);
+}
+
+// A body is read one lesson at a time: each lesson is handed on before the next is decoded, and
+// a fault further on still fails the body as decode does.
+TEST(LessonModelTest, ReadsABodyOneLessonAtATime)
+{
+    const QByteArray fixture = readFixture(QStringLiteral("content/lessons.json"));
+    const auto idsOf = [](const QByteArray& text, QList<qint64>& ids) {
+        qsizetype count = -1;
+        LessonModel::readEach(
+            text, [&](qsizetype total) { count = total; }, [&](const LessonBaseEntity& lesson) { ids << lesson.id.value_or(-1); });
+        return count;
+    };
+    QList<qint64> ids;
+    EXPECT_EQ(idsOf(fixture, ids), 2);
+    QList<qint64> decoded;
+    for (const LessonBaseEntity& lesson : parse(fixture).lessons)
+        decoded << lesson.id.value_or(-1);
+    EXPECT_EQ(ids, decoded);
+
+    // The second lesson is broken: not JSON, or a value of the wrong kind after a fault further on.
+    const qsizetype second = fixture.indexOf("\"id\": 12,");
+    ASSERT_GT(second, 0);
+    const std::pair<QByteArray, const char*> broken[] = {
+        {QByteArray(fixture).replace(second, 10, "\"id\": tru,"), "Invalid JSON: "},
+        {QByteArray(fixture).replace(second, 10, "\"id\": \"12\","), "Exception occur in lesson_model in parsing json Exception: "},
+        {QByteArray(fixture).replace(second, 10, "\"id\": \"12\",").replace("\"device_id\": \"desk-1\"", "\"device_id\": [1,]"),
+            "Invalid JSON: "},
+    };
+    for (const auto& [text, failure] : broken) {
+        SCOPED_TRACE(failure);
+        ids.clear();
+        try {
+            idsOf(text, ids);
+            ADD_FAILURE() << "read";
+        } catch (const ContentJsonException& error) {
+            EXPECT_TRUE(error.message().startsWith(QLatin1String(failure))) << error.message().toStdString();
+        }
+        EXPECT_EQ(ids, QList<qint64> {decoded.first()}) << "the first lesson was handed on before the second was read";
+    }
+
+    // What the receiver throws is not a failure of the body.
+    EXPECT_THROW(LessonModel::readEach(fixture, {}, [](const LessonBaseEntity&) { throw std::runtime_error("full"); }), std::runtime_error);
+}
+
+// A check reads the body as decode does but keeps only the count, and leaves the null types to
+// the reading that stores it.
+TEST(LessonModelTest, ACheckCountsTheLessonsQuietly)
+{
+    const QByteArray fixture = readFixture(QStringLiteral("content/lessons.json"));
+    LogLines log;
+    EXPECT_EQ(LessonModel::check(fixture), 2);
+    EXPECT_EQ(LessonModel::check(R"({"lessons": []})"), 0);
+    EXPECT_EQ(log.lines().count(QStringLiteral("json is null in types")), 0);
+    LessonModel::readEach(fixture, {}, [](const LessonBaseEntity&) {});
+    EXPECT_EQ(log.lines().count(QStringLiteral("json is null in types")), 3);
+    EXPECT_THROW(LessonModel::check(bodyWithLesson(R"("id": 12.0)")), ModelParseException);
+    EXPECT_THROW(LessonModel::check("{\"lessons\": []"), JsonDecodeException);
 }
 
 TEST(LessonModelTest, ReadsABodyDecodedByQtToo)

@@ -11,8 +11,6 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
-#include "home/data/model/lesson_model.h"
-#include "home/data/model/other_master_model.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/extract_media_usecase.h"
 #include "home/domain/usecase/fetch_audio_from_database_usecase.h"
@@ -229,15 +227,15 @@ void ContentRefreshController::runRoad(const QString& courseLanguage)
 
 void ContentRefreshController::syncDataOnlineFromServer(const QString& courseLanguage)
 {
-    fetchLessonListFromServer(courseLanguage, [this, courseLanguage](std::optional<LessonModelBaseEntity> lessons) {
+    fetchLessonListFromServer(courseLanguage, [this, courseLanguage](std::optional<LessonContentBody> lessons) {
         if (!lessons)
             return fail(courseLanguage);
         fetchOtherMasterDataFromServer(courseLanguage,
-            [this, courseLanguage, lessons = std::make_shared<LessonModelBaseEntity>(std::move(*lessons))](
-                std::optional<OtherMasterModelBaseEntity> fetched) {
+            [this, courseLanguage, lessons = std::make_shared<LessonContentBody>(std::move(*lessons))](
+                std::optional<OtherMasterContentBody> fetched) {
                 if (!fetched)
                     return fail(courseLanguage);
-                auto otherMaster = std::make_shared<OtherMasterModelBaseEntity>(std::move(*fetched));
+                auto otherMaster = std::make_shared<OtherMasterContentBody>(std::move(*fetched));
                 // Nothing is changed before the recordings too are at hand.
                 const auto replace = [this, courseLanguage, lessons, otherMaster](bool withStagedFiles) {
                     replaceContent(courseLanguage, std::move(*lessons), std::move(*otherMaster), withStagedFiles,
@@ -269,7 +267,7 @@ void ContentRefreshController::syncDataOnlineFromServer(const QString& courseLan
 }
 
 void ContentRefreshController::fetchLessonListFromServer(
-    const QString& courseLanguage, std::function<void(std::optional<LessonModelBaseEntity>)> then)
+    const QString& courseLanguage, std::function<void(std::optional<LessonContentBody>)> then)
 {
     publishPhase(&FetchDataFromServerState::isFetchingLessonData);
     FetchLessonDataFromServerUsecase(services_.server)
@@ -294,20 +292,21 @@ void ContentRefreshController::fetchLessonListFromServer(
                 Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            whenDone(RemoteIsolateDatasource::parseLessonData(response.body()), this, [then](std::variant<LessonModelBaseEntity, QString> parsed) {
-                if (auto* lessons = std::get_if<LessonModelBaseEntity>(&parsed); lessons && lessons->lessons.isEmpty())
-                    parsed = QStringLiteral("the server gave no lessons");
-                if (auto* error = std::get_if<QString>(&parsed)) {
+            const QByteArray body = response.body();
+            whenDone(RemoteIsolateDatasource::checkLessonData(body), this, [then, body](std::variant<qsizetype, QString> checked) {
+                if (auto* count = std::get_if<qsizetype>(&checked); count && *count == 0)
+                    checked = QStringLiteral("the server gave no lessons");
+                if (auto* error = std::get_if<QString>(&checked)) {
                     Log::write(QStringLiteral("Exception accur in fetching lesson list from server ") + *error);
                     return then(std::nullopt);
                 }
-                then(std::move(std::get<LessonModelBaseEntity>(parsed)));
+                then(LessonContentBody {body});
             });
         });
 }
 
 void ContentRefreshController::fetchOtherMasterDataFromServer(
-    const QString& courseLanguage, std::function<void(std::optional<OtherMasterModelBaseEntity>)> then)
+    const QString& courseLanguage, std::function<void(std::optional<OtherMasterContentBody>)> then)
 {
     publishPhase(&FetchDataFromServerState::isFetchingOtherMasterData);
     FetchOtherMasterDataUsecase(services_.server)
@@ -316,18 +315,19 @@ void ContentRefreshController::fetchOtherMasterDataFromServer(
                 Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + response.failure().message);
                 return then(std::nullopt);
             }
-            whenDone(RemoteIsolateDatasource::parseOtherMasterData(response.body()), this, [then](std::variant<OtherMasterModelBaseEntity, QString> parsed) {
-                if (auto* error = std::get_if<QString>(&parsed)) {
+            const QList<QByteArray> texts {response.body()};
+            whenDone(RemoteIsolateDatasource::checkOtherMasterData(texts), this, [then, texts](std::optional<QString> error) {
+                if (error) {
                     Log::write(QStringLiteral("Exception accur in fetching Other master data from server ") + *error);
                     return then(std::nullopt);
                 }
-                then(std::move(std::get<OtherMasterModelBaseEntity>(parsed)));
+                then(OtherMasterContentBody {texts});
             });
         });
 }
 
-void ContentRefreshController::replaceContent(const QString& courseLanguage, LessonModelBaseEntity lessons,
-    OtherMasterModelBaseEntity otherMaster, bool withStagedFiles, std::function<void(bool)> then)
+void ContentRefreshController::replaceContent(const QString& courseLanguage, LessonContentBody lessons,
+    OtherMasterContentBody otherMaster, bool withStagedFiles, std::function<void(bool)> then)
 {
     std::shared_ptr<content_archive::StagedFilesMove> move;
     if (withStagedFiles) {
@@ -344,7 +344,7 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
         jobs_.reset();
         then(replaced);
     };
-    auto content = std::make_shared<std::pair<LessonModelBaseEntity, OtherMasterModelBaseEntity>>(std::move(lessons), std::move(otherMaster));
+    auto content = std::make_shared<std::pair<LessonContentBody, OtherMasterContentBody>>(std::move(lessons), std::move(otherMaster));
     transaction_ = std::make_shared<ContentTransaction>();
     jobs_ = services_.contentJobs(transaction_);
     const auto writeRows = [this, courseLanguage, content, finish](bool moved) {
@@ -423,9 +423,9 @@ void ContentRefreshController::wipeOldData(const QString& courseLanguage, std::f
 }
 
 void ContentRefreshController::saveLessonDataInLocalDb(
-    const QString& courseLanguage, LessonModelBaseEntity lessons, std::function<void(bool)> then)
+    const QString& courseLanguage, LessonContentBody lessons, std::function<void(bool)> then)
 {
-    auto held = std::make_shared<LessonModelBaseEntity>(std::move(lessons));
+    auto held = std::make_shared<LessonContentBody>(std::move(lessons));
     runJobStep(&FetchDataFromServerState::isSavingLessonData, &ContentRefreshFractions::saveLessonProgress,
         QStringLiteral("Error occurred while saving data in local database: "),
         [this, courseLanguage, held](std::shared_ptr<ProgressPort> port) {
@@ -435,9 +435,9 @@ void ContentRefreshController::saveLessonDataInLocalDb(
 }
 
 void ContentRefreshController::saveOtherMasterDataInLocalDb(
-    const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then)
+    const QString& courseLanguage, OtherMasterContentBody otherMaster, std::function<void(bool)> then)
 {
-    auto held = std::make_shared<OtherMasterModelBaseEntity>(std::move(otherMaster));
+    auto held = std::make_shared<OtherMasterContentBody>(std::move(otherMaster));
     runJobStep(&FetchDataFromServerState::isSavingOtherMasterData, &ContentRefreshFractions::saveOtherMasterProgress,
         QStringLiteral("Error occurred while saving data in local database: "),
         [this, courseLanguage, held](std::shared_ptr<ProgressPort> port) {
@@ -624,14 +624,14 @@ void ContentRefreshController::extractArchiveContent(const QString& courseLangua
         }
         const auto paths = pathsOf(courseLanguage);
         const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-        whenDone(QtConcurrent::run([staging] { return content_archive::readArchiveContent(staging); }), this,
-            [this, courseLanguage, staging](std::variant<content_archive::ArchiveContent, content_archive::ArchiveError> read) {
+        whenDone(QtConcurrent::run([staging] { return content_archive::readArchiveBodies(staging); }), this,
+            [this, courseLanguage, staging](std::variant<content_archive::ArchiveBodies, content_archive::ArchiveError> read) {
                 if (auto* error = std::get_if<content_archive::ArchiveError>(&read)) {
                     Log::write(error->message);
                     content_archive::removeFolder(staging);
                     return failWithZipError(courseLanguage);
                 }
-                auto& content = std::get<content_archive::ArchiveContent>(read);
+                auto& content = std::get<content_archive::ArchiveBodies>(read);
                 replaceContent(courseLanguage, std::move(content.lessons), std::move(content.otherMaster), true,
                     [this, courseLanguage](bool replaced) {
                         if (!replaced)

@@ -45,7 +45,7 @@ struct ContentRefreshFractions {
 // Keeps the content of a course language current, from the content server or from an archive
 // file that the learner picks, and publishes one view state per phase.
 //
-// Every payload is fetched (or read from the archive) and parsed, and the recordings downloaded and
+// Every payload is fetched (or read from the archive) and checked, and the recordings downloaded and
 // unpacked into a staging folder, before anything is changed. Then the wipe, both saves and the
 // move of the staged recordings into the content folder run in one ContentTransaction and are
 // kept together, so a failure anywhere leaves the previous lessons and recordings of the course
@@ -115,18 +115,19 @@ private:
     bool begin(const char* road);
     void runRoad(const QString& courseLanguage);
     void syncDataOnlineFromServer(const QString& courseLanguage);
-    void fetchLessonListFromServer(const QString& courseLanguage, std::function<void(std::optional<LessonModelBaseEntity>)> then);
+    // Each body is checked to read as its content on a worker, and kept as it came.
+    void fetchLessonListFromServer(const QString& courseLanguage, std::function<void(std::optional<LessonContentBody>)> then);
     void fetchOtherMasterDataFromServer(
-        const QString& courseLanguage, std::function<void(std::optional<OtherMasterModelBaseEntity>)> then);
+        const QString& courseLanguage, std::function<void(std::optional<OtherMasterContentBody>)> then);
     // The new content replaces the old as a whole: (withStagedFiles) the move of the unpacked
     // recordings, the wipe and both saves, then one commit. False, with nothing changed, on any
     // failure.
-    void replaceContent(const QString& courseLanguage, LessonModelBaseEntity lessons, OtherMasterModelBaseEntity otherMaster,
+    void replaceContent(const QString& courseLanguage, LessonContentBody lessons, OtherMasterContentBody otherMaster,
         bool withStagedFiles, std::function<void(bool)> then);
     void wipeOldData(const QString& courseLanguage, std::function<void(bool)> then);
-    void saveLessonDataInLocalDb(const QString& courseLanguage, LessonModelBaseEntity lessons, std::function<void(bool)> then);
+    void saveLessonDataInLocalDb(const QString& courseLanguage, LessonContentBody lessons, std::function<void(bool)> then);
     void saveOtherMasterDataInLocalDb(
-        const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::function<void(bool)> then);
+        const QString& courseLanguage, OtherMasterContentBody otherMaster, std::function<void(bool)> then);
     void runJobStep(Flag flag, Fraction fraction, const QString& failureLog,
         const std::function<QFuture<bool>(std::shared_ptr<ProgressPort>)>& job, std::function<void(bool)> then);
     void downloadMediaContent(const QString& courseLanguage, std::function<void(const QString&)> then);
