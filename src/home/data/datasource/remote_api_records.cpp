@@ -22,12 +22,11 @@ QVariant wholeBody(const QJsonObject& body)
     return body;
 }
 
+// The body's "data", null when it has none: a 200 is the success, whatever the body carries.
 QVariant dataOf(const QJsonObject& body)
 {
     const QJsonValue data = body.value(QLatin1String("data"));
-    if (data.isUndefined() || data.isNull())
-        throw api::FormatError {QStringLiteral("the answer holds no \"data\"")};
-    return QVariant::fromValue(data);
+    return QVariant::fromValue(data.isUndefined() ? QJsonValue() : data);
 }
 
 // "?per_page=10&page_no=<page>": ten items a page, pages counted from 1.
