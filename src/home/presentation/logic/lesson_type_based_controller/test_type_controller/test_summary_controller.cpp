@@ -18,8 +18,6 @@
 #include <QJsonValue>
 #include <QUrl>
 
-#include <cmath>
-
 namespace {
 
 const QString f2Code = QStringLiteral("4294969346");
@@ -91,7 +89,9 @@ double TestSummaryController::getScoreRating()
 {
     const int obtained = Constants::testMarksObtained;
     const int total = Constants::testTotalMarks;
-    const double score = total == 0 ? 0.0 : std::round(double(obtained) / double(total) * 100.0);
+    // Whole numbers throughout: in doubles 23 / 40 * 100 is just under 57.5 and an exact half would
+    // go down.
+    const double score = total <= 0 ? 0.0 : double((200 * qint64(obtained) + total) / (2 * qint64(total)));
     Log::write(QStringLiteral("Marks Obtained in Test summary is ") + QString::number(score, 'f', 1) + QStringLiteral(" %"));
     return score;
 }

@@ -175,7 +175,8 @@ TEST_F(TestSummaryTest, theScoreIsTheTestMarksInWholePercentHalvesUp)
         double score;
     };
     for (const Case c : {Case {2, 3, 67}, Case {1, 8, 13}, Case {5, 8, 63}, Case {3, 3, 100}, Case {0, 0, 0},
-             Case {0, 4, 0}, Case {1, 200, 1}, Case {1, 400, 0}}) {
+             Case {0, 4, 0}, Case {1, 200, 1}, Case {1, 400, 0}, Case {23, 40, 58}, Case {29, 200, 15},
+             Case {7, 8, 88}, Case {1, 3, 33}}) {
         SCOPED_TRACE(testing::Message() << c.obtained << " of " << c.total);
         marks(c.obtained, c.total);
         log.clear();
