@@ -293,6 +293,12 @@ TYPED_TEST(TypedTextTest, editingKeysAreHeardAndTheTypedEntriesFollowTheField)
     this->press(LogicalKeys::arrowLeft);
     this->advance(500);
     EXPECT_EQ(this->events(), QStringList {beep}) << "a second Left at the start";
+    // Any other key in between starts that count again: after Tab, Left at the start reads.
+    this->press(LogicalKeys::tab);
+    this->press(LogicalKeys::arrowLeft);
+    this->advance(500);
+    const QStringList afterTab = this->events();
+    EXPECT_EQ(afterTab, (QStringList {QStringLiteral("say en-US 0.3 \"a\""), beep})) << "Tab's beep comes 300 ms late";
 
     this->press(LogicalKeys::deleteKey);
     this->advance(500);
