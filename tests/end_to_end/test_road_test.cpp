@@ -168,6 +168,50 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     run.step(QStringLiteral("after_the_test"));
 }
 
+// A test left after its first sub-lesson and opened again from the lesson list starts again from
+// its first sub-lesson: the summary grades the whole test, never the part taken after the return.
+TEST(FirstRun, ATestOpenedAgainAfterLeavingItHalfWayStartsFromItsFirstSubLesson)
+{
+    FirstRun run;
+    signUpAndReachTheLessons(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    // The fifth row: the master test. Its word test is answered, then the learner leaves.
+    openLessonAt(run, 4);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_EQ(currentSubLesson(), QStringLiteral("1191"));
+    const std::vector<TestAnswers> tests = typingTests(true);
+    answerTheTests(run, {tests.front()});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(reachRoute(run, LessonListController::welcomeRouteName, 1000));
+    ASSERT_EQ(currentSubLesson(), QStringLiteral("1192"));
+    run.let(8000);
+    run.press(Qt::Key_F4);
+    run.let(300);
+    run.press(Qt::Key_F4);
+    ASSERT_TRUE(reachRoute(run, RouteNames::lessonList, 3000));
+    run.let(3000);
+    // Back on the row it left from.
+    auto* list = qobject_cast<LessonListScreen*>(run.navigator().currentScreen());
+    ASSERT_TRUE(list);
+    for (int up = 0; up < 20 && list->rows().currentRow() > 0; ++up)
+        run.press(Qt::Key_Up);
+
+    openLessonAt(run, 4);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(currentSubLesson(), QStringLiteral("1191"));
+    answerTheTests(run, tests);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(reachRoute(run, RouteNames::testSummary, 1000));
+    EXPECT_EQ(Constants::testMarksObtained, 5);
+    EXPECT_EQ(Constants::testTotalMarks, 5);
+}
+
 TEST(FirstRun, ALearnerTakesTheEditingAndNavigationTestsToTheirSummary)
 {
     FirstRun run;

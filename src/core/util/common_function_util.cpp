@@ -84,8 +84,13 @@ int CommonFunctionUtil::resumeIndexOf(const QString& lessonId) const
 int CommonFunctionUtil::getCurrentLessonSublessonIndex(const QString& lessonId) const
 {
     try {
-        // A resume sub-lesson missing from the list starts the lesson from the beginning.
-        return std::max(0, resumeIndexOf(lessonId));
+        const int index = resumeIndexOf(lessonId);
+        // A test is taken whole: its marks count only from its first sub-lesson, so it starts there
+        // again rather than resume half way. A resume sub-lesson missing from the list starts the
+        // lesson from the beginning as well.
+        if (index < 0 || Constants::isTestLessonType(Constants::lessonTypeNameOf(Constants::subLessonList.at(index))))
+            return 0;
+        return index;
     } catch (const std::exception& e) {
         Log::write(progressFailure + QString::fromUtf8(e.what()));
         return 0;

@@ -81,11 +81,22 @@ QString Constants::getNextSublessonScreenName()
     // An index outside the list names no screen: the error page, never a crash.
     if (currentSubLessonIndex < 0 || currentSubLessonIndex >= subLessonList.size())
         return {};
-    const QString wanted = subLessonList.at(currentSubLessonIndex).lessonTypeId.trimmed().toLower();
+    return lessonTypeNameOf(subLessonList.at(currentSubLessonIndex));
+}
+
+QString Constants::lessonTypeNameOf(const SubLessonTableData& subLesson)
+{
+    const QString wanted = subLesson.lessonTypeId.trimmed().toLower();
     for (const auto& type : listOfLessonType)
         if (type.serverId.trimmed().toLower() == wanted)
             return type.name;
     return {};
+}
+
+bool Constants::isTestLessonType(const QString& lessonTypeName)
+{
+    const QString name = lessonTypeName.trimmed().toLower();
+    return !name.contains(QLatin1String("practice")) && name.contains(QLatin1String("test"));
 }
 
 void Constants::resetSession()

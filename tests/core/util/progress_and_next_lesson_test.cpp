@@ -63,6 +63,24 @@ TEST_F(ProgressTest, ResumePointAndPercentage)
         << "no sub-lessons: 0, never a division by zero";
 }
 
+// A test lesson half taken is opened again at its first sub-lesson (its marks cover the whole test
+// only from there), though its progress still counts the sub-lessons done.
+TEST_F(ProgressTest, ATestIsOpenedAgainAtItsFirstSubLesson)
+{
+    ASSERT_TRUE(db().fetchListOfLessonTypeObject(QStringLiteral("MR")));
+    const CommonFunctionUtil util(local.useCases());
+    openLesson(QStringLiteral("102"));
+    ASSERT_EQ(Constants::subLessonList.size(), 2);
+    complete(QStringLiteral("102"), QStringLiteral("1021"));
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("102")), 0);
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("102")), QVariant::fromValue<qint64>(50));
+
+    // A practice lesson resumes where it was left.
+    openLesson(QStringLiteral("101"));
+    complete(QStringLiteral("101"), QStringLiteral("1011"));
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 1);
+}
+
 // The list on screen lacks the sub-lesson at which the lesson resumes (the content changed under
 // the learner's progress): the lesson starts over and shows no progress, never a negative share.
 TEST_F(ProgressTest, AResumeSubLessonMissingFromTheListCountsAsNoProgress)
