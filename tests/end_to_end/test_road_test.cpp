@@ -141,8 +141,8 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     EXPECT_EQ(completed(), 1);
 
     // Lesson 9 is the course's master test: Enter offers the certificate, and Enter on the offer
-    // downloads it into the downloads folder under the learner's name.
-    const QString certificate = run.fake.platform.folders->downloads() + QStringLiteral("/Asha.pdf");
+    // downloads it into the downloads folder under the learner's name and the kind of certificate.
+    const QString certificate = run.fake.platform.folders->downloads() + QStringLiteral("/Asha - Master Test Certificate.pdf");
     const qsizetype uploadsBefore = run.http.requestsTo(QStringLiteral("/api/v2/user_progress_trackings")).size();
     run.let(5000);
     run.press(Qt::Key_Return);

@@ -372,7 +372,7 @@ void TestSummaryController::callDialogToDownloadCertificate(bool isMaster)
 
 void TestSummaryController::fetchCertificateFromServer(bool isMaster)
 {
-    useCases().getCertificate.call(isMaster, this, [this](const APIResponse& response) {
+    useCases().getCertificate.call(isMaster, this, [this, isMaster](const APIResponse& response) {
         isCertificateDialogScheduled_ = false;
         if (!response.isSuccess()) {
             Log::write(QStringLiteral("API failed to fetch certificate"));
@@ -397,11 +397,11 @@ void TestSummaryController::fetchCertificateFromServer(bool isMaster)
             moveOn();
             return;
         }
-        openPDF(url);
+        openPDF(url, isMaster);
     });
 }
 
-void TestSummaryController::openPDF(const QString& certificateUrl)
+void TestSummaryController::openPDF(const QString& certificateUrl, bool isMaster)
 {
     const std::optional<QJsonObject> user = LocalSfStorage().getUserObject();
     if (!user) {
@@ -425,7 +425,7 @@ void TestSummaryController::openPDF(const QString& certificateUrl)
     }
     // The download goes on in the background, beyond this screen, while the next lesson opens.
     useCases().downloadCertificate.call(
-        url, Downloader::certificateFileName(name), static_cast<const QObject*>(nullptr), std::function<void(bool)>());
+        url, Downloader::certificateFileName(name, isMaster), static_cast<const QObject*>(nullptr), std::function<void(bool)>());
     moveOn();
 }
 
