@@ -166,6 +166,14 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
         << run.route().toStdString();
     EXPECT_EQ(completed(), 1);
     run.step(QStringLiteral("after_the_test"));
+
+    // The logout sends what the server does not have yet: the test's completion went with the
+    // certificate and is not sent a second time.
+    const QObject context;
+    const auto loggedOut = awaitResult<APIResponse>([&](auto done) { run.services.useCases().logoutUser.call(&context, done); });
+    ASSERT_TRUE(loggedOut && loggedOut->isSuccess());
+    const QStringList uploaded = uploadedProgressOf(run, {QStringLiteral("1193")});
+    EXPECT_EQ(uploaded.count(QStringLiteral("1193 completed 1")), 1) << uploaded.join(u',').toStdString();
 }
 
 // A test left after its first sub-lesson and opened again from the lesson list starts again from

@@ -158,8 +158,16 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
         finish();
         return;
     }
+    // The row the table holds for this completion goes, so that once the server has taken it the
+    // logout does not send it again.
+    std::optional<UserProgressTableData> stored;
+    try {
+        stored = useCases_->fetchLatestCompletion.call(row.lesson_id, row.sublesson_id);
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+    }
     useCases_->saveCurrentUserProgressOnServer.call(
-        QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
+        QList<UserProgressTableData> {stored.value_or(row)}, context, [finish](const APIResponse&) { finish(); });
 }
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)

@@ -71,6 +71,15 @@ public:
     // committed, so a failure leaves the table as it was and at worst a row in both places, never
     // a row lost. Returns how many rows moved.
     int setAsideProgress(std::optional<qint64> userId);
+    // Rows the server has already taken while they stay in the table (a test's completion sent for
+    // its certificate keeps the lesson's resume point): no upload sends them again, and the logout
+    // sets none of them aside. A row changed since is not one of them any more.
+    void markProgressOnServer(const QList<UserProgressTableData>& rows);
+    // Every row of every language that the server has not taken yet, in insertion order.
+    QList<UserProgressTableData> progressNotOnServer();
+    // The newest completed row of a sub-lesson in the stored course language; throws when no course
+    // language is stored.
+    std::optional<UserProgressTableData> latestCompletionOf(const QString& lessonId, const QString& subLessonId);
     // The sub-lesson at which a lesson resumes; nothing (logged) when it cannot be told.
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId);
 

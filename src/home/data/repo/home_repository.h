@@ -38,6 +38,7 @@ public:
     int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) override;
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) override;
     QList<UserProgressTableData> fetchCurrentSublessonProgress() override;
+    std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) override;
     int setAsideProgress(std::optional<qint64> userId) override;
 
     bool createSession(const QJsonObject& loginBody) override;

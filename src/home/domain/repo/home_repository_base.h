@@ -51,6 +51,7 @@ public:
     virtual int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) = 0;
     virtual std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) = 0;
     virtual QList<UserProgressTableData> fetchCurrentSublessonProgress() = 0;
+    virtual std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) = 0;
     // Moves every progress row into the pending progress of a learner and empties the table.
     virtual int setAsideProgress(std::optional<qint64> userId) = 0;
 
