@@ -1,5 +1,6 @@
 #include "core/util/constant.h"
 
+#include "core/platform/log.h"
 #include "core/util/input_flags.h"
 #include "home/data/datasource/local_sf_storage.h"
 
@@ -97,6 +98,19 @@ bool Constants::isTestLessonType(const QString& lessonTypeName)
 {
     const QString name = lessonTypeName.trimmed().toLower();
     return !name.contains(QLatin1String("practice")) && name.contains(QLatin1String("test"));
+}
+
+void Constants::addExpectedInputTypes(const QHash<QString, QString>& types)
+{
+    for (auto type = types.constBegin(); type != types.constEnd(); ++type)
+        if (!expectedInputTypeWithIdMap.contains(type.key()))
+            expectedInputTypeWithIdMap.insert(type.key(), type.value());
+    QStringList entries;
+    QStringList ids = expectedInputTypeWithIdMap.keys();
+    ids.sort();
+    for (const QString& id : ids)
+        entries.append(id + QStringLiteral(": ") + expectedInputTypeWithIdMap.value(id));
+    Log::write(QStringLiteral("Data of expected input type with its id :- {") + entries.join(QStringLiteral(", ")) + u'}');
 }
 
 void Constants::resetSession()

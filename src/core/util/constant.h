@@ -92,6 +92,9 @@ public:
     static inline QList<SubLessonTableData> listOfAllSublessonOfHelpLesson;
     static inline QList<LessonTypeTableData> listOfLessonType;
     static inline QHash<QString, QString> expectedInputTypeWithIdMap;
+    // Adds expected input types (id to name) to expectedInputTypeWithIdMap; an id already there keeps
+    // its name. Logs the map.
+    static void addExpectedInputTypes(const QHash<QString, QString>& types);
     static inline QList<OtherMasterCharactersTableData> otherMasterCharactersTableData;
     static inline QList<OtherMasterSoundConfigurationTableData> otherMasterSoundConfigurationTableData;
 

@@ -4,6 +4,7 @@
 
 #include "core/util/enum_values.h" // local data: LessonListCategory
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -49,6 +50,14 @@ public:
     // Adds the expected input types to Constants::expectedInputTypeWithIdMap; an id already there
     // keeps its name.
     void fetchExpectedInputTypeWithItsId(const QString& courseLanguage);
+    // The expected input types of a course language, id to the name of its first row, without the
+    // rows that name no id ("null" or empty). The table holds a row for every sub-task; this reads
+    // one per type, by the index on (course_language_id, server_id). Touches no shared state, so a
+    // background job may run it on its own database object.
+    QHash<QString, QString> readExpectedInputTypes(const QString& courseLanguage);
+    // Its statement (the course language bound three times): from one id to the next by the index,
+    // and the first row of each.
+    static const QString distinctExpectedInputTypesQuery;
     std::optional<UserTableData> fetchUserDetails(qint64 userId);
 
     // Progress store (remote_datasource_progress.cpp).
@@ -117,7 +126,7 @@ private:
     // The upgrade from a stored schema version below 2.
     // The indexes of the lesson's reads (tasks by sub-lesson, sub-tasks by task), made in every
     // file at this version that lacks them.
-    void createLessonReadIndexes();
+    void createReadIndexes();
     void upgradeFromVersion1(db::Migrator& migrator);
 };
 

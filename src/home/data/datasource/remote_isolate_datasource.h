@@ -19,6 +19,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,10 @@ public:
 
     // Unpacks the archive into the folder (see MediaArchiveExtractor).
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
+
+    // The expected input types of a course language (HomeRemoteDatasource::readExpectedInputTypes),
+    // on a worker with its own connection; none after a failure, which is logged.
+    static QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage);
 
 private:
     std::shared_ptr<ContentTransaction> transaction_;

@@ -71,6 +71,7 @@ public:
     QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) override;
+    QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) override;
     // ---- end of background jobs ----
 
 private:

@@ -89,5 +89,7 @@ public:
     virtual QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) = 0;
     virtual QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) = 0;
+    // Expected input type id to name, for Constants::addExpectedInputTypes in the UI thread.
+    virtual QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) = 0;
     // ---- end of background jobs ----
 };

@@ -246,6 +246,24 @@ TEST_F(ContentRefreshTest, TheServersBodiesAreDecodedAndReadOffTheUiThread)
     EXPECT_EQ(log.workerLines().count(QStringLiteral("json is null in types")), 3);
 }
 
+// The expected input types (a row for every sub-task) are read by a worker of their own: loading
+// the shared lists does not wait for them, and they join the shared map when they arrive.
+TEST_F(ContentRefreshTest, TheExpectedInputTypesArriveFromAWorkerAfterTheSharedListsAreLoaded)
+{
+    serveCourse(raw(mediaZip()));
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
+    const QHash<QString, QString> types = Constants::expectedInputTypeWithIdMap;
+
+    Constants::expectedInputTypeWithIdMap.clear();
+    controller->loadSharedListsForLocalLessons(QStringLiteral("MR"), Constants::listOfLessonTableData);
+    EXPECT_TRUE(Constants::expectedInputTypeWithIdMap.isEmpty()) << "not read in the UI thread";
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty()) << "the other lists are there";
+    ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
+    EXPECT_EQ(Constants::expectedInputTypeWithIdMap, types);
+}
+
 TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)
 {
     const QByteArray zip = mediaZip();
