@@ -144,8 +144,12 @@ TEST_F(WordTestTest, theMeansOfTheResultsAndOfNoResults)
     advance(30'000 - (300 + 1050 + 1050 + 100) - 100);
     answer(QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_EQ(controller->subtaskStatusList().value(0).wordsPerMinute, 8);
+    // The next answer is timed from the one before: 3 characters 11 s after it, 3 words a minute.
+    advance(11'000 + 400 - 2700);
     answer(QStringLiteral("dog"));
+    EXPECT_EQ(controller->subtaskStatusList().value(1).wordsPerMinute, 3);
     EXPECT_EQ(controller->calculateAccuracy(), 50.0);
+    EXPECT_EQ(controller->calculateWPM(), 5.5) << "the mean keeps its fraction";
 }
 
 TEST_F(WordTestTest, shiftF2SkipsNothingAndNoSubTaskLeavesTheKeysFree)
