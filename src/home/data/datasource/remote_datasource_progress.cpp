@@ -162,15 +162,10 @@ int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
 
 void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)
 {
-    const UserProgressTableTable& progress = userProgressTable();
     QStringList marks = LocalSfStorage().getProgressRowsOnServer();
-    for (const UserProgressTableData& row : rows) {
-        // Only a row of the table as it still stands (a row made for the upload alone has no id).
-        const std::vector<UserProgressTableData> stored = select(progress, db::equals(progress.id(), row.id));
-        if (stored.empty() || markOf(stored.front()) != markOf(row) || marks.contains(markOf(row)))
-            continue;
-        marks.append(markOf(row));
-    }
+    for (const UserProgressTableData& row : rows)
+        if (!marks.contains(markOf(row)))
+            marks.append(markOf(row));
     LocalSfStorage().setProgressRowsOnServer(marks);
 }
 

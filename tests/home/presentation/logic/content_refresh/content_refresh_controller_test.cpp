@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -256,10 +259,29 @@ TEST_F(ContentRefreshTest, TheExpectedInputTypesArriveFromAWorkerAfterTheSharedL
     ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
     const QHash<QString, QString> types = Constants::expectedInputTypeWithIdMap;
 
+    // The workers' one thread is kept busy until the lists are loaded: a read waited for in the UI
+    // thread would be taken off the pool and run there.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    QSemaphore started;
+    QSemaphore hold;
+    pool.setMaxThreadCount(1);
+    pool.start([&] {
+        started.release();
+        hold.acquire();
+    });
+    const auto release = qScopeGuard([&] {
+        hold.release();
+        pool.setMaxThreadCount(threads);
+    });
+    started.acquire();
+
     Constants::expectedInputTypeWithIdMap.clear();
+    Constants::listOfLessonType.clear();
     controller->loadSharedListsForLocalLessons(QStringLiteral("MR"), Constants::listOfLessonTableData);
     EXPECT_TRUE(Constants::expectedInputTypeWithIdMap.isEmpty()) << "not read in the UI thread";
     EXPECT_FALSE(Constants::listOfLessonType.isEmpty()) << "the other lists are there";
+    hold.release();
     ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
     EXPECT_EQ(Constants::expectedInputTypeWithIdMap, types);
 }
