@@ -4,9 +4,11 @@
 // the screen by the lesson type's route) and stops when the lesson screen stands with its first
 // view state: the sub-lesson's tasks and sub-tasks read and the first sub-task shown. It also times
 // the same reads again on their own and prints SQLite's query plan of both. Clock, players and speech are the
-// fakes of the tests, so only our work is timed. Run by hand:
+// fakes of the tests, so only our work is timed. Before that, it times the read of the expected
+// input types that the lesson list starts (one row per sub-task in the table), against a read of
+// every row of the course language as a reference. Run by hand:
 //   cmake -S . -B build -G Ninja -DKORUMBELA_BENCHMARKS=ON && ninja -C build lesson_opening_benchmark
-//   QT_QPA_PLATFORM=offscreen build/benchmarks/lesson_opening_benchmark [rounds]
+//   QT_QPA_PLATFORM=offscreen build/benchmarks/lesson_opening_benchmark [rounds [lessons]]
 
 #include "generated_course.h"
 
@@ -39,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int lessonCount = 27;
+constexpr int defaultLessonCount = 27;
 constexpr QStringView courseLanguage = u"MR";
 
 struct Figures {
@@ -60,7 +62,7 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void importCourse()
+void importCourse(int lessonCount)
 {
     const auto lessons = lesson_model::LessonModel::decode(generated_course::lessonBody(lessonCount));
     const auto otherMaster = other_master_model::OtherMasterModel::decode(generated_course::otherMasterBody());
@@ -110,15 +112,37 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int rounds = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200);
+    const int lessonCount = std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : defaultLessonCount);
     try {
         LocalDatabase local;
         local.setCourseLanguage(courseLanguage.toString());
-        importCourse();
+        importCourse(lessonCount);
         const QString path = QDir(local.platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
         const qint64 rows = subTaskRows(path);
         std::printf("%lld sub-task rows in %s\n", rows, qPrintable(path));
         if (rows != lessonCount * generated_course::subTasksPerLesson)
             throw std::runtime_error("the import did not write every sub-task");
+
+        // The expected input types: every row of the course language (the reference), and the
+        // types only, as the lesson list's worker reads them.
+        {
+            HomeRemoteDatasource& database = local.datasource();
+            const ExpectedInputTypeTableTable& table = database.expectedInputTypeTable();
+            std::vector<double> everyRow;
+            std::vector<double> typesOnly;
+            for (int round = 0; round < 20; ++round) {
+                Clock::time_point start = Clock::now();
+                if (database.select(table, db::equals(table.courseLanguageId(), courseLanguage.toString())).empty())
+                    throw std::runtime_error("no expected input type rows");
+                everyRow.push_back(msSince(start));
+                start = Clock::now();
+                if (database.readExpectedInputTypes(courseLanguage.toString()).isEmpty())
+                    throw std::runtime_error("no expected input types");
+                typesOnly.push_back(msSince(start));
+            }
+            print("expected input types: every row (reference)", figuresOf(everyRow));
+            print("expected input types: one per type (worker)", figuresOf(typesOnly));
+        }
 
         // What the lesson list has loaded by the time a lesson is chosen.
         const UseCases& useCases = local.useCases();

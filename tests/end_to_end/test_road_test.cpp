@@ -141,8 +141,8 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
     EXPECT_EQ(completed(), 1);
 
     // Lesson 9 is the course's master test: Enter offers the certificate, and Enter on the offer
-    // downloads it into the downloads folder under the learner's name.
-    const QString certificate = run.fake.platform.folders->downloads() + QStringLiteral("/Asha.pdf");
+    // downloads it into the downloads folder under the learner's name and the kind of certificate.
+    const QString certificate = run.fake.platform.folders->downloads() + QStringLiteral("/Asha - Master Test Certificate.pdf");
     const qsizetype uploadsBefore = run.http.requestsTo(QStringLiteral("/api/v2/user_progress_trackings")).size();
     run.let(5000);
     run.press(Qt::Key_Return);
@@ -166,6 +166,58 @@ TEST(FirstRun, ALearnerOpensTheTestFromTheTestsListAndTakesItToItsSummary)
         << run.route().toStdString();
     EXPECT_EQ(completed(), 1);
     run.step(QStringLiteral("after_the_test"));
+
+    // The logout sends what the server does not have yet: the test's completion went with the
+    // certificate and is not sent a second time.
+    const QObject context;
+    const auto loggedOut = awaitResult<APIResponse>([&](auto done) { run.services.useCases().logoutUser.call(&context, done); });
+    ASSERT_TRUE(loggedOut && loggedOut->isSuccess());
+    const QStringList uploaded = uploadedProgressOf(run, {QStringLiteral("1193")});
+    EXPECT_EQ(uploaded.count(QStringLiteral("1193 completed 1")), 1) << uploaded.join(u',').toStdString();
+}
+
+// A test left after its first sub-lesson and opened again from the lesson list starts again from
+// its first sub-lesson: the summary grades the whole test, never the part taken after the return.
+TEST(FirstRun, ATestOpenedAgainAfterLeavingItHalfWayStartsFromItsFirstSubLesson)
+{
+    FirstRun run;
+    signUpAndReachTheLessons(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    // The fifth row: the master test. Its word test is answered, then the learner leaves.
+    openLessonAt(run, 4);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_EQ(currentSubLesson(), QStringLiteral("1191"));
+    const std::vector<TestAnswers> tests = typingTests(true);
+    answerTheTests(run, {tests.front()});
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(reachRoute(run, LessonListController::welcomeRouteName, 1000));
+    ASSERT_EQ(currentSubLesson(), QStringLiteral("1192"));
+    run.let(8000);
+    run.press(Qt::Key_F4);
+    run.let(300);
+    run.press(Qt::Key_F4);
+    ASSERT_TRUE(reachRoute(run, RouteNames::lessonList, 3000));
+    run.let(3000);
+    // Back on the row it left from.
+    auto* list = qobject_cast<LessonListScreen*>(run.navigator().currentScreen());
+    ASSERT_TRUE(list);
+    for (int up = 0; up < 20 && list->rows().currentRow() > 0; ++up)
+        run.press(Qt::Key_Up);
+
+    openLessonAt(run, 4);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(currentSubLesson(), QStringLiteral("1191"));
+    answerTheTests(run, tests);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    ASSERT_TRUE(reachRoute(run, RouteNames::testSummary, 1000));
+    EXPECT_EQ(Constants::testMarksObtained, 5);
+    EXPECT_EQ(Constants::testTotalMarks, 5);
 }
 
 TEST(FirstRun, ALearnerTakesTheEditingAndNavigationTestsToTheirSummary)

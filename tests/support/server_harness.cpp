@@ -6,11 +6,21 @@
 
 #include <QDeadlineTimer>
 
-QList<UserProgressTableData> FakeProgressSource::allProgressRows()
+QList<UserProgressTableData> FakeProgressSource::progressRowsToUpload()
 {
     if (failReading)
         throw std::runtime_error("the progress table could not be read");
-    return rows;
+    QList<UserProgressTableData> unsent = rows;
+    for (const UserProgressTableData& row : onServer)
+        unsent.removeOne(row);
+    return unsent;
+}
+
+void FakeProgressSource::markOnServer(const QList<UserProgressTableData>& taken)
+{
+    for (const UserProgressTableData& row : taken)
+        if (rows.contains(row) && !onServer.contains(row))
+            onServer.append(row);
 }
 
 int FakeProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& uploaded)
@@ -24,11 +34,12 @@ int FakeProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& u
 
 int FakeProgressSource::setAsideAllProgress(std::optional<qint64> userId)
 {
-    const int count = int(rows.size());
-    if (count > 0)
-        pending[userId] += rows;
+    const QList<UserProgressTableData> unsent = progressRowsToUpload();
+    if (!unsent.isEmpty())
+        pending[userId] += unsent;
     rows.clear();
-    return count;
+    onServer.clear();
+    return int(unsent.size());
 }
 
 QList<UserProgressTableData> FakeProgressSource::pendingProgress(qint64 userId)

@@ -24,13 +24,16 @@
 // Progress rows and pending progress kept in memory, for the logout and the login.
 class FakeProgressSource final : public LogoutProgressSource {
 public:
-    QList<UserProgressTableData> allProgressRows() override;
+    QList<UserProgressTableData> progressRowsToUpload() override;
+    void markOnServer(const QList<UserProgressTableData>& taken) override;
     int deleteUploadedRows(const QList<UserProgressTableData>& uploaded) override;
     int setAsideAllProgress(std::optional<qint64> userId) override;
     QList<UserProgressTableData> pendingProgress(qint64 userId) override;
     void removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& uploaded) override;
 
     QList<UserProgressTableData> rows;
+    // Rows of `rows` that the server has taken.
+    QList<UserProgressTableData> onServer;
     // Per learner; nobody's under no id.
     std::map<std::optional<qint64>, QList<UserProgressTableData>> pending;
     bool failReading = false;

@@ -84,8 +84,13 @@ int CommonFunctionUtil::resumeIndexOf(const QString& lessonId) const
 int CommonFunctionUtil::getCurrentLessonSublessonIndex(const QString& lessonId) const
 {
     try {
-        // A resume sub-lesson missing from the list starts the lesson from the beginning.
-        return std::max(0, resumeIndexOf(lessonId));
+        const int index = resumeIndexOf(lessonId);
+        // A test is taken whole: its marks count only from its first sub-lesson, so it starts there
+        // again rather than resume half way. A resume sub-lesson missing from the list starts the
+        // lesson from the beginning as well.
+        if (index < 0 || Constants::isTestLessonType(Constants::lessonTypeNameOf(Constants::subLessonList.at(index))))
+            return 0;
+        return index;
     } catch (const std::exception& e) {
         Log::write(progressFailure + QString::fromUtf8(e.what()));
         return 0;
@@ -153,8 +158,16 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
         finish();
         return;
     }
+    // The row the table holds for this completion goes, so that once the server has taken it the
+    // logout does not send it again.
+    std::optional<UserProgressTableData> stored;
+    try {
+        stored = useCases_->fetchLatestCompletion.call(row.lesson_id, row.sublesson_id);
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+    }
     useCases_->saveCurrentUserProgressOnServer.call(
-        QList<UserProgressTableData> {row}, context, [finish](const APIResponse&) { finish(); });
+        QList<UserProgressTableData> {stored.value_or(row)}, context, [finish](const APIResponse&) { finish(); });
 }
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)

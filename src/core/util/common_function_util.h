@@ -36,7 +36,7 @@ public:
     static QString getLanguageSpecificKeyCode(const KeyEvent& event);
 
     // The index in Constants::subLessonList of the sub-lesson at which a lesson resumes; 0 when it
-    // cannot be told.
+    // cannot be told, and for a test, which is always taken from its start.
     int getCurrentLessonSublessonIndex(const QString& lessonId) const;
     // The lesson's progress in percent (see cleanDouble); 0 when it cannot be told.
     QVariant getCurrentLessonProgressInPercentage(const QString& lessonId) const;

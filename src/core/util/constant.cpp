@@ -1,5 +1,6 @@
 #include "core/util/constant.h"
 
+#include "core/platform/log.h"
 #include "core/util/input_flags.h"
 #include "home/data/datasource/local_sf_storage.h"
 
@@ -81,11 +82,35 @@ QString Constants::getNextSublessonScreenName()
     // An index outside the list names no screen: the error page, never a crash.
     if (currentSubLessonIndex < 0 || currentSubLessonIndex >= subLessonList.size())
         return {};
-    const QString wanted = subLessonList.at(currentSubLessonIndex).lessonTypeId.trimmed().toLower();
+    return lessonTypeNameOf(subLessonList.at(currentSubLessonIndex));
+}
+
+QString Constants::lessonTypeNameOf(const SubLessonTableData& subLesson)
+{
+    const QString wanted = subLesson.lessonTypeId.trimmed().toLower();
     for (const auto& type : listOfLessonType)
         if (type.serverId.trimmed().toLower() == wanted)
             return type.name;
     return {};
+}
+
+bool Constants::isTestLessonType(const QString& lessonTypeName)
+{
+    const QString name = lessonTypeName.trimmed().toLower();
+    return !name.contains(QLatin1String("practice")) && name.contains(QLatin1String("test"));
+}
+
+void Constants::addExpectedInputTypes(const QHash<QString, QString>& types)
+{
+    for (auto type = types.constBegin(); type != types.constEnd(); ++type)
+        if (!expectedInputTypeWithIdMap.contains(type.key()))
+            expectedInputTypeWithIdMap.insert(type.key(), type.value());
+    QStringList entries;
+    QStringList ids = expectedInputTypeWithIdMap.keys();
+    ids.sort();
+    for (const QString& id : ids)
+        entries.append(id + QStringLiteral(": ") + expectedInputTypeWithIdMap.value(id));
+    Log::write(QStringLiteral("Data of expected input type with its id :- {") + entries.join(QStringLiteral(", ")) + u'}');
 }
 
 void Constants::resetSession()

@@ -49,6 +49,10 @@ public:
     static std::optional<QString> getCurrentCourseLanguage();
     // The route of the current sub-lesson's screen, or the empty text.
     static QString getNextSublessonScreenName();
+    // The name of a sub-lesson's lesson type (the route of its screen), or the empty text.
+    static QString lessonTypeNameOf(const SubLessonTableData& subLesson);
+    // Whether a lesson type is a test: its name speaks of a test, not of a practice.
+    static bool isTestLessonType(const QString& lessonTypeName);
 
     // Everything the running session holds back to its start: the lesson lists and positions, the
     // reference lists and settings, the marks and the input flags. Used when the session ends, and by tests.
@@ -88,6 +92,9 @@ public:
     static inline QList<SubLessonTableData> listOfAllSublessonOfHelpLesson;
     static inline QList<LessonTypeTableData> listOfLessonType;
     static inline QHash<QString, QString> expectedInputTypeWithIdMap;
+    // Adds expected input types (id to name) to expectedInputTypeWithIdMap; an id already there keeps
+    // its name. Logs the map.
+    static void addExpectedInputTypes(const QHash<QString, QString>& types);
     static inline QList<OtherMasterCharactersTableData> otherMasterCharactersTableData;
     static inline QList<OtherMasterSoundConfigurationTableData> otherMasterSoundConfigurationTableData;
 

@@ -3,6 +3,8 @@
 #include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/pending_progress_store.h"
 #include "home/data/repo/home_repository.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "support/loopback_server.h"
@@ -10,6 +12,8 @@
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <QJsonArray>
 
 namespace {
 
@@ -63,6 +67,24 @@ TEST_F(ProgressTest, ResumePointAndPercentage)
         << "no sub-lessons: 0, never a division by zero";
 }
 
+// A test lesson half taken is opened again at its first sub-lesson (its marks cover the whole test
+// only from there), though its progress still counts the sub-lessons done.
+TEST_F(ProgressTest, ATestIsOpenedAgainAtItsFirstSubLesson)
+{
+    ASSERT_TRUE(db().fetchListOfLessonTypeObject(QStringLiteral("MR")));
+    const CommonFunctionUtil util(local.useCases());
+    openLesson(QStringLiteral("102"));
+    ASSERT_EQ(Constants::subLessonList.size(), 2);
+    complete(QStringLiteral("102"), QStringLiteral("1021"));
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("102")), 0);
+    EXPECT_EQ(util.getCurrentLessonProgressInPercentage(QStringLiteral("102")), QVariant::fromValue<qint64>(50));
+
+    // A practice lesson resumes where it was left.
+    openLesson(QStringLiteral("101"));
+    complete(QStringLiteral("101"), QStringLiteral("1011"));
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 1);
+}
+
 // The list on screen lacks the sub-lesson at which the lesson resumes (the content changed under
 // the learner's progress): the lesson starts over and shows no progress, never a negative share.
 TEST_F(ProgressTest, AResumeSubLessonMissingFromTheListCountsAsNoProgress)
@@ -113,6 +135,53 @@ TEST_F(ProgressTest, SavesLocallyAlwaysAndOnTheServerOnlyForACertificate)
     EXPECT_EQ(rows.last().lesson_completed, 1);
     const auto uploads = server.requestsTo(QStringLiteral("/api/v2/user_progress_trackings"));
     ASSERT_EQ(uploads.size(), 1) << "only the certificate request reaches the server";
+    ServerSettings::setBaseUrlOverride(std::nullopt);
+}
+
+// The completed row of a test goes to the server when a certificate is asked for. The server has
+// it then: the logout that follows sends the other rows only, while the row stays in the table
+// until then, so the lesson still resumes as it did.
+TEST_F(ProgressTest, ARowTheServerTookForACertificateIsNotSentAgainAtLogout)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    ServerSettings::setBaseUrlOverride(server.url());
+    const QString uploads = QStringLiteral("/api/v2/user_progress_trackings");
+    server.respond(QStringLiteral("POST"), uploads, [](const LoopbackServer::Request&) {
+        return LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("Progress saved")}});
+    });
+    server.answer(QStringLiteral("DELETE"), QStringLiteral("/api/v2/sessions/destroy"),
+        LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("bye")}}));
+    fake().preferences.setInt(LocalSfStorage::userIdKey, 7);
+
+    Constants::listOfLessonTableData = db().fetchLessonDataFromLocalDb(QStringLiteral("MR"), LessonListCategory::all);
+    Constants::currentLessonIndex = 0;
+    while (Constants::listOfLessonTableData.at(Constants::currentLessonIndex).serverId != QStringLiteral("101"))
+        ++Constants::currentLessonIndex;
+    openLesson(QStringLiteral("101"));
+    complete(QStringLiteral("101"), QStringLiteral("1012"));
+    const QObject context;
+    const CommonFunctionUtil util(local.useCases());
+    // The summary's save, then the certificate's.
+    util.saveCurrentUserProgressOnServerAndDatabase(true, QStringLiteral("1013"), 80, 75, 31);
+    bool sent = false;
+    util.saveCurrentUserProgressOnServerAndDatabase(true, QStringLiteral("1013"), 80, 75, 31, true, &context, [&] { sent = true; });
+    ASSERT_TRUE(waitUntil([&] { return sent; }));
+    ASSERT_EQ(server.requestsTo(uploads).size(), 1);
+    EXPECT_EQ(progressRows().size(), 2) << "the row stays in the table until the logout";
+    EXPECT_EQ(util.getCurrentLessonSublessonIndex(QStringLiteral("101")), 0) << "the finished lesson starts over";
+
+    const auto loggedOut = awaitResult<APIResponse>([&](auto done) { local.useCases().logoutUser.call(&context, done); });
+    ASSERT_TRUE(loggedOut && loggedOut->isSuccess());
+    QStringList sentRows;
+    for (const LoopbackServer::Request& request : server.requestsTo(uploads))
+        for (const QJsonValue& row : request.json.toObject().value(QLatin1String("data")).toArray())
+            sentRows << row.toObject().value(QLatin1String("sub_lesson_id")).toString();
+    sentRows.sort();
+    EXPECT_EQ(sentRows, (QStringList {QStringLiteral("1012"), QStringLiteral("1013")}));
+    EXPECT_TRUE(progressRows().isEmpty());
+    EXPECT_TRUE(PendingProgressStore(fake().platform.folders->applicationSupport()).rowsOf(7).isEmpty())
+        << "nothing is kept for the next login";
     ServerSettings::setBaseUrlOverride(std::nullopt);
 }
 

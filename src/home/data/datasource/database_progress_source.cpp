@@ -14,11 +14,14 @@ PendingProgressStore pendingStore()
 
 } // namespace
 
-QList<UserProgressTableData> DatabaseProgressSource::allProgressRows()
+QList<UserProgressTableData> DatabaseProgressSource::progressRowsToUpload()
 {
-    const auto& table = database_.userProgressTable();
-    const auto rows = database_.select(table, {}, {db::ascending(table.id())});
-    return QList<UserProgressTableData>(rows.begin(), rows.end());
+    return database_.progressNotOnServer();
+}
+
+void DatabaseProgressSource::markOnServer(const QList<UserProgressTableData>& rows)
+{
+    database_.markProgressOnServer(rows);
 }
 
 int DatabaseProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& rows)

@@ -14,7 +14,8 @@ public:
     }
 
     // In insertion order.
-    QList<UserProgressTableData> allProgressRows() override;
+    QList<UserProgressTableData> progressRowsToUpload() override;
+    void markOnServer(const QList<UserProgressTableData>& rows) override;
     int deleteUploadedRows(const QList<UserProgressTableData>& rows) override;
     int setAsideAllProgress(std::optional<qint64> userId) override;
     QList<UserProgressTableData> pendingProgress(qint64 userId) override;

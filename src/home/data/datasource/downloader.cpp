@@ -6,11 +6,16 @@
 #include "home/data/datasource/media_archive_downloader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 
 namespace {
+
+// How far " (n)" goes before a download gives up on a name.
+constexpr int maxNumberedNames = 1000;
 
 bool isForbiddenInFileName(QChar c)
 {
@@ -48,7 +53,7 @@ Downloader::Downloader(QObject* parent)
 
 Downloader::~Downloader() = default;
 
-QString Downloader::certificateFileName(const QString& learnerName)
+QString Downloader::certificateFileName(const QString& learnerName, bool isMasterTest)
 {
     QString name = learnerName;
     std::replace_if(name.begin(), name.end(), isForbiddenInFileName, u'_');
@@ -59,10 +64,13 @@ QString Downloader::certificateFileName(const QString& learnerName)
     while (end > start && isTrimmed(name.at(end - 1)))
         --end;
     name = name.mid(start, end - start);
+    const QString kind = isMasterTest ? QStringLiteral("Master Test Certificate") : QStringLiteral("First Test Certificate");
+    name = name.isEmpty() ? kind : name + QStringLiteral(" - ") + kind;
     if (isDeviceName(name))
         name.prepend(u'_');
     return name + QStringLiteral(".pdf");
 }
+
 
 QString Downloader::getDownloadPath()
 {
@@ -88,17 +96,42 @@ void Downloader::downloadFile(const QUrl& url, const QString& fileName, Done don
     MediaArchiveDownloader* raw = download.get();
     running_.push_back(std::move(download));
     const QString address = loggableAddress(url);
-    raw->download(url, target, {},
-        [this, raw, address, target, done = std::move(done)](MediaArchiveDownloader::Status status, const QString& error) {
-            const bool saved = status == MediaArchiveDownloader::Status::Completed;
+    // Hidden and of its own until it is whole; it takes its name only then, when it is known which
+    // names are free.
+    const QString staging = QDir(folder).filePath(QStringLiteral(".%1.%2.download")
+                                                      .arg(QFileInfo(target).fileName(),
+                                                          QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    raw->download(url, staging, {},
+        [this, raw, address, folder, target, staging, done = std::move(done)](
+            MediaArchiveDownloader::Status status, const QString& error) {
+            std::optional<QString> saved;
+            if (status == MediaArchiveDownloader::Status::Completed)
+                saved = moveToFreeName(staging, folder, QFileInfo(target).fileName());
             if (saved)
-                Log::write(QStringLiteral("Certificate downloaded from ") + address + QStringLiteral(" to ") + target);
+                Log::write(QStringLiteral("Certificate downloaded from ") + address + QStringLiteral(" to ") + *saved);
             else
-                Log::write(QStringLiteral("❌ Download failed: ") + error);
+                Log::write(QStringLiteral("❌ Download failed: ")
+                    + (status == MediaArchiveDownloader::Status::Completed ? QStringLiteral("the file cannot be named") : error));
             finished(raw);
             if (done)
-                done(saved);
+                done(saved.has_value());
         });
+}
+
+std::optional<QString> Downloader::moveToFreeName(const QString& staging, const QString& folder, const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
+    for (int n = 1; n <= maxNumberedNames; ++n) {
+        const QString name = n == 1 ? fileName
+                                    : QStringLiteral("%1 (%2)").arg(base).arg(n) + (suffix.isEmpty() ? QString() : u'.' + suffix);
+        // A rename never replaces a file, so a name taken meanwhile only sends it on to the next.
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path) && QFile::rename(staging, path))
+            return path;
+    }
+    QFile::remove(staging);
+    return std::nullopt;
 }
 
 void Downloader::finished(MediaArchiveDownloader* download)

@@ -21,6 +21,7 @@ const QString LocalSfStorage::backgroundColorKey = QStringLiteral("background_co
 const QString LocalSfStorage::deleteKeyRowPositionKey = QStringLiteral("delete_key_row_position_client_release_2");
 const QString LocalSfStorage::backslashKeyRowPositionKey
     = QStringLiteral("backslash_key_row_position_client_release_2");
+const QString LocalSfStorage::progressOnServerKey = QStringLiteral("progress_rows_on_server");
 const QString LocalSfStorage::defaultForegroundColor = QStringLiteral("black");
 const QString LocalSfStorage::defaultBackgroundColor = QStringLiteral("white");
 
@@ -209,6 +210,19 @@ void LocalSfStorage::setDubiousKeys(int backslashKeyRow, int deleteKeyRow)
 {
     preferences_.setInt(deleteKeyRowPositionKey, deleteKeyRow);
     preferences_.setInt(backslashKeyRowPositionKey, backslashKeyRow);
+}
+
+QStringList LocalSfStorage::getProgressRowsOnServer() const
+{
+    return preferences_.getStringList(progressOnServerKey).value_or(QStringList());
+}
+
+void LocalSfStorage::setProgressRowsOnServer(const QStringList& marks)
+{
+    if (marks.isEmpty())
+        preferences_.remove(progressOnServerKey);
+    else
+        preferences_.setStringList(progressOnServerKey, marks);
 }
 
 std::optional<int> LocalSfStorage::getBackSlashKeyRowPosition() const

@@ -38,6 +38,7 @@ public:
     static const QString backgroundColorKey;
     static const QString deleteKeyRowPositionKey;
     static const QString backslashKeyRowPositionKey;
+    static const QString progressOnServerKey;
 
     static constexpr double defaultFontSize = 26.0;
     static const QString defaultForegroundColor;
@@ -78,6 +79,11 @@ public:
     void setDubiousKeys(int backslashKeyRow, int deleteKeyRow);
     std::optional<int> getBackSlashKeyRowPosition() const;
     std::optional<int> getDeleteKeyRowPosition() const;
+
+    // The progress rows that the server has taken while they stay in the local table (the progress
+    // store names each row in its own way).
+    QStringList getProgressRowsOnServer() const;
+    void setProgressRowsOnServer(const QStringList& marks);
 
     void saveReinforcementData(const QString& courseLanguageCode, const ReinforcementLists& lists);
     // An absent list reads as empty. Logs what was read.

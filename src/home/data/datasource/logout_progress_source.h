@@ -14,12 +14,15 @@ class LogoutProgressSource {
 public:
     virtual ~LogoutProgressSource() = default;
 
-    // Every progress row of every course language, in insertion order.
-    virtual QList<UserProgressTableData> allProgressRows() = 0;
+    // Every progress row of every course language that the server has not taken yet, in insertion
+    // order.
+    virtual QList<UserProgressTableData> progressRowsToUpload() = 0;
+    // These rows, which the server has taken while they stay in the table, are not to be sent again.
+    virtual void markOnServer(const QList<UserProgressTableData>& rows) = 0;
     // Deletes these rows of the table, which the server has accepted (unless changed since read).
     virtual int deleteUploadedRows(const QList<UserProgressTableData>& rows) = 0;
-    // Sets every row of the table aside as the learner's pending progress (none: nobody known) and
-    // empties the table; how many rows moved.
+    // Sets every row of the table that the server has not taken aside as the learner's pending
+    // progress (none: nobody known) and empties the table; how many rows moved.
     virtual int setAsideAllProgress(std::optional<qint64> userId) = 0;
     // The learner's pending progress, in the order it was set aside; what cannot be understood is
     // kept aside under a damaged name and gives nothing.

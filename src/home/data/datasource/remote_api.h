@@ -118,7 +118,8 @@ public:
     // started it.
     void downloadCertificate(
         const QUrl& url, const QString& fileName, const QObject* context, std::function<void(bool saved)> done);
-    // Posts the rows, under the current course language's `Locale`.
+    // Posts the rows, under the current course language's `Locale`. Rows of the local table that the
+    // server takes are not sent again (see LogoutProgressSource::markOnServer).
     void saveCurrentSublessonProgressOnServer(
         const QList<UserProgressTableData>& rows, const QObject* context, Done done);
 

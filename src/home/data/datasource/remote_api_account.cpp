@@ -229,7 +229,7 @@ void RemoteApi::logoutUser(const QObject* context, Done done)
     const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId();
     QList<UserProgressTableData> rows;
     try {
-        rows = progress_.allProgressRows();
+        rows = progress_.progressRowsToUpload();
     } catch (const std::exception&) {
         // Without the rows nothing is sent, deleted or set aside.
         Log::write(QStringLiteral("Exception occur in logoutUser: the progress rows could not be read"));

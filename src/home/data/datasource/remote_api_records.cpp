@@ -6,7 +6,9 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/guarded_callback.h"
+#include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/json_body.h"
+#include "home/data/datasource/logout_progress_source.h"
 #include "home/data/model/json_reader.h"
 #include "home/data/model/server_list_models.h"
 
@@ -22,12 +24,11 @@ QVariant wholeBody(const QJsonObject& body)
     return body;
 }
 
+// The body's "data", null when it has none: a 200 is the success, whatever the body carries.
 QVariant dataOf(const QJsonObject& body)
 {
     const QJsonValue data = body.value(QLatin1String("data"));
-    if (data.isUndefined() || data.isNull())
-        throw api::FormatError {QStringLiteral("the answer holds no \"data\"")};
-    return QVariant::fromValue(data);
+    return QVariant::fromValue(data.isUndefined() ? QJsonValue() : data);
 }
 
 // "?per_page=10&page_no=<page>": ten items a page, pages counted from 1.
@@ -133,7 +134,19 @@ void RemoteApi::downloadCertificate(
 void RemoteApi::saveCurrentSublessonProgressOnServer(
     const QList<UserProgressTableData>& rows, const QObject* context, Done done)
 {
-    uploadProgress(rows, currentCourseLanguage(), false, context, std::move(done));
+    // The server has the rows once it took them, whether or not the caller is still there to hear it.
+    uploadProgress(rows, currentCourseLanguage(), false, &dio_,
+        [this, rows, deliver = done ? guarded(context, std::move(done)) : Done()](const APIResponse& result) {
+            if (result.isSuccess()) {
+                try {
+                    progress_.markOnServer(rows);
+                } catch (const std::exception& error) {
+                    Log::write(QStringLiteral("Exception occur in markOnServer: ") + QString::fromUtf8(error.what()));
+                }
+            }
+            if (deliver)
+                deliver(result);
+        });
 }
 
 void RemoteApi::uploadProgress(const QList<UserProgressTableData>& rows, const std::optional<QString>& locale,

@@ -35,7 +35,7 @@ db::MigrationStrategy HomeRemoteDatasource::migration()
         if (from < 2)
             upgradeFromVersion1(migrator);
     };
-    strategy.beforeOpen = [this] { createLessonReadIndexes(); };
+    strategy.beforeOpen = [this] { createReadIndexes(); };
     return strategy;
 }
 
@@ -51,20 +51,28 @@ void HomeRemoteDatasource::setContentMoveMark(qint32 mark)
     customStatement(QStringLiteral("PRAGMA application_id = %1;").arg(mark));
 }
 
-void HomeRemoteDatasource::createLessonReadIndexes()
+void HomeRemoteDatasource::createReadIndexes()
 {
     // Opening a lesson reads its tasks by sub-lesson and each task's sub-tasks; without these a
-    // full course (tens of thousands of sub-task rows) is scanned once for every task. A file that
-    // cannot take them (read-only) is still read, only more slowly.
+    // full course (tens of thousands of sub-task rows) is scanned once for every task. The
+    // expected input types, one row per sub-task, are read one per type through the last. A file
+    // that cannot take them (read-only) is still read, only more slowly.
     const TaskTableTable& tasks = taskTable();
     const SubTaskTableTable& subTasks = subTaskTable();
-    for (const db::GeneratedColumn* column : {&tasks.subLessonId(), &subTasks.taskId()}) {
+    const ExpectedInputTypeTableTable& types = expectedInputTypeTable();
+    const std::vector<std::vector<const db::GeneratedColumn*>> indexes {
+        {&tasks.subLessonId()}, {&subTasks.taskId()}, {&types.courseLanguageId(), &types.serverId()}};
+    for (const std::vector<const db::GeneratedColumn*>& columns : indexes) {
+        QStringList names;
+        for (const db::GeneratedColumn* column : columns)
+            names << column->name();
+        const QString table = columns.front()->tableName();
         try {
             // Our own names; SQL takes no bound names.
-            customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (\"%2\");")
-                                .arg(column->tableName(), column->name()));
+            customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_%2\" ON \"%1\" (\"%3\");")
+                                .arg(table, names.join(u'_'), names.join(QStringLiteral("\", \""))));
         } catch (const std::exception& error) {
-            Log::write(QStringLiteral("The index of ") + column->tableName() + u'.' + column->name()
+            Log::write(QStringLiteral("The index of ") + table + u'.' + names.join(u'.')
                 + QStringLiteral(" could not be made: ") + QString::fromUtf8(error.what()));
         }
     }

@@ -4,6 +4,7 @@
 
 #include "core/util/enum_values.h" // local data: LessonListCategory
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -49,6 +50,14 @@ public:
     // Adds the expected input types to Constants::expectedInputTypeWithIdMap; an id already there
     // keeps its name.
     void fetchExpectedInputTypeWithItsId(const QString& courseLanguage);
+    // The expected input types of a course language, id to the name of its first row, without the
+    // rows that name no id ("null" or empty). The table holds a row for every sub-task; this reads
+    // one per type, by the index on (course_language_id, server_id). Touches no shared state, so a
+    // background job may run it on its own database object.
+    QHash<QString, QString> readExpectedInputTypes(const QString& courseLanguage);
+    // Its statement (the course language bound three times): from one id to the next by the index,
+    // and the first row of each.
+    static const QString distinctExpectedInputTypesQuery;
     std::optional<UserTableData> fetchUserDetails(qint64 userId);
 
     // Progress store (remote_datasource_progress.cpp).
@@ -71,6 +80,15 @@ public:
     // committed, so a failure leaves the table as it was and at worst a row in both places, never
     // a row lost. Returns how many rows moved.
     int setAsideProgress(std::optional<qint64> userId);
+    // Rows the server has already taken while they stay in the table (a test's completion sent for
+    // its certificate keeps the lesson's resume point): no upload sends them again, and the logout
+    // sets none of them aside. A row changed since is not one of them any more.
+    void markProgressOnServer(const QList<UserProgressTableData>& rows);
+    // Every row of every language that the server has not taken yet, in insertion order.
+    QList<UserProgressTableData> progressNotOnServer();
+    // The newest completed row of a sub-lesson in the stored course language; throws when no course
+    // language is stored.
+    std::optional<UserProgressTableData> latestCompletionOf(const QString& lessonId, const QString& subLessonId);
     // The sub-lesson at which a lesson resumes; nothing (logged) when it cannot be told.
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId);
 
@@ -113,7 +131,7 @@ private:
     // The upgrade from a stored schema version below 2.
     // The indexes of the lesson's reads (tasks by sub-lesson, sub-tasks by task), made in every
     // file at this version that lacks them.
-    void createLessonReadIndexes();
+    void createReadIndexes();
     void upgradeFromVersion1(db::Migrator& migrator);
 };
 

@@ -11,6 +11,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/data/datasource/local_data_support.h"
+#include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/pending_progress_store.h"
 
 namespace {
@@ -31,6 +32,24 @@ db::Condition ofKey(const UserProgressTableTable& progress, const UserProgressTa
     return db::equals(progress.lesson_id(), required(event.lesson_id, "lesson_id"))
         && db::equals(progress.sublesson_id(), required(event.sublesson_id, "sublesson_id"))
         && db::equals(progress.language(), required(event.language, "language"));
+}
+
+// A row the server has taken, as it stands: a row completed or started again since is another.
+QString markOf(const UserProgressTableData& row)
+{
+    const QString time = row.last_update_at_local ? QString::number(row.last_update_at_local->toMSecsSinceEpoch())
+                                                  : QStringLiteral("none");
+    return QStringLiteral("%1/%2/%3").arg(row.id).arg(time, row.status);
+}
+
+QList<UserProgressTableData> withoutRowsOnServer(const std::vector<UserProgressTableData>& rows)
+{
+    const QStringList onServer = LocalSfStorage().getProgressRowsOnServer();
+    QList<UserProgressTableData> kept;
+    for (const UserProgressTableData& row : rows)
+        if (!onServer.contains(markOf(row)))
+            kept.append(row);
+    return kept;
 }
 
 // The log lines of a failed progress write; the failure itself is not passed on.
@@ -105,7 +124,9 @@ QList<UserProgressTableData> HomeRemoteDatasource::getProgressOfCurrentUser()
 
 int HomeRemoteDatasource::deleteAllProgressAfterLogout()
 {
-    return deleteWhere(userProgressTable());
+    const int deleted = deleteWhere(userProgressTable());
+    LocalSfStorage().setProgressRowsOnServer({});
+    return deleted;
 }
 
 int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableData>& rows)
@@ -128,13 +149,44 @@ int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableDa
 int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
 {
     const UserProgressTableTable& progress = userProgressTable();
-    return transaction([&] {
-        const QList<UserProgressTableData> rows = local_data::toList(select(progress, {}, {db::ascending(progress.id())}));
-        if (rows.isEmpty())
-            return 0;
+    const int moved = transaction([&] {
+        // What the server has already is not the learner's to send again.
+        const QList<UserProgressTableData> rows = progressNotOnServer();
         PendingProgressStore(Platform::current().folders->applicationSupport()).add(userId, rows);
-        return deleteWhere(progress);
+        deleteWhere(progress);
+        return int(rows.size());
     });
+    LocalSfStorage().setProgressRowsOnServer({});
+    return moved;
+}
+
+void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)
+{
+    QStringList marks = LocalSfStorage().getProgressRowsOnServer();
+    for (const UserProgressTableData& row : rows)
+        if (!marks.contains(markOf(row)))
+            marks.append(markOf(row));
+    LocalSfStorage().setProgressRowsOnServer(marks);
+}
+
+QList<UserProgressTableData> HomeRemoteDatasource::progressNotOnServer()
+{
+    const UserProgressTableTable& progress = userProgressTable();
+    return withoutRowsOnServer(select(progress, {}, {db::ascending(progress.id())}));
+}
+
+std::optional<UserProgressTableData> HomeRemoteDatasource::latestCompletionOf(
+    const QString& lessonId, const QString& subLessonId)
+{
+    const QString courseLanguage = local_data::requireStoredCourseLanguage("latestCompletionOf");
+    const UserProgressTableTable& progress = userProgressTable();
+    const std::vector<UserProgressTableData> rows = select(progress,
+        db::equals(progress.lesson_id(), lessonId) && db::equals(progress.sublesson_id(), subLessonId)
+            && db::equals(progress.language(), courseLanguage.toLower()) && db::equals(progress.status(), kCompleted),
+        {db::descending(progress.last_update_at_local()), db::descending(progress.id())});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
 }
 
 std::optional<SubLessonTableData> HomeRemoteDatasource::fetchLessonProgressFromDB(const QString& lessonId)

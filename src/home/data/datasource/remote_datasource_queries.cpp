@@ -121,19 +121,30 @@ bool HomeRemoteDatasource::fetchListOfLessonTypeObject(const QString& courseLang
 
 void HomeRemoteDatasource::fetchExpectedInputTypeWithItsId(const QString& courseLanguage)
 {
-    const ExpectedInputTypeTableTable& types = expectedInputTypeTable();
-    for (const ExpectedInputTypeTableData& type : select(types, db::equals(types.courseLanguageId(), courseLanguage))) {
-        if (type.serverId == QLatin1String("null") || type.serverId.isEmpty())
+    Constants::addExpectedInputTypes(readExpectedInputTypes(courseLanguage));
+}
+
+// A handful of index look-ups however many sub-tasks name the types.
+const QString HomeRemoteDatasource::distinctExpectedInputTypesQuery = QStringLiteral(
+    "WITH RECURSIVE ids(id) AS ("
+    " SELECT MIN(server_id) FROM expected_input_type_table WHERE course_language_id = ?"
+    " UNION ALL"
+    " SELECT (SELECT MIN(server_id) FROM expected_input_type_table WHERE course_language_id = ? AND server_id > ids.id)"
+    " FROM ids WHERE ids.id IS NOT NULL)"
+    " SELECT id, (SELECT name FROM expected_input_type_table WHERE course_language_id = ? AND server_id = ids.id"
+    " ORDER BY rowid LIMIT 1) AS name"
+    " FROM ids WHERE id IS NOT NULL");
+
+QHash<QString, QString> HomeRemoteDatasource::readExpectedInputTypes(const QString& courseLanguage)
+{
+    QHash<QString, QString> types;
+    for (const db::SqlRow& row : customSelect(distinctExpectedInputTypesQuery, {courseLanguage, courseLanguage, courseLanguage})) {
+        const QString id = row.value(QStringLiteral("id")).toString();
+        if (id == QLatin1String("null") || id.isEmpty())
             continue;
-        if (!Constants::expectedInputTypeWithIdMap.contains(type.serverId))
-            Constants::expectedInputTypeWithIdMap.insert(type.serverId, type.name);
+        types.insert(id, row.value(QStringLiteral("name")).toString());
     }
-    QStringList entries;
-    QStringList ids = Constants::expectedInputTypeWithIdMap.keys();
-    ids.sort();
-    for (const QString& id : ids)
-        entries.append(id + QStringLiteral(": ") + Constants::expectedInputTypeWithIdMap.value(id));
-    Log::write(QStringLiteral("Data of expected input type with its id :- {") + entries.join(QStringLiteral(", ")) + u'}');
+    return types;
 }
 
 std::optional<UserTableData> HomeRemoteDatasource::fetchUserDetails(qint64 userId)

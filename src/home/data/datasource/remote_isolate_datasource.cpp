@@ -293,3 +293,15 @@ QFuture<bool> RemoteIsolateDatasource::extractMediaContent(const QString& extrac
 {
     return QtConcurrent::run([extractedDataPath, zipFilePath] { return MediaArchiveExtractor().extract(zipFilePath, extractedDataPath); });
 }
+
+QFuture<QHash<QString, QString>> RemoteIsolateDatasource::readExpectedInputTypes(const QString& courseLanguage)
+{
+    return onWorkerWithDatabase([courseLanguage](HomeRemoteDatasource& database) {
+        try {
+            return database.readExpectedInputTypes(courseLanguage);
+        } catch (const std::exception& error) {
+            Log::write(QStringLiteral("Exception occur in readExpectedInputTypes ") + errorText(error));
+            return QHash<QString, QString>();
+        }
+    });
+}

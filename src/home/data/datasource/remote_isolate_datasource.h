@@ -25,6 +25,7 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -81,6 +82,10 @@ public:
 
     // Unpacks the archive into the folder (see MediaArchiveExtractor).
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
+
+    // The expected input types of a course language (HomeRemoteDatasource::readExpectedInputTypes),
+    // on a worker with its own connection; none after a failure, which is logged.
+    static QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage);
 
 private:
     template <typename Lessons>

@@ -38,6 +38,7 @@ public:
     int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) override;
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) override;
     QList<UserProgressTableData> fetchCurrentSublessonProgress() override;
+    std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) override;
     int setAsideProgress(std::optional<qint64> userId) override;
 
     bool createSession(const QJsonObject& loginBody) override;
@@ -74,6 +75,7 @@ public:
     QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) override;
+    QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) override;
     // ---- end of background jobs ----
 
 private:

@@ -33,3 +33,8 @@ QFuture<bool> HomeRepository::extractMediaContent(const QString& extractedDataPa
 {
     return jobs_.extractMediaContent(extractedDataPath, zipFilePath);
 }
+
+QFuture<QHash<QString, QString>> HomeRepository::readExpectedInputTypes(const QString& courseLanguage)
+{
+    return RemoteIsolateDatasource::readExpectedInputTypes(courseLanguage);
+}

@@ -62,6 +62,12 @@ QList<UserProgressTableData> HomeRepository::fetchCurrentSublessonProgress()
     return datasource_.getProgressOfCurrentUser();
 }
 
+std::optional<UserProgressTableData> HomeRepository::fetchLatestCompletion(
+    const QString& lessonId, const QString& subLessonId)
+{
+    return datasource_.latestCompletionOf(lessonId, subLessonId);
+}
+
 int HomeRepository::setAsideProgress(std::optional<qint64> userId)
 {
     return datasource_.setAsideProgress(userId);

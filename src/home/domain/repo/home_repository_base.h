@@ -52,6 +52,7 @@ public:
     virtual int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) = 0;
     virtual std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) = 0;
     virtual QList<UserProgressTableData> fetchCurrentSublessonProgress() = 0;
+    virtual std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) = 0;
     // Moves every progress row into the pending progress of a learner and empties the table.
     virtual int setAsideProgress(std::optional<qint64> userId) = 0;
 
@@ -94,5 +95,7 @@ public:
     virtual QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) = 0;
     virtual QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) = 0;
+    // Expected input type id to name, for Constants::addExpectedInputTypes in the UI thread.
+    virtual QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) = 0;
     // ---- end of background jobs ----
 };

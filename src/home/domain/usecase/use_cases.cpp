@@ -14,6 +14,7 @@ UseCases::UseCases(std::shared_ptr<HomeRepositoryBase> repository_, ServerReposi
     , saveUserProgressInDb(repository)
     , fetchLessonProgress(repository)
     , fetchCurrentSublessonProgress(repository)
+    , fetchLatestCompletion(repository)
     , setAsideProgress(repository)
     , createSession(repository)
     , changeCourseLanguage(repository)

@@ -18,6 +18,7 @@
 #include "home/domain/usecase/fetch_game_level_steps_details_use_case.h"
 #include "home/domain/usecase/fetch_idle_scenario_data_usecase.h"
 #include "home/domain/usecase/fetch_key_strokes_data_usecase.h"
+#include "home/domain/usecase/fetch_latest_completion_usecase.h"
 #include "home/domain/usecase/fetch_lesson_data_from_local_db_usecase.h"
 #include "home/domain/usecase/fetch_lesson_progress_usecase.h"
 #include "home/domain/usecase/fetch_list_of_lesson_type_object_usecase.h"
@@ -56,6 +57,7 @@ struct UseCases {
     SaveUserProgressInDbUsecase saveUserProgressInDb;
     FetchLessonProgressUsecase fetchLessonProgress;
     FetchCurrentSublessonProgressUsecase fetchCurrentSublessonProgress;
+    FetchLatestCompletionUsecase fetchLatestCompletion;
     SetAsideProgressUsecase setAsideProgress;
     CreateSessionUsecase createSession;
     ChangeCourseLanguageUseCase changeCourseLanguage;

@@ -50,31 +50,48 @@ protected:
     ServerHarness h;
 };
 
-TEST(CertificateFileName, KeepsTheNameInsideTheDownloadsFolder)
+TEST(CertificateFileName, KeepsTheNameInsideTheDownloadsFolderAndTellsTheKindsApart)
 {
     struct Case {
         const char* learner;
-        const char* file;
+        const char* file; // before the kind
     };
-    for (const Case c : {Case {"Asha", "Asha.pdf"}, Case {"Asha Devi", "Asha Devi.pdf"}, Case {"a/b\\c", "a_b_c.pdf"},
-             Case {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h.pdf"}, Case {"x\ty\x7f", "x_y_.pdf"}, Case {"../x", "_x.pdf"},
-             Case {"..\\..\\x", "_.._x.pdf"}, Case {". .", ".pdf"}, Case {"", ".pdf"}, Case {"  Ravi. ", "Ravi.pdf"},
-             Case {"CON", "_CON.pdf"}, Case {"nul", "_nul.pdf"}, Case {"COM1", "_COM1.pdf"}, Case {"lpt9", "_lpt9.pdf"},
-             Case {"con.txt", "_con.txt.pdf"}, Case {"AUX ", "_AUX.pdf"}, Case {"COM10", "COM10.pdf"},
-             Case {"Console", "Console.pdf"}}) {
+    for (const Case c : {Case {"Asha", "Asha - "}, Case {"Asha Devi", "Asha Devi - "}, Case {"a/b\\c", "a_b_c - "},
+             Case {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h - "}, Case {"x\ty\x7f", "x_y_ - "}, Case {"../x", "_x - "},
+             Case {"..\\..\\x", "_.._x - "}, Case {". .", ""}, Case {"", ""}, Case {"  Ravi. ", "Ravi - "},
+             Case {"con.txt", "_con.txt - "}, Case {"nul.x", "_nul.x - "}, Case {"CON", "CON - "}, Case {"Console", "Console - "}}) {
         SCOPED_TRACE(c.learner);
-        EXPECT_EQ(Downloader::certificateFileName(QString::fromUtf8(c.learner)), QString::fromUtf8(c.file));
+        EXPECT_EQ(Downloader::certificateFileName(QString::fromUtf8(c.learner), false),
+            QString::fromUtf8(c.file) + QStringLiteral("First Test Certificate.pdf"));
+        EXPECT_EQ(Downloader::certificateFileName(QString::fromUtf8(c.learner), true),
+            QString::fromUtf8(c.file) + QStringLiteral("Master Test Certificate.pdf"));
     }
-    EXPECT_EQ(Downloader::certificateFileName(QString::fromUtf8("आशा")), QString::fromUtf8("आशा.pdf"));
+    EXPECT_EQ(Downloader::certificateFileName(QString::fromUtf8("आशा"), true), QString::fromUtf8("आशा - Master Test Certificate.pdf"));
 }
 
-TEST_F(DownloaderTest, SavesThePdfUnderItsNameAndReplacesAnEarlierOne)
+TEST_F(DownloaderTest, SavesThePdfUnderTheFirstFreeNameAndNeverReplacesAFile)
 {
-    writeExisting(QStringLiteral("Asha.pdf"));
     EXPECT_TRUE(download(h.server.url(QStringLiteral("/cert.pdf")), QStringLiteral("Asha.pdf")));
     EXPECT_EQ(contentOf(QStringLiteral("Asha.pdf")), kPdf);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Asha.pdf")})
         << "no temporary file stays behind";
+
+    // An earlier file stays as it is; the new one takes the next free number.
+    writeExisting(QStringLiteral("Asha.pdf"));
+    writeExisting(QStringLiteral("Asha (3).pdf"));
+    writeExisting(QStringLiteral("Ravi"));
+    for (const char* name : {"Asha (2).pdf", "Asha (4).pdf"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(download(h.server.url(QStringLiteral("/cert.pdf")), QStringLiteral("Asha.pdf")));
+        EXPECT_EQ(contentOf(QString::fromLatin1(name)), kPdf);
+    }
+    EXPECT_TRUE(download(h.server.url(QStringLiteral("/cert.pdf")), QStringLiteral("Ravi")));
+    EXPECT_EQ(contentOf(QStringLiteral("Ravi (2)")), kPdf);
+    EXPECT_EQ(contentOf(QStringLiteral("Asha.pdf")), QByteArray("the earlier certificate"));
+    EXPECT_EQ(contentOf(QStringLiteral("Asha (3).pdf")), QByteArray("the earlier certificate"));
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        (QStringList {QStringLiteral("Asha (2).pdf"), QStringLiteral("Asha (3).pdf"), QStringLiteral("Asha (4).pdf"),
+            QStringLiteral("Asha.pdf"), QStringLiteral("Ravi"), QStringLiteral("Ravi (2)")}));
 }
 
 TEST_F(DownloaderTest, AFailedAnswerWritesNothingAndKeepsAnEarlierFile)
@@ -152,7 +169,7 @@ TEST_F(DownloaderTest, AHostileNameStaysInTheDownloadsFolder)
     const QDir parent = QDir(folder() + QStringLiteral("/.."));
     for (const char* learner : {"../x", "..\\x", "CON", ". .", "/etc/x", "../../downloads/../x"}) {
         SCOPED_TRACE(learner);
-        const QString name = Downloader::certificateFileName(QString::fromUtf8(learner));
+        const QString name = Downloader::certificateFileName(QString::fromUtf8(learner), true);
         EXPECT_TRUE(download(h.server.url(QStringLiteral("/cert.pdf")), name));
         EXPECT_EQ(contentOf(name), kPdf);
         EXPECT_EQ(parent.entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing beside the folder";

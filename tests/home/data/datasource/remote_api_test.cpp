@@ -445,6 +445,39 @@ TEST(ServerCalls, ContactRequestDetailsThatDoNotParseFailWithTheModelsMessage)
     EXPECT_EQ(missing->failure().errorMessage, QStringLiteral("Exception: The value of \"complaint\" is not an object"));
 }
 
+// A contact request or a cancellation answered 200 was taken, whatever the body carries besides:
+// the caller only asks whether it succeeded.
+TEST(ServerCalls, AContactRequestOrCancellationAnsweredTwoHundredIsASuccessWithOrWithoutData)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ServerHarness&, RemoteApi::Done)> call;
+        const char* answer;
+    };
+    const auto send = [](ServerHarness& h, RemoteApi::Done done) {
+        h.api.postComplaintData(QString(), QStringLiteral("No sound"), QStringLiteral("Audio problem"), &h.context, done);
+    };
+    const auto cancel = [](ServerHarness& h, RemoteApi::Done done) {
+        h.api.cancelComplaint(QStringLiteral("5"), &h.context, done);
+    };
+    const Case cases[] = {
+        {"a new request without data", send, R"({"message":"Request created"})"},
+        {"a new request with null data", send, R"({"data":null})"},
+        {"an empty body for a new request", send, R"({})"},
+        {"a cancellation without data", cancel, R"({"message":"Request cancelled"})"},
+        {"a cancellation with null data", cancel, R"({"data":null})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServerHarness h;
+        h.server.setFallback([&c](const auto&) { return Answer::json(object(c.answer)); });
+        const auto result = awaitResult<APIResponse>([&](auto done) { c.call(h, done); });
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->isSuccess()) << result->failure().errorMessage.value_or(QString()).toStdString();
+        EXPECT_EQ(h.server.requests().size(), 1);
+    }
+}
+
 TEST(ServerCalls, ACallWhoseContextIsGoneDeliversNothing)
 {
     ServerHarness h;

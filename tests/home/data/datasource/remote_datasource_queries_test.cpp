@@ -218,6 +218,28 @@ TEST_F(LessonTreeQueryTest, ExpectedInputTypesAreAddedAndNeverReplaced)
     EXPECT_EQ(Constants::expectedInputTypeWithIdMap, afterMr);
 }
 
+// The table holds a row for every sub-task: the types are read one per id, through the index, and
+// never by going over the rows.
+TEST_F(LessonTreeQueryTest, ExpectedInputTypesAreReadOnePerTypeThroughTheIndex)
+{
+    EXPECT_EQ(db().readExpectedInputTypes(QStringLiteral("MR")),
+        (QHash<QString, QString> {{QStringLiteral("501"), QStringLiteral("LessonTypeName.EXACT")},
+            {QStringLiteral("502"), QStringLiteral("LessonTypeName.ATLEAST_OF")}}));
+    EXPECT_TRUE(db().readExpectedInputTypes(QStringLiteral("DE")).isEmpty());
+    EXPECT_TRUE(Constants::expectedInputTypeWithIdMap.isEmpty()) << "the read alone touches no shared state";
+
+    QStringList plan;
+    for (const db::SqlRow& row : db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + HomeRemoteDatasource::distinctExpectedInputTypesQuery,
+             {QStringLiteral("MR"), QStringLiteral("MR"), QStringLiteral("MR")}))
+        plan << row.value(QStringLiteral("detail")).toString();
+    const QStringList onTheTable = plan.filter(QStringLiteral("expected_input_type_table"));
+    EXPECT_EQ(onTheTable.size(), 3) << plan.join(u'\n').toStdString();
+    for (const QString& step : onTheTable)
+        EXPECT_TRUE(step.startsWith(QStringLiteral("SEARCH expected_input_type_table USING "))
+            && step.contains(QStringLiteral("INDEX expected_input_type_table_course_language_id_server_id (course_language_id=?")))
+            << step.toStdString();
+}
+
 TEST_F(LessonTreeQueryTest, TheUserTableIsReadById)
 {
     EXPECT_FALSE(db().fetchUserDetails(1).has_value());

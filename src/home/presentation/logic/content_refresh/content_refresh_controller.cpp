@@ -17,7 +17,6 @@
 #include "home/domain/usecase/fetch_characters_objects_from_database_usecase.h"
 #include "home/domain/usecase/fetch_dubious_key_data_usecase.h"
 #include "home/domain/usecase/fetch_evaluation_data_usecase.h"
-#include "home/domain/usecase/fetch_expected_input_type_usecase.h"
 #include "home/domain/usecase/fetch_feedback_msg_and_reinforcement_data_usecase.h"
 #include "home/domain/usecase/fetch_idle_scenario_data_usecase.h"
 #include "home/domain/usecase/fetch_lesson_data_from_local_db_usecase.h"
@@ -25,6 +24,7 @@
 #include "home/domain/usecase/fetch_side_audio_usecase.h"
 #include "home/domain/usecase/fetch_sound_configuration_table_data_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_of_help_lesson_usecase.h"
+#include "home/domain/usecase/read_expected_input_types_usecase.h"
 #include "home/domain/usecase/save_lesson_data_usecase.h"
 #include "home/domain/usecase/save_other_master_data_usecase.h"
 #include "home/domain/usecase/server_usecases.h"
@@ -89,6 +89,7 @@ ContentRefreshController::~ContentRefreshController()
     waitingSpeech_->stop();
     spokenProgress_.stop();
     downloader_.reset();
+    expectedInputTypesRead_.waitForFinished();
 }
 
 // ---- state ----
@@ -546,8 +547,13 @@ void ContentRefreshController::loadSharedLists(
     Constants::finalText = reinforcements.finalText;
     Constants::finalAudio = reinforcements.finalAudio;
     FetchFeedbackMsgAndReinforcementDataUsecase(repository).call(courseLanguage);
-    if (withExpectedInputTypes)
-        FetchExpectedInputTypeUsecase(repository).call(courseLanguage);
+    // One row per sub-task: read on a worker, and added to the shared map when they arrive.
+    if (withExpectedInputTypes) {
+        expectedInputTypesRead_.waitForFinished();
+        expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage);
+        whenDone(expectedInputTypesRead_, this,
+            [](const QHash<QString, QString>& types) { Constants::addExpectedInputTypes(types); });
+    }
     FetchCharactersObjectsFromDatabaseUsecase(repository).call(courseLanguage);
     FetchSoundConfigurationTableDataUsecase(repository).call();
     fetchSublessonOfHelpLesson(courseLanguage);

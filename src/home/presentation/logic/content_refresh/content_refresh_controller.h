@@ -158,6 +158,9 @@ private:
     std::unique_ptr<SpeechEngine> tts_;
     SpokenProgress spokenProgress_;
     std::unique_ptr<MediaArchiveDownloader> downloader_;
+    // The worker reading the expected input types: waited for when the controller goes, since it
+    // works on the database file beside the session's.
+    QFuture<QHash<QString, QString>> expectedInputTypesRead_;
     // While a request waits for the server: "Please wait" at every tick.
     std::unique_ptr<Timer> waitingSpeech_;
     // The course language of the road that runs, or of the last one.

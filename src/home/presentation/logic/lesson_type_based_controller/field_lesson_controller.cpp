@@ -6,12 +6,6 @@
 #include "core/util/content_file.h"
 #include "core/util/keycode_mapping.h"
 
-namespace {
-
-constexpr int beepDelayMs = 300;
-
-} // namespace
-
 FieldLessonController::FieldLessonController(LessonCounters& counters, const UseCases& useCases,
     LessonRunnerTraits traits, const KeyJudge* judge, QObject* parent)
     : LessonRunner(counters, useCases, std::move(traits),

@@ -9,6 +9,8 @@
 class FieldLessonController : public LessonRunner, protected AnswerFieldPolicy, protected LessonPresentation {
     Q_OBJECT
 public:
+    static constexpr int beepDelayMs = 300;
+
     AnswerFieldModel& textEditingController() { return textEditingController_; }
     const AnswerFieldModel& textEditingController() const { return textEditingController_; }
 
@@ -18,7 +20,7 @@ public:
 
     // The field's callback for a tap outside it.
     void handleTapOutside() { textEditingController_.requestFocus(); }
-    // The beep, 300 ms late.
+    // The beep, beepDelayMs late.
     void playBeepSound();
     // Speaks the syllable after the cursor ("space" for a blank), or beeps at the end of the text.
     void speakTextAfterCurrentCursorPosition();

@@ -692,6 +692,10 @@ void LessonRunner::rightKey()
             moveToNextTask_SubTask_SubLesson();
         });
     };
+    if (const int wait = field_.rightDialogWaitMs(); wait > 0) {
+        startStep(DelayedStep::feedback, wait, showRightDialog);
+        return;
+    }
     if (traits_.rightDialogDelayMs) {
         if (traits_.rightAnswerSound == RightAnswerSound::keySoundBesideDelay
             && !traits_.silentRightKeys.contains(pressedKeyCode()))

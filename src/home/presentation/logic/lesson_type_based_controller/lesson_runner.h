@@ -221,6 +221,9 @@ public:
     virtual bool passesOn(const KeyEvent&) { return false; }
     // A right key, before it is counted and answered; then after the right dialog, before the advance.
     virtual void onRight() {}
+    // How much later than usual the right dialog comes after this right key (a sound of the field's
+    // that is heard first).
+    virtual int rightDialogWaitMs() const { return 0; }
     virtual void afterRightAnswer() {}
     // A wrong key, before the wrong dialog or the human-help notice; then once either has closed.
     virtual void onWrong() {}

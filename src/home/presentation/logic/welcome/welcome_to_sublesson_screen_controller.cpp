@@ -99,7 +99,7 @@ void WelcomeToSublessonScreenController::init()
         const QString name = type.name.trimmed().toLower();
         if (name.contains(QLatin1String("practice")))
             isPracticeType = true;
-        else if (name.contains(QLatin1String("test")))
+        else if (Constants::isTestLessonType(name))
             isTestType = true;
         else if (name.contains(QLatin1String("acquaintance")))
             isAcquaintanceType = true;

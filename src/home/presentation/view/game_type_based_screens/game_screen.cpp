@@ -10,13 +10,17 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/common_app_bar.h"
 #include "home/presentation/view/common/start_btn_for_games.h"
+#include "home/presentation/view/common/ui_constant.h"
 #include "home/presentation/view/components/answer_field.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -55,27 +59,36 @@ GameScreen::GameScreen(GameType type, const QString& gameId, const QString& game
     layout->addWidget(instructionView_, 1);
 
     stepView_ = new QWidget(this);
-    field_ = new AnswerField(controller_->answerField(), stepView_);
+    answerBox_ = new QWidget(stepView_);
+    answerBox_->setObjectName(QStringLiteral("answerBox"));
+    answerBox_->setAutoFillBackground(true);
+    QPalette grey = answerBox_->palette();
+    grey.setColor(QPalette::Window, QColor(Qt::lightGray));
+    answerBox_->setPalette(grey);
+    auto* boxLayout = new QVBoxLayout(answerBox_);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    field_ = new AnswerField(controller_->answerField(), answerBox_);
     field_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (controller_->animation()) {
-        // The text falls over the page; the field is 200 by 50 near the top right corner.
-        auto* stepLayout = new QVBoxLayout(stepView_);
-        auto* falling = new FallingText(*controller_, stepView_);
-        field_->setFixedSize(200, 50);
-        auto* corner = new QHBoxLayout;
-        corner->addStretch(1);
-        corner->addWidget(field_);
-        corner->addSpacing(20);
-        stepLayout->addSpacing(100);
-        stepLayout->addLayout(corner);
-        stepLayout->addWidget(falling, 1);
-        connect(controller_->animation(), &Animation::ticked, falling, qOverload<>(&QWidget::update));
+    // The box gives the field its width.
+    field_->setMinimumWidth(0);
+    field_->setMaximumWidth(QWIDGETSIZE_MAX);
+    boxLayout->addWidget(field_);
+    if (AnimationFactory& factory = animations ? *animations : qtAnimations(); controller_->animation()) {
+        // Layers placed by hand over the whole page (fitToScreen): the falling text, the wave band
+        // at the bottom, the box near the top right corner.
+        falling_ = new FallingText(*controller_, stepView_);
+        waveBand_ = new WaveBand(factory, stepView_);
+        answerBox_->setFixedSize(fallingAnswerBoxSize);
+        field_->setFixedHeight(fallingAnswerBoxSize.height());
+        answerBox_->raise();
+        stepView_->installEventFilter(this);
+        connect(controller_->animation(), &Animation::ticked, falling_, qOverload<>(&QWidget::update));
     } else {
         auto* stepLayout = new QVBoxLayout(stepView_);
         stepText_ = centredText(stepView_);
         stepLayout->addWidget(stepText_);
         stepLayout->addStretch(1);
-        stepLayout->addWidget(field_, 0, Qt::AlignHCenter);
+        stepLayout->addWidget(answerBox_, 0, Qt::AlignHCenter);
         stepLayout->addStretch(1);
     }
     layout->addWidget(stepView_, 1);
@@ -93,6 +106,33 @@ GameScreen::GameScreen(GameType type, const QString& gameId, const QString& game
     Platform::current().scheduler->singleShot(0, this, [this] { controller_->init(); });
 }
 
+void GameScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToScreen();
+}
+
+bool GameScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == stepView_ && event->type() == QEvent::Resize)
+        fitToScreen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void GameScreen::fitToScreen()
+{
+    const int screenWidth = UiConstant::getScreenWidth(this);
+    const int screenHeight = UiConstant::getScreenHeight(this);
+    if (!falling_) {
+        answerBox_->setFixedWidth(int(screenWidth * inputBoxShareOfWidth));
+        return;
+    }
+    const QSize page = stepView_->size();
+    falling_->setGeometry(0, 0, screenWidth, int(screenHeight * fallingAreaShareOfHeight));
+    waveBand_->setGeometry(0, page.height() - WaveBand::bandHeight, page.width(), WaveBand::bandHeight);
+    answerBox_->move(page.width() - fallingAnswerBoxRight - fallingAnswerBoxSize.width(), fallingAnswerBoxTop);
+}
+
 GameScreen::~GameScreen()
 {
     controller_->disposeVariables();
@@ -102,7 +142,10 @@ GameScreen::~GameScreen()
     delete stepView_;
     instructionView_ = nullptr;
     stepView_ = nullptr;
+    answerBox_ = nullptr;
     field_ = nullptr;
+    falling_ = nullptr;
+    waveBand_ = nullptr;
     start_ = nullptr;
 }
 
@@ -152,7 +195,7 @@ int FallingText::textTop() const
 {
     const Animation* animation = controller_.animation();
     const double value = animation ? animation->value() : 0.0;
-    return int(value * GameScreen::fallShareOfHeight * height());
+    return int(value * GameScreen::fallShareOfHeight * UiConstant::getScreenHeight(this));
 }
 
 void FallingText::paintEvent(QPaintEvent*)
@@ -164,4 +207,62 @@ void FallingText::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const QRect box(0, textTop(), width(), painter.fontMetrics().height() * 2);
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, controller_.viewState().stepText);
+}
+
+WaveBand::WaveBand(AnimationFactory& animations, QWidget* parent)
+    : QWidget(parent)
+    , motion_(animations.create(cycleMs))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(motion_.get(), &Animation::ticked, this, qOverload<>(&QWidget::update));
+    // One cycle after another while the band is shown.
+    connect(motion_.get(), &Animation::completed, this, [this] { motion_->forward(); });
+}
+
+WaveBand::~WaveBand()
+{
+    disconnect(motion_.get(), nullptr, this, nullptr);
+    motion_->stop();
+}
+
+double WaveBand::phase() const
+{
+    return motion_->value();
+}
+
+void WaveBand::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!motion_->isAnimating())
+        motion_->forward(motion_->value() >= 1.0 ? 0.0 : motion_->value());
+}
+
+void WaveBand::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    motion_->stop();
+}
+
+void WaveBand::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Two waves, the one behind lighter and moving against the other.
+    const struct {
+        QColor colour;
+        double crestShare;
+        double direction;
+    } waves[] = {{QColor(0x90, 0xCA, 0xF9), 0.25, -1.0}, {QColor(0x19, 0x76, 0xD2), 0.45, 1.0}};
+    const double w = width();
+    const double h = height();
+    for (const auto& wave : waves) {
+        QPainterPath path(QPointF(0, h));
+        for (int x = 0; x <= width(); x += 4) {
+            const double angle = 2.0 * std::numbers::pi * (x / std::max(1.0, w) * 2.0 + wave.direction * phase());
+            path.lineTo(x, h * wave.crestShare + std::sin(angle) * h * 0.15);
+        }
+        path.lineTo(w, h);
+        path.closeSubpath();
+        painter.fillPath(path, wave.colour);
+    }
 }

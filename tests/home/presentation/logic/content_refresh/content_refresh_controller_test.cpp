@@ -19,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 
@@ -244,6 +247,43 @@ TEST_F(ContentRefreshTest, TheServersBodiesAreDecodedAndReadOffTheUiThread)
     EXPECT_EQ(endings, QStringList {"MR ok"});
     EXPECT_EQ(log.lines().count(QStringLiteral("json is null in types")), 3);
     EXPECT_EQ(log.workerLines().count(QStringLiteral("json is null in types")), 3);
+}
+
+// The expected input types (a row for every sub-task) are read by a worker of their own: loading
+// the shared lists does not wait for them, and they join the shared map when they arrive.
+TEST_F(ContentRefreshTest, TheExpectedInputTypesArriveFromAWorkerAfterTheSharedListsAreLoaded)
+{
+    serveCourse(raw(mediaZip()));
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
+    const QHash<QString, QString> types = Constants::expectedInputTypeWithIdMap;
+
+    // The workers' one thread is kept busy until the lists are loaded: a read waited for in the UI
+    // thread would be taken off the pool and run there.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    QSemaphore started;
+    QSemaphore hold;
+    pool.setMaxThreadCount(1);
+    pool.start([&] {
+        started.release();
+        hold.acquire();
+    });
+    const auto release = qScopeGuard([&] {
+        hold.release();
+        pool.setMaxThreadCount(threads);
+    });
+    started.acquire();
+
+    Constants::expectedInputTypeWithIdMap.clear();
+    Constants::listOfLessonType.clear();
+    controller->loadSharedListsForLocalLessons(QStringLiteral("MR"), Constants::listOfLessonTableData);
+    EXPECT_TRUE(Constants::expectedInputTypeWithIdMap.isEmpty()) << "not read in the UI thread";
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty()) << "the other lists are there";
+    hold.release();
+    ASSERT_TRUE(waitUntil([] { return !Constants::expectedInputTypeWithIdMap.isEmpty(); }));
+    EXPECT_EQ(Constants::expectedInputTypeWithIdMap, types);
 }
 
 TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)

@@ -92,6 +92,24 @@ TEST_F(GameTypeWalkerTest, aNewTaskWaitsForItsOwnInstructionNotThePreviousOnes)
     EXPECT_EQ(events(), QStringList {quoted("Type c")});
 }
 
+// The first task's instruction is due 300 ms after it is shown; Next twice before then moves on
+// to the second task, whose own instruction is due 300 ms after it: only that one is heard.
+TEST_F(GameTypeWalkerTest, aTaskLeftBeforeItsInstructionWasDueIsNeverHeard)
+{
+    open(Kind::characterInput, 0);
+    advance(100);
+    controller->onClickOfNext();
+    controller->onClickOfNext();
+    ASSERT_EQ(controller->viewState().task->instruction, QStringLiteral("Task 13012"));
+    events();
+    advance(200);
+    EXPECT_EQ(events(), QStringList()) << "the first task's step finds another task shown";
+    advance(100);
+    EXPECT_EQ(events(), QStringList {quoted("Task 13012")});
+    advance(1000);
+    EXPECT_EQ(events(), QStringList {quoted("Type c")});
+}
+
 TEST_F(GameTypeWalkerTest, theEndOfASubLessonSavesItsProgressAndWelcomesTheNextOrCloses)
 {
     const QString notCompleted = QStringLiteral("Saving the progress of sub-lesson %1, lesson not completed");

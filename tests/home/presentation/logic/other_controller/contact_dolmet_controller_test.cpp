@@ -261,6 +261,22 @@ TEST_F(ContactDolmetControllerTest, ASentRequestIsConfirmedAndOkClosesTheFormWit
     EXPECT_EQ(closedWith, QVariant(true));
 }
 
+// The server took the request but said nothing more: it is confirmed all the same, and the form
+// closes, so no second Submit files it again.
+TEST_F(ContactDolmetControllerTest, ARequestTakenWithoutDataIsConfirmedAndClosesTheForm)
+{
+    h.server.answer(QStringLiteral("POST"), complaintsPath,
+        Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("Request created")}}));
+    fill(appIssue, QString(), QStringLiteral("No sound"));
+    controller->submit();
+    ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
+    EXPECT_EQ(h.fake.dialogs.topText(), QStringLiteral("Request Submitted Successfully"));
+    h.fake.dialogs.answer(QStringLiteral("OK"));
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closedWith, QVariant(true));
+    EXPECT_EQ(h.server.requests().size(), 1);
+}
+
 TEST_F(ContactDolmetControllerTest, ClosingTheConfirmationOtherwiseKeepsTheFormAndSubmitSendsAgain)
 {
     h.server.answer(QStringLiteral("POST"), complaintsPath, Answer::json(QJsonObject {{QStringLiteral("data"), QJsonObject {}}}));

@@ -212,6 +212,38 @@ TEST_F(ServerListsTest, ANotificationAboutARequestOpensItsDetailsAndIsMarkedRead
     EXPECT_EQ(harness.fake.navigator.routeStack().size(), 2);
 }
 
+// One mark-read at a time: another asked for while one is on its way is refused; once it has been
+// answered, the next goes.
+TEST_F(ServerListsTest, ANotificationIsMarkedReadOneAtATime)
+{
+    serveNotifications(3);
+    for (const char* id : {"1", "2", "3"})
+        harness.server.respond(QStringLiteral("PATCH"), QStringLiteral("/api/v2/notifications/%1/mark_read").arg(QLatin1String(id)),
+            [](const Request&) { return Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("read")}}); });
+    LogCapture log;
+    NotificationListController controller(harness.useCases);
+    ASSERT_TRUE(settled(controller.list()));
+    const auto markings = [&] {
+        int count = 0;
+        for (const Request& r : harness.server.requests())
+            count += r.method == QLatin1String("PATCH") ? 1 : 0;
+        return count;
+    };
+
+    controller.markNotificationAsRead(QStringLiteral("1"));
+    EXPECT_TRUE(controller.isMarkingRead());
+    controller.markNotificationAsRead(QStringLiteral("2"));
+    EXPECT_TRUE(log.contains(QStringLiteral("mark as read already busy")));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isMarkingRead(); }));
+    EXPECT_EQ(markings(), 1);
+    EXPECT_EQ(harness.server.requestsTo(QStringLiteral("/api/v2/notifications/1/mark_read")).size(), 1);
+
+    controller.markNotificationAsRead(QStringLiteral("3"));
+    ASSERT_TRUE(waitUntil([&] { return !controller.isMarkingRead(); }));
+    EXPECT_EQ(markings(), 2);
+    EXPECT_EQ(harness.server.requestsTo(QStringLiteral("/api/v2/notifications/3/mark_read")).size(), 1);
+}
+
 TEST_F(ServerListsTest, TheCreatedDayIsTheOneTheServerWrote)
 {
     EXPECT_EQ(NotificationListController::createdOnText(QDateTime::fromString(QStringLiteral("2024-03-05T23:30:00Z"), Qt::ISODate)),

@@ -234,6 +234,14 @@ TEST_F(ContactDolmetScreensTest, TheLessonNameIsSpokenWhenItsFieldGetsTheFocus)
     const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.first().endsWith(QStringLiteral("\"Home row\"")));
+
+    // Back on the field while the name is still spoken: it starts again, from the beginning.
+    ASSERT_TRUE(harness.fake.speech.isSpeaking());
+    harness.fake.transcript.clear();
+    QApplication::sendEvent(screen.lessonName(), &focusIn);
+    ASSERT_EQ(harness.fake.transcript.lines().size(), 2);
+    EXPECT_EQ(harness.fake.transcript.lines().first(), QStringLiteral("stop speech"));
+    EXPECT_TRUE(harness.fake.transcript.lines().last().endsWith(QStringLiteral("\"Home row\"")));
 }
 
 TEST_F(ContactDolmetScreensTest, DeleteRequestThenOkGoesBackWithAResultAndAClickOutsideKeepsTheScreen)

@@ -139,6 +139,25 @@ TEST_F(ServerListScreensTest, TheProgressTableSpeaksItsCellsAndShowOpensTheAttem
     EXPECT_EQ(screen.searchField().text(), QStringLiteral("312"));
 }
 
+// The focus moving on cuts short what the cell it left was saying.
+TEST_F(ServerListScreensTest, TheFocusMovingOnInTheProgressTableStopsTheCellItLeft)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
+        listOf(QStringLiteral("user_progress_trackings"), {record(31, 7, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z"))}, 1));
+    UserLessonProgressStatusListScreen screen(harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.table().rowCount() == 2; }));
+    screen.table().setCurrentCell(1, 1);
+    harness.fake.scheduler.advance(100);
+    ASSERT_TRUE(harness.fake.speech.isSpeaking());
+    harness.fake.transcript.clear();
+    screen.table().setCurrentCell(1, 2);
+    EXPECT_EQ(harness.fake.transcript.lines(), QStringList {QStringLiteral("stop speech")}) << "at once";
+    harness.fake.scheduler.advance(100);
+    const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("Attempts"))) << said.first().toStdString();
+}
+
 TEST_F(ServerListScreensTest, AttemptCellsCarryHeadingAndValueWithTheMonthFirst)
 {
     const QString updated = QStringLiteral("2024-03-05T14:07:00Z");

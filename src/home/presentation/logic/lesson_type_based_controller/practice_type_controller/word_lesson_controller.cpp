@@ -134,10 +134,11 @@ bool WordLessonController::swallowsRelease(const KeyEvent& event)
 
 bool WordLessonController::onKeyCode(const QString& code)
 {
+    // Tab beeps and gives the field its focus back, then goes on as any key (it ends a run of
+    // Lefts at the start).
     if (code == tabCode) {
         playBeepSound();
         textEditingController().requestFocus();
-        return false;
     }
     // No shortcut, evaluation or saved cursor after a word jump.
     if (controlArrowStep(code))

@@ -84,8 +84,9 @@ void WordNavigationPracticeController::onRight()
     currentSelection_ = field.selection();
     const QString expected = viewState().subTask ? viewState().subTask->expectedInput : QString();
     const int cursor = field.cursorOffset();
-    // A word jump that has reached an edge of the text says so.
-    if ((expected == wordLeft && cursor == 0) || (expected == wordRight && cursor == field.text().size()))
+    // A word jump that has reached an edge of the text says so, before the praise.
+    beepsBeforeRightDialog_ = (expected == wordLeft && cursor == 0) || (expected == wordRight && cursor == field.text().size());
+    if (beepsBeforeRightDialog_)
         playBeepSound();
 }
 

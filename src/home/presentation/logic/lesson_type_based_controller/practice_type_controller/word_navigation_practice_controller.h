@@ -33,6 +33,7 @@ protected:
     void onReleasedWhileBlocked() override { putSelectionBack(); }
     bool onKeyCode(const QString& code) override;
     void onRight() override;
+    int rightDialogWaitMs() const override { return beepsBeforeRightDialog_ ? beepDelayMs : 0; }
     void onWrong() override { putSelectionBack(); }
     void onSubTaskShown() override;
 
@@ -42,4 +43,6 @@ private:
     AnswerFieldModel::Selection currentSelection_;
     QString firstTaskText_;
     bool loaded_ = false;
+    // The right key reached an edge of the text: the beep comes before the right dialog.
+    bool beepsBeforeRightDialog_ = false;
 };

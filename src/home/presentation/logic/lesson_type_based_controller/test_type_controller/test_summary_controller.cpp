@@ -18,8 +18,6 @@
 #include <QJsonValue>
 #include <QUrl>
 
-#include <cmath>
-
 namespace {
 
 const QString f2Code = QStringLiteral("4294969346");
@@ -91,7 +89,9 @@ double TestSummaryController::getScoreRating()
 {
     const int obtained = Constants::testMarksObtained;
     const int total = Constants::testTotalMarks;
-    const double score = total == 0 ? 0.0 : std::round(double(obtained) / double(total) * 100.0);
+    // Whole numbers throughout: in doubles 23 / 40 * 100 is just under 57.5 and an exact half would
+    // go down.
+    const double score = total <= 0 ? 0.0 : double((200 * qint64(obtained) + total) / (2 * qint64(total)));
     Log::write(QStringLiteral("Marks Obtained in Test summary is ") + QString::number(score, 'f', 1) + QStringLiteral(" %"));
     return score;
 }
@@ -372,7 +372,7 @@ void TestSummaryController::callDialogToDownloadCertificate(bool isMaster)
 
 void TestSummaryController::fetchCertificateFromServer(bool isMaster)
 {
-    useCases().getCertificate.call(isMaster, this, [this](const APIResponse& response) {
+    useCases().getCertificate.call(isMaster, this, [this, isMaster](const APIResponse& response) {
         isCertificateDialogScheduled_ = false;
         if (!response.isSuccess()) {
             Log::write(QStringLiteral("API failed to fetch certificate"));
@@ -397,11 +397,11 @@ void TestSummaryController::fetchCertificateFromServer(bool isMaster)
             moveOn();
             return;
         }
-        openPDF(url);
+        openPDF(url, isMaster);
     });
 }
 
-void TestSummaryController::openPDF(const QString& certificateUrl)
+void TestSummaryController::openPDF(const QString& certificateUrl, bool isMaster)
 {
     const std::optional<QJsonObject> user = LocalSfStorage().getUserObject();
     if (!user) {
@@ -425,7 +425,7 @@ void TestSummaryController::openPDF(const QString& certificateUrl)
     }
     // The download goes on in the background, beyond this screen, while the next lesson opens.
     useCases().downloadCertificate.call(
-        url, Downloader::certificateFileName(name), static_cast<const QObject*>(nullptr), std::function<void(bool)>());
+        url, Downloader::certificateFileName(name, isMaster), static_cast<const QObject*>(nullptr), std::function<void(bool)>());
     moveOn();
 }
 

@@ -92,7 +92,8 @@ private:
     void playTextToSpeech(AudioPlayer* player, const QString& text);
     void onEnter();
     void fetchCertificateFromServer(bool isMaster);
-    void openPDF(const QString& certificateUrl);
+    // The file is named by the learner and the kind of certificate.
+    void openPDF(const QString& certificateUrl, bool isMaster);
     // The two ways out; each runs once, and only one of them.
     void moveOn();
     void retry();

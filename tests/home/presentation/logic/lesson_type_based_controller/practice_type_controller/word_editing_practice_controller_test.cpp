@@ -123,6 +123,43 @@ TEST_F(WordEditingPracticeTest, eachAnswerModeJudgesItsKeyAndLeavesOrPutsBackThe
     }
 }
 
+// A sub-task answered with Backspace or Delete takes no letter into the text: a letter is only a
+// wrong key, and nothing of it is written or heard.
+TEST_F(WordEditingPracticeTest, aLetterTypesNothingWhereBackspaceOrDeleteIsAsked)
+{
+    struct Case {
+        const char* mode;
+        QString typeId;
+        QString expected;
+        int start;
+    };
+    const Case cases[] = {
+        {"back space", backSpaceType, QStringLiteral("abc"), 4},
+        {"delete", deleteType, QStringLiteral("bcd"), 0},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ++made;
+        useSubLesson(QByteArray::number(1350 + made).constData());
+        const QByteArray task = QByteArray::number(3950 + made);
+        addTask(task.constData(), 1, QStringLiteral("abcd"));
+        addStep(task.constData(), {.expected = c.expected, .typeId = c.typeId, .start = c.start});
+        start();
+        runInstructions();
+        events();
+        type(u'x');
+        EXPECT_EQ(field().text(), QStringLiteral("abcd"));
+        EXPECT_EQ(field().cursorOffset(), c.start);
+        advance(90);
+        EXPECT_FALSE(events().contains(sayCharacter(QStringLiteral("x"))));
+        EXPECT_EQ(judgementAfter(dialogAfterMs), QStringLiteral("wrong"));
+        EXPECT_EQ(field().text(), QStringLiteral("abcd"));
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
 TEST_F(WordEditingPracticeTest, theModeIsTheFirstWordTheTypeNameContains)
 {
     struct Case {

@@ -89,6 +89,31 @@ TEST_F(WordNavigationPracticeTest, aRightKeyKeepsTheCursorWhereItWentAndAWrongOn
     }
 }
 
+// The beep at an edge of the text is heard before the praise: the right dialog waits for it.
+TEST_F(WordNavigationPracticeTest, theRightDialogFollowsTheBeepAtAnEdgeOfTheText)
+{
+    struct Case {
+        const char* expected;
+        int cursorBefore;
+        quint64 key;
+        qint64 dialogAfterMs; // from the release
+    };
+    const Case cases[] = {
+        {"RightArrow", 6, LogicalKeys::arrowRight, 100 + 300 + 1000},
+        {"LeftArrow", 3, LogicalKeys::arrowLeft, 100 + 300 + 1000},
+        {"RightArrow", 0, LogicalKeys::arrowRight, 100 + 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.expected) + " from " + std::to_string(c.cursorBefore));
+        startAt(c.cursorBefore, QString::fromLatin1(c.expected));
+        press(c.key, false, true);
+        EXPECT_EQ(judgementAfter(c.dialogAfterMs - 1), QStringLiteral("none"));
+        EXPECT_EQ(judgementAfter(1), QStringLiteral("right"));
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
 TEST_F(WordNavigationPracticeTest, keysWhileTheRightDialogIsOpenPutTheCursorBackToTheAcceptedPlace)
 {
     startAt(0, QStringLiteral("RightArrow"));
@@ -129,8 +154,9 @@ TEST_F(WordNavigationPracticeTest, backspaceShortensTheTextForGoodAndAWrongOneOn
     EXPECT_EQ(controller->currentSelection(), Selection::collapsed(8));
     advance(answerRunMs);
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    // At the end of the text: the beep, then the praise.
     pressWithControl(LogicalKeys::arrowRight);
-    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("right"));
+    EXPECT_EQ(judgementAfter(100 + 300 + 1000 + 10), QStringLiteral("right"));
 }
 
 TEST_F(WordNavigationPracticeTest, theFirstTasksTextStaysThroughTheSubLessonAndWithoutOneNoFieldIsShown)

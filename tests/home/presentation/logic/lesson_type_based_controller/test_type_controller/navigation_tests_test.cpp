@@ -231,6 +231,21 @@ TEST_F(LineNavigationTestTest, anyOtherKeyButEnterGoesBackToTheSubTasksStart)
     }
 }
 
+// F1 leaves for the help keys at once: the field stays as the learner left it.
+TEST_F(LineNavigationTestTest, f1OpensTheHelpKeysAndLeavesTheCursorWhereItWas)
+{
+    addTasks("1641", {{QStringLiteral("ab|cd|ef"), {{1, 0}}}});
+    start();
+    runInstructions();
+    keys({LogicalKeys::arrowDown, LogicalKeys::arrowDown});
+    ASSERT_EQ(field().cursorOffset(), 7);
+    press(LogicalKeys::function(1));
+    advance(100);
+    EXPECT_TRUE(fake().dialogs.areHelpKeysOpen());
+    EXPECT_EQ(field().cursorOffset(), 7);
+    EXPECT_EQ(LineNavigationTestController::lineIndices().currentLineIndex, 2);
+}
+
 TEST_F(LineNavigationTestTest, enterJudgesTheCursorExactly)
 {
     struct Case {

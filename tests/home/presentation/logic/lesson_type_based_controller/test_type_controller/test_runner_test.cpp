@@ -144,8 +144,12 @@ TEST_F(WordTestTest, theMeansOfTheResultsAndOfNoResults)
     advance(30'000 - (300 + 1050 + 1050 + 100) - 100);
     answer(QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_EQ(controller->subtaskStatusList().value(0).wordsPerMinute, 8);
+    // The next answer is timed from the one before: 3 characters 11 s after it, 3 words a minute.
+    advance(11'000 + 400 - 2700);
     answer(QStringLiteral("dog"));
+    EXPECT_EQ(controller->subtaskStatusList().value(1).wordsPerMinute, 3);
     EXPECT_EQ(controller->calculateAccuracy(), 50.0);
+    EXPECT_EQ(controller->calculateWPM(), 5.5) << "the mean keeps its fraction";
 }
 
 TEST_F(WordTestTest, shiftF2SkipsNothingAndNoSubTaskLeavesTheKeysFree)
@@ -293,6 +297,12 @@ TYPED_TEST(TypedTextTest, editingKeysAreHeardAndTheTypedEntriesFollowTheField)
     this->press(LogicalKeys::arrowLeft);
     this->advance(500);
     EXPECT_EQ(this->events(), QStringList {beep}) << "a second Left at the start";
+    // Any other key in between starts that count again: after Tab, Left at the start reads.
+    this->press(LogicalKeys::tab);
+    this->press(LogicalKeys::arrowLeft);
+    this->advance(500);
+    const QStringList afterTab = this->events();
+    EXPECT_EQ(afterTab, (QStringList {QStringLiteral("say en-US 0.3 \"a\""), beep})) << "Tab's beep comes 300 ms late";
 
     this->press(LogicalKeys::deleteKey);
     this->advance(500);

@@ -175,7 +175,8 @@ TEST_F(TestSummaryTest, theScoreIsTheTestMarksInWholePercentHalvesUp)
         double score;
     };
     for (const Case c : {Case {2, 3, 67}, Case {1, 8, 13}, Case {5, 8, 63}, Case {3, 3, 100}, Case {0, 0, 0},
-             Case {0, 4, 0}, Case {1, 200, 1}, Case {1, 400, 0}}) {
+             Case {0, 4, 0}, Case {1, 200, 1}, Case {1, 400, 0}, Case {23, 40, 58}, Case {29, 200, 15},
+             Case {7, 8, 88}, Case {1, 3, 33}}) {
         SCOPED_TRACE(testing::Message() << c.obtained << " of " << c.total);
         marks(c.obtained, c.total);
         log.clear();
@@ -520,7 +521,10 @@ protected:
         ASSERT_EQ(fake().dialogs.topText(), TestSummaryController::certificateQuestion);
         fake().dialogs.answer(answer);
     }
-    QString downloaded() const { return Platform::current().folders->downloads() + QStringLiteral("/Asha _ Devi.pdf"); }
+    // A file of the downloads folder.
+    static QString downloaded(const QString& name) { return Platform::current().folders->downloads() + u'/' + name; }
+    static inline const QString firstTestFile = QStringLiteral("Asha _ Devi - First Test Certificate.pdf");
+    static inline const QString masterTestFile = QStringLiteral("Asha _ Devi - Master Test Certificate.pdf");
 
     LoopbackServer server;
     LoopbackServer::Answer certificateAnswer = LoopbackServer::Answer::json(QJsonObject {}, 404);
@@ -564,17 +568,17 @@ TEST_F(CertificateOfferTest, downloadSendsTheRowAsksForTheCertificateSavesItAndM
     struct Case {
         const char* lesson;
         const char* query;
+        QString file;
     };
-    for (const Case c : {Case {"101", ""}, Case {"102", "type=master"}}) {
+    for (const Case& c : {Case {"101", "", firstTestFile}, Case {"102", "type=master", masterTestFile}}) {
         SCOPED_TRACE(c.lesson);
-        QFile::remove(downloaded());
         certificateAt(fileAddress());
         nexts = 0;
         const qsizetype before = server.requests().size();
         passAndAnswer(c.lesson, QStringLiteral("Yes"));
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded()); }));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded(c.file)); }));
         EXPECT_EQ(nexts, 1);
-        QFile file(downloaded());
+        QFile file(downloaded(c.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4 certificate"));
 
@@ -593,6 +597,53 @@ TEST_F(CertificateOfferTest, downloadSendsTheRowAsksForTheCertificateSavesItAndM
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Certificate URL received: ")));
         controller.reset();
     }
+    // Each kind has its own file: the master certificate leaves the first test's in place.
+    EXPECT_EQ(QDir(Platform::current().folders->downloads()).entryList(QDir::Files), (QStringList {firstTestFile, masterTestFile}));
+}
+
+// A certificate never replaces a file that is there already: it takes the next free name.
+TEST_F(CertificateOfferTest, aSecondCertificateOfAKindKeepsTheFirstFile)
+{
+    int served = 0;
+    server.respond(QStringLiteral("GET"), QStringLiteral("/files/cert.pdf"), [&served](const LoopbackServer::Request&) {
+        LoopbackServer::Answer answer;
+        answer.body = "%PDF-1.4 certificate " + QByteArray::number(++served);
+        answer.contentType = "application/pdf";
+        return answer;
+    });
+    const auto contentOf = [](const QString& name) {
+        QFile file(downloaded(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString second = QStringLiteral("Asha _ Devi - Master Test Certificate (2).pdf");
+    const QString third = QStringLiteral("Asha _ Devi - Master Test Certificate (3).pdf");
+    certificateAt(fileAddress());
+    for (const QString& name : {masterTestFile, second, third}) {
+        SCOPED_TRACE(name.toStdString());
+        passAndAnswer("102", QStringLiteral("Yes"));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded(name)); }));
+        controller.reset();
+    }
+    EXPECT_EQ(contentOf(masterTestFile), QByteArray("%PDF-1.4 certificate 1"));
+    EXPECT_EQ(contentOf(second), QByteArray("%PDF-1.4 certificate 2"));
+    EXPECT_EQ(contentOf(third), QByteArray("%PDF-1.4 certificate 3"));
+    EXPECT_EQ(QDir(Platform::current().folders->downloads()).entryList(QDir::Files | QDir::Hidden).size(), 3)
+        << "nothing else is left behind";
+}
+
+// A lesson configured as both the first and the master test counts as the first test.
+TEST_F(CertificateOfferTest, aLessonThatIsBothTheFirstAndTheMasterTestGetsTheFirstTestCertificate)
+{
+    OtherMasterConfigurationTableCompanion both;
+    both.mr_master_test = 1;
+    ASSERT_GT(db().update(db().otherMasterConfigurationTable(), both), 0);
+    certificateAt(fileAddress());
+    passAndAnswer("101", QStringLiteral("Yes"));
+    EXPECT_EQ(controller->state().encouragementMessage, QStringLiteral("Your first test is passed"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded(firstTestFile)); }));
+    const QList<LoopbackServer::Request> asked = server.requestsTo(QStringLiteral("/api/v2/generate_certificate"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().query.toString(), QString()) << "no master certificate";
 }
 
 TEST_F(CertificateOfferTest, everyOutcomeOfTheRequestEndsInOneOnNext)
@@ -651,7 +702,7 @@ TEST_F(CertificateOfferTest, theDownloadOutlivesTheSummary)
     ASSERT_TRUE(waitUntil([&] { return nexts > 0; }));
     // The next lesson opens: the summary goes while the file is still on its way.
     controller.reset();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded()); }));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(downloaded(firstTestFile)); }));
 }
 
 } // namespace
