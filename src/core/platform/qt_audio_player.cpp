@@ -61,6 +61,9 @@ std::optional<PcmSound> decodeWave(const QByteArray& bytes)
             if (!format)
                 return std::nullopt;
             const qsizetype frame = format->bytesPerFrame();
+            // A download cut off before its first sample holds no sound.
+            if (size < frame)
+                return std::nullopt;
             return PcmSound {*format, bytes.mid(body, size - size % frame)};
         }
         at = body + size + (size % 2); // chunks are padded to an even length
@@ -100,6 +103,12 @@ void DecodedSounds::preload(const QByteArray& bytes)
 
 void DecodedSounds::get(const QByteArray& bytes, const QObject* context, Ready ready)
 {
+    if (bytes.isEmpty()) {
+        // An empty file: nothing for a decoder to read.
+        if (ready)
+            ready(nullptr);
+        return;
+    }
     const auto found = entries_.find(bytes);
     if (found != entries_.end()) {
         found->lastUse = ++useClock_;
@@ -227,9 +236,7 @@ void QtAudioPlayer::playBytes(const QByteArray& bytes, const QString& sourceName
         if (generation != generation_ || state_ != PlayerState::Playing)
             return;
         if (!sound) {
-            // A sound that cannot be played must not hold up whoever waits for its end.
-            Log::write(QStringLiteral("Audio player could not read the sound ") + sourceName);
-            setState(PlayerState::Completed);
+            fail(QStringLiteral("Audio player could not read the sound ") + sourceName);
             return;
         }
         start(std::move(sound));
@@ -240,9 +247,12 @@ void QtAudioPlayer::playAsset(const QString& asset)
 {
     QFile file(QStringLiteral(":/assets/") + asset);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("Audio asset not found: ") + asset);
+        if (state_ == PlayerState::Disposed)
+            return;
+        stopOutput();
+        ++generation_;
         setState(PlayerState::Playing);
-        setState(PlayerState::Completed);
+        fail(QStringLiteral("Audio asset not found: ") + asset);
         return;
     }
     playBytes(file.readAll(), asset);
@@ -266,9 +276,7 @@ void QtAudioPlayer::start(std::shared_ptr<const PcmSound> sound)
         return; // it ended while starting
     output_ = output;
     if (!output_ || sink_->error() != QAudio::NoError) {
-        Log::write(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
-        stopOutput();
-        completeIfPlaying();
+        fail(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
         return;
     }
     feed();
@@ -306,9 +314,7 @@ void QtAudioPlayer::onOutputState(QAudio::State state)
         stopOutput();
         completeIfPlaying();
     } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-        Log::write(QStringLiteral("Audio player error: the audio output stopped (%1)").arg(int(sink_->error())));
-        stopOutput();
-        completeIfPlaying();
+        fail(QStringLiteral("Audio player error: the audio output stopped (%1)").arg(int(sink_->error())));
     }
 }
 
@@ -325,6 +331,22 @@ void QtAudioPlayer::stopOutput()
     sink->stop();
     // This may run inside the sink's own signal: it goes once that is over.
     sink.release()->deleteLater();
+}
+
+void QtAudioPlayer::fail(const QString& why)
+{
+    Log::write(why);
+    stopOutput();
+    // Never from inside playBytes(): whoever plays has set up its answer to a failure first.
+    QMetaObject::invokeMethod(this, [this, generation = generation_] {
+        if (generation != generation_ || state_ != PlayerState::Playing)
+            return;
+        const QPointer<QtAudioPlayer> alive(this);
+        emit failed();
+        // Unless the failure was answered on this player (another sound, a mark, a stop).
+        if (alive && generation == generation_ && state_ == PlayerState::Playing)
+            setState(PlayerState::Stopped);
+    }, Qt::QueuedConnection);
 }
 
 void QtAudioPlayer::completeIfPlaying()

@@ -108,6 +108,8 @@ private:
     void onOutputState(QAudio::State state);
     // Ends the output without a word: the caller announces what follows.
     void stopOutput();
+    // The sound cannot be played: logged, and reported instead of its end.
+    void fail(const QString& why);
     void completeIfPlaying();
 
     std::shared_ptr<DecodedSounds> sounds_;

@@ -354,6 +354,38 @@ TEST_F(CharacterPracticeTest, aRecordedTaskInstructionIsPlayedAndTheSubTaskFollo
 
 namespace {
 
+TEST_F(CharacterPracticeTest, recordingsThatCannotBeDecodedAreSpokenInTheirPlaceAndTheLessonGoesOn)
+{
+    writeFile(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type.mp3"));
+    writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("k.mp3"));
+    fake().audio.unplayable = {QStringLiteral("type.mp3"), QStringLiteral("k.mp3")};
+    OtherMasterCharactersTableData k {};
+    k.englishCharacter = QStringLiteral("k");
+    k.symbol = QStringLiteral("k");
+    k.translatedCharacter = QString::fromUtf8("क");
+    k.translatedAudio = QStringLiteral("k.mp3");
+    Constants::otherMasterCharactersTableData = {k};
+    subTaskInstructionAudio = QStringLiteral("type.mp3");
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    // The task's text, then the sub-task's recording, which fails 20 ms after it starts: its text.
+    fake().scheduler.advance(300 + 50 + 1000 + 20 + 50 + 1000);
+    QStringList seen = events();
+    EXPECT_EQ(seen.filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Task 3001")), say(QStringLiteral("Type k"))}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("play ") + Constants::getSubTaskInstructionsFilePath() + QStringLiteral("type.mp3")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Due to exception accur in playing subtask start timer here")));
+
+    // The key's recording fails after the lesson went on with it: the character is spoken.
+    release(keyK);
+    fake().scheduler.advance(100 + 20 + 50 + 100);
+    seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("play ") + Constants::getCharacterAudioFilePath() + QStringLiteral("k.mp3")));
+    EXPECT_EQ(seen.filter(QStringLiteral("say")), QStringList({say(QString::fromUtf8("क"), QStringLiteral("0.3"))}));
+    fake().scheduler.advance(1000 + 1050 + 1050);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Good 4001")))) << "the right answer moved the lesson on";
+    EXPECT_EQ(log.lines().count(QStringLiteral("Exception while playing character audio, falling back to TTS")), 1);
+}
+
 TEST_F(CharacterPracticeTest, aRightKeyStartsTheWrongAttemptsAfresh)
 {
     start();
