@@ -103,12 +103,6 @@ void DecodedSounds::preload(const QByteArray& bytes)
 
 void DecodedSounds::get(const QByteArray& bytes, const QObject* context, Ready ready)
 {
-    if (bytes.isEmpty()) {
-        // An empty file: nothing for a decoder to read.
-        if (ready)
-            ready(nullptr);
-        return;
-    }
     const auto found = entries_.find(bytes);
     if (found != entries_.end()) {
         found->lastUse = ++useClock_;

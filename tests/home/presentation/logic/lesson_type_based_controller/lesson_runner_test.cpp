@@ -381,8 +381,14 @@ TEST_F(CharacterPracticeTest, recordingsThatCannotBeDecodedAreSpokenInTheirPlace
     seen = events();
     EXPECT_TRUE(seen.contains(QStringLiteral("play ") + Constants::getCharacterAudioFilePath() + QStringLiteral("k.mp3")));
     EXPECT_EQ(seen.filter(QStringLiteral("say")), QStringList({say(QString::fromUtf8("क"), QStringLiteral("0.3"))}));
-    fake().scheduler.advance(1000 + 1050 + 1050);
-    EXPECT_TRUE(events().contains(say(QStringLiteral("Good 4001")))) << "the right answer moved the lesson on";
+    // The right dialog keeps its time from the judging: the spoken character does not hold it up,
+    // and the lesson moves on once.
+    fake().scheduler.advance(1100 - 270);
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
+    fake().scheduler.advance(5000);
+    seen = events();
+    EXPECT_EQ(seen.count(QStringLiteral("dialog right")), 0) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(seen.count(say(QStringLiteral("Good 4001"))), 1) << seen.join(u'\n').toStdString();
     EXPECT_EQ(log.lines().count(QStringLiteral("Exception while playing character audio, falling back to TTS")), 1);
 }
 
