@@ -392,6 +392,79 @@ TEST_F(CharacterPracticeTest, recordingsThatCannotBeDecodedAreSpokenInTheirPlace
     EXPECT_EQ(log.lines().count(QStringLiteral("Exception while playing character audio, falling back to TTS")), 1);
 }
 
+TEST_F(CharacterPracticeTest, successRecordingsThatCannotBeDecodedAreSpokenAndTheLessonMovesOn)
+{
+    writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    writeFile(Constants::getPathForInfoSuccessAudioOfSublesson(), QStringLiteral("done.mp3"));
+    fake().audio.unplayable = {QStringLiteral("good.mp3"), QStringLiteral("done.mp3")};
+    insertTask({.id = QStringLiteral("3201"), .subLessonId = QStringLiteral("1201")});
+    insertSubTask({.id = QStringLiteral("4201"), .taskId = QStringLiteral("3201"), .expected = QStringLiteral("k"),
+        .infoSuccessAudio = QStringLiteral("good.mp3")});
+    insertSubTask({.id = QStringLiteral("4202"), .taskId = QStringLiteral("3201"), .expected = QStringLiteral("l"), .number = 2});
+    SubLessonTableData row = subLesson("1201");
+    row.infoSuccessAudio = QStringLiteral("done.mp3");
+    Constants::subLessonList = {row, subLesson("1202")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    runInstructions();
+    events();
+    // The key's sound, the right dialog with its praise, then the success recording, which fails.
+    const qint64 rightKeyMs = 100 + 50 + 1000 + 100 + 1000 + 50 + 1000;
+    release(keyK);
+    fake().scheduler.advance(rightKeyMs + 20 + 50 + 1000 + 50 + 1000);
+    QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2), QStringList({say(QStringLiteral("Good 4201")), say(QStringLiteral("Type l"))}));
+    release(keyL);
+    fake().scheduler.advance(rightKeyMs + 50 + 1000 + 20 + 50 + 1000 + 100);
+    const QStringList seen = events();
+    said = seen.filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2),
+        QStringList({say(QStringLiteral("Good 4202")), say(QStringLiteral("Sub-lesson 1201 done"))}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("replace WelcomeToSubLEssonScreen"))) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(CharacterPracticeTest, guidanceAndReinforcementRecordingsThatCannotBeDecodedAreSpoken)
+{
+    writeFile(Constants::getCharacterPositionFilePath(), QStringLiteral("k_position.mp3"));
+    writeFile(Constants::getReinforcementAudioPath(), QStringLiteral("last.mp3"));
+    fake().audio.unplayable = {QStringLiteral("k_position.mp3"), QStringLiteral("last.mp3")};
+    OtherMasterCharactersTableData k {};
+    k.englishCharacter = QStringLiteral("k");
+    k.symbol = QStringLiteral("k");
+    k.position = QStringLiteral("Left of l");
+    k.positionAudio = QStringLiteral("k_position.mp3");
+    Constants::otherMasterCharactersTableData = {k};
+    start();
+    runInstructions();
+    events();
+    for (int wrong = 0; wrong < 2; ++wrong) {
+        release(keyL);
+        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 10);
+    }
+    // Guidance 4 s after the second wrong dialog closed: its recording fails, its text is spoken.
+    fake().scheduler.advance(4000 + 20 + 50);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Left of l"))));
+
+    controller.reset();
+    InputFlags::reset();
+    insertTask({.id = QStringLiteral("3203"), .subLessonId = QStringLiteral("1203"), .reinforcement = true});
+    insertSubTask({.id = QStringLiteral("4203"), .taskId = QStringLiteral("3203"), .expected = QStringLiteral("k")});
+    Constants::subLessonList = {subLesson("1203")};
+    Constants::currentSubLessonIndex = 0;
+    Constants::reinforcementCount = 1;
+    // With one round, the round is the last.
+    Constants::initialText = {QStringLiteral("Once more")};
+    Constants::finalText = {QStringLiteral("Last time")};
+    Constants::finalAudio = {QStringLiteral("last.mp3")};
+    start();
+    runInstructions();
+    events();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 20 + 50 + 1000 + 50 + 1000);
+    const QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2), QStringList({say(QStringLiteral("Last time")), say(QStringLiteral("Type k"))}));
+}
+
 TEST_F(CharacterPracticeTest, aRightKeyStartsTheWrongAttemptsAfresh)
 {
     start();
