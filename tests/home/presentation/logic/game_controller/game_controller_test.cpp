@@ -436,4 +436,44 @@ TEST_F(GameControllerTest, recordingsThatCannotBeDecodedAreSpokenAndAnUnplayable
     EXPECT_TRUE(seen.contains(QStringLiteral("play Tesvin_correct.wav"))) << seen.join(u'\n').toStdString();
 }
 
+TEST_F(GameControllerTest, aGameSoundThePromptAndCharacterRecordingsThatCannotBeDecodedArePassedOrSpoken)
+{
+    const QString prompt = usePressEnterPrompt();
+    const QString support = Platform::current().folders->applicationSupport();
+    writeFile(support + Audios::gameGeneralActionAudiosPath(), QStringLiteral("bell.mp3"));
+    writeFile(support + Audios::characterAudioFilePath(), QStringLiteral("c.mp3"));
+    writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("c.mp3"));
+    fake().audio.unplayable = {QStringLiteral("bell.mp3"), QStringLiteral("c.mp3"), prompt};
+    OtherMasterCharactersTableData c {};
+    c.englishCharacter = QStringLiteral("c");
+    c.symbol = QStringLiteral("c");
+    c.translatedCharacter = QString::fromUtf8("सी");
+    c.translatedAudio = QStringLiteral("c.mp3");
+    Constants::otherMasterCharactersTableData.append(c);
+    // A game sound first, then a spoken instruction.
+    db().insert(db().otherMasterGamesGameInstructionTable(), OtherMasterGamesGameInstructionTableCompanion {
+        .serverId = gameId + QStringLiteral("-i0"), .number = QStringLiteral("1"), .instruction = QString(),
+        .instructionAudio = QStringLiteral("null"), .audio = QStringLiteral("bell.mp3"), .gameId = gameId,
+        .instructionType = QStringLiteral("DifficultyTypeName.AUDIO"), .courseLanguageId = course,
+    });
+    addGame({QStringLiteral("Type fast")}, {{QStringLiteral("cat")}});
+    start(GameType::word_input);
+    advance(20 + 1000 + 20 + 1000);
+    EXPECT_EQ(events(),
+        (QStringList {QStringLiteral("play bell.mp3"), say(QStringLiteral("Type fast")), QStringLiteral("play press_enter.mp3"),
+            say(Constants::pressEnterTextMap.value(course))}));
+
+    release(LogicalKeys::enter);
+    advance(2000);
+    events();
+    type(QStringLiteral("c"));
+    advance(300 + 20);
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("play c.mp3"), say(QString::fromUtf8("सी"))}));
+    advance(1000);
+    release(LogicalKeys::backspace);
+    advance(300 + 20);
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("play c.mp3"), say(QString::fromUtf8("सी"))}));
+    Constants::otherMasterCharactersTableData.clear();
+}
+
 } // namespace
