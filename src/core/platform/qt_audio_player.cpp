@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
@@ -202,10 +203,38 @@ void DecodedSounds::evict()
     }
 }
 
+// ---------------------------------------------------------------- stopped outputs
+
+StoppedOutputs::StoppedOutputs(int keepMs)
+    : keepMs_(keepMs)
+{
+    freeTimer_.setSingleShot(true);
+    connect(&freeTimer_, &QTimer::timeout, this, &StoppedOutputs::freeDue);
+}
+
+StoppedOutputs::~StoppedOutputs() = default;
+
+void StoppedOutputs::keep(std::unique_ptr<QAudioSink> output)
+{
+    kept_.push_back({std::move(output), QDateTime::currentMSecsSinceEpoch() + keepMs_});
+    if (!freeTimer_.isActive())
+        freeTimer_.start(keepMs_);
+}
+
+void StoppedOutputs::freeDue()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto due = std::find_if(kept_.begin(), kept_.end(), [now](const Kept& k) { return k.freeAtMs > now; });
+    kept_.erase(kept_.begin(), due);
+    if (!kept_.empty())
+        freeTimer_.start(int(std::max<qint64>(kept_.front().freeAtMs - now, 1)));
+}
+
 // ---------------------------------------------------------------- player
 
-QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds)
+QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds, std::shared_ptr<StoppedOutputs> stoppedOutputs)
     : sounds_(std::move(sounds))
+    , stoppedOutputs_(std::move(stoppedOutputs))
 {
     feeder_.setTimerType(Qt::PreciseTimer);
     connect(&feeder_, &QTimer::timeout, this, &QtAudioPlayer::feed);
@@ -323,8 +352,8 @@ void QtAudioPlayer::stopOutput()
     std::unique_ptr<QAudioSink> sink = std::move(sink_);
     sink->disconnect(this);
     sink->stop();
-    // This may run inside the sink's own signal: it goes once that is over.
-    sink.release()->deleteLater();
+    // This may run inside the sink's own signal, and the sound server may still answer it.
+    stoppedOutputs_->keep(std::move(sink));
 }
 
 void QtAudioPlayer::fail(const QString& why)
@@ -384,12 +413,13 @@ void QtAudioPlayer::setState(PlayerState state)
 
 QtAudioPlayerFactory::QtAudioPlayerFactory()
     : sounds_(std::make_shared<DecodedSounds>())
+    , stoppedOutputs_(std::make_shared<StoppedOutputs>())
 {
 }
 
 std::unique_ptr<AudioPlayer> QtAudioPlayerFactory::create()
 {
-    return std::make_unique<QtAudioPlayer>(sounds_);
+    return std::make_unique<QtAudioPlayer>(sounds_, stoppedOutputs_);
 }
 
 void QtAudioPlayerFactory::preload(const QByteArray& bytes, const QString&)

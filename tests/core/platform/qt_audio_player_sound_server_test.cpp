@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <functional>
+
 namespace {
 
 // A short tone as a WAV file: mono, 16 bit.
@@ -49,11 +51,21 @@ void runEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Runs the event loop until condition holds or timeoutMs passes.
+bool eventually(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
 } // namespace
 
 // Every ctest test runs in a process of its own, so the server is up before Qt Multimedia first
 // looks for an output.
-TEST(QtAudioPlayerOnASoundServer, soundsStoppedAsTheyEndAndSoundsPlayedOutLeaveNoOutputBehindThatTheServerStillAnswers)
+TEST(QtAudioPlayerOnASoundServer, playsOutEverySoundLeftAloneAmongSoundsStoppedAroundTheirEnd)
 {
     NullSinkServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
@@ -77,25 +89,38 @@ TEST(QtAudioPlayerOnASoundServer, soundsStoppedAsTheyEndAndSoundsPlayedOutLeaveN
     });
     feeder.start(10);
     const QByteArray sound = tone(60);
-    QtAudioPlayer player;
+    // Kept for the whole test, so that they can be counted.
+    const auto stoppedOutputs = std::make_shared<StoppedOutputs>(600000);
+    QtAudioPlayer player(std::make_shared<DecodedSounds>(), stoppedOutputs);
     int completions = 0;
     QObject::connect(&player, &AudioPlayer::stateChanged, [&](PlayerState s) { completions += s == PlayerState::Completed; });
-    // Stopped around their end, while the output drains what it was given: the server still
-    // answers that drain after the stop.
-    int playedOut = 0;
+    // Stopped around their end, while the output drains what it was given and the server
+    // answers it; every fourth sound plays to its end.
     for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE(round);
         player.playBytes(sound, QStringLiteral("tone.wav"));
         if (round % 4 == 3) {
-            runEventsFor(400);
-            ++playedOut;
+            const int before = completions;
+            EXPECT_TRUE(eventually([&] { return completions > before; })) << "a sound left alone plays to its end";
             continue;
         }
         runEventsFor(40 + (round % 7) * 8);
         player.stop();
         runEventsFor(round % 3);
     }
-    runEventsFor(500);
-    Log::setSink(previous);
-    EXPECT_GE(completions, playedOut) << "each sound left alone played to its end";
+    // And one more after all of them.
+    player.playBytes(sound, QStringLiteral("tone.wav"));
+    const int before = completions;
+    EXPECT_TRUE(eventually([&] { return completions > before; }));
     EXPECT_EQ(player.state(), PlayerState::Completed);
+    // The server may still answer the outputs stopped last: they are kept, even past their player.
+    EXPECT_GT(stoppedOutputs->count(), 0);
+    const int kept = stoppedOutputs->count();
+    {
+        QtAudioPlayer shortLived(std::make_shared<DecodedSounds>(), stoppedOutputs);
+        shortLived.playBytes(sound, QStringLiteral("tone.wav"));
+        runEventsFor(30);
+    }
+    EXPECT_EQ(stoppedOutputs->count(), kept + 1);
+    Log::setSink(previous);
 }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -333,4 +336,31 @@ TEST(QtAudioPlayer, aFailureAnsweredOnThePlayerKeepsTheAnswerAndAMissingAssetFai
     eventually([&] { return later.elapsed() > 200; });
     EXPECT_EQ(failures, 1);
     Log::setSink(previous);
+}
+
+TEST(StoppedOutputs, keepsEachStoppedOutputForItsTimeAndNoLonger)
+{
+    constexpr int keepMs = 300;
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    StoppedOutputs stopped(keepMs);
+    QElapsedTimer clock;
+    clock.start();
+    auto first = std::make_unique<QAudioSink>(QAudioDevice(), format);
+    const QPointer<QAudioSink> firstKept(first.get());
+    stopped.keep(std::move(first));
+    // Deferred deletions and whatever else is queued run first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(firstKept);
+    auto second = std::make_unique<QAudioSink>(QAudioDevice(), format);
+    const QPointer<QAudioSink> secondKept(second.get());
+    stopped.keep(std::move(second));
+    ASSERT_TRUE(eventually([&] { return !firstKept; }));
+    EXPECT_GE(clock.elapsed(), keepMs);
+    EXPECT_EQ(stopped.count(), secondKept ? 1 : 0);
+    EXPECT_TRUE(eventually([&] { return !secondKept; }));
+    EXPECT_EQ(stopped.count(), 0);
 }
