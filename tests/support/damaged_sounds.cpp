@@ -2,12 +2,8 @@
 
 #include <QtEndian>
 
-namespace {
-
-// 100 ms of 16 bit mono at 22050 Hz, as a RIFF/WAVE file.
-QByteArray shortWave()
+QByteArray waveFile(const QByteArray& samples)
 {
-    const QByteArray samples(4410, '\x01');
     QByteArray out;
     const auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
     const auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
@@ -27,11 +23,9 @@ QByteArray shortWave()
     return out;
 }
 
-} // namespace
-
 std::vector<DamagedSound> damagedSounds()
 {
-    const QByteArray wave = shortWave();
+    const QByteArray wave = waveFile(QByteArray(4410, '\x01'));
     return {
         {"a file of text named .mp3", QStringLiteral("st1.mp3"),
             QByteArray("<html><body>404 Not Found</body></html>\n").repeated(40)},

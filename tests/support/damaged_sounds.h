@@ -16,3 +16,6 @@ struct DamagedSound {
 // A file of text named .mp3, a WAV cut off in its format chunk, a WAV cut off before its first
 // sample, an empty file.
 std::vector<DamagedSound> damagedSounds();
+
+// A RIFF/WAVE file of 16 bit mono samples at 22050 Hz.
+QByteArray waveFile(const QByteArray& samples);

@@ -1,5 +1,6 @@
 #include "core/platform/log.h"
 #include "core/platform/qt_audio_player.h"
+#include "support/damaged_sounds.h"
 #include "support/null_sink_server.h"
 
 #include <gtest/gtest.h>
@@ -16,31 +17,14 @@
 
 namespace {
 
-// A short tone as a WAV file: mono, 16 bit.
+// A short tone as a WAV file.
 QByteArray tone(int ms)
 {
-    constexpr int rate = 22050;
-    const int frames = rate * ms / 1000;
+    const int frames = 22050 * ms / 1000;
     QByteArray samples(frames * 2, '\0');
     for (int i = 0; i < frames; ++i)
         qToLittleEndian<qint16>(qint16((i / 25) % 2 ? 8000 : -8000), samples.data() + 2 * i);
-    QByteArray out;
-    const auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    const auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
-    out.append("RIFF");
-    u32(quint32(36 + samples.size()));
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.append("data");
-    u32(quint32(samples.size()));
-    out.append(samples);
-    return out;
+    return waveFile(samples);
 }
 
 void runEventsFor(int ms)
