@@ -92,8 +92,6 @@ public:
         engine.say(text, settings);
     }
 
-    void startEngine() { backend(); }
-
     void stop()
     {
         current_ = 0;
@@ -139,7 +137,6 @@ QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limit
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
     connect(worker_, &SpeechWorker::engineUp, this, &QtSpeechService::onEngineUp);
     thread_->start();
-    QMetaObject::invokeMethod(worker_, &SpeechWorker::startEngine, Qt::QueuedConnection);
 
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {

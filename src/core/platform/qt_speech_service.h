@@ -39,7 +39,7 @@ struct SpeechTimeLimits {
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on
 // a thread of its own, because connecting to a speech daemon can block for good when the daemon
 // hangs (as it does without a sound device), and starting it takes seconds: it starts with the
-// service, and an utterance asked for meanwhile waits for it. Every utterance also ends by a
+// first utterance, which waits for it. Every utterance also ends by a
 // time-out estimated from its length, counted from when the engine takes it up, so nobody waits
 // forever for an end the daemon never reports.
 class QtSpeechService final : public SpeechService {
