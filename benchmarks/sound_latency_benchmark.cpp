@@ -62,6 +62,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -563,6 +564,7 @@ int main(int argc, char* argv[])
     const QByteArray tone = toneWave(440, 200).mid(44);
     const QByteArray silence(tone.size(), '\0');
     std::vector<Series> floors;
+    std::vector<std::unique_ptr<QAudioSink>> stoppedSinks;
     struct FloorKind {
         bool push;
         int bufferMs;
@@ -579,7 +581,9 @@ int main(int argc, char* argv[])
                 QBuffer source;
                 source.setData(data);
                 source.open(QIODevice::ReadOnly);
-                QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
+                // Kept to the end of the run: the sound server may still call a stopped output.
+                stoppedSinks.push_back(std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format));
+                QAudioSink& sink = *stoppedSinks.back();
                 if (kind.bufferMs)
                     sink.setBufferSize(qsizetype(format.bytesForDuration(kind.bufferMs * 1000)));
                 QTimer feeder;
@@ -614,6 +618,8 @@ int main(int argc, char* argv[])
                     }
                 }
                 pause(500);
+                feeder.stop();
+                io = nullptr;
                 sink.stop();
                 if (!heard) {
                     ++series.misses;

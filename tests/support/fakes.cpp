@@ -56,6 +56,20 @@ private:
         factory_.transcript_.add(QStringLiteral("play ") + source);
         const quint64 generation = ++generation_;
         setState(PlayerState::Playing);
+        const bool unplayable = std::any_of(factory_.unplayable.cbegin(), factory_.unplayable.cend(),
+            [&](const QString& name) { return source.endsWith(name); });
+        if (unplayable) {
+            factory_.scheduler_.singleShot(int(factory_.failAfterMs), this, [this, generation] {
+                if (generation != generation_ || state_ != PlayerState::Playing)
+                    return;
+                factory_.transcript_.add(QStringLiteral("audio failed"));
+                const QPointer<FakeAudioPlayer> alive(this);
+                emit failed();
+                if (alive && generation == generation_ && state_ == PlayerState::Playing)
+                    setState(PlayerState::Stopped);
+            });
+            return;
+        }
         if (factory_.playDurationMs >= 0)
             factory_.scheduler_.singleShot(int(factory_.playDurationMs), this, [this, generation] {
                 if (generation == generation_ && state_ == PlayerState::Playing)

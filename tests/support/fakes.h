@@ -19,7 +19,8 @@
 #include <vector>
 
 // Plays nothing; writes "play <source>" and ends each sound after playDurationMs of fake time
-// (never by itself when it is negative; completeAll() ends it then).
+// (never by itself when it is negative; completeAll() ends it then). A source whose name ends with
+// one of `unplayable` fails after failAfterMs instead, as a damaged file does ("audio failed").
 class FakeAudioPlayerFactory final : public AudioPlayerFactory {
 public:
     FakeAudioPlayerFactory(Transcript& transcript, FakeScheduler& scheduler);
@@ -33,6 +34,8 @@ public:
     int existingPlayers() const;
 
     qint64 playDurationMs = 1000;
+    QStringList unplayable;
+    qint64 failAfterMs = 20;
     // The source names preloaded, in order.
     QStringList preloaded;
 

@@ -12,7 +12,8 @@ QString playerStateName(PlayerState state);
 
 // One sound at a time: a file's bytes or an application asset ("sound/beep.mp3").
 // Every change of state is announced; markCompleted() ends a playback from outside,
-// announced exactly like the natural end of the sound.
+// announced exactly like the natural end of the sound. A sound that cannot be played (it cannot
+// be decoded, or no output takes it) never completes: the player reports failed() instead.
 class AudioPlayer : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,10 @@ public:
 
 signals:
     void stateChanged(PlayerState state);
+    // The sound being played cannot be played. Never sent from inside playBytes() or playAsset(),
+    // and sent while the player still reports Playing, so a handler may play something else or
+    // mark the player completed; otherwise the player is Stopped after it.
+    void failed();
 };
 
 class AudioPlayerFactory {

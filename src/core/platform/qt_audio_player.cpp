@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QMediaDevices>
 #include <QtEndian>
@@ -61,6 +62,9 @@ std::optional<PcmSound> decodeWave(const QByteArray& bytes)
             if (!format)
                 return std::nullopt;
             const qsizetype frame = format->bytesPerFrame();
+            // A download cut off before its first sample holds no sound.
+            if (size < frame)
+                return std::nullopt;
             return PcmSound {*format, bytes.mid(body, size - size % frame)};
         }
         at = body + size + (size % 2); // chunks are padded to an even length
@@ -199,10 +203,38 @@ void DecodedSounds::evict()
     }
 }
 
+// ---------------------------------------------------------------- stopped outputs
+
+StoppedOutputs::StoppedOutputs(int keepMs)
+    : keepMs_(keepMs)
+{
+    freeTimer_.setSingleShot(true);
+    connect(&freeTimer_, &QTimer::timeout, this, &StoppedOutputs::freeDue);
+}
+
+StoppedOutputs::~StoppedOutputs() = default;
+
+void StoppedOutputs::keep(std::unique_ptr<QAudioSink> output)
+{
+    kept_.push_back({std::move(output), QDateTime::currentMSecsSinceEpoch() + keepMs_});
+    if (!freeTimer_.isActive())
+        freeTimer_.start(keepMs_);
+}
+
+void StoppedOutputs::freeDue()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto due = std::find_if(kept_.begin(), kept_.end(), [now](const Kept& k) { return k.freeAtMs > now; });
+    kept_.erase(kept_.begin(), due);
+    if (!kept_.empty())
+        freeTimer_.start(int(std::max<qint64>(kept_.front().freeAtMs - now, 1)));
+}
+
 // ---------------------------------------------------------------- player
 
-QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds)
+QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds, std::shared_ptr<StoppedOutputs> stoppedOutputs)
     : sounds_(std::move(sounds))
+    , stoppedOutputs_(std::move(stoppedOutputs))
 {
     feeder_.setTimerType(Qt::PreciseTimer);
     connect(&feeder_, &QTimer::timeout, this, &QtAudioPlayer::feed);
@@ -227,9 +259,7 @@ void QtAudioPlayer::playBytes(const QByteArray& bytes, const QString& sourceName
         if (generation != generation_ || state_ != PlayerState::Playing)
             return;
         if (!sound) {
-            // A sound that cannot be played must not hold up whoever waits for its end.
-            Log::write(QStringLiteral("Audio player could not read the sound ") + sourceName);
-            setState(PlayerState::Completed);
+            fail(QStringLiteral("Audio player could not read the sound ") + sourceName);
             return;
         }
         start(std::move(sound));
@@ -240,9 +270,12 @@ void QtAudioPlayer::playAsset(const QString& asset)
 {
     QFile file(QStringLiteral(":/assets/") + asset);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::write(QStringLiteral("Audio asset not found: ") + asset);
+        if (state_ == PlayerState::Disposed)
+            return;
+        stopOutput();
+        ++generation_;
         setState(PlayerState::Playing);
-        setState(PlayerState::Completed);
+        fail(QStringLiteral("Audio asset not found: ") + asset);
         return;
     }
     playBytes(file.readAll(), asset);
@@ -266,9 +299,7 @@ void QtAudioPlayer::start(std::shared_ptr<const PcmSound> sound)
         return; // it ended while starting
     output_ = output;
     if (!output_ || sink_->error() != QAudio::NoError) {
-        Log::write(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
-        stopOutput();
-        completeIfPlaying();
+        fail(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
         return;
     }
     feed();
@@ -306,9 +337,7 @@ void QtAudioPlayer::onOutputState(QAudio::State state)
         stopOutput();
         completeIfPlaying();
     } else if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-        Log::write(QStringLiteral("Audio player error: the audio output stopped (%1)").arg(int(sink_->error())));
-        stopOutput();
-        completeIfPlaying();
+        fail(QStringLiteral("Audio player error: the audio output stopped (%1)").arg(int(sink_->error())));
     }
 }
 
@@ -323,8 +352,24 @@ void QtAudioPlayer::stopOutput()
     std::unique_ptr<QAudioSink> sink = std::move(sink_);
     sink->disconnect(this);
     sink->stop();
-    // This may run inside the sink's own signal: it goes once that is over.
-    sink.release()->deleteLater();
+    // This may run inside the sink's own signal, and the sound server may still answer it.
+    stoppedOutputs_->keep(std::move(sink));
+}
+
+void QtAudioPlayer::fail(const QString& why)
+{
+    Log::write(why);
+    stopOutput();
+    // Never from inside playBytes(): whoever plays has set up its answer to a failure first.
+    QMetaObject::invokeMethod(this, [this, generation = generation_] {
+        if (generation != generation_ || state_ != PlayerState::Playing)
+            return;
+        const QPointer<QtAudioPlayer> alive(this);
+        emit failed();
+        // Unless the failure was answered on this player (another sound, a mark, a stop).
+        if (alive && generation == generation_ && state_ == PlayerState::Playing)
+            setState(PlayerState::Stopped);
+    }, Qt::QueuedConnection);
 }
 
 void QtAudioPlayer::completeIfPlaying()
@@ -368,12 +413,13 @@ void QtAudioPlayer::setState(PlayerState state)
 
 QtAudioPlayerFactory::QtAudioPlayerFactory()
     : sounds_(std::make_shared<DecodedSounds>())
+    , stoppedOutputs_(std::make_shared<StoppedOutputs>())
 {
 }
 
 std::unique_ptr<AudioPlayer> QtAudioPlayerFactory::create()
 {
-    return std::make_unique<QtAudioPlayer>(sounds_);
+    return std::make_unique<QtAudioPlayer>(sounds_, stoppedOutputs_);
 }
 
 void QtAudioPlayerFactory::preload(const QByteArray& bytes, const QString&)

@@ -81,6 +81,32 @@ private:
     QHash<QByteArray, Entry> entries_; // by the encoded bytes
 };
 
+// Audio outputs that were stopped. The sound server may still answer a stopped output for a
+// moment, on its own thread and into the output object: freeing it at once crashed the program
+// now and then. Each is kept for a few seconds first, longer than any answer takes.
+class StoppedOutputs final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int defaultKeepMs = 5000;
+
+    explicit StoppedOutputs(int keepMs = defaultKeepMs);
+    ~StoppedOutputs() override;
+
+    void keep(std::unique_ptr<QAudioSink> output);
+    int count() const { return int(kept_.size()); }
+
+private:
+    void freeDue();
+
+    struct Kept {
+        std::unique_ptr<QAudioSink> output;
+        qint64 freeAtMs;
+    };
+    int keepMs_;
+    std::vector<Kept> kept_; // oldest first
+    QTimer freeTimer_;
+};
+
 // Plays decoded PCM through a QAudioSink fed in small steps: the stream starts at once and holds
 // little ahead of what is heard, so a stop is heard at once too. Where no audio output exists the
 // sound still takes its length before it completes.
@@ -91,7 +117,8 @@ public:
     static constexpr int outputBufferMs = 40;
     static constexpr int feedIntervalMs = 10;
 
-    explicit QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds = std::make_shared<DecodedSounds>());
+    explicit QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds = std::make_shared<DecodedSounds>(),
+        std::shared_ptr<StoppedOutputs> stoppedOutputs = std::make_shared<StoppedOutputs>());
     ~QtAudioPlayer() override;
 
     void playBytes(const QByteArray& bytes, const QString& sourceName) override;
@@ -108,9 +135,13 @@ private:
     void onOutputState(QAudio::State state);
     // Ends the output without a word: the caller announces what follows.
     void stopOutput();
+    // The sound cannot be played: logged, and reported instead of its end.
+    void fail(const QString& why);
     void completeIfPlaying();
 
     std::shared_ptr<DecodedSounds> sounds_;
+    // Shared with the other players, so that an output outlives the player that stopped it.
+    std::shared_ptr<StoppedOutputs> stoppedOutputs_;
     std::unique_ptr<QAudioSink> sink_;
     QIODevice* output_ = nullptr; // the sink's own, valid while sink_ plays
     std::shared_ptr<const PcmSound> sound_;
@@ -131,4 +162,5 @@ public:
 
 private:
     std::shared_ptr<DecodedSounds> sounds_;
+    std::shared_ptr<StoppedOutputs> stoppedOutputs_;
 };

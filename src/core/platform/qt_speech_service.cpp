@@ -7,88 +7,144 @@
 
 #include <algorithm>
 
-// Owns the engine on the speech thread; everything reaches it by queued calls.
-class SpeechWorker final : public QObject {
-    Q_OBJECT
+namespace {
+
+class QtTextToSpeechBackend final : public SpeechBackend {
 public:
-    void speak(quint64 utterance, const QString& text, const SpeechSettings& settings)
+    QtTextToSpeechBackend()
     {
-        QTextToSpeech& tts = engine();
-        current_ = 0;
-        tts.stop();
+        connect(&tts_, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            if (!saying_)
+                return;
+            if (state == QTextToSpeech::Speaking)
+                sawSpeaking_ = true;
+            else if ((state == QTextToSpeech::Ready && sawSpeaking_) || state == QTextToSpeech::Error) {
+                saying_ = false;
+                emit sayingEnded();
+            }
+        });
+    }
+
+    QStringList languages() const override
+    {
+        QStringList languages;
+        for (const QLocale& l : tts_.availableLocales())
+            languages << l.name();
+        return languages;
+    }
+
+    void say(const QString& text, const SpeechSettings& settings) override
+    {
+        saying_ = false;
+        tts_.stop();
         if (!settings.language.isEmpty()) {
             const QLocale wanted(settings.language);
-            if (tts.locale() != wanted) {
-                tts.setLocale(wanted);
-                if (tts.locale().language() != wanted.language())
+            if (tts_.locale() != wanted) {
+                tts_.setLocale(wanted);
+                if (tts_.locale().language() != wanted.language())
                     Log::write(QStringLiteral("Text-to-speech has no voice for ") + settings.language);
             }
         }
         // Our rate 0.5 is the platform's normal speed (0); pitch 1.0 likewise.
-        tts.setRate(std::clamp((settings.rate - 0.5) * 2.0, -1.0, 1.0));
-        tts.setPitch(std::clamp(settings.pitch - 1.0, -1.0, 1.0));
-        tts.setVolume(std::clamp(settings.volume, 0.0, 1.0));
-        if (tts.state() == QTextToSpeech::Error) {
-            emit ended(utterance);
+        tts_.setRate(std::clamp((settings.rate - 0.5) * 2.0, -1.0, 1.0));
+        tts_.setPitch(std::clamp(settings.pitch - 1.0, -1.0, 1.0));
+        tts_.setVolume(std::clamp(settings.volume, 0.0, 1.0));
+        if (tts_.state() == QTextToSpeech::Error) {
+            emit sayingEnded();
             return;
         }
-        current_ = utterance;
+        saying_ = true;
         sawSpeaking_ = false;
-        tts.say(text);
+        tts_.say(text);
+    }
+
+    void stop() override
+    {
+        saying_ = false;
+        tts_.stop();
+    }
+
+private:
+    QTextToSpeech tts_;
+    bool saying_ = false;
+    bool sawSpeaking_ = false;
+};
+
+} // namespace
+
+// Owns the engine on the speech thread; everything reaches it by queued calls.
+class SpeechWorker final : public QObject {
+    Q_OBJECT
+public:
+    SpeechWorker(QtSpeechService::MakeBackend makeBackend, std::shared_ptr<std::atomic<quint64>> wanted)
+        : makeBackend_(std::move(makeBackend))
+        , wanted_(std::move(wanted))
+    {
+    }
+
+    void speak(quint64 utterance, const QString& text, const SpeechSettings& settings)
+    {
+        SpeechBackend& engine = backend();
+        if (wanted_->load() != utterance)
+            return;
+        current_ = utterance;
+        emit started(utterance, text.size());
+        engine.say(text, settings);
     }
 
     void stop()
     {
         current_ = 0;
-        if (engine_)
-            engine_->stop();
+        if (backend_)
+            backend_->stop();
     }
 
 signals:
+    void started(quint64 utterance, qsizetype length);
     void ended(quint64 utterance);
-    void languagesKnown(const QStringList& languages);
+    void engineUp(const QStringList& languages);
 
 private:
-    QTextToSpeech& engine()
+    SpeechBackend& backend()
     {
-        if (!engine_) {
-            engine_ = std::make_unique<QTextToSpeech>();
-            connect(engine_.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-                if (current_ == 0)
-                    return;
-                if (state == QTextToSpeech::Speaking)
-                    sawSpeaking_ = true;
-                else if ((state == QTextToSpeech::Ready && sawSpeaking_) || state == QTextToSpeech::Error)
+        if (!backend_) {
+            backend_ = makeBackend_ ? makeBackend_() : std::make_unique<QtTextToSpeechBackend>();
+            connect(backend_.get(), &SpeechBackend::sayingEnded, this, [this] {
+                if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
             });
-            QStringList languages;
-            for (const QLocale& l : engine_->availableLocales())
-                languages << l.name();
-            emit languagesKnown(languages);
+            emit engineUp(backend_->languages());
         }
-        return *engine_;
+        return *backend_;
     }
 
-    std::unique_ptr<QTextToSpeech> engine_;
+    QtSpeechService::MakeBackend makeBackend_;
+    std::shared_ptr<std::atomic<quint64>> wanted_;
+    std::unique_ptr<SpeechBackend> backend_;
     quint64 current_ = 0;
-    bool sawSpeaking_ = false;
 };
 
-QtSpeechService::QtSpeechService()
-    : thread_(std::make_unique<QThread>())
-    , worker_(new SpeechWorker)
+QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limits)
+    : limits_(limits)
+    , thread_(std::make_unique<QThread>())
+    , wanted_(std::make_shared<std::atomic<quint64>>(0))
 {
+    worker_ = new SpeechWorker(std::move(makeBackend), wanted_);
     thread_->setObjectName(QStringLiteral("speech"));
     worker_->moveToThread(thread_.get());
     connect(thread_.get(), &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &SpeechWorker::started, this, &QtSpeechService::onStarted);
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
-    connect(worker_, &SpeechWorker::languagesKnown, this, [this](const QStringList& l) { languages_ = l; });
+    connect(worker_, &SpeechWorker::engineUp, this, &QtSpeechService::onEngineUp);
     thread_->start();
 
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {
         if (utterance_ == 0)
             return;
+        Log::write(engineUp_ ? QStringLiteral("Text-to-speech did not report the end of an utterance")
+                             : QStringLiteral("Text-to-speech did not start"));
+        wanted_->store(0);
         QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
         finish(utterance_);
     });
@@ -96,6 +152,7 @@ QtSpeechService::QtSpeechService()
 
 QtSpeechService::~QtSpeechService()
 {
+    wanted_->store(0);
     worker_->disconnect(this);
     thread_->quit();
     if (!thread_->wait(1000)) {
@@ -118,7 +175,10 @@ void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
-    timeout_.start(3000 + 150 * int(text.size()));
+    wanted_->store(utterance_);
+    // Until the engine takes it up: a first utterance waits for the engine to start.
+    timeout_.start(engineUp_ ? limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size())
+                             : limits_.engineStartMs);
     QMetaObject::invokeMethod(
         worker_, [worker = worker_, id = utterance_, text, settings] { worker->speak(id, text, settings); },
         Qt::QueuedConnection);
@@ -128,8 +188,21 @@ void QtSpeechService::stop()
 {
     // A stopped utterance is cancelled, not completed: nobody waiting for its end goes on.
     utterance_ = 0;
+    wanted_->store(0);
     timeout_.stop();
     QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
+}
+
+void QtSpeechService::onEngineUp(const QStringList& languages)
+{
+    engineUp_ = true;
+    languages_ = languages;
+}
+
+void QtSpeechService::onStarted(quint64 utterance, qsizetype length)
+{
+    if (utterance != 0 && utterance == utterance_)
+        timeout_.start(limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(length));
 }
 
 void QtSpeechService::finish(quint64 utterance)

@@ -6,18 +6,49 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class SpeechWorker;
 
+// The engine that the speech thread drives: the platform's text-to-speech, or a stand-in.
+// It is made on that thread, where making it may block for seconds.
+class SpeechBackend : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual QStringList languages() const = 0;
+    // Replaces whatever is being said.
+    virtual void say(const QString& text, const SpeechSettings& settings) = 0;
+    virtual void stop() = 0;
+
+signals:
+    // What was said last has ended or failed.
+    void sayingEnded();
+};
+
+struct SpeechTimeLimits {
+    // An utterance asked for before the engine is up waits this long for it at most.
+    int engineStartMs = 10000;
+    // How long an utterance may take once the engine has it.
+    int utteranceBaseMs = 3000;
+    int utterancePerCharacterMs = 150;
+};
+
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on
 // a thread of its own, because connecting to a speech daemon can block for good when the daemon
-// hangs (as it does without a sound device). Every utterance also ends by a time-out estimated
-// from its length, so nobody waits forever for an end the daemon never reports.
+// hangs (as it does without a sound device), and starting it takes seconds: it starts with the
+// first utterance, which waits for it. Every utterance also ends by a
+// time-out estimated from its length, counted from when the engine takes it up, so nobody waits
+// forever for an end the daemon never reports.
 class QtSpeechService final : public SpeechService {
     Q_OBJECT
 public:
-    QtSpeechService();
+    using MakeBackend = std::function<std::unique_ptr<SpeechBackend>()>;
+
+    // By default the platform's engine.
+    explicit QtSpeechService(MakeBackend makeBackend = {}, SpeechTimeLimits limits = {});
     ~QtSpeechService() override;
 
     bool isLanguageAvailable(const QString& language) override;
@@ -26,11 +57,18 @@ public:
 
 private:
     void finish(quint64 utterance);
+    void onEngineUp(const QStringList& languages);
+    void onStarted(quint64 utterance, qsizetype length);
 
+    SpeechTimeLimits limits_;
     std::unique_ptr<QThread> thread_;
     SpeechWorker* worker_; // lives on thread_, deleted when it finishes
+    // The utterance the engine should say, 0 for none: a request that was overtaken or stopped
+    // while it waited for the engine is passed over, not said and then cut off.
+    std::shared_ptr<std::atomic<quint64>> wanted_;
     QTimer timeout_;
     quint64 utterance_ = 0; // the utterance in progress, 0 for none
     quint64 lastUtterance_ = 0;
-    QStringList languages_; // reported by the engine once it is up; empty until then
+    bool engineUp_ = false;
+    QStringList languages_; // reported by the engine once it is up
 };

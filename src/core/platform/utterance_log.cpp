@@ -39,6 +39,7 @@ public:
         : inner_(std::move(inner))
     {
         connect(inner_.get(), &AudioPlayer::stateChanged, this, &AudioPlayer::stateChanged);
+        connect(inner_.get(), &AudioPlayer::failed, this, &AudioPlayer::failed);
     }
 
     void playBytes(const QByteArray& bytes, const QString& sourceName) override

@@ -41,6 +41,11 @@ public:
         speakStep(0);
         spellStepPending_ = true;
         connect(&player_, &AudioPlayer::stateChanged, this, [this](PlayerState state) { onPlayerState(state); });
+        // A recording that cannot be played is spoken instead, and the spelling goes on.
+        connect(&player_, &AudioPlayer::failed, this, [this] {
+            if (spellStepPending_)
+                speakWithFallback(currentText_);
+        });
     }
 
 private:
@@ -82,6 +87,7 @@ private:
         if (beforeEachItem_)
             beforeEachItem_();
         spellStepPending_ = true;
+        currentText_ = text;
         Log::write(QStringLiteral("speak speak ") + text);
 
         const std::optional<QString> path = contentFilePath(folder, recording);
@@ -115,6 +121,7 @@ private:
     const ShortcutKeyImplementation::Step beforeEachItem_;
     bool spellStepPending_;
     int index_ = 0;
+    QString currentText_;
     std::unique_ptr<SpeechEngine> fallbackTts_;
 };
 

@@ -1,12 +1,16 @@
 #include "core/platform/log.h"
 #include "core/platform/qt_audio_player.h"
+#include "support/damaged_sounds.h"
 
 #include <gtest/gtest.h>
 
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -275,16 +279,88 @@ TEST(QtAudioPlayer, aNewerPlayOvertakesASoundStillBeingDecoded)
     EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Playing, PlayerState::Completed}));
 }
 
-TEST(QtAudioPlayer, aSoundThatCannotBeReadCompletesAndIsLogged)
+TEST(QtAudioPlayer, aSoundThatCannotBePlayedFailsAfterThePlayAndNeverCompletes)
 {
     QStringList logged;
     const auto previous = Log::setSink([&](const QString& line) { logged << line; });
+    for (const DamagedSound& file : damagedSounds()) {
+        SCOPED_TRACE(file.description);
+        logged.clear();
+        QtAudioPlayer player;
+        QList<PlayerState> states;
+        int failures = 0;
+        QObject::connect(&player, &AudioPlayer::stateChanged, [&](PlayerState s) { states << s; });
+        QObject::connect(&player, &AudioPlayer::failed, [&] {
+            ++failures;
+            EXPECT_EQ(player.state(), PlayerState::Playing) << "the failure is reported before the player lets go";
+        });
+        player.playBytes(file.bytes, file.fileName);
+        EXPECT_EQ(failures, 0) << "never from inside the play: the caller has yet to set up its answer";
+        EXPECT_TRUE(eventually([&] { return failures > 0; }));
+        QElapsedTimer later;
+        later.start();
+        eventually([&] { return later.elapsed() > 300; });
+        EXPECT_EQ(failures, 1);
+        EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Stopped}));
+        EXPECT_TRUE(logged.contains(QStringLiteral("Audio player could not read the sound ") + file.fileName))
+            << logged.join(u'\n').toStdString();
+    }
+    Log::setSink(previous);
+}
+
+TEST(QtAudioPlayer, aFailureAnsweredOnThePlayerKeepsTheAnswerAndAMissingAssetFailsToo)
+{
+    const auto previous = Log::setSink([](const QString&) {});
     QtAudioPlayer player;
     QList<PlayerState> states;
     QObject::connect(&player, &AudioPlayer::stateChanged, [&](PlayerState s) { states << s; });
-    player.playBytes(QByteArray(3000, 'x'), QStringLiteral("broken.mp3"));
-    EXPECT_TRUE(eventually([&] { return player.state() == PlayerState::Completed; }));
-    Log::setSink(previous);
+    // The spoken replacement of an empty text marks the player completed at once.
+    QObject::connect(&player, &AudioPlayer::failed, [&] { player.markCompleted(); });
+    player.playBytes(QByteArray(), QStringLiteral("empty.mp3"));
+    EXPECT_TRUE(eventually([&] { return player.state() != PlayerState::Playing; }));
     EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Completed}));
-    EXPECT_TRUE(logged.contains(QStringLiteral("Audio player could not read the sound broken.mp3"))) << logged.join(u'\n').toStdString();
+
+    QtAudioPlayer assets;
+    int failures = 0;
+    QObject::connect(&assets, &AudioPlayer::failed, [&] { ++failures; });
+    assets.playAsset(QStringLiteral("sound/no-such-sound.mp3"));
+    EXPECT_EQ(assets.state(), PlayerState::Playing);
+    EXPECT_TRUE(eventually([&] { return failures == 1; }));
+    EXPECT_EQ(assets.state(), PlayerState::Stopped);
+
+    // A stop before the failure is reported: the failure belonged to what was stopped.
+    assets.playBytes(QByteArray(), QStringLiteral("empty.mp3"));
+    assets.stop();
+    QElapsedTimer later;
+    later.start();
+    eventually([&] { return later.elapsed() > 200; });
+    EXPECT_EQ(failures, 1);
+    Log::setSink(previous);
+}
+
+TEST(StoppedOutputs, keepsEachStoppedOutputForItsTimeAndNoLonger)
+{
+    constexpr int keepMs = 300;
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    StoppedOutputs stopped(keepMs);
+    QElapsedTimer clock;
+    clock.start();
+    auto first = std::make_unique<QAudioSink>(QAudioDevice(), format);
+    const QPointer<QAudioSink> firstKept(first.get());
+    stopped.keep(std::move(first));
+    // Deferred deletions and whatever else is queued run first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(firstKept);
+    auto second = std::make_unique<QAudioSink>(QAudioDevice(), format);
+    const QPointer<QAudioSink> secondKept(second.get());
+    stopped.keep(std::move(second));
+    ASSERT_TRUE(eventually([&] { return !firstKept; }));
+    EXPECT_GE(clock.elapsed(), keepMs);
+    EXPECT_EQ(stopped.count(), secondKept ? 1 : 0);
+    EXPECT_TRUE(eventually([&] { return !secondKept; }));
+    EXPECT_EQ(stopped.count(), 0);
 }

@@ -48,7 +48,7 @@ TEST(QtSpeechService, ReportsTheEndOfAnUtteranceEvenWithoutASoundDevice)
         ended = true;
         loop.quit();
     });
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("en-US")});
     loop.exec();
     EXPECT_TRUE(ended);

@@ -239,12 +239,13 @@ void GameController::playInstructionAudio(const QString& fileName, const QString
     if (!viewState_.instructionPhase || SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    if (sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName)))
-        return;
-    Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
-    // The spoken text completes the player as the recording would; nothing to say moves on at once.
-    instructionSpoken_ = true;
-    playTextToSpeech({}, instructionPlayer_, text);
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {}, false,
+        [this, fileName, text] {
+            Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
+            // The spoken text completes the player as the recording would; nothing to say moves on at once.
+            instructionSpoken_ = true;
+            playTextToSpeech({}, instructionPlayer_, text);
+        });
 }
 
 void GameController::playGameSound(const QString& fileName)
@@ -253,11 +254,12 @@ void GameController::playGameSound(const QString& fileName)
     if (SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    if (sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName)))
-        return;
-    instructionPending_ = false;
-    Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
-    goToNextInstruction();
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {}, false,
+        [this, fileName] {
+            instructionPending_ = false;
+            Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
+            goToNextInstruction();
+        });
 }
 
 void GameController::onPlayerCompleted(AudioPlayer* player)
@@ -319,10 +321,10 @@ void GameController::playPressEnterPrompt()
     if (SoundDesk::isReleased(pressEnterPlayer_))
         return;
     const QString path = Constants::getAudioPathPressEnterToMoveForward();
-    if (sound().playPath(pressEnterPlayer_, path))
-        return;
-    Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
-    playTextToSpeech({}, pressEnterPlayer_, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+    sound().playPath(pressEnterPlayer_, path, {}, false, [this, path] {
+        Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
+        playTextToSpeech({}, pressEnterPlayer_, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+    });
 }
 
 // ---------------------------------------------------------------- steps
@@ -383,17 +385,20 @@ void GameController::playGameStepAudio(const QString& fileName, const QString& t
     QString name = fileName;
     name.replace(QStringLiteral("%20"), QStringLiteral(" "));
     const std::optional<QString> path = gameFile(Audios::gameStepAudiosPath(), name);
-    if (!sound().playPath(stepPlayer_, path)) {
+    sound().playPath(stepPlayer_, path, {}, false, [this, path, name, text] {
         Log::write(QStringLiteral("File not found: ") + path.value_or(Audios::gameStepAudiosPath() + name));
         playTextToSpeech({}, stepPlayer_, text);
-    }
+    });
     if (!withClock || SoundDesk::isReleased(clockPlayer_))
         return;
-    // Without the clock an input or puzzle step has no time limit: only an answer ends it.
-    if (sound().playPath(clockPlayer_, gameSound(Audios::clockAudio())))
-        clockOfStep_ = stepGeneration_;
-    else
+    // Without the clock an input or puzzle step has no time limit: only an answer ends it. A clock
+    // that cannot be played never completes, so its time never runs out.
+    clockOfStep_ = stepGeneration_;
+    sound().playPath(clockPlayer_, gameSound(Audios::clockAudio()), {}, false, [this, step = stepGeneration_] {
         Log::write(QStringLiteral("exception occurred while playing clock audio"));
+        if (clockOfStep_ == step)
+            clockOfStep_ = 0;
+    });
 }
 
 void GameController::gameStepChange()
@@ -422,11 +427,11 @@ void GameController::timeUp()
         return;
     const bool falling = traits_.timeLimit == GameTraits::TimeLimit::fallingText;
     const QString sound_ = falling ? Audios::notSavedFallenTextAudio() : Audios::otherGameTimeoutAudio();
-    if (sound().playPath(timeUpPlayer_, gameSound(sound_)))
-        return;
-    Log::write(falling
-            ? QStringLiteral("Exception occurred in playing not saved fallen text audio after completion of animation of character falling")
-            : QStringLiteral("Exception occurred in playing other game timeout audio after completion of clock audio"));
+    sound().playPath(timeUpPlayer_, gameSound(sound_), {}, false, [falling] {
+        Log::write(falling
+                ? QStringLiteral("Exception occurred in playing not saved fallen text audio after completion of animation of character falling")
+                : QStringLiteral("Exception occurred in playing other game timeout audio after completion of clock audio"));
+    });
 }
 
 void GameController::nextStepOrScreen()
@@ -665,14 +670,19 @@ void GameController::playRightInputAudio()
     Log::write(QStringLiteral("right"));
     if (SoundDesk::isReleased(answerPlayer_))
         return;
-    if (traits_.timeLimit == GameTraits::TimeLimit::fallingText) {
-        if (sound().playPath(answerPlayer_, gameSound(Audios::otherHumanSighReliefAudio())))
-            return;
-    } else if (sound().playPath(answerPlayer_, gameSound(Audios::tesvinCorrectInputAudio()))
-        || sound().playPath(answerPlayer_, gameSound(Audios::tesvinCorrectInputAudioWav()))) {
-        return;
-    }
-    Log::write(QStringLiteral("error occurred while playing correct audio"));
+    const Step failed = [] { Log::write(QStringLiteral("error occurred while playing correct audio")); };
+    if (traits_.timeLimit == GameTraits::TimeLimit::fallingText)
+        sound().playPath(answerPlayer_, gameSound(Audios::otherHumanSighReliefAudio()), {}, false, failed);
+    else
+        playAnswerSound(Audios::tesvinCorrectInputAudio(), Audios::tesvinCorrectInputAudioWav(), failed);
+}
+
+void GameController::playAnswerSound(const QString& mp3, const QString& wav, Step failed)
+{
+    // The MP3 where it plays, else the same sound as WAV.
+    sound().playPath(answerPlayer_, gameSound(mp3), {}, false, [this, wav, failed] {
+        sound().playPath(answerPlayer_, gameSound(wav), {}, false, failed);
+    });
 }
 
 void GameController::playWrongInputAudio()
@@ -681,10 +691,8 @@ void GameController::playWrongInputAudio()
     Log::write(QStringLiteral("wrong"));
     if (SoundDesk::isReleased(answerPlayer_))
         return;
-    if (sound().playPath(answerPlayer_, gameSound(Audios::tesvinWrongInputAudio()))
-        || sound().playPath(answerPlayer_, gameSound(Audios::tesvinWrongInputAudioWav())))
-        return;
-    Log::write(QStringLiteral("error occurred while playing wrong audio"));
+    playAnswerSound(Audios::tesvinWrongInputAudio(), Audios::tesvinWrongInputAudioWav(),
+        [] { Log::write(QStringLiteral("error occurred while playing wrong audio")); });
 }
 
 void GameController::showRightWrongDialog(FeedbackPicture picture, Step onClosed)
@@ -748,10 +756,14 @@ void GameController::speakCharacter(
     }
     if (SoundDesk::isReleased(characterPlayer_))
         return;
-    if (!folder.isEmpty() && sound().playFile(characterPlayer_, folder, recording))
-        return;
-    Log::write(failureLog);
-    speak();
+    const auto speakInstead = [speak, failureLog] {
+        Log::write(failureLog);
+        speak();
+    };
+    if (folder.isEmpty())
+        speakInstead();
+    else
+        sound().playFile(characterPlayer_, folder, recording, {}, false, speakInstead);
 }
 
 void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
@@ -759,16 +771,19 @@ void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
     sound().stop(characterPlayer_);
     afterCharacterSoundDelay([this, text] {
         const auto [spoken, recording] = SpokenFieldEditing::removedSound(text);
-        if (!recording.isEmpty() && !SoundDesk::isReleased(characterPlayer_)
-            && sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording))
-            return;
-        SpeechRequest request;
-        request.text = spoken;
-        request.style = SpeechStyle::game;
-        request.characterLocale = true;
-        request.pitch = 1.0;
-        request.rememberForRepeat = false;
-        sound().speak(std::move(request), [this] { isCharacterSoundTts_ = false; });
+        const auto speakInstead = [this, spoken = spoken] {
+            SpeechRequest request;
+            request.text = spoken;
+            request.style = SpeechStyle::game;
+            request.characterLocale = true;
+            request.pitch = 1.0;
+            request.rememberForRepeat = false;
+            sound().speak(std::move(request), [this] { isCharacterSoundTts_ = false; });
+        };
+        if (recording.isEmpty() || SoundDesk::isReleased(characterPlayer_))
+            speakInstead();
+        else
+            sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording, {}, false, speakInstead);
     });
 }
 

@@ -160,6 +160,7 @@ private:
     void emptyAnswer();
     void playRightInputAudio();
     void playWrongInputAudio();
+    void playAnswerSound(const QString& mp3, const QString& wav, Step failed);
     void showRightWrongDialog(FeedbackPicture picture, Step onClosed);
 
     // The spoken field.

@@ -138,11 +138,11 @@ void GameSummaryScreenController::playSideAudio()
     if (SoundDesk::isReleased(sideAudioPlayer_))
         return;
     sound().stop(sideAudioPlayer_);
-    if (sound().playPath(sideAudioPlayer_, summaryFile(Audios::soundConfigurationAudiosPath(), scoreModel_.resultSound),
-            [this] { playMessageAudio(); }))
-        return;
-    Log::write(QStringLiteral("error in playing side audio in game summary"));
-    playMessageAudio();
+    sound().playPath(sideAudioPlayer_, summaryFile(Audios::soundConfigurationAudiosPath(), scoreModel_.resultSound),
+        [this] { playMessageAudio(); }, false, [this] {
+            Log::write(QStringLiteral("error in playing side audio in game summary"));
+            playMessageAudio();
+        });
 }
 
 void GameSummaryScreenController::playMessageAudio()
@@ -150,10 +150,11 @@ void GameSummaryScreenController::playMessageAudio()
     if (SoundDesk::isReleased(messagePlayer_))
         return;
     sound().stop(messagePlayer_);
-    if (sound().playPath(messagePlayer_, summaryFile(Audios::messageInstructionAudiosPath(), scoreModel_.resultMessageAudio)))
-        return;
-    Log::write(QStringLiteral("error in playing message audio in game summary"));
-    speakMessage();
+    sound().playPath(messagePlayer_, summaryFile(Audios::messageInstructionAudiosPath(), scoreModel_.resultMessageAudio),
+        {}, false, [this] {
+            Log::write(QStringLiteral("error in playing message audio in game summary"));
+            speakMessage();
+        });
 }
 
 void GameSummaryScreenController::speakMessage()

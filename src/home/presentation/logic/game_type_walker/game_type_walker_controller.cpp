@@ -108,14 +108,15 @@ void GameTypeWalkerController::playTaskAudio()
         playTextToSpeech(taskAudioPlayer_, task.instruction);
         return;
     }
-    if (sound_->playFile(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio))
-        return;
-    Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
-        + task.instructionAudio);
-    playTextToSpeech(taskAudioPlayer_, task.instruction);
-    // The sub-task instruction may start while the task's is still spoken.
-    if (!SoundDesk::isReleased(taskAudioPlayer_))
-        taskAudioPlayer_->markCompleted();
+    sound_->playFile(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio, {}, false,
+        [this, audio = task.instructionAudio, text = task.instruction] {
+            Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
+                + audio);
+            playTextToSpeech(taskAudioPlayer_, text);
+            // The sub-task instruction may start while the task's is still spoken.
+            if (!SoundDesk::isReleased(taskAudioPlayer_))
+                taskAudioPlayer_->markCompleted();
+        });
 }
 
 void GameTypeWalkerController::playSubTaskAudio()
@@ -127,12 +128,14 @@ void GameTypeWalkerController::playSubTaskAudio()
         playTextToSpeech(taskAudioPlayer_, subTask.instruction);
         return;
     }
-    if (sound_->playFile(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(), subTask.instructionAudio))
-        return;
-    Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController cannot play ")
-        + subTask.instructionAudio);
-    playTextToSpeech(taskAudioPlayer_, subTask.instruction);
-    sound_->stop(subTaskAudioPlayer_);
+    sound_->playFile(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(), subTask.instructionAudio, {}, false,
+        [this, audio = subTask.instructionAudio, text = subTask.instruction] {
+            Log::write(
+                QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController cannot play ")
+                + audio);
+            playTextToSpeech(taskAudioPlayer_, text);
+            sound_->stop(subTaskAudioPlayer_);
+        });
 }
 
 void GameTypeWalkerController::playTextToSpeech(AudioPlayer* player, const QString& text)

@@ -115,6 +115,12 @@ void LessonNameSpeech::speak(int index, const QString& text, const QString& name
         const auto bytes = CommonFunctionUtil::getFileFromPath(*path);
         if (!bytes)
             throw std::runtime_error(("cannot read " + *path).toStdString());
+        connect(player_.get(), &AudioPlayer::failed, this, [this, generation, text, path = *path] {
+            if (generation != generation_)
+                return;
+            Log::write(QStringLiteral("Exception occur in playLessonNameAudio in lesson list controller cannot play ") + path);
+            speakText(text);
+        });
         if (index == 0) {
             connect(player_.get(), &AudioPlayer::stateChanged, this, [this, generation](PlayerState s) {
                 if (s != PlayerState::Completed || generation != generation_)

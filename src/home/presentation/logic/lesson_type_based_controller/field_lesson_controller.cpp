@@ -59,8 +59,8 @@ void FieldLessonController::speakCharacter(const SpokenCharacter& spoken, const 
     }
     if (SoundDesk::isReleased(player))
         return;
-    if (sound().playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio))
-        return;
-    Log::write(failureLog);
-    speak();
+    sound().playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio, {}, false, [speak, failureLog] {
+        Log::write(failureLog);
+        speak();
+    });
 }

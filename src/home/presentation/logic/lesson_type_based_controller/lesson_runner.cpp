@@ -274,11 +274,12 @@ void LessonRunner::playTaskAudio()
     if (SoundDesk::isReleased(taskAudioPlayer_))
         return;
     sound().rememberPlayback(taskAudioPlayer_, folder, task.instructionAudio);
-    if (!sound().playFile(taskAudioPlayer_, folder, task.instructionAudio)) {
+    sound().playFile(taskAudioPlayer_, folder, task.instructionAudio, {}, false, [this, folder, task] {
         Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController ")
             + QStringLiteral("cannot play ") + folder + task.instructionAudio);
+        // The spoken instruction completes the task player, which starts the sub-task's.
         playTextToSpeech({}, taskAudioPlayer_, task.instruction);
-    }
+    });
 }
 
 void LessonRunner::playSubTaskAudio()
@@ -308,22 +309,22 @@ void LessonRunner::playSubTaskAudio()
     if (SoundDesk::isReleased(subTaskAudioPlayer_))
         return;
     sound().rememberPlayback(subTaskAudioPlayer_, folder, subTask.instructionAudio);
+    const auto speakInstead = [this, folder, subTask] {
+        Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
+            + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
+        Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
+        setTimerForIdleScenario();
+        playTextToSpeech([this] { subTaskInstructionEnded(); }, taskAudioPlayer_, subTask.instruction);
+        sound().stop(subTaskAudioPlayer_);
+    };
     const bool played = sound().playFile(subTaskAudioPlayer_, folder, subTask.instructionAudio, [this] {
         sound().stop(subTaskAudioPlayer_);
         Log::write(QStringLiteral("Sub task audio is completed start timer here"));
         setTimerForIdleScenario();
         subTaskInstructionEnded();
-    });
-    if (played) {
+    }, false, speakInstead);
+    if (played)
         Log::write(playerStateName(subTaskAudioPlayer_->state()));
-        return;
-    }
-    Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
-        + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
-    Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
-    setTimerForIdleScenario();
-    playTextToSpeech([this] { subTaskInstructionEnded(); }, taskAudioPlayer_, subTask.instruction);
-    sound().stop(subTaskAudioPlayer_);
 }
 
 void LessonRunner::subTaskInstructionEnded()
@@ -781,15 +782,20 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
             player->markCompleted();
         return;
     }
-    if (audioName && sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName))
+    const auto speakInstead = [this, player, message, audioName] {
+        Log::write(QStringLiteral("Exception accur in playRightWrongAudio in KeyAcquaintanceController ")
+            + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
+        const bool closesAtOnce = traits_.feedbackFailure == FeedbackFailure::closesAtOnce;
+        if (message)
+            playTextToSpeech({}, player, *message, !closesAtOnce);
+        if (closesAtOnce && !SoundDesk::isReleased(player))
+            player->markCompleted();
+    };
+    if (!audioName) {
+        speakInstead();
         return;
-    Log::write(QStringLiteral("Exception accur in playRightWrongAudio in KeyAcquaintanceController ")
-        + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
-    const bool closesAtOnce = traits_.feedbackFailure == FeedbackFailure::closesAtOnce;
-    if (message)
-        playTextToSpeech({}, player, *message, !closesAtOnce);
-    if (closesAtOnce && !SoundDesk::isReleased(player))
-        player->markCompleted();
+    }
+    sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, false, speakInstead);
 }
 
 void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step followUp)
@@ -824,12 +830,19 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
         speak();
         return;
     }
-    if (sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording)) {
+    // The lesson goes on once the recording has started; a recording that turns out not to play
+    // is spoken then without holding up the lesson a second time.
+    const auto started = std::make_shared<bool>(false);
+    *started = sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording, {}, false,
+        [this, spoken, started, speak] {
+            Log::write(traits_.keySoundFailureLog);
+            if (!*started)
+                speak();
+            else
+                playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale);
+        });
+    if (*started)
         then();
-        return;
-    }
-    Log::write(traits_.keySoundFailureLog);
-    speak();
 }
 
 void LessonRunner::playCharPositionAudio(const QString& expectedKeyCode)
@@ -858,13 +871,13 @@ void LessonRunner::playCharPositionAudio(const QString& expectedKeyCode)
     }
     if (SoundDesk::isReleased(player))
         return;
-    if (sound().playFile(player, Constants::getCharacterPositionFilePath(), recording, [this] {
-            sound().stop(characterPositionAudioPLayer_);
-            setTimerForIdleScenario();
-        }))
-        return;
-    Log::write(QStringLiteral("Exception occur in playing character position audio in char practice controller"));
-    playTextToSpeech({}, player, spoken);
+    sound().playFile(player, Constants::getCharacterPositionFilePath(), recording, [this] {
+        sound().stop(characterPositionAudioPLayer_);
+        setTimerForIdleScenario();
+    }, false, [this, player, spoken] {
+        Log::write(QStringLiteral("Exception occur in playing character position audio in char practice controller"));
+        playTextToSpeech({}, player, spoken);
+    });
 }
 
 // ---------------------------------------------------------------- advancing
@@ -888,11 +901,11 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     }
     sound().stop(infoSuccessDuplicatePlayer_);
     sound().cancelIdleTimer();
-    if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-            followUp, true))
-        return;
-    Log::write(failureLog);
-    playTextToSpeech(followUp, nullptr, subTask.infoSuccess, true);
+    sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
+        followUp, true, [this, followUp, failureLog, text = subTask.infoSuccess] {
+            Log::write(failureLog);
+            playTextToSpeech(followUp, nullptr, text, true);
+        });
 }
 
 void LessonRunner::moveToNextTask_SubTask_SubLesson()
@@ -1020,28 +1033,30 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
 {
     const QString folder = Constants::getReinforcementAudioPath();
     AudioPlayer* player = reinforcementPlayer_;
-    if (!SoundDesk::isReleased(player)) {
-        sound().rememberPlayback(player, folder, audioName);
-        if (sound().playFile(
-                player, folder, audioName,
-                [this] {
-                    sound().stop(reinforcementPlayer_);
-                    if (traits_.roundKeepsTaskOfSilentSubTask && viewState_.subTask
-                        && viewState_.subTask->instruction.isEmpty())
-                        playTaskAudio();
-                    else
-                        playSubTaskAudio();
-                },
-                true))
-            return;
+    const auto speakInstead = [this, text] {
+        Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
+        playTextToSpeech([this] {
+            if (SoundDesk::isReleased(reinforcementPlayer_))
+                return;
+            sound().stop(reinforcementPlayer_);
+            playSubTaskAudio();
+        }, nullptr, text, true);
+    };
+    if (SoundDesk::isReleased(player)) {
+        speakInstead();
+        return;
     }
-    Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
-    playTextToSpeech([this] {
-        if (SoundDesk::isReleased(reinforcementPlayer_))
-            return;
-        sound().stop(reinforcementPlayer_);
-        playSubTaskAudio();
-    }, nullptr, text, true);
+    sound().rememberPlayback(player, folder, audioName);
+    sound().playFile(
+        player, folder, audioName,
+        [this] {
+            sound().stop(reinforcementPlayer_);
+            if (traits_.roundKeepsTaskOfSilentSubTask && viewState_.subTask && viewState_.subTask->instruction.isEmpty())
+                playTaskAudio();
+            else
+                playSubTaskAudio();
+        },
+        true, speakInstead);
 }
 
 void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
@@ -1060,11 +1075,11 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     end.subLessonInfoSuccessText = row.infoSuccess;
     publish(end);
     sound().cancelIdleTimer();
-    if (sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-            row.infoSuccessAudio, [this] { leaveSubLesson(); }, true))
-        return;
-    Log::write(QStringLiteral("Exception accur in playing info success"));
-    playTextToSpeech([this] { leaveSubLesson(); }, nullptr, row.infoSuccess, true);
+    sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
+        row.infoSuccessAudio, [this] { leaveSubLesson(); }, true, [this, text = row.infoSuccess] {
+            Log::write(QStringLiteral("Exception accur in playing info success"));
+            playTextToSpeech([this] { leaveSubLesson(); }, nullptr, text, true);
+        });
 }
 
 void LessonRunner::leaveSubLesson()

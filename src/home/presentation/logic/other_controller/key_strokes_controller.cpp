@@ -38,6 +38,14 @@ void KeyStrokesController::init()
     keyPlayer_ = Platform::current().audio->create();
     descriptionPlayer_ = Platform::current().audio->create();
     connect(keyPlayer_.get(), &AudioPlayer::stateChanged, this, &KeyStrokesController::onKeyPlayerStateChanged);
+    connect(keyPlayer_.get(), &AudioPlayer::failed, this, [this] {
+        if (const std::optional<int> index = std::exchange(keySoundEntry_, std::nullopt))
+            speakKey(*index);
+    });
+    connect(descriptionPlayer_.get(), &AudioPlayer::failed, this, [this] {
+        if (const std::optional<int> index = std::exchange(descriptionEntry_, std::nullopt))
+            speakDescription(*index);
+    });
     fetchKeyStrokesData();
 }
 
@@ -84,6 +92,7 @@ void KeyStrokesController::speakCurrentInstruction(int index)
 {
     ++generation_;
     keySoundEntry_.reset();
+    descriptionEntry_.reset();
     if (isLive(keyPlayer_.get()))
         keyPlayer_->stop();
     if (isLive(descriptionPlayer_.get()))
@@ -106,6 +115,14 @@ void KeyStrokesController::playKeySound(int index)
         keyPlayer_->playBytes(*bytes, *path);
         return;
     }
+    speakKey(index);
+}
+
+void KeyStrokesController::speakKey(int index)
+{
+    if (index < 0 || index >= keyStrokes_.size())
+        return;
+    const auto& row = keyStrokes_.at(index);
     Log::write(QStringLiteral("Error accur in playing key sound in key strokes controller"));
     tts_ = newSpeechEngine();
     tts_->stop();
@@ -138,9 +155,18 @@ void KeyStrokesController::playDescriptionSound(int index)
     const std::optional<QString> path = contentFilePath(getPathForDescriptionAudio(), row.descriptionAudio);
     const std::optional<QByteArray> bytes = path ? CommonFunctionUtil::getFileFromPath(*path) : std::nullopt;
     if (bytes) {
+        descriptionEntry_ = index;
         descriptionPlayer_->playBytes(*bytes, *path);
         return;
     }
+    speakDescription(index);
+}
+
+void KeyStrokesController::speakDescription(int index)
+{
+    if (index < 0 || index >= keyStrokes_.size())
+        return;
+    const auto& row = keyStrokes_.at(index);
     Log::write(QStringLiteral("Error accur in playing description sound in key strokes controller"));
     tts_ = newSpeechEngine();
     tts_->stop();

@@ -59,6 +59,9 @@ signals:
 private:
     void publish(KeyStrokesViewState state);
     void onKeyPlayerStateChanged(PlayerState state);
+    // What stands in for a recording that cannot be played.
+    void speakKey(int index);
+    void speakDescription(int index);
     std::unique_ptr<SpeechEngine> newSpeechEngine();
     static bool isLive(const AudioPlayer* player);
 
@@ -73,4 +76,6 @@ private:
     quint64 generation_ = 0;
     // The entry whose key recording is playing, so its end can bring its description.
     std::optional<int> keySoundEntry_;
+    // The entry whose description recording is playing.
+    std::optional<int> descriptionEntry_;
 };

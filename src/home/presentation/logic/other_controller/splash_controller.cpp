@@ -99,6 +99,10 @@ void SplashController::playAppStartingTune()
             if (state == PlayerState::Completed)
                 navigateToNextScreen();
         });
+        connect(appTunePlayer_.get(), &AudioPlayer::failed, this, [this, path = *path] {
+            Log::write(QStringLiteral("Exception accur in playing aap starting tune in splash screen cannot play ") + path);
+            navigateToNextScreen();
+        });
         appTunePlayer_->playBytes(*bytes, *path);
         Platform::current().scheduler->singleShot(tuneLimitMs, this, [this] {
             if (!navigationScheduled_) {

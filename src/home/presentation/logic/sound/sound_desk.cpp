@@ -77,6 +77,7 @@ AudioPlayer* SoundDesk::createPlayer()
     players_.push_back(Platform::current().audio->create());
     AudioPlayer* player = players_.back().get();
     connect(player, &AudioPlayer::stateChanged, this, [this, player](PlayerState state) { onPlayerState(player, int(state)); });
+    connect(player, &AudioPlayer::failed, this, [this, player] { onPlayerFailed(player); });
     if (released_)
         player->release();
     return player;
@@ -100,6 +101,19 @@ void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
     emit playerCompleted(player);
     if (followUp)
         followUp();
+}
+
+void SoundDesk::onPlayerFailed(AudioPlayer* player)
+{
+    const auto found = followUps_.find(player);
+    if (found == followUps_.end())
+        return;
+    FollowUp followUp = std::move(found->second);
+    followUps_.erase(found);
+    if (followUp.onFailed)
+        followUp.onFailed();
+    else if (followUp.step)
+        followUp.step();
 }
 
 AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
@@ -131,24 +145,26 @@ bool SoundDesk::isReleased(const AudioPlayer* player)
 }
 
 bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp,
-    bool carriesLesson)
+    bool carriesLesson, Step onFailed)
 {
-    if (isReleased(player))
-        return false;
-    return playPath(player, contentFilePath(folder, fileName), std::move(followUp), carriesLesson);
+    return playPath(player, isReleased(player) ? std::nullopt : contentFilePath(folder, fileName), std::move(followUp),
+        carriesLesson, std::move(onFailed));
 }
 
-bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp, bool carriesLesson)
+bool SoundDesk::playPath(
+    AudioPlayer* player, const std::optional<QString>& path, Step followUp, bool carriesLesson, Step onFailed)
 {
-    if (isReleased(player) || !path || path->isEmpty())
+    const std::optional<QByteArray> bytes
+        = isReleased(player) || !path || path->isEmpty() ? std::nullopt : CommonFunctionUtil::getFileFromPath(*path);
+    if (!bytes) {
+        if (onFailed)
+            onFailed();
         return false;
-    const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path);
-    if (!bytes)
-        return false;
+    }
     stop(player);
+    if (followUp || onFailed)
+        followUps_[player] = FollowUp {std::move(followUp), carriesLesson, std::move(onFailed)};
     player->playBytes(*bytes, *path);
-    if (followUp)
-        followUps_[player] = FollowUp {std::move(followUp), carriesLesson};
     return true;
 }
 
@@ -424,13 +440,17 @@ void SoundDesk::repeatLast(Step afterRecording)
                 waiting();
         };
     };
-    if (!lastPlayedPath_.isEmpty() && playPath(lastPlayer_, lastPlayedPath_, then(afterRecording)))
-        return;
-    Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
-    SpeechRequest again;
-    again.text = lastSpokenText_;
-    again.player = lastPlayer_;
-    speak(std::move(again), then({}));
+    const auto speakAgain = [this, after = then({})] {
+        Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
+        SpeechRequest again;
+        again.text = lastSpokenText_;
+        again.player = lastPlayer_;
+        speak(std::move(again), after);
+    };
+    if (lastPlayedPath_.isEmpty())
+        speakAgain();
+    else
+        playPath(lastPlayer_, lastPlayedPath_, then(afterRecording), false, speakAgain);
 }
 
 // ---------------------------------------------------------------- idle prompt
@@ -462,20 +482,25 @@ AudioPlayer* SoundDesk::idlePlayer()
 void SoundDesk::playIdlePrompt(const QString& folder, const std::optional<QString>& audioName,
     const std::optional<QString>& message, Step onEnded, const QString& failureLog)
 {
-    if (audioName && playFile(idlePlayer(), folder, *audioName, [this, onEnded] {
-            stop(idlePlayer_);
-            if (onEnded)
-                onEnded();
-        }))
+    const auto speakInstead = [this, audioName, message, onEnded, failureLog] {
+        Log::write(failureLog + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
+        stop(idlePlayer());
+        if (!message)
+            return;
+        SpeechRequest prompt;
+        prompt.text = *message;
+        prompt.style = SpeechStyle::plain;
+        prompt.rememberForRepeat = false;
+        prompt.logged = false;
+        speak(std::move(prompt), onEnded);
+    };
+    if (!audioName) {
+        speakInstead();
         return;
-    Log::write(failureLog + QStringLiteral("cannot play ") + audioName.value_or(QStringLiteral("null")));
-    stop(idlePlayer());
-    if (!message)
-        return;
-    SpeechRequest prompt;
-    prompt.text = *message;
-    prompt.style = SpeechStyle::plain;
-    prompt.rememberForRepeat = false;
-    prompt.logged = false;
-    speak(std::move(prompt), std::move(onEnded));
+    }
+    playFile(idlePlayer(), folder, *audioName, [this, onEnded] {
+        stop(idlePlayer_);
+        if (onEnded)
+            onEnded();
+    }, false, speakInstead);
 }

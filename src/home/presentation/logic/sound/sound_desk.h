@@ -82,9 +82,14 @@ public:
     // completion only (a stop drops it; suspend() hands it back when the playback carries the
     // lesson). False when it cannot be played: no name, "null", a name that is not a bare file name,
     // an unreadable file, a released player.
+    // onFailed is the caller's answer to a sound that cannot be played, run instead of followUp:
+    // at once when the answer is false, or later when the player cannot decode or output the
+    // sound. Without onFailed such a failure runs followUp, so nobody waits for an end that
+    // cannot come.
     bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {},
-        bool carriesLesson = false);
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, bool carriesLesson = false);
+        bool carriesLesson = false, Step onFailed = {});
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, bool carriesLesson = false,
+        Step onFailed = {});
     // Plays one of the program's own sounds ("sound/beep.mp3").
     void playAsset(AudioPlayer* player, const QString& asset);
     // Stops the player and drops its follow-up.
@@ -150,6 +155,7 @@ private:
     struct Utterance;
 
     void onPlayerState(AudioPlayer* player, int state);
+    void onPlayerFailed(AudioPlayer* player);
     void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
     void complete(const std::shared_ptr<Utterance>& utterance);
     void replaceEngine();
@@ -160,6 +166,7 @@ private:
     struct FollowUp {
         Step step;
         bool carriesLesson = false;
+        Step onFailed;
     };
     std::map<const AudioPlayer*, FollowUp> followUps_;
     // A fresh engine per utterance: the end of speech is reported to the handle made last.

@@ -165,21 +165,21 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
     isSaving = false;
 }
 
-bool WelcomeToSublessonScreenController::playFile(
-    AudioPlayer* player, const QString& folder, const QString& fileName, std::function<void()> onCompleted)
+void WelcomeToSublessonScreenController::playFile(AudioPlayer* player, const QString& folder, const QString& fileName,
+    std::function<void()> onCompleted, std::function<void()> onFailed)
 {
-    return playPath(player, contentFilePath(folder, fileName), std::move(onCompleted));
+    playPath(player, contentFilePath(folder, fileName), std::move(onCompleted), std::move(onFailed));
 }
 
-bool WelcomeToSublessonScreenController::playPath(
-    AudioPlayer* player, const std::optional<QString>& path, std::function<void()> onCompleted)
+void WelcomeToSublessonScreenController::playPath(AudioPlayer* player, const std::optional<QString>& path,
+    std::function<void()> onCompleted, std::function<void()> onFailed)
 {
     if (SoundDesk::isReleased(player))
-        return true; // released: nothing more plays
-    return sound().playPath(player, path, [this, player, onCompleted = std::move(onCompleted)] {
+        return;
+    sound().playPath(player, path, [this, player, onCompleted = std::move(onCompleted)] {
         sound().stop(player);
         onCompleted();
-    });
+    }, false, std::move(onFailed));
 }
 
 void WelcomeToSublessonScreenController::playSublessonStartTune()
@@ -187,16 +187,15 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
     if (!CommonFunctionUtil::getCurrentCourseLanguage())
         return;
     isStartTunePlaying = true;
-    const bool playing = playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(),
-        Constants::subLessonStartSound.trimmed(), [this] {
-            isStartTunePlaying = false;
-            navigateToNextScreen();
-        });
-    if (!playing) {
+    const auto goOn = [this] {
         isStartTunePlaying = false;
-        Log::write(QStringLiteral("Exception occur in playing sub lesson start tune ") + Constants::subLessonStartSound);
         navigateToNextScreen();
-    }
+    };
+    playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(), Constants::subLessonStartSound.trimmed(), goOn,
+        [goOn] {
+            Log::write(QStringLiteral("Exception occur in playing sub lesson start tune ") + Constants::subLessonStartSound);
+            goOn();
+        });
 }
 
 double WelcomeToSublessonScreenController::getCompletionPercentage()
@@ -237,13 +236,12 @@ void WelcomeToSublessonScreenController::playSublessonInstruction()
     if (SoundDesk::isReleased(instructionPlayer))
         return;
     isStartTunePlaying = false;
-    if (playFile(instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio, [this] {
-            afterInstruction();
-        }))
-        return;
-    Log::write(QStringLiteral("Exception accur in playSublessonInstruction in WelcomeToSublessonScreenController ")
-        + subLessonInsAudio);
-    playTextToSpeech([this] { afterInstruction(); }, nullptr, subLessonIns);
+    playFile(instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio,
+        [this] { afterInstruction(); }, [this] {
+            Log::write(QStringLiteral("Exception accur in playSublessonInstruction in WelcomeToSublessonScreenController ")
+                + subLessonInsAudio);
+            playTextToSpeech([this] { afterInstruction(); }, nullptr, subLessonIns);
+        });
 }
 
 void WelcomeToSublessonScreenController::afterInstruction()
@@ -261,15 +259,16 @@ void WelcomeToSublessonScreenController::playDubiousKeyInstruction()
     const QStringList& texts
         = showDeleteKeyHint ? Constants::dubiousKeyDeleteInstructionText : Constants::dubiousKeyBackslashInstructionText;
     const QString audio = audios.value(dubiousKeyHintIndex);
-    if (playFile(dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, [this] { closingStep(); }))
-        return;
-    Log::write(QStringLiteral("Exception accur in playing dubious key ins"));
-    playTextToSpeech(
-        [this] {
-            sound().stop(dubiousInsPlayer);
-            closingStep();
-        },
-        nullptr, texts.value(dubiousKeyHintIndex));
+    playFile(dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, [this] { closingStep(); },
+        [this, text = texts.value(dubiousKeyHintIndex)] {
+            Log::write(QStringLiteral("Exception accur in playing dubious key ins"));
+            playTextToSpeech(
+                [this] {
+                    sound().stop(dubiousInsPlayer);
+                    closingStep();
+                },
+                nullptr, text);
+        });
 }
 
 void WelcomeToSublessonScreenController::closingStep()
@@ -286,9 +285,9 @@ void WelcomeToSublessonScreenController::closingStep()
 
 void WelcomeToSublessonScreenController::playPressEnterPrompt()
 {
-    if (playPath(pressEnterPlayer, Constants::getAudioPathPressEnterToMoveForward(), [] {}))
-        return;
-    playTextToSpeech({}, pressEnterPlayer, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+    playPath(pressEnterPlayer, Constants::getAudioPathPressEnterToMoveForward(), [] {}, [this] {
+        playTextToSpeech({}, pressEnterPlayer, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
+    });
 }
 
 void WelcomeToSublessonScreenController::scheduleMoveOn()

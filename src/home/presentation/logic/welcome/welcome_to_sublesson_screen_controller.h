@@ -83,10 +83,13 @@ private:
     void moveOn();
     void migrateToShowHelpKeys();
     void playTextToSpeech(std::function<void()> onDone, AudioPlayer* player, const QString& text);
-    // Plays a content file, or a path; onCompleted runs at its completion, the player stopped. False
-    // when it cannot play; true, with nothing played, once the screen's sound has been let go.
-    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, std::function<void()> onCompleted);
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, std::function<void()> onCompleted);
+    // Plays a content file, or a path; onCompleted runs at its completion, the player stopped.
+    // onFailed answers a sound that cannot be played, at once or when the player finds it out;
+    // once the screen's sound has been let go nothing plays and nothing answers.
+    void playFile(AudioPlayer* player, const QString& folder, const QString& fileName, std::function<void()> onCompleted,
+        std::function<void()> onFailed);
+    void playPath(AudioPlayer* player, const std::optional<QString>& path, std::function<void()> onCompleted,
+        std::function<void()> onFailed);
 
     bool startsNewLesson_;
     WelcomeViewState state_;

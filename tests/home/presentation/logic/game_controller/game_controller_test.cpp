@@ -376,4 +376,104 @@ TEST_F(GameControllerTest, aLateEndOfAStoppedFallEndsNothing)
     EXPECT_EQ(controller->viewState().stepIndex, 1);
 }
 
+TEST_F(GameControllerTest, aClockSoundThatCannotBePlayedLeavesAnInputOrPuzzleStepWithoutATimeLimit)
+{
+    fake().audio.unplayable = {QStringLiteral("clock.mp3")};
+    for (const GameType type : {GameType::character_input, GameType::word_input, GameType::word_puzzle}) {
+        SCOPED_TRACE(int(type));
+        controller.reset();
+        fake().transcript.clear();
+        startSteps(type, {{QStringLiteral("k"), QStringLiteral("l")}});
+        advance(60'000);
+        runOutTheClock();
+        advance(1000);
+        const QStringList seen = events();
+        EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong"))) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("play timeout.mp3")));
+        EXPECT_EQ(controller->viewState().stepIndex, 0);
+        EXPECT_TRUE(keysAttached()) << "the step waits for its answer";
+        EXPECT_TRUE(log.contains(QStringLiteral("exception occurred while playing clock audio")));
+        answer(QStringLiteral("k"));
+        advance(1000 + 300);
+        EXPECT_EQ(controller->viewState().stepIndex, 1);
+        EXPECT_EQ(controller->scoreModel().score, 1);
+        advance(60'000);
+        EXPECT_EQ(controller->viewState().stepIndex, 1) << "the next step has no time limit either";
+        gameId += u'2';
+    }
+
+    // The falling text keeps its own time.
+    controller.reset();
+    startSteps(GameType::character_falling, {{QStringLiteral("k")}});
+    advance(GameController::fallDurationMs + 50);
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog wrong")));
+}
+
+TEST_F(GameControllerTest, recordingsThatCannotBeDecodedAreSpokenAndAnUnplayableRightSoundGivesWayToItsWav)
+{
+    usePressEnterPrompt();
+    const QString support = Platform::current().folders->applicationSupport();
+    writeFile(support + Audios::gameInstructionAudiosPath(), QStringLiteral("rule.mp3"));
+    writeFile(support + Audios::gameStepAudiosPath(), QStringLiteral("step.mp3"));
+    writeFile(support + Audios::soundConfigurationAudiosPath(), QStringLiteral("Tesvin_correct.wav"));
+    fake().audio.unplayable = {QStringLiteral("rule.mp3"), QStringLiteral("step.mp3"), QStringLiteral("right.mp3")};
+    addGame({QStringLiteral("First rule"), QStringLiteral("Second rule")}, {{QStringLiteral("a"), QStringLiteral("b")}},
+        QStringLiteral("rule.mp3"), QStringLiteral("step.mp3"));
+    start(GameType::character_input);
+    advance(3000);
+    EXPECT_EQ(events(),
+        (QStringList {QStringLiteral("play rule.mp3"), say(QStringLiteral("First rule")), QStringLiteral("play rule.mp3"),
+            say(QStringLiteral("Second rule")), QStringLiteral("play press_enter.mp3")}));
+
+    release(LogicalKeys::enter);
+    advance(100);
+    EXPECT_EQ(events(),
+        (QStringList {QStringLiteral("play step.mp3"), QStringLiteral("play clock.mp3"), say(stepText(1, QStringLiteral("a")))}));
+    answer(QStringLiteral("a"));
+    advance(100);
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("play right.mp3")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("play Tesvin_correct.wav"))) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(GameControllerTest, aGameSoundThePromptAndCharacterRecordingsThatCannotBeDecodedArePassedOrSpoken)
+{
+    const QString prompt = usePressEnterPrompt();
+    const QString support = Platform::current().folders->applicationSupport();
+    writeFile(support + Audios::gameGeneralActionAudiosPath(), QStringLiteral("bell.mp3"));
+    writeFile(support + Audios::characterAudioFilePath(), QStringLiteral("c.mp3"));
+    writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("c.mp3"));
+    fake().audio.unplayable = {QStringLiteral("bell.mp3"), QStringLiteral("c.mp3"), prompt};
+    OtherMasterCharactersTableData c {};
+    c.englishCharacter = QStringLiteral("c");
+    c.symbol = QStringLiteral("c");
+    c.translatedCharacter = QString::fromUtf8("सी");
+    c.translatedAudio = QStringLiteral("c.mp3");
+    Constants::otherMasterCharactersTableData.append(c);
+    // A game sound first, then a spoken instruction.
+    db().insert(db().otherMasterGamesGameInstructionTable(), OtherMasterGamesGameInstructionTableCompanion {
+        .serverId = gameId + QStringLiteral("-i0"), .number = QStringLiteral("1"), .instruction = QString(),
+        .instructionAudio = QStringLiteral("null"), .audio = QStringLiteral("bell.mp3"), .gameId = gameId,
+        .instructionType = QStringLiteral("DifficultyTypeName.AUDIO"), .courseLanguageId = course,
+    });
+    addGame({QStringLiteral("Type fast")}, {{QStringLiteral("cat")}});
+    start(GameType::word_input);
+    advance(20 + 1000 + 20 + 1000);
+    EXPECT_EQ(events(),
+        (QStringList {QStringLiteral("play bell.mp3"), say(QStringLiteral("Type fast")), QStringLiteral("play press_enter.mp3"),
+            say(Constants::pressEnterTextMap.value(course))}));
+
+    release(LogicalKeys::enter);
+    advance(2000);
+    events();
+    type(QStringLiteral("c"));
+    advance(300 + 20);
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("play c.mp3"), say(QString::fromUtf8("सी"))}));
+    advance(1000);
+    release(LogicalKeys::backspace);
+    advance(300 + 20);
+    EXPECT_EQ(events(), (QStringList {QStringLiteral("play c.mp3"), say(QString::fromUtf8("सी"))}));
+    Constants::otherMasterCharactersTableData.clear();
+}
+
 } // namespace

@@ -55,13 +55,15 @@ protected:
     }
 
     // The game's rows: its instructions in order, and per level the expected inputs of its steps
-    // (a step's text is "Step <n>: <expected>").
-    void addGame(const QStringList& instructions, const QList<QStringList>& levels)
+    // (a step's text is "Step <n>: <expected>"). Instructions and steps are spoken unless a
+    // recording is named for them: one for every instruction, one for every step.
+    void addGame(const QStringList& instructions, const QList<QStringList>& levels,
+        const QString& instructionAudio = QStringLiteral("null"), const QString& stepAudio = QStringLiteral("null"))
     {
         for (int i = 0; i < instructions.size(); ++i) {
             db().insert(db().otherMasterGamesGameInstructionTable(), OtherMasterGamesGameInstructionTableCompanion {
                 .serverId = gameId + QStringLiteral("-i") + QString::number(i), .number = QString::number(i + 1),
-                .instruction = instructions.at(i), .instructionAudio = QStringLiteral("null"),
+                .instruction = instructions.at(i), .instructionAudio = instructionAudio,
                 .audio = QStringLiteral("null"), .gameId = gameId,
                 .instructionType = QStringLiteral("DifficultyTypeName.TEXT"), .courseLanguageId = course,
             });
@@ -78,7 +80,7 @@ protected:
                 ++stepNumber;
                 db().insert(db().otherMasterGamesLevelsStepsTable(), OtherMasterGamesLevelsStepsTableCompanion {
                     .serverId = gameId + QStringLiteral("-s") + QString::number(stepNumber), .number = s + 1,
-                    .instruction = stepText(stepNumber, levels.at(l).at(s)), .instructionAudio = QStringLiteral("null"),
+                    .instruction = stepText(stepNumber, levels.at(l).at(s)), .instructionAudio = stepAudio,
                     .expectedInput = levels.at(l).at(s), .image = QStringLiteral("null"), .gameId = gameId,
                     .levelId = levelId, .courseLanguageId = course,
                 });

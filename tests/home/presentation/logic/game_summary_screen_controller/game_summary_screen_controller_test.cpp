@@ -128,6 +128,20 @@ INSTANTIATE_TEST_SUITE_P(Slabs, GameSummaryGradingTest,
         // A game without steps: nothing answered out of nothing is graded as nothing right.
         GradeCase {0, 0, "Bad Score", "poor.mp3", "Try once more", 0}));
 
+TEST_F(GameSummaryTest, aVerdictSoundOrAMessageRecordingThatCannotBeDecodedIsPassedOrSpoken)
+{
+    writeFile(Platform::current().folders->applicationSupport() + Audios::messageInstructionAudiosPath(),
+        QStringLiteral("well.mp3"));
+    Constants::listOfEncouragementAudioOfGoodScore = {QStringLiteral("well.mp3")};
+    fake().audio.unplayable = {QStringLiteral("good.mp3"), QStringLiteral("well.mp3")};
+    start(4, 5);
+    // The score, then the verdict sound and the message recording, each failing 20 ms after it starts.
+    advance(1000 + 1000 + 20 + 20 + 1000);
+    EXPECT_EQ(events(),
+        (QStringList {sayScore(QStringLiteral("Good Score")), QStringLiteral("play good.mp3"), QStringLiteral("play well.mp3"),
+            sayMessage(QStringLiteral("Well played"))}));
+}
+
 TEST_F(GameSummaryTest, f6RepeatsTheMessageAndF2TheScoreAlone)
 {
     start(4, 5);

@@ -76,6 +76,23 @@ TEST_F(GameTypeWalkerTest, walksTheSubTasksThenTheNextTaskWithItsInstructionFirs
     EXPECT_EQ(events(), (QStringList {quoted("Task 13012"), quoted("Type c")}));
 }
 
+TEST_F(GameTypeWalkerTest, instructionRecordingsThatCannotBeDecodedAreSpoken)
+{
+    writeFile(Constants::getTaskInstructionsFilePath(), QStringLiteral("task.mp3"));
+    writeFile(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type.mp3"));
+    fake().audio.unplayable = {QStringLiteral("task.mp3"), QStringLiteral("type.mp3")};
+    insertTask({.id = QStringLiteral("13031"), .subLessonId = QStringLiteral("1303"), .instructionAudio = QStringLiteral("task.mp3")});
+    insertSubTask({.id = QStringLiteral("130311"), .taskId = QStringLiteral("13031"), .expected = QStringLiteral("a"),
+        .instructionAudio = QStringLiteral("type.mp3")});
+    Constants::subLessonList = {subLesson("1303")};
+    open(Kind::characterInput, 0);
+    // Each recording fails 20 ms after it starts, and its text is spoken instead.
+    advance(300 + 20 + 20 + 1000);
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(quoted("Task 13031"))) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.contains(quoted("Type a"))) << seen.join(u'\n').toStdString();
+}
+
 TEST_F(GameTypeWalkerTest, aNewTaskWaitsForItsOwnInstructionNotThePreviousOnes)
 {
     open(Kind::wordInput, 0);

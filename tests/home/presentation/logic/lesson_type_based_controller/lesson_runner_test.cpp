@@ -354,6 +354,117 @@ TEST_F(CharacterPracticeTest, aRecordedTaskInstructionIsPlayedAndTheSubTaskFollo
 
 namespace {
 
+TEST_F(CharacterPracticeTest, recordingsThatCannotBeDecodedAreSpokenInTheirPlaceAndTheLessonGoesOn)
+{
+    writeFile(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type.mp3"));
+    writeFile(Constants::getCharacterAudioFilePath(), QStringLiteral("k.mp3"));
+    fake().audio.unplayable = {QStringLiteral("type.mp3"), QStringLiteral("k.mp3")};
+    OtherMasterCharactersTableData k {};
+    k.englishCharacter = QStringLiteral("k");
+    k.symbol = QStringLiteral("k");
+    k.translatedCharacter = QString::fromUtf8("क");
+    k.translatedAudio = QStringLiteral("k.mp3");
+    Constants::otherMasterCharactersTableData = {k};
+    subTaskInstructionAudio = QStringLiteral("type.mp3");
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    // The task's text, then the sub-task's recording, which fails 20 ms after it starts: its text.
+    fake().scheduler.advance(300 + 50 + 1000 + 20 + 50 + 1000);
+    QStringList seen = events();
+    EXPECT_EQ(seen.filter(QStringLiteral("say")), QStringList({say(QStringLiteral("Task 3001")), say(QStringLiteral("Type k"))}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("play ") + Constants::getSubTaskInstructionsFilePath() + QStringLiteral("type.mp3")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Due to exception accur in playing subtask start timer here")));
+
+    // The key's recording fails after the lesson went on with it: the character is spoken.
+    release(keyK);
+    fake().scheduler.advance(100 + 20 + 50 + 100);
+    seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("play ") + Constants::getCharacterAudioFilePath() + QStringLiteral("k.mp3")));
+    EXPECT_EQ(seen.filter(QStringLiteral("say")), QStringList({say(QString::fromUtf8("क"), QStringLiteral("0.3"))}));
+    // The right dialog keeps its time from the judging: the spoken character does not hold it up,
+    // and the lesson moves on once.
+    fake().scheduler.advance(1100 - 270);
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
+    fake().scheduler.advance(5000);
+    seen = events();
+    EXPECT_EQ(seen.count(QStringLiteral("dialog right")), 0) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(seen.count(say(QStringLiteral("Good 4001"))), 1) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().count(QStringLiteral("Exception while playing character audio, falling back to TTS")), 1);
+}
+
+TEST_F(CharacterPracticeTest, successRecordingsThatCannotBeDecodedAreSpokenAndTheLessonMovesOn)
+{
+    writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    writeFile(Constants::getPathForInfoSuccessAudioOfSublesson(), QStringLiteral("done.mp3"));
+    fake().audio.unplayable = {QStringLiteral("good.mp3"), QStringLiteral("done.mp3")};
+    insertTask({.id = QStringLiteral("3201"), .subLessonId = QStringLiteral("1201")});
+    insertSubTask({.id = QStringLiteral("4201"), .taskId = QStringLiteral("3201"), .expected = QStringLiteral("k"),
+        .infoSuccessAudio = QStringLiteral("good.mp3")});
+    insertSubTask({.id = QStringLiteral("4202"), .taskId = QStringLiteral("3201"), .expected = QStringLiteral("l"), .number = 2});
+    SubLessonTableData row = subLesson("1201");
+    row.infoSuccessAudio = QStringLiteral("done.mp3");
+    Constants::subLessonList = {row, subLesson("1202")};
+    Constants::currentSubLessonIndex = 0;
+    start();
+    runInstructions();
+    events();
+    // The key's sound, the right dialog with its praise, then the success recording, which fails.
+    const qint64 rightKeyMs = 100 + 50 + 1000 + 100 + 1000 + 50 + 1000;
+    release(keyK);
+    fake().scheduler.advance(rightKeyMs + 20 + 50 + 1000 + 50 + 1000);
+    QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2), QStringList({say(QStringLiteral("Good 4201")), say(QStringLiteral("Type l"))}));
+    release(keyL);
+    fake().scheduler.advance(rightKeyMs + 50 + 1000 + 20 + 50 + 1000 + 100);
+    const QStringList seen = events();
+    said = seen.filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2),
+        QStringList({say(QStringLiteral("Good 4202")), say(QStringLiteral("Sub-lesson 1201 done"))}));
+    EXPECT_TRUE(seen.contains(QStringLiteral("replace WelcomeToSubLEssonScreen"))) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(CharacterPracticeTest, guidanceAndReinforcementRecordingsThatCannotBeDecodedAreSpoken)
+{
+    writeFile(Constants::getCharacterPositionFilePath(), QStringLiteral("k_position.mp3"));
+    writeFile(Constants::getReinforcementAudioPath(), QStringLiteral("last.mp3"));
+    fake().audio.unplayable = {QStringLiteral("k_position.mp3"), QStringLiteral("last.mp3")};
+    OtherMasterCharactersTableData k {};
+    k.englishCharacter = QStringLiteral("k");
+    k.symbol = QStringLiteral("k");
+    k.position = QStringLiteral("Left of l");
+    k.positionAudio = QStringLiteral("k_position.mp3");
+    Constants::otherMasterCharactersTableData = {k};
+    start();
+    runInstructions();
+    events();
+    for (int wrong = 0; wrong < 2; ++wrong) {
+        release(keyL);
+        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 10);
+    }
+    // Guidance 4 s after the second wrong dialog closed: its recording fails, its text is spoken.
+    fake().scheduler.advance(4000 + 20 + 50);
+    EXPECT_TRUE(events().contains(say(QStringLiteral("Left of l"))));
+
+    controller.reset();
+    InputFlags::reset();
+    insertTask({.id = QStringLiteral("3203"), .subLessonId = QStringLiteral("1203"), .reinforcement = true});
+    insertSubTask({.id = QStringLiteral("4203"), .taskId = QStringLiteral("3203"), .expected = QStringLiteral("k")});
+    Constants::subLessonList = {subLesson("1203")};
+    Constants::currentSubLessonIndex = 0;
+    Constants::reinforcementCount = 1;
+    // With one round, the round is the last.
+    Constants::initialText = {QStringLiteral("Once more")};
+    Constants::finalText = {QStringLiteral("Last time")};
+    Constants::finalAudio = {QStringLiteral("last.mp3")};
+    start();
+    runInstructions();
+    events();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50 + 1000 + 50 + 1000 + 20 + 50 + 1000 + 50 + 1000);
+    const QStringList said = events().filter(QStringLiteral("say"));
+    EXPECT_EQ(said.mid(said.size() - 2), QStringList({say(QStringLiteral("Last time")), say(QStringLiteral("Type k"))}));
+}
+
 TEST_F(CharacterPracticeTest, aRightKeyStartsTheWrongAttemptsAfresh)
 {
     start();

@@ -1,11 +1,16 @@
 #include "home/presentation/logic/sound/sound_desk.h"
 
 #include "core/platform/audio_player.h"
+#include "core/platform/log.h"
+#include "core/platform/qt_audio_player.h"
 #include "core/util/constant.h"
+#include "support/damaged_sounds.h"
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -149,6 +154,122 @@ TEST_F(SoundDeskTest, aFollowUpRunsAtItsPlaybacksEndOnlyAndAHostileNamePlaysNoth
     for (const QString& name : {QStringLiteral("../recordings/a.mp3"), QStringLiteral("/etc/hostname"), QStringLiteral("null"),
              QString(), QStringLiteral("missing.mp3")})
         EXPECT_FALSE(desk.playFile(player, folder, name)) << name.toStdString();
+}
+
+TEST_F(SoundDeskTest, aSoundThatCannotBePlayedRunsTheCallersAnswerInsteadOfItsFollowUp)
+{
+    const QString folder = recording(QStringLiteral("good.mp3"));
+    recording(QStringLiteral("damaged.mp3"));
+    fake.audio.unplayable = {QStringLiteral("damaged.mp3")};
+    struct Case {
+        const char* name;
+        QString fileName;
+        bool startsPlaying;
+    };
+    const Case cases[] {
+        {"no such file: answered at once", QStringLiteral("missing.mp3"), false},
+        {"a file that cannot be decoded: answered when the player finds out", QStringLiteral("damaged.mp3"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioPlayer* player = desk.createPlayer();
+        int followedUp = 0;
+        int answered = 0;
+        int completions = 0;
+        const auto connection = QObject::connect(&desk, &SoundDesk::playerCompleted, [&](AudioPlayer* p) {
+            if (p == player)
+                ++completions;
+        });
+        EXPECT_EQ(desk.playFile(player, folder, c.fileName, [&] { ++followedUp; }, false, [&] { ++answered; }), c.startsPlaying);
+        EXPECT_EQ(answered, c.startsPlaying ? 0 : 1);
+        fake.scheduler.advance(5000);
+        QObject::disconnect(connection);
+        EXPECT_EQ(answered, 1);
+        EXPECT_EQ(followedUp, 0);
+        EXPECT_EQ(completions, 0) << "a sound that did not play did not end";
+        EXPECT_NE(player->state(), PlayerState::Completed);
+    }
+
+    // Without an answer of its own, the caller's follow-up still runs: nobody waits for an end
+    // that cannot come.
+    AudioPlayer* player = desk.createPlayer();
+    int followedUp = 0;
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), [&] { ++followedUp; }));
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(followedUp, 1);
+
+    // A stop drops the answer with the playback; a newer playback on the player is its own.
+    int answered = 0;
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, false, [&] { ++answered; }));
+    desk.stop(player);
+    fake.scheduler.advance(5000);
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, false, [&] { answered += 10; }));
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("good.mp3"), [&] { answered += 100; }, false, [&] { answered += 1000; }));
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(answered, 100);
+}
+
+TEST_F(SoundDeskTest, onTheRealPlayerADamagedRecordingIsAnsweredByTheCallerAndNeverFollowedUp)
+{
+    std::unique_ptr<AudioPlayerFactory> real = std::make_unique<QtAudioPlayerFactory>();
+    std::swap(fake.platform.audio, real);
+    const auto previous = Log::setSink([](const QString&) {});
+    const QString folder = fake.dir.path() + QStringLiteral("/damaged/");
+    QDir().mkpath(folder);
+    for (const DamagedSound& sound : damagedSounds()) {
+        SCOPED_TRACE(sound.description);
+        QFile file(folder + sound.fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sound.bytes);
+        file.close();
+        AudioPlayer* player = desk.createPlayer();
+        int followedUp = 0;
+        int answered = 0;
+        int completions = 0;
+        const auto connection = QObject::connect(&desk, &SoundDesk::playerCompleted, [&](AudioPlayer* p) {
+            if (p == player)
+                ++completions;
+        });
+        EXPECT_TRUE(desk.playFile(player, folder, sound.fileName, [&] { ++followedUp; }, false, [&] { ++answered; }))
+            << "the file was read; only the player can tell it is no sound";
+        QElapsedTimer clock;
+        clock.start();
+        while (answered == 0 && clock.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QObject::disconnect(connection);
+        EXPECT_EQ(answered, 1);
+        EXPECT_EQ(followedUp, 0);
+        EXPECT_EQ(completions, 0);
+    }
+    Log::setSink(previous);
+    desk.releaseAll();
+    std::swap(fake.platform.audio, real);
+}
+
+TEST_F(SoundDeskTest, aRepeatOrAnIdlePromptWhoseRecordingCannotBeDecodedIsSpoken)
+{
+    const QString folder = recording(QStringLiteral("st.mp3"));
+    recording(QStringLiteral("prompt.mp3"));
+    fake.audio.unplayable = {QStringLiteral("st.mp3"), QStringLiteral("prompt.mp3")};
+    AudioPlayer* player = desk.createPlayer();
+    desk.speak(lesson(QStringLiteral("Type k")));
+    fake.scheduler.advance(5000);
+    desk.rememberPlayback(player, folder, QStringLiteral("st.mp3"));
+    int after = 0;
+    fake.transcript.clear();
+    desk.repeatLast([&] { ++after; });
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\"")});
+    EXPECT_EQ(after, 0) << "what follows the recording follows the recording only";
+
+    int ended = 0;
+    desk.playIdlePrompt(folder, QStringLiteral("prompt.mp3"), QStringLiteral("Press a key"), [&] { ++ended; },
+        QStringLiteral("no prompt "));
+    fake.scheduler.advance(100);
+    EXPECT_EQ(ended, 0);
+    fake.scheduler.advance(5000);
+    EXPECT_EQ(ended, 1) << "the spoken prompt's end is the prompt's end";
+    EXPECT_EQ(said().size(), 1);
 }
 
 TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)

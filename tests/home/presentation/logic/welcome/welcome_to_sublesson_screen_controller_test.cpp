@@ -1,6 +1,7 @@
 #include "home/presentation/logic/welcome/welcome_to_sublesson_screen_controller.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
+#include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -123,6 +124,46 @@ TEST_F(WelcomeControllerTest, AMissingInstructionRecordingIsSpokenAndThePercenta
     const QStringList after = fake().transcript.take();
     ASSERT_FALSE(after.isEmpty());
     EXPECT_TRUE(after.last().contains(Constants::subLessonList.at(1).instruction)) << after.last().toStdString();
+}
+
+TEST_F(WelcomeControllerTest, RecordingsThatCannotBeDecodedAreSpokenOrPassedAndTheScreenGoesOn)
+{
+    fake().audio.unplayable = {tune, instruction, promptPath};
+    const QString previousLanguage = std::exchange(Audios::courseLanguage, QStringLiteral("MR"));
+    {
+        WelcomeToSublessonScreenController controller(false, local.useCases());
+        controller.init();
+        // Each recording fails 20 ms after it starts: the tune is passed, the others are spoken.
+        fake().scheduler.advance(20 + 300 + 20 + 50 + 1000 + 20 + 50 + 1000);
+        QStringList heard;
+        for (const QString& line : fake().transcript.take())
+            if (line.startsWith(QLatin1String("play ")) || line.startsWith(QLatin1String("say ")))
+                heard << (line.startsWith(QLatin1String("say ")) ? line.mid(line.indexOf(u'"')) : line);
+        EXPECT_EQ(heard,
+            (QStringList {QStringLiteral("play ") + tune, QStringLiteral("play ") + instruction,
+                u'"' + Constants::subLessonList.at(0).instruction + u'"', QStringLiteral("play ") + promptPath,
+                u'"' + Constants::pressEnterTextMap.value(QStringLiteral("MR")) + u'"'}))
+            << heard.join(u'\n').toStdString();
+        EXPECT_TRUE(controller.state().showStartButton);
+    }
+    Audios::courseLanguage = previousLanguage;
+
+    // The hint of a key acquaintance sub-lesson, then the move on.
+    Constants::dubiousKeyDeleteInstructionText = {QStringLiteral("Delete is here")};
+    Constants::dubiousKeyDeleteInstructionAudio = {QStringLiteral("del1.mp3")};
+    Platform::current().preferences->setInt(LocalSfStorage::deleteKeyRowPositionKey, 3);
+    openSubLesson("101", 0);
+    Constants::subLessonList[0].title = QStringLiteral("Keys of row 3");
+    writeFile(Constants::getSublessonInstructionsFilePath(), Constants::subLessonList.at(0).instructionAudio);
+    const QString hint = writeFile(Constants::getDubiousInsAudioFilePath(), QStringLiteral("del1.mp3"));
+    fake().audio.unplayable = {tune, hint};
+    fake().audio.playDurationMs = 1000;
+    WelcomeToSublessonScreenController controller(true, local.useCases());
+    controller.init();
+    fake().scheduler.advance(20 + 300 + 1000 + 20 + 50 + 1000 + 500);
+    const QStringList lines = fake().transcript.take();
+    EXPECT_FALSE(lines.filter(QStringLiteral("\"Delete is here\"")).isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("replace")), QStringList {QStringLiteral("replace LessonTypeName.KEY_ACQUAINTANCE")});
 }
 
 TEST_F(WelcomeControllerTest, AnIndexOutsideTheListGoesBackToTheLessonList)

@@ -28,6 +28,7 @@ CharacterAcquaintanceController::CharacterAcquaintanceController(
 LessonRunnerTraits CharacterAcquaintanceController::lessonTraits()
 {
     LessonRunnerTraits traits = familyTraits();
+    traits.feedbackFailure = FeedbackFailure::afterSpokenMessage;
     traits.disposeLog = QStringLiteral("Char acquaintance audio objects is disposed");
     return traits;
 }

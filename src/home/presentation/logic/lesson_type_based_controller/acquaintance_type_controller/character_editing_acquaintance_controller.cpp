@@ -19,6 +19,7 @@ LessonCounters& CharacterEditingAcquaintanceController::typeCounters()
 LessonRunnerTraits CharacterEditingAcquaintanceController::lessonTraits()
 {
     LessonRunnerTraits traits = restingFamilyTraits();
+    traits.feedbackFailure = FeedbackFailure::afterSpokenMessage;
     // Left and Right arrow.
     traits.silentRightKeys = {QStringLiteral("4294968066"), QStringLiteral("4294968067")};
     traits.keySoundInCharacterLocale = false;

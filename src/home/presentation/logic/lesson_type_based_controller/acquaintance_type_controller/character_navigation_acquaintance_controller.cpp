@@ -19,6 +19,7 @@ LessonCounters& CharacterNavigationAcquaintanceController::typeCounters()
 LessonRunnerTraits CharacterNavigationAcquaintanceController::lessonTraits()
 {
     LessonRunnerTraits traits = restingFamilyTraits();
+    traits.feedbackFailure = FeedbackFailure::afterSpokenMessage;
     traits.idleTimerAtAdvance = false;
     return traits;
 }

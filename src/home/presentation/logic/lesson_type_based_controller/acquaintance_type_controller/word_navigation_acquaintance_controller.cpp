@@ -32,6 +32,7 @@ LessonCounters& WordNavigationAcquaintanceController::typeCounters()
 LessonRunnerTraits WordNavigationAcquaintanceController::lessonTraits()
 {
     LessonRunnerTraits traits = restingFamilyTraits();
+    traits.feedbackFailure = FeedbackFailure::afterSpokenMessage;
     traits.keySoundFailureLog = QStringLiteral(
         "Exception accur in playing charcater audio in showKeySymbolWithSoundOnScreen in keyacquaintance controller");
     return traits;

@@ -202,18 +202,21 @@ void WordLessonController::onReleaseHandled()
 void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text)
 {
     const auto [spoken, recording] = SpokenFieldEditing::removedSound(text);
-    AudioPlayer* player = characterAudioPLayer();
-    if (!recording.isEmpty() && sound().playFile(player, Constants::getCharacterAudioFilePath(), recording))
-        return;
-    SpeechRequest request;
-    request.text = spoken;
-    request.style = SpeechStyle::plain;
-    request.characterLocale = true;
-    request.pitch = 1.0;
-    request.rate = spoken.size() < 4 ? 0.3 : 0.5;
-    request.punctuationByName = true;
-    request.rememberForRepeat = false;
-    sound().speak(std::move(request));
+    const auto speakInstead = [this, spoken = spoken] {
+        SpeechRequest request;
+        request.text = spoken;
+        request.style = SpeechStyle::plain;
+        request.characterLocale = true;
+        request.pitch = 1.0;
+        request.rate = spoken.size() < 4 ? 0.3 : 0.5;
+        request.punctuationByName = true;
+        request.rememberForRepeat = false;
+        sound().speak(std::move(request));
+    };
+    if (recording.isEmpty())
+        speakInstead();
+    else
+        sound().playFile(characterAudioPLayer(), Constants::getCharacterAudioFilePath(), recording, {}, false, speakInstead);
 }
 
 void WordLessonController::speakTextDueToControlNavigationPressed(const QString& word)

@@ -240,15 +240,14 @@ void TestSummaryController::playSideAudios()
 {
     if (SoundDesk::isReleased(sideAudioPlayer_))
         return;
-    const bool playing = sound().playFile(sideAudioPlayer_, sideSoundFolder_, sideSoundName_, [this] {
+    sound().playFile(sideAudioPlayer_, sideSoundFolder_, sideSoundName_, [this] {
         sound().stop(sideAudioPlayer_);
         playFeedbackAudios();
+    }, false, [this] {
+        Log::write(QStringLiteral("Exception accur in playSideAudios in TestSummaryController cannot play \"")
+            + sideSoundFolder_ + sideSoundName_ + u'"');
+        startStep(DelayedStep::summarySound, sideSoundDelayMs, [this] { playFeedbackAudios(); });
     });
-    if (playing)
-        return;
-    Log::write(QStringLiteral("Exception accur in playSideAudios in TestSummaryController cannot play \"")
-        + sideSoundFolder_ + sideSoundName_ + u'"');
-    startStep(DelayedStep::summarySound, sideSoundDelayMs, [this] { playFeedbackAudios(); });
 }
 
 void TestSummaryController::playFeedbackAudios()
@@ -256,11 +255,11 @@ void TestSummaryController::playFeedbackAudios()
     if (SoundDesk::isReleased(feedbackAudioPlayer_))
         return;
     sound().stop(feedbackAudioPlayer_);
-    if (sound().playFile(feedbackAudioPlayer_, messageAudioFolder_, encouragementAudio_))
-        return;
-    Log::write(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController cannot play \"")
-        + messageAudioFolder_ + encouragementAudio_ + u'"');
-    playTextToSpeech(feedbackAudioPlayer_, encouragementMessage_);
+    sound().playFile(feedbackAudioPlayer_, messageAudioFolder_, encouragementAudio_, {}, false, [this] {
+        Log::write(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController cannot play \"")
+            + messageAudioFolder_ + encouragementAudio_ + u'"');
+        playTextToSpeech(feedbackAudioPlayer_, encouragementMessage_);
+    });
 }
 
 void TestSummaryController::playTextToSpeech(AudioPlayer* player, const QString& text)

@@ -70,6 +70,33 @@ TEST_F(WordTestTest, aWrongAnswerHearsTheSuccessMessageAndMovesOnWithoutADialog)
     EXPECT_FALSE(InputFlags::isEvaluationRunning());
 }
 
+TEST_F(WordTestTest, instructionRecordingsThatCannotBeDecodedAreSpokenInTheirPlace)
+{
+    writeFile(Constants::getTaskInstructionsFilePath(), QStringLiteral("task.mp3"));
+    writeFile(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("press.mp3"));
+    fake().audio.unplayable = {QStringLiteral("task.mp3"), QStringLiteral("press.mp3")};
+    subLessonId = QStringLiteral("1401");
+    insertTask({.id = QStringLiteral("14010"), .subLessonId = subLessonId, .instructionAudio = QStringLiteral("task.mp3")});
+    insertSubTask({.id = QStringLiteral("4991"), .taskId = QStringLiteral("14010"), .expected = QStringLiteral("cat"),
+        .keystrokesCount = QStringLiteral("1"), .instruction = QStringLiteral("Press cat"),
+        .instructionAudio = QStringLiteral("press.mp3")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    // Each recording fails 20 ms after it starts; its text is spoken 50 ms later, for 1 s.
+    advance(300 + 20 + 1050 + 20 + 1050 + 100);
+    QStringList heard;
+    for (const QString& line : fake().transcript.take()) {
+        if (line.startsWith(QLatin1String("play ")))
+            heard << QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
+        else if (line.startsWith(QLatin1String("say ")))
+            heard << line;
+    }
+    EXPECT_EQ(heard, (QStringList {QStringLiteral("play task.mp3"), say(QStringLiteral("Task 14010")),
+                         QStringLiteral("play press.mp3"), say(QStringLiteral("Press cat"))}));
+    answer(QStringLiteral("cat"));
+    EXPECT_EQ(Constants::testMarksObtained, 1);
+}
+
 TEST_F(WordTestTest, eachEnterIsJudgedOnce)
 {
     struct Case {

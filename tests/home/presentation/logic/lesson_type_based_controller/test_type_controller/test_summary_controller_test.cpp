@@ -295,6 +295,30 @@ TEST_F(TestSummaryTest, theScoreThenTheSideSoundThenTheEncouragement)
     }
 }
 
+TEST_F(TestSummaryTest, recordingsThatCannotBeDecodedAreAnsweredAsMissingOnes)
+{
+    fake().audio.unplayable = {QStringLiteral("cheer.mp3"), QStringLiteral("good.mp3")};
+    const auto heard = [this] {
+        QStringList seen = events();
+        seen.removeAll(QStringLiteral("audio failed"));
+        return seen;
+    };
+    marks(4, 5);
+    start();
+    EXPECT_EQ(heard(), QStringList {score("Good")});
+    advance(2000);
+    EXPECT_EQ(heard(), QStringList {side("cheer.mp3")});
+    // The side sound fails 20 ms after it starts: the recording 2 s after that, as without one.
+    advance(20 + 1999);
+    EXPECT_EQ(heard(), QStringList());
+    advance(1);
+    EXPECT_EQ(heard(), QStringList {message("good.mp3")});
+    advance(20 + 100);
+    EXPECT_EQ(heard(), QStringList {spoken("Excellent work")});
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception accur in playSideAudios in TestSummaryController")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController")));
+}
+
 TEST_F(TestSummaryTest, aPassedFirstOrMasterTestHearsItsOwnMessage)
 {
     struct Case {

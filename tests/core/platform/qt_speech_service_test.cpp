@@ -1,0 +1,124 @@
+#include "core/platform/qt_speech_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What the engine on the speech thread was given; it starts once the test opens the gate.
+struct EngineRecord {
+    QSemaphore gate;
+    QMutex mutex;
+    QStringList said;
+};
+
+class GatedBackend final : public SpeechBackend {
+public:
+    explicit GatedBackend(std::shared_ptr<EngineRecord> record)
+        : record_(std::move(record))
+    {
+        record_->gate.acquire();
+    }
+    QStringList languages() const override { return {QStringLiteral("hi_IN")}; }
+    void say(const QString& text, const SpeechSettings&) override
+    {
+        {
+            QMutexLocker lock(&record_->mutex);
+            record_->said << text;
+        }
+        // Said at once.
+        QMetaObject::invokeMethod(this, &SpeechBackend::sayingEnded, Qt::QueuedConnection);
+    }
+    void stop() override {}
+
+private:
+    std::shared_ptr<EngineRecord> record_;
+};
+
+// Runs the event loop until condition holds or timeoutMs passes.
+bool runUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+constexpr int generousMs = 20000;
+
+struct StartCase {
+    const char* name;
+    QStringList beforeStart; // "stop" stops, anything else is spoken
+    QStringList said;        // by the engine, each to its end
+};
+
+} // namespace
+
+// An utterance asked for while the engine starts (seconds, the first time) waits for it and is
+// said then; requests overtaken or stopped meanwhile are passed over, not said and cut off.
+TEST(QtSpeechService, UtterancesAskedForWhileTheEngineStartsAreSaidOnceItIsUpUnlessOvertaken)
+{
+    const StartCase cases[] = {
+        {"one utterance", {QStringLiteral("क")}, {QStringLiteral("क")}},
+        {"overtaken ones", {QStringLiteral("0 %"), QStringLiteral("100 %"), QStringLiteral("क")}, {QStringLiteral("क")}},
+        {"a stopped one", {QStringLiteral("a"), QStringLiteral("stop")}, {}},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<EngineRecord>();
+        SpeechTimeLimits limits;
+        limits.engineStartMs = 600000;
+        limits.utteranceBaseMs = 50;
+        limits.utterancePerCharacterMs = 0;
+        QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        for (const QString& step : c.beforeStart) {
+            if (step == QLatin1String("stop"))
+                service.stop();
+            else
+                service.speak(step, SpeechSettings {QStringLiteral("hi-IN")});
+        }
+        // Many times an utterance's own limit passes while the engine is still starting.
+        QEventLoop starting;
+        QTimer::singleShot(20 * limits.utteranceBaseMs, &starting, &QEventLoop::quit);
+        starting.exec();
+        EXPECT_EQ(ends, 0) << "nothing ends before the engine is up";
+        record->gate.release();
+
+        const int waiting = int(c.said.size());
+        ASSERT_TRUE(runUntil([&] { return ends >= waiting; }, generousMs));
+        // The engine takes its requests in order: once a later one is said, nothing earlier is left.
+        service.speak(QStringLiteral("last"), SpeechSettings {QStringLiteral("hi-IN")});
+        ASSERT_TRUE(runUntil([&] { return ends > waiting; }, generousMs));
+        QMutexLocker lock(&record->mutex);
+        EXPECT_EQ(record->said, c.said + QStringList {QStringLiteral("last")});
+        EXPECT_EQ(ends, waiting + 1);
+    }
+}
+
+TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
+{
+    auto record = std::make_shared<EngineRecord>();
+    SpeechTimeLimits limits;
+    limits.engineStartMs = 100;
+    {
+        QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
+        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
+        // The engine may come up now; the ended utterance is not said.
+        record->gate.release();
+    }
+    EXPECT_TRUE(record->said.isEmpty());
+}
