@@ -12,7 +12,10 @@
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
+session=${2:-desktop}
 work=$(mktemp -d)
+# The menu shows the server lists too.
+export KORUMBELA_ALL_MENU_ENTRIES=1
 pids=()
 app_pid=
 step_name=start
@@ -45,6 +48,18 @@ source "$(dirname "$0")/window_driver.sh"
 # ---- the roads ----
 
 start_display
+case "$session" in
+desktop)
+  start_session_bus with-keyring
+  start_ibus
+  ;;
+desktop-without-keyring)
+  start_session_bus without-keyring
+  start_ibus
+  ;;
+bare) no_session_bus ;;
+*) fail "unknown session: $session (desktop, desktop-without-keyring or bare)" ;;
+esac
 start_server --fail-lessons 1
 
 step_name="sign-up"
@@ -68,18 +83,26 @@ key Return
 step_name="Retry: the list"
 expect "utterance say hi-IN 1. " 240
 
-step_name="start again, log in"
-# Without a credential store on this machine the session does not outlive the program: the
-# learner is logged out at start and logs in again; the list then has the focus.
-stop_app
-start_app
-expect "utterance focus QLineEdit /userName/LoginScreen/" 40
-type_text "asha"
-key Tab
-type_text "Asha2001"
-move_focus_to login
-key Return
-expect "utterance say hi-IN 1. " 60
+if [ "$session" = desktop ]; then
+  step_name="start again with the learner signed in"
+  # The credential store kept the session: the list comes back with the focus on its rows.
+  stop_app
+  start_app
+  expect "utterance say hi-IN 1. " 60
+else
+  step_name="start again, log in"
+  # Without a credential store the session does not outlive the program: the learner is logged
+  # out at start and logs in again; the list then has the focus.
+  stop_app
+  start_app
+  expect "utterance focus QLineEdit /userName/LoginScreen/" 40
+  type_text "asha"
+  key Tab
+  type_text "Asha2001"
+  move_focus_to login
+  key Return
+  expect "utterance say hi-IN 1. " 60
+fi
 key Down
 expect_spoken "2. " 10
 
@@ -89,6 +112,25 @@ expect "utterance say en-US More Options button" 10
 key Return
 expect "utterance popup QMenu /moreOptionsMenu/" 10
 key Escape
+
+# The lists the server keeps, from the menu's entries that KORUMBELA_ALL_MENU_ENTRIES adds:
+# each opens, its rows move, Escape leaves it, and the More Options button has the focus again.
+for entry in "5|Your Progress Screen" "6|Notifications list screen" "7|Contact Dolmet Request's List Screen"; do
+  IFS='|' read -r down screen <<<"$entry"
+  step_name="$screen by the menu, Escape"
+  move_focus_to moreOptions
+  key Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  for _ in $(seq "$down"); do key Down; done
+  key Return
+  wait_for 20 focus_is_in "$screen" || fail "the list did not take the focus"
+  key Down
+  key Escape
+  expect "utterance focus QToolButton /moreOptions/" 20
+  move_focus_to lessons Tab
+  key Down
+  expect "utterance say hi-IN" 10
+done
 
 step_name="welcome screen, double F4"
 move_focus_to lessons Tab
