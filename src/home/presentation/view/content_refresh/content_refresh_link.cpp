@@ -7,6 +7,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include <QBoxLayout>
+#include <QApplication>
 #include <QListWidget>
 
 ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshServices services)
@@ -81,7 +82,12 @@ LessonListUseCases ContentRefreshLink::withDownload(LessonListUseCases useCases,
 
 void ContentRefreshLink::showListArea(bool refreshShown)
 {
+    const bool refreshEnds = !refreshShown && view_->isVisible();
     view_->setVisible(refreshShown);
     if (listArea_)
         listArea_->setVisible(!refreshShown);
+    // The learner was on the refresh: the keys go back to the rows, which say where they are,
+    // after a first download, a failure and its retry, or a change of course language alike.
+    if (refreshEnds && screen_.isVisible() && !QApplication::activeModalWidget())
+        screen_.focusRows();
 }
