@@ -240,7 +240,7 @@ public:
         }
     }
     // Waits for real events (the server's answers) until condition holds; the fake clock stands.
-    bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition, 15000); }
+    bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
     // Lets the fake clock run in steps until condition holds, at most maxMs of fake time.
     bool letUntil(const std::function<bool()>& condition, qint64 maxMs = 30000)
     {
