@@ -94,6 +94,7 @@ start_ibus() {
 }
 
 start_server() {
+  rm -f "$work/port" # a server started before wrote its port there
   "$build/korumbela_content_server" --port 0 "$@" >"$work/port" 2>"$work/server.log" &
   pids+=($!)
   wait_for 20 test -s "$work/port" || fail "the content server did not start"

@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QApplication>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QPushButton>
 
 namespace {
@@ -118,13 +120,21 @@ TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheShar
 TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTheList)
 {
     open();
+    QApplication::setActiveWindow(screen.get());
     ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
     screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
     EXPECT_TRUE(link().controller().isRunning());
+    h.fake.transcript.clear();
     ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
     EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 2);
     EXPECT_EQ(screen->rows().count(), 2);
     EXPECT_TRUE(screen->controller().state().isDataReady);
+    // The keys are back on the rows, which say where the learner is, as after the first download.
+    EXPECT_TRUE(screen->rows().hasFocus());
+    h.fake.scheduler.advance(1000);
+    const QStringList heard = h.fake.transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) ")));
+    ASSERT_FALSE(heard.isEmpty()) << "the refreshed list said nothing";
+    EXPECT_TRUE(heard.last().contains(QStringLiteral("1."))) << heard.join(u'\n').toStdString();
 }
 
 TEST_F(ContentRefreshLinkTest, TheArchiveImportHookImportsAndTryAgainLoadsTheListAfterAnArchiveError)
