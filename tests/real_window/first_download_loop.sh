@@ -9,32 +9,9 @@ set -euo pipefail
 build=$(cd "${1:?the build folder}" && pwd)
 runs=${2:-20}
 session=${3:-desktop}
-work=$(mktemp -d)
-pids=()
-app_pid=
-run=0
 
-stop_all() {
-  local status=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null || true
-    wait "${pids[$i]}" 2>/dev/null || true
-  done
-  if [ "$status" -ne 0 ]; then
-    echo "FAILED in run $run (work folder $work)" >&2
-    tail -n 40 "$work/app.log" >&2 2>/dev/null || true
-  else
-    rm -rf "$work"
-  fi
-}
-trap stop_all EXIT
-
-fail() {
-  echo "$*" >&2
-  exit 1
-}
-
+# shellcheck source=road_frame.sh
+source "$(dirname "$0")/road_frame.sh"
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
 
@@ -46,6 +23,7 @@ bare) no_session_bus ;;
 esac
 
 for run in $(seq 1 "$runs"); do
+  step_name="run $run"
   start_server
   server_pid=${pids[-1]}
   data_root="$work/data-$run"

@@ -3,45 +3,25 @@
 # (xdotool), against the local content server. The program writes what it speaks, plays and
 # focuses to its log (--log-utterances); each step waits for the line a learner would hear.
 #
-#   tests/real_window/real_window_suite.sh BUILD_FOLDER
+#   tests/real_window/real_window_suite.sh BUILD_FOLDER [desktop|desktop-without-keyring|bare]
 #
-# The roads: sign-up, a lessons request answered 500 and Retry, the first row spoken; a new
-# start and a login, Down speaks the next row; Tab to More Options and Enter; a lesson's welcome screen left with a double
-# F4; the contact request form opened with F5 on a welcome screen and left with Escape, after
-# which the welcome screen's keys work again. Every wait has a limit; nothing waits for a fixed time.
+# The session: a learner's desktop (a session bus with accessibility on, IBus, and an unlocked
+# keyring), the same without a keyring, or a bare machine without a bus.
+# The roads: sign-up, the course language, a lessons request answered 500 and Retry, the first
+# row spoken; a new start (signed in, or a login without a keyring), Down speaks the next row; Tab
+# to More Options and Enter; the server lists from the menu, left with Escape; a lesson's welcome
+# screen left with a double F4; the contact request form opened with F5 on a welcome screen and
+# left with Escape, after which the welcome screen's keys work again. Every wait has a limit;
+# nothing waits for a fixed time.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
 session=${2:-desktop}
-work=$(mktemp -d)
 # The menu shows the server lists too.
 export KORUMBELA_ALL_MENU_ENTRIES=1
-pids=()
-app_pid=
-step_name=start
 
-stop_all() {
-  local status=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null || true
-    wait "${pids[$i]}" 2>/dev/null || true
-  done
-  if [ "$status" -ne 0 ]; then
-    echo "FAILED at: $step_name" >&2
-    echo "---- last lines the program wrote ----" >&2
-    tail -n 60 "$work/app.log" >&2 2>/dev/null || true
-  else
-    rm -rf "$work"
-  fi
-}
-trap stop_all EXIT
-
-fail() {
-  echo "$*" >&2
-  exit 1
-}
-
+# shellcheck source=road_frame.sh
+source "$(dirname "$0")/road_frame.sh"
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
 
