@@ -107,9 +107,10 @@ for entry in "5|Your Progress Screen" "6|Notifications list screen" "7|Contact D
   key Down
   key Escape
   expect "utterance focus QToolButton /moreOptions/" 20
-  move_focus_to lessons Tab
   key Down
-  expect "utterance say hi-IN" 10
+  expect_spoken "1. " 10
+  key Down
+  expect_spoken "2. " 10 # where the roads below start from
 done
 
 step_name="welcome screen, double F4"
