@@ -168,9 +168,12 @@ public:
     }
     QWidget* dialog() const { return QApplication::activeModalWidget(); }
 
-    // Where the keys go: the focused widget, else the open dialog, else the screen.
+    // Where the keys go: an open menu (it holds the keyboard), the focused widget, else the open
+    // dialog, else the screen.
     QWidget* keyTarget()
     {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
         // As a window manager does, the window is active again once its dialogs have closed.
         if (!dialog() && QApplication::activeWindow() != &root)
             QApplication::setActiveWindow(&root);

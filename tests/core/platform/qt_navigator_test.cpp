@@ -241,6 +241,32 @@ TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBa
     EXPECT_EQ(screenOf(navigator)->menuFocused, 0);
 }
 
+TEST(QtNavigator, AScreenThatWentAwayTakesTheFocusNoMoreBeforeItIsDeleted)
+{
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    auto* windowLayout = new QVBoxLayout(&window);
+    windowLayout->addWidget(host);
+    QtNavigator qtNavigator(*host, [](const Route& route) { return std::make_unique<ListLikeScreen>(route.name, true); });
+    Navigator& navigator = qtNavigator;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    navigator.replaceAll(QStringLiteral("lessons"));
+    ListLikeScreen* lessons = screenOf(navigator);
+
+    navigator.push(QStringLiteral("progress"));
+    const QPointer<ListLikeScreen> progress = screenOf(navigator);
+    navigator.pop();
+    ASSERT_TRUE(progress) << "deleted later: a screen often closes itself from its own handler";
+    // The answer it was waiting for arrives now, and it focuses what it shows.
+    progress->field->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(progress);
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows) << "and the keys still reach the screen on top";
+}
+
 } // namespace
 
 namespace {

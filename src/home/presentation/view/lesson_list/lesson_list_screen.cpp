@@ -169,6 +169,12 @@ void LessonListScreen::showEvent(QShowEvent* event)
 
 void LessonListScreen::render(const LessonListViewState& state)
 {
+    // The keys stay with the list body while it changes page ("Loading" in place of the rows during
+    // a reload): a focused control that hides hands the focus on as Tab would, to a control that
+    // speaks (the search field), and the rows would not get it back.
+    const bool bodyHadFocus = rows_->hasFocus() || body_->hasFocus();
+    if (bodyHadFocus)
+        body_->setFocus(Qt::OtherFocusReason);
     appBar_->setVisible(state.isDataReady);
     courseLanguage_->setText(state.courseLanguageName);
     courseLanguage_->setAccessibleName(state.courseLanguageName);
@@ -193,7 +199,6 @@ void LessonListScreen::render(const LessonListViewState& state)
         body_->setCurrentIndex(Message);
         return;
     }
-    const bool hadFocus = rows_->hasFocus();
     const bool firstFill = rows_->count() == 0;
     QSignalBlocker blocker(rows_);
     fillRows(*rows_, state.displayedLessons);
@@ -201,7 +206,7 @@ void LessonListScreen::render(const LessonListViewState& state)
     rows_->setCurrentRow(0);
     blocker.unblock();
     // The first row takes the focus when the list appears, so the first lesson is spoken at once.
-    if (firstFill || hadFocus)
+    if (firstFill || bodyHadFocus)
         focusRows();
 }
 
