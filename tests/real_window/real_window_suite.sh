@@ -11,8 +11,9 @@
 # row spoken; a new start (signed in, or a login without a keyring), Down speaks the next row; Tab
 # to More Options and Enter; the server lists from the menu, left with Escape; a lesson's welcome
 # screen left with a double F4; the contact request form opened with F5 on a welcome screen and
-# left with Escape, after which the welcome screen's keys work again. Every wait has a limit;
-# nothing waits for a fixed time.
+# left with Escape, after which the welcome screen's keys work again; the help keys opened with F1
+# on a welcome screen, left with Escape and, opened again, with F4 twice half a second apart; the
+# welcome screen's keys then work again. Every wait has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
@@ -132,6 +133,29 @@ key F5
 expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
 key Escape
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 20 # the form has gone
+key F4
+key F4
+expect "utterance say hi-IN 1. " 20
+key Down
+expect_spoken "2. " 10
+
+step_name="help keys by F1 on a welcome screen, Escape"
+key Up
+key Return
+expect "utterance play" 20
+key F1
+expect "utterance focus QListWidget /KeyStrokesScreen/" 20 # the first entry
+expect "utterance say" 10
+key Escape
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 20
+expect "Keys back after the help keys" 20
+
+step_name="help keys by F1 again, F4 twice at a learner's pace"
+key F1
+expect "utterance focus QListWidget /KeyStrokesScreen/" 20
+key --delay 500 F4 F4
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 20
+expect "Keys back after the help keys" 20
 key F4
 key F4
 expect "utterance say hi-IN 1. " 20
