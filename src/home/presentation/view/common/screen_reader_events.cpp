@@ -1,7 +1,6 @@
 #include "home/presentation/view/common/screen_reader_events.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
 
@@ -79,7 +78,7 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
         break;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        if (object && object != focusTold_ && object == QApplication::focusWidget())
+        if (object != focusTold_)
             return;
         break;
     case QAccessible::TextInserted:

@@ -10,9 +10,9 @@ class QAccessibleEvent;
 // What a screen reader is told of the program's changes, mended on the way:
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
-//  - a field that takes the focus moves its caret before the focus is told, and a screen reader
-//    then takes the field for one already presented and says nothing of it on its first visit.
-//    Those caret and selection changes are dropped: the focus, told next, carries the caret.
+//  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
+//    a screen reader then takes the field for one already presented and says nothing of it. Only
+//    the caret and selection of the field whose focus was told go on: the focus carries the caret.
 // Every other event goes on as it came, to the handler installed before or to the platform. One
 // at a time, for the program's life; destroying it puts the previous handler back.
 class ScreenReaderEvents {

@@ -122,8 +122,8 @@ TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBefore)
     focusMovesTo(second);
     send(QAccessibleTextCursorEvent(second, 1)); // typing moves it on
     send(QAccessibleTextSelectionEvent(second, 0, 1));
-    send(QAccessibleTextCursorEvent(first, 0)); // a field without the focus
-    EXPECT_EQ(told.join(u'\n').toStdString(), "focus second\ncaret second\nselection second\ncaret first");
+    send(QAccessibleTextCursorEvent(first, 0)); // a field without the focus, whose text is set
+    EXPECT_EQ(told.join(u'\n').toStdString(), "focus second\ncaret second\nselection second");
 
     // Back to the first field: its caret before its focus is dropped again.
     told.clear();
