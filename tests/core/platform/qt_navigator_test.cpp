@@ -198,19 +198,29 @@ ListLikeScreen* screenOf(Navigator& navigator)
     return static_cast<ListLikeScreen*>(static_cast<QtNavigator&>(navigator).currentScreen());
 }
 
+// A navigator over the stack of a shown window.
+struct NavigatorWindow {
+    explicit NavigatorWindow(QtNavigator::RouteResolver resolver)
+        : host(new QStackedWidget(&window))
+        , qtNavigator(*host, std::move(resolver))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(host);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget window;
+    QStackedWidget* host;
+    QtNavigator qtNavigator;
+};
+
 TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBack)
 {
-    QWidget window;
-    auto* host = new QStackedWidget(&window);
-    auto* windowLayout = new QVBoxLayout(&window);
-    windowLayout->addWidget(host);
-    QtNavigator qtNavigator(*host, [](const Route& route) {
+    NavigatorWindow shown([](const Route& route) {
         return std::make_unique<ListLikeScreen>(route.name, route.name != QStringLiteral("plain"));
     });
-    Navigator& navigator = qtNavigator;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Navigator& navigator = shown.qtNavigator;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
 
     navigator.replaceAll(QStringLiteral("lessons"));
     ListLikeScreen* lessons = screenOf(navigator);
@@ -243,15 +253,9 @@ TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBa
 
 TEST(QtNavigator, AScreenThatWentAwayTakesTheFocusNoMoreBeforeItIsDeleted)
 {
-    QWidget window;
-    auto* host = new QStackedWidget(&window);
-    auto* windowLayout = new QVBoxLayout(&window);
-    windowLayout->addWidget(host);
-    QtNavigator qtNavigator(*host, [](const Route& route) { return std::make_unique<ListLikeScreen>(route.name, true); });
-    Navigator& navigator = qtNavigator;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    NavigatorWindow shown([](const Route& route) { return std::make_unique<ListLikeScreen>(route.name, true); });
+    Navigator& navigator = shown.qtNavigator;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
     navigator.replaceAll(QStringLiteral("lessons"));
     ListLikeScreen* lessons = screenOf(navigator);
 

@@ -99,29 +99,19 @@ void ScreenReaderEvents::tellHidden(QAccessibleEvent* event)
 {
     QObject* object = event->object();
     const QLineEdit& field = *hidingField(object);
-    switch (event->type()) {
-    case QAccessible::TextInserted: {
-        const QString shown = shownFor(field, static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size());
-        if (shown.isEmpty())
-            return;
-        QAccessibleTextInsertEvent told(object, static_cast<QAccessibleTextInsertEvent*>(event)->changePosition(), shown);
+    const auto shown = [&field](const QString& typed) { return shownFor(field, typed.size()); };
+    if (event->type() == QAccessible::TextInserted) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent told(object, inserted->changePosition(), shown(inserted->textInserted()));
         sink_(&told);
-        return;
-    }
-    case QAccessible::TextRemoved: {
-        const QString shown = shownFor(field, static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().size());
-        if (shown.isEmpty())
-            return;
-        QAccessibleTextRemoveEvent told(object, static_cast<QAccessibleTextRemoveEvent*>(event)->changePosition(), shown);
+    } else if (event->type() == QAccessible::TextRemoved) {
+        const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent told(object, removed->changePosition(), shown(removed->textRemoved()));
         sink_(&told);
-        return;
-    }
-    default: {
+    } else {
         const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
-        QAccessibleTextUpdateEvent told(object, updated->changePosition(), shownFor(field, updated->textRemoved().size()),
-            shownFor(field, updated->textInserted().size()));
+        QAccessibleTextUpdateEvent told(
+            object, updated->changePosition(), shown(updated->textRemoved()), shown(updated->textInserted()));
         sink_(&told);
-        return;
-    }
     }
 }

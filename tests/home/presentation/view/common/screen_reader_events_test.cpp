@@ -87,7 +87,7 @@ TEST_P(HiddenTextTable, AFieldThatHidesItsCharactersNeverTellsTheTypedOnes)
 INSTANTIATE_TEST_SUITE_P(EchoModes, HiddenTextTable,
     ::testing::Values(HiddenCase {"Password", QLineEdit::Password, {"inserted pin **", "removed pin *", "updated pin **>*"}},
         HiddenCase {"ShownWhileEdited", QLineEdit::PasswordEchoOnEdit, {"inserted pin **", "removed pin *", "updated pin **>*"}},
-        HiddenCase {"NoEcho", QLineEdit::NoEcho, {"updated pin >"}},
+        HiddenCase {"NoEcho", QLineEdit::NoEcho, {"inserted pin ", "removed pin ", "updated pin >"}},
         HiddenCase {"Shown", QLineEdit::Normal, {"inserted pin ab", "removed pin a", "updated pin ab>c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
