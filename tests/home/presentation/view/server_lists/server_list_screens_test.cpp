@@ -157,14 +157,14 @@ struct ShownProgressTable {
 
 TEST_F(ServerListScreensTest, TheProgressTableSaysLoadingAndThenTheCellTheNextPageBringsUnderTheCursor)
 {
-    // Three pages: ten rows, ten more kept back until released, and the last two.
+    // Four pages: ten rows, ten more kept back until released, ten more, and the last two.
     int served = 0;
     harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"), [&served](const Request&) {
         ++served;
         QJsonArray items;
-        for (int i = 0; i < (served < 3 ? 10 : 2); ++i)
+        for (int i = 0; i < (served < 4 ? 10 : 2); ++i)
             items.append(record(served * 100 + i, served * 100 + i, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z")));
-        const Answer answer = listOf(QStringLiteral("user_progress_trackings"), items, 22);
+        const Answer answer = listOf(QStringLiteral("user_progress_trackings"), items, 32);
         return served == 2 ? Answer::held(answer) : answer;
     });
     ShownProgressTable shown(harness.useCases);
@@ -193,9 +193,16 @@ TEST_F(ServerListScreensTest, TheProgressTableSaysLoadingAndThenTheCellTheNextPa
     // A page that comes in while the cursor is on a row already spoken leaves it unsaid.
     harness.fake.transcript.clear();
     shown.screen->controller().list().loadNextPage();
-    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 23; }));
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 32; }));
     EXPECT_EQ(table.currentRow(), 11);
     EXPECT_EQ(spoken(), "");
+
+    // Nor one that comes in after the learner left the table for the search field.
+    shown.screen->searchField().setFocus();
+    table.setCurrentCell(31, 0);
+    harness.fake.transcript.clear();
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 33; }));
+    EXPECT_EQ(spoken(), "Loading");
 }
 
 TEST_F(ServerListScreensTest, AProgressSearchWithoutAMatchSaysSo)
