@@ -42,7 +42,7 @@ TEST(ServerListsRoad, EscapeFromAListOpenedByTheMenuGivesTheFocusBackToTheMenuBu
             run.press(Qt::Key_Down);
         ASSERT_EQ(menu->activeAction()->text(), entry);
         run.press(Qt::Key_Return);
-        ASSERT_TRUE(run.letUntil([&] { return run.route() == route; }, 3000)) << run.route().toStdString();
+        ASSERT_TRUE(run.letUntil([&, &wanted = route] { return run.route() == wanted; }, 3000)) << run.route().toStdString();
         run.let(1000);
         run.press(Qt::Key_Down);
 
