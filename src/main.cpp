@@ -19,6 +19,7 @@
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
 #include "home/presentation/view/common/enter_presses_buttons.h"
+#include "home/presentation/view/common/screen_reader_events.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
@@ -65,6 +66,8 @@ int main(int argc, char* argv[])
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
     QApplication app(argc, argv);
+    // Before the first window: a screen reader hears no PIN, and every field on its first focus.
+    const ScreenReaderEvents screenReaderEvents;
     QApplication::setOrganizationName(QStringLiteral("Korumbela"));
     QApplication::setApplicationName(QStringLiteral("Korumbela"));
 

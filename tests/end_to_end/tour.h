@@ -168,9 +168,12 @@ public:
     }
     QWidget* dialog() const { return QApplication::activeModalWidget(); }
 
-    // Where the keys go: the focused widget, else the open dialog, else the screen.
+    // Where the keys go: an open menu (it holds the keyboard), the focused widget, else the open
+    // dialog, else the screen.
     QWidget* keyTarget()
     {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup;
         // As a window manager does, the window is active again once its dialogs have closed.
         if (!dialog() && QApplication::activeWindow() != &root)
             QApplication::setActiveWindow(&root);
@@ -240,7 +243,7 @@ public:
         }
     }
     // Waits for real events (the server's answers) until condition holds; the fake clock stands.
-    bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition, 15000); }
+    bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
     // Lets the fake clock run in steps until condition holds, at most maxMs of fake time.
     bool letUntil(const std::function<bool()>& condition, qint64 maxMs = 30000)
     {

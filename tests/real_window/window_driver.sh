@@ -3,11 +3,16 @@
 # Sourced by the real-window suite and by scripts/benchmark; the caller defines fail() and the
 # variables work (a scratch folder) and pids (the processes to stop at the end), and sets -e.
 
-# Runs the check until it succeeds or the seconds are over.
+# How many times the limits below a wait may take: each limit is what an idle machine needs with
+# room to spare, and a machine with every core busy takes several times as long. A wait ends as
+# soon as its line is there, so a longer limit costs only a failing run.
+patience=${KORUMBELA_ROAD_PATIENCE:-4}
+
+# Runs the check until it succeeds or the seconds (times the patience) are over.
 wait_for() {
   local seconds=$1
   shift
-  local until=$((SECONDS + seconds))
+  local until=$((SECONDS + seconds * patience))
   while ! "$@"; do
     [ "$SECONDS" -lt "$until" ] || return 1
     sleep 0.05
@@ -27,7 +32,69 @@ start_display() {
     || fail "Openbox did not start"
 }
 
+# ---- a desktop session ----
+
+# A learner's desktop session of our own: HOME and the XDG folders in the scratch folder, a
+# private session bus that starts the system's services on demand (the accessibility bus of
+# at-spi2-core and gnome-keyring among them), and accessibility switched on, as a screen reader
+# does. "with-keyring": the login keyring made and unlocked, as a desktop login does;
+# "without-keyring": gnome-keyring can be started but holds no keyring, so a write to it would
+# ask for a new keyring password. What the bus starts ends with the bus.
+start_session_bus() {
+  local keyring=${1:-with-keyring}
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+  export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$XDG_RUNTIME_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+  <standard_session_servicedirs/>
+</busconfig>
+CONF
+  dbus-daemon --config-file="$work/bus.conf" --fork --print-address=1 --print-pid=1 >"$work/bus"
+  pids+=("$(sed -n 2p "$work/bus")")
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null \
+    || fail "the accessibility bus did not start"
+  [ "$keyring" = without-keyring ] || start_keyring
+}
+
+# A bare machine: no session bus at all (and none started on demand).
+no_session_bus() {
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+}
+
+# The credential store of a desktop: gnome-keyring with its login keyring unlocked.
+start_keyring() {
+  printf 'road-keyring' | gnome-keyring-daemon --unlock --daemonize --components=secrets >"$work/keyring" \
+    || fail "gnome-keyring did not start"
+  wait_for 20 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q "boolean true"' \
+    || fail "no secret service on the bus"
+}
+
+# The input method of a Marathi or Hindi desktop: an IBus daemon, and Qt told to use it.
+start_ibus() {
+  ibus-daemon --single --panel=disable >"$work/ibus.log" 2>&1 &
+  pids+=($!)
+  wait_for 20 sh -c "ls '$XDG_CONFIG_HOME'/ibus/bus/* >/dev/null 2>&1" || fail "IBus did not start"
+  export QT_IM_MODULE=ibus
+}
+
 start_server() {
+  rm -f "$work/port" # a server started before wrote its port there
   "$build/korumbela_content_server" --port 0 "$@" >"$work/port" 2>"$work/server.log" &
   pids+=($!)
   wait_for 20 test -s "$work/port" || fail "the content server did not start"
@@ -41,7 +108,7 @@ start_app() {
   : >>"$work/app.log"
   mark=$(wc -l <"$work/app.log")
   QT_QPA_PLATFORM=xcb QT_MEDIA_BACKEND=gstreamer "$build/korumbela" --server "$server" \
-    --data-root "$work/data" --log-utterances >>"$work/app.out" 2>>"$work/app.log" &
+    --data-root "${data_root:-$work/data}" --log-utterances >>"$work/app.out" 2>>"$work/app.log" &
   app_pid=$!
   wait_for 30 sh -c "xdotool search --onlyvisible --pid $app_pid >/dev/null 2>&1" || fail "no window"
   local window

@@ -180,8 +180,12 @@ QtNavigator::Entry QtNavigator::takeTop()
 void QtNavigator::dispose(std::unique_ptr<QWidget> widget)
 {
     // A screen often closes itself from its own handler: it is deleted once that handler returns.
-    if (widget)
-        widget.release()->deleteLater();
+    // Until then it takes no focus: an answer that arrives for it in between would draw the keys
+    // into a page that is about to go, and leave them nowhere.
+    if (!widget)
+        return;
+    widget->setEnabled(false);
+    widget.release()->deleteLater();
 }
 
 void QtNavigator::parkFocus(const QWidget* keeper)

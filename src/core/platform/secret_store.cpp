@@ -6,6 +6,38 @@
 
 #include <QEventLoop>
 
+#ifndef Q_OS_WIN
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#endif
+
+namespace {
+
+// Whether the desktop's secret service has a default keyring to write into. A service without
+// one (gnome-keyring where the login keyring was never made) asks for a new keyring password in a
+// window of its own, which takes the keyboard from the learner in the middle of a screen.
+bool secretServiceHasDefaultKeyring()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return true; // no bus: QtKeychain finds no store and says so itself
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
+        QStringLiteral("ReadAlias"));
+    call << QStringLiteral("default");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return true; // not a secret service we can ask: QtKeychain decides
+    return reply.arguments().constFirst().value<QDBusObjectPath>().path() != QStringLiteral("/");
+#endif
+}
+
+} // namespace
+
 KeychainSecretStore::KeychainSecretStore(QString service)
     : service_(std::move(service))
 {
@@ -13,6 +45,10 @@ KeychainSecretStore::KeychainSecretStore(QString service)
 
 void KeychainSecretStore::preload(const QStringList& keys)
 {
+    if (!secretServiceHasDefaultKeyring()) {
+        noteUnavailable(QStringLiteral("the secret service has no default keyring"));
+        return;
+    }
     for (const QString& key : keys) {
         if (!available_)
             return;

@@ -10,8 +10,8 @@
 #include <optional>
 
 // Tells a double press (the same key released twice in a row within a window) from single
-// presses. Every key-handling screen keeps one: the lessons, tests and games with a window of
-// 1499 ms and an evaluation step per release, the help-keys screen with 199 ms and none.
+// presses. Every key-handling screen keeps one, with a window of 1499 ms: the lessons, tests and
+// games with an evaluation step per release, the help-keys screen without one.
 //
 // Rules, on each release:
 //  - the release more than the window after the last counted one starts afresh (tap 1, armed);
@@ -25,7 +25,6 @@
 class DoublePressRecognizer {
 public:
     static constexpr qint64 lessonWindowMs = 1499;
-    static constexpr qint64 helpKeysWindowMs = 199;
     // Delay of the single-press step: the double-press keys wait for a possible second press.
     static constexpr int evaluationDelayMs = 100;
     static constexpr int doublePressKeyEvaluationDelayMs = 2000;

@@ -198,19 +198,29 @@ ListLikeScreen* screenOf(Navigator& navigator)
     return static_cast<ListLikeScreen*>(static_cast<QtNavigator&>(navigator).currentScreen());
 }
 
+// A navigator over the stack of a shown window.
+struct NavigatorWindow {
+    explicit NavigatorWindow(QtNavigator::RouteResolver resolver)
+        : host(new QStackedWidget(&window))
+        , qtNavigator(*host, std::move(resolver))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(host);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget window;
+    QStackedWidget* host;
+    QtNavigator qtNavigator;
+};
+
 TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBack)
 {
-    QWidget window;
-    auto* host = new QStackedWidget(&window);
-    auto* windowLayout = new QVBoxLayout(&window);
-    windowLayout->addWidget(host);
-    QtNavigator qtNavigator(*host, [](const Route& route) {
+    NavigatorWindow shown([](const Route& route) {
         return std::make_unique<ListLikeScreen>(route.name, route.name != QStringLiteral("plain"));
     });
-    Navigator& navigator = qtNavigator;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Navigator& navigator = shown.qtNavigator;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
 
     navigator.replaceAll(QStringLiteral("lessons"));
     ListLikeScreen* lessons = screenOf(navigator);
@@ -239,6 +249,26 @@ TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBa
     navigator.replace(QStringLiteral("tests"));
     EXPECT_EQ(QApplication::focusWidget(), screenOf(navigator)->rows) << "a replacing screen is shown for the first time";
     EXPECT_EQ(screenOf(navigator)->menuFocused, 0);
+}
+
+TEST(QtNavigator, AScreenThatWentAwayTakesTheFocusNoMoreBeforeItIsDeleted)
+{
+    NavigatorWindow shown([](const Route& route) { return std::make_unique<ListLikeScreen>(route.name, true); });
+    Navigator& navigator = shown.qtNavigator;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    navigator.replaceAll(QStringLiteral("lessons"));
+    ListLikeScreen* lessons = screenOf(navigator);
+
+    navigator.push(QStringLiteral("progress"));
+    const QPointer<ListLikeScreen> progress = screenOf(navigator);
+    navigator.pop();
+    ASSERT_TRUE(progress) << "deleted later: a screen often closes itself from its own handler";
+    // The answer it was waiting for arrives now, and it focuses what it shows.
+    progress->field->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(progress);
+    EXPECT_EQ(QApplication::focusWidget(), lessons->rows) << "and the keys still reach the screen on top";
 }
 
 } // namespace

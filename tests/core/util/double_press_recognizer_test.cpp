@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Lessons, DoublePressTable,
         Case {"FirstReleaseAfterResetCannotComplete", 1499, {{0, F4}, {300, F4, true}, {600, F4}}, {2}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(HelpKeys, DoublePressTable,
+INSTANTIATE_TEST_SUITE_P(AShortWindow, DoublePressTable,
     ::testing::Values(Case {"F4Pair150msApart", 199, {{1000, F4}, {1150, F4}}, {1}, {}},
         Case {"F4Pair199msApart", 199, {{1000, F4}, {1199, F4}}, {1}, {}},
         Case {"F4Pair250msApart", 199, {{1000, F4}, {1250, F4}}, {}, {QStringLiteral("4294969348@1250")}}),

@@ -84,7 +84,11 @@ void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, s
     Platform::current().dialogs->openHelpKeys(this, [this, atReturn, keyboardAfterMs, repeatAfterMs, repeat] {
         if (atReturn)
             atReturn();
-        startStep(DelayedStep::keyboardBack, keyboardAfterMs, [this] { attachKeyboard(); });
+        startStep(DelayedStep::keyboardBack, keyboardAfterMs, [this] {
+            // Until now the lesson's keys did nothing: worth seeing in the log when a key seems lost.
+            Log::write(QStringLiteral("Keys back after the help keys"));
+            attachKeyboard();
+        });
         if (repeatAfterMs && repeat)
             startStep(DelayedStep::repeatAfterHelpKeys, *repeatAfterMs, repeat);
     });

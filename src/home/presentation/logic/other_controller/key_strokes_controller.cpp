@@ -21,7 +21,7 @@ bool isInstructionRow(const OtherMasterKeyStrokesTableData& row)
 KeyStrokesController::KeyStrokesController(FetchKeyStrokesDataUsecase fetchKeyStrokesDataUsecase, QObject* parent)
     : QObject(parent)
     , fetchKeyStrokesDataUsecase_(std::move(fetchKeyStrokesDataUsecase))
-    , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::helpKeysWindowMs)
+    , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
     , tts_(newSpeechEngine())
 {
     init();
@@ -196,6 +196,12 @@ bool KeyStrokesController::onKeyPressedByUser(const std::function<void()>& remov
 {
     if (!event.isUp())
         return true;
+    // Escape leaves as the other screens do: a learner who does not know the double F4 is not
+    // kept here.
+    if (event.logicalKey == LogicalKeys::escape) {
+        exitFromCurrentPage(removeKeyboardHandler, onReturn);
+        return true;
+    }
     // No Shift prefix here: F4 counts with or without Shift.
     const QString code = QString::number(event.logicalKey);
     const std::optional<QString> doublePressed = doublePress_.keyReleased(code);

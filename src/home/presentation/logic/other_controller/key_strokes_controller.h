@@ -19,7 +19,7 @@ class SpeechEngine;
 
 // The help-keys screen's logic: loads the key-stroke rows of the course language, speaks the entry
 // that has the focus (the key's recording, then its description's, speech where one is missing)
-// and leaves on F4 pressed twice within 199 ms.
+// and leaves on Escape or on F4 pressed twice at the lessons' pace (within 1499 ms).
 class KeyStrokesController final : public QObject {
     Q_OBJECT
 public:

@@ -12,8 +12,8 @@ class QListWidget;
 class QStackedWidget;
 
 // The help-keys screen that F1 opens above a lesson: the keys of the tutor with what each does,
-// spoken entry by entry as the focus moves. Pointer input does nothing; F4 pressed twice within
-// 199 ms closes it and runs the opener's return step.
+// spoken entry by entry as the focus moves. Pointer input does nothing; Escape, or F4 pressed
+// twice at the lessons' pace, closes it and runs the opener's return step.
 class KeyStrokesScreen final : public QWidget {
     Q_OBJECT
 public:

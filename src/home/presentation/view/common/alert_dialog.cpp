@@ -42,6 +42,9 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     }
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextLook(20, QFont::Normal, QColor(0xFF000000));
+    // Without a title the message is what the learner hears first, as in every other dialog.
+    if (!title_)
+        setFocusOnOpen(message_);
     layout->addWidget(message_);
     actionRow_->setObjectName(QStringLiteral("actions"));
     actionLayout_->setContentsMargins(0, 0, 0, 0);

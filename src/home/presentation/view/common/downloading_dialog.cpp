@@ -35,6 +35,10 @@ DownloadingDialog::DownloadingDialog(std::optional<QString> message, std::option
 
 void DownloadingDialog::buildProgressForm(const std::optional<QString>& message, const std::optional<double>& progress)
 {
+    // Part of the screen that shows it: a window of its own at each phase of a download would
+    // take the keyboard from the screen, and the last one would give it back to nothing.
+    setWindowFlags(Qt::Widget);
+    setWindowModality(Qt::NonModal);
     setSizeFraction(0.3, 0.3);
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignHCenter);

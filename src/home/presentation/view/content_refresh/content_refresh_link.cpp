@@ -7,6 +7,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 
 #include <QBoxLayout>
+#include <QApplication>
 #include <QListWidget>
 
 ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshServices services)
@@ -28,8 +29,11 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
     lessonList.refreshContent = [this](const QString& courseLanguage) { controller_->fetchDataEitherOnlineOrOffline(courseLanguage); };
     lessonList.importContentArchive = [this] { controller_->syncDataOffline(); };
 
-    connect(controller_, &ContentRefreshController::stateChanged, this,
-        [this](const FetchDataFromServerState& state) { showListArea(ContentRefreshView::showsSomething(state)); });
+    // The list stays out of sight until the refresh has its lessons: between two phases it would
+    // come and go, and take and drop the keys each time.
+    connect(controller_, &ContentRefreshController::stateChanged, this, [this](const FetchDataFromServerState& state) {
+        showListArea(ContentRefreshView::showsSomething(state) || (controller_->isRunning() && !state.isDataReady));
+    });
     connect(controller_, &ContentRefreshController::finished, this, [this](const QString& courseLanguage, bool success) {
         if (success)
             screen_.controller().selectModeForDownloadingLessonData(courseLanguage);
@@ -81,7 +85,13 @@ LessonListUseCases ContentRefreshLink::withDownload(LessonListUseCases useCases,
 
 void ContentRefreshLink::showListArea(bool refreshShown)
 {
-    view_->setVisible(refreshShown);
+    const bool refreshEnds = !refreshShown && view_->isVisible();
     if (listArea_)
         listArea_->setVisible(!refreshShown);
+    // The learner was on the refresh: the keys go back to the rows, which say where they are,
+    // after a first download, a failure and its retry, or a change of course language alike.
+    // Before the refresh hides, which would hand them on to the next control as Tab does.
+    if (refreshEnds && screen_.isVisible() && !QApplication::activeModalWidget())
+        screen_.focusRows();
+    view_->setVisible(refreshShown);
 }

@@ -154,9 +154,13 @@ void ContentRefreshView::addSpinner()
 
 void ContentRefreshView::render(const FetchDataFromServerState& s, const ContentRefreshFractions& f, bool newPhase)
 {
-    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
+    const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    // A focused control that hides hands the focus on as Tab would, to whatever control comes next
+    // on the screen (one that speaks, like a search field, or the lessons out of sight). While its
+    // phases change, the view keeps the keys itself.
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
     clearContent();
-    setVisible(showsSomething(s));
     if (!showsSomething(s))
         return;
     if (s.isFetchingLessonData) {
@@ -187,8 +191,10 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addFailureView(ContentRefreshController::failedText, QStringLiteral("Retry"), "retry",
             &ContentRefreshView::retryRequested);
     }
-    // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it is.
-    if (focusFirst_ && (newPhase || hadFocus) && isVisible())
+    // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it
+    // is. The first phase takes it before the view is shown in place of the rows.
+    const bool onScreen = parentWidget() ? parentWidget()->isVisible() : isVisible();
+    if (focusFirst_ && (newPhase || hadFocus) && onScreen)
         focusFirst_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -12,7 +12,8 @@ class QVBoxLayout;
 // The lesson list's area while its content is loaded: one view per phase of the content refresh
 // (a progress box, a spinner, a text) and the failure views: "Retry" after a failed refresh, "Try
 // Again" after an archive that could not be read. On a failure view Enter presses its button and
-// Escape goes back to the lesson list. Hidden while nothing runs and once the lessons are ready.
+// Escape goes back to the lesson list. Empty while nothing runs and once the lessons are ready;
+// whoever places it shows and hides it, and takes the keys from it before it hides.
 class ContentRefreshView final : public QWidget {
     Q_OBJECT
 public:

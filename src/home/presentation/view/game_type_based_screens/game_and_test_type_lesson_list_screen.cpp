@@ -67,7 +67,9 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     controller_->removeKeyboardListener = [this] { detachKeyboard(); };
     Platform::current().scheduler->singleShot(attachKeyboardDelayMs, this, [this] { attachKeyboard(); });
     controller_->init();
-    render(controller_->state());
+    // Unless the controller already published its first state (and its first row spoke).
+    if (!rendered_)
+        render(controller_->state());
 }
 
 GameAndTestTypeLessonListScreen::~GameAndTestTypeLessonListScreen()
@@ -79,6 +81,7 @@ GameAndTestTypeLessonListScreen::~GameAndTestTypeLessonListScreen()
 
 void GameAndTestTypeLessonListScreen::render(const GameAndTestTypeLessonListViewState& state)
 {
+    rendered_ = true;
     appBar_->setVisible(state.isDataReady);
     if (!state.isStarted) {
         body_->setCurrentIndex(Empty);

@@ -50,4 +50,5 @@ private:
     QLabel* message_ = nullptr;
     QListWidget* rows_ = nullptr;
     bool keyboardHandlerAttached_ = false;
+    bool rendered_ = false;
 };

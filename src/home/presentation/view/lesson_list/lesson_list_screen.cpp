@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace LessonListParts;
 
 namespace {
@@ -122,6 +124,8 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     connect(menu_, &QMenu::aboutToHide, this, [this] { moreOptions_->clearFocus(); });
     connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
         controller_->onPopupMenuItemSelected(action->text());
+        // The entry opened a screen over this one: the learner comes back to the menu button.
+        backToMoreOptions_ = !isVisible();
     });
     connect(controller_.get(), &LessonListController::stateChanged, this, &LessonListScreen::render);
     connect(controller_.get(), &LessonListController::focusFirstRowRequested, this, [this] {
@@ -148,6 +152,12 @@ void LessonListScreen::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (started_) {
         controller_->refreshData();
+        if (std::exchange(backToMoreOptions_, false)) {
+            moreOptions_->setFocus(Qt::OtherFocusReason);
+            controller_->announceControl(
+                LessonListController::spokenNameOf(LessonListController::AppBarControl::moreOptions, controller_->state()));
+            return;
+        }
         // Back on top: the row the learner left says itself again, as when it took the focus.
         if (body_->currentIndex() == Rows && rows_->currentRow() >= 0)
             controller_->onRowFocused(rows_->currentRow());
@@ -159,6 +169,12 @@ void LessonListScreen::showEvent(QShowEvent* event)
 
 void LessonListScreen::render(const LessonListViewState& state)
 {
+    // The keys stay with the list body while it changes page ("Loading" in place of the rows during
+    // a reload): a focused control that hides hands the focus on as Tab would, to a control that
+    // speaks (the search field), and the rows would not get it back.
+    const bool bodyHadFocus = rows_->hasFocus() || body_->hasFocus();
+    if (bodyHadFocus)
+        body_->setFocus(Qt::OtherFocusReason);
     appBar_->setVisible(state.isDataReady);
     courseLanguage_->setText(state.courseLanguageName);
     courseLanguage_->setAccessibleName(state.courseLanguageName);
@@ -183,7 +199,6 @@ void LessonListScreen::render(const LessonListViewState& state)
         body_->setCurrentIndex(Message);
         return;
     }
-    const bool hadFocus = rows_->hasFocus();
     const bool firstFill = rows_->count() == 0;
     QSignalBlocker blocker(rows_);
     fillRows(*rows_, state.displayedLessons);
@@ -191,14 +206,29 @@ void LessonListScreen::render(const LessonListViewState& state)
     rows_->setCurrentRow(0);
     blocker.unblock();
     // The first row takes the focus when the list appears, so the first lesson is spoken at once.
-    if (firstFill || hadFocus) {
-        rows_->setFocus();
-        controller_->onRowFocused(0);
+    if (firstFill || bodyHadFocus)
+        focusRows();
+}
+
+void LessonListScreen::focusRows()
+{
+    if (!rows_->isVisible()) {
+        focusRowsWhenShown_ = true;
+        return;
     }
+    focusRowsWhenShown_ = false;
+    rows_->setFocus(Qt::OtherFocusReason);
+    if (rows_->count() == 0)
+        return;
+    if (rows_->currentRow() < 0)
+        rows_->setCurrentRow(0);
+    controller_->onRowFocused(rows_->currentRow());
 }
 
 bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == rows_ && event->type() == QEvent::Show && focusRowsWhenShown_)
+        focusRows();
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
@@ -227,7 +257,7 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
             controller_->onRowActivated(rows_->currentRow());
             return true;
         }
-        if (watched == search_ && key->key() == Qt::Key_Down) {
+        if ((watched == search_ || watched == moreOptions_) && key->key() == Qt::Key_Down) {
             rows_->setFocus(Qt::OtherFocusReason);
             if (rows_->count() > 0) {
                 rows_->setCurrentRow(0);

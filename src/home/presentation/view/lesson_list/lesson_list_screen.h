@@ -26,6 +26,9 @@ public:
 
     LessonListController& controller() const { return *controller_; }
     QListWidget& rows() const { return *rows_; }
+    // The rows take the focus and the row at the cursor (the first when none) says itself; when
+    // they are out of sight (a content refresh shows in their place), once they are back.
+    void focusRows();
     QLineEdit& searchField() const { return *search_; }
     QToolButton& moreOptionsButton() const { return *moreOptions_; }
     QLabel& courseLanguageBox() const { return *courseLanguage_; }
@@ -55,4 +58,7 @@ private:
     QListWidget* rows_ = nullptr;
     QLabel* message_ = nullptr;
     bool started_ = false;
+    // A menu entry opened a screen over this one.
+    bool backToMoreOptions_ = false;
+    bool focusRowsWhenShown_ = false;
 };

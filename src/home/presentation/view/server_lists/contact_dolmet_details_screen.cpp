@@ -25,6 +25,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent = nullptr)
     return label;
 }
 
+// A text the learner reaches with Tab, named for a screen reader as it reads.
+QLabel* reachableLabel(QWidget* parent)
+{
+    QLabel* label = plainLabel(QString(), parent);
+    label->setFocusPolicy(Qt::StrongFocus);
+    showFocusFrame(*label);
+    return label;
+}
+
 QPlainTextEdit* readOnlyText(const QString& label)
 {
     auto* field = new QPlainTextEdit;
@@ -54,10 +63,12 @@ ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const U
     auto* scroll = new QScrollArea(content());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The details are the Tab stops; the area that scrolls them into view is none.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
 
-    number_ = plainLabel(QString(), column);
+    number_ = reachableLabel(column);
     number_->setObjectName(QStringLiteral("number"));
     layout->addWidget(number_);
 
@@ -103,7 +114,7 @@ ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const U
     bold.setBold(true);
     resolverHeading->setFont(bold);
     resolverLine->addWidget(resolverHeading, 0, Qt::AlignTop);
-    resolverComment_ = plainLabel(QString(), resolverRow_);
+    resolverComment_ = reachableLabel(resolverRow_);
     resolverComment_->setObjectName(QStringLiteral("resolverComment"));
     resolverComment_->setWordWrap(true);
     resolverLine->addWidget(resolverComment_, 1);
@@ -151,6 +162,7 @@ void ContactDolmetDetailsScreen::showDetails()
 
     deleteRequest_->setVisible(ContactDolmetDetailsController::canBeCancelled(details.status));
     resolverComment_->setText(controller_->resolveDescription());
+    resolverComment_->setAccessibleName(resolverCommentText + controller_->resolveDescription());
     resolverRow_->setVisible(!controller_->resolveDescription().isEmpty());
 }
 

@@ -64,7 +64,12 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     search_->setAccessibleName(QStringLiteral("Search by lesson number"));
     search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), search_));
     search_->setMaxLength(3);
-    connect(search_, &QLineEdit::returnPressed, this, [this] { controller_->filterList(search_->text()); });
+    connect(search_, &QLineEdit::returnPressed, this, [this] {
+        controller_->filterList(search_->text());
+        // A search without a match: the line that says so takes the focus, so it is heard.
+        if (controller_->shownProgressList().isEmpty())
+            emptyTable_->setFocus();
+    });
 
     table_ = new QTableWidget(content());
     table_->setObjectName(QStringLiteral("progressTable"));
@@ -117,7 +122,9 @@ void UserLessonProgressStatusListScreen::fillTable()
     table_->setVisible(!rows.isEmpty());
     const QSignalBlocker blocker(table_);
     const int current = table_->currentRow();
+    const bool wasOnLoadingRow = loadingRowShown_ && current == table_->rowCount() - 1;
     const bool more = controller_->list().hasMorePages();
+    loadingRowShown_ = more;
     table_->setRowCount(1 + int(rows.size()) + (more ? 1 : 0));
     for (int column = 0; column < headers.size(); ++column)
         table_->setItem(0, column, cell(headers.at(column), true));
@@ -135,8 +142,13 @@ void UserLessonProgressStatusListScreen::fillTable()
         for (int column = 1; column < headers.size(); ++column)
             table_->setItem(last, column, cell(QString()));
     }
-    if (current >= 0 && current < table_->rowCount())
-        table_->setCurrentCell(current, qMax(0, table_->currentColumn()));
+    if (current < 0 || current >= table_->rowCount())
+        return;
+    const int column = qMax(0, table_->currentColumn());
+    table_->setCurrentCell(current, column);
+    // The next page has come in where the learner waited on the loading row: say what is there now.
+    if (wasOnLoadingRow && current <= rows.size() && table_->hasFocus())
+        onCellFocused(current, column);
 }
 
 void UserLessonProgressStatusListScreen::onCellFocused(int row, int column)
@@ -151,6 +163,7 @@ void UserLessonProgressStatusListScreen::onCellFocused(int row, int column)
     }
     if (row > rows.size()) {
         // The loading row: the learner has reached the end of what is loaded.
+        controller_->speakCell(QStringLiteral("Loading"));
         controller_->list().loadNextPage();
         return;
     }

@@ -37,4 +37,5 @@ private:
     QLineEdit* search_ = nullptr;
     QTableWidget* table_ = nullptr;
     QWidget* emptyTable_ = nullptr;
+    bool loadingRowShown_ = false;
 };

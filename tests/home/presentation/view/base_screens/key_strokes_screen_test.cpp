@@ -230,17 +230,20 @@ TEST_F(KeyStrokesScreenTest, AClickOnAnEntryDoesNothing)
     EXPECT_TRUE(isKeptOutOfAccessibilityTree(&list)) << "the screen speaks for itself";
 }
 
-TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpener)
+TEST_F(KeyStrokesScreenTest, EscapeOrF4TwiceAtTheLessonsPaceClosesTheScreenAndResumesTheOpener)
 {
     seed({{QStringLiteral("F1"), QStringLiteral("Help")}});
     struct Case {
         const char* name;
+        quint64 key;
         int gapMs;
         bool shift;
         bool closes;
     };
-    for (const Case& c : {Case {"150 ms apart", 150, false, true}, Case {"250 ms apart", 250, false, false},
-             Case {"with Shift held", 150, true, true}, Case {"199 ms apart", 199, false, true}}) {
+    const quint64 escape = LogicalKeys::escape;
+    for (const Case& c : {Case {"150 ms apart", f4, 150, false, true}, Case {"800 ms apart", f4, 800, false, true},
+             Case {"1499 ms apart", f4, 1499, false, true}, Case {"1600 ms apart", f4, 1600, false, false},
+             Case {"with Shift held", f4, 150, true, true}, Case {"Escape", escape, 0, false, true}}) {
         SCOPED_TRACE(c.name);
         logLines.clear();
         int returned = 0;
@@ -251,9 +254,11 @@ TEST_F(KeyStrokesScreenTest, F4TwiceWithin199msClosesTheScreenAndResumesTheOpene
             EXPECT_TRUE(screen.keyboardHandlerAttached());
             fp.scheduler.advance(5000);
             fp.transcript.clear();
-            release(f4, c.shift);
-            fp.scheduler.advance(c.gapMs);
-            release(f4, c.shift);
+            if (c.key == f4) {
+                release(f4, c.shift);
+                fp.scheduler.advance(c.gapMs);
+            }
+            release(c.key, c.shift);
             EXPECT_EQ(returned, c.closes ? 1 : 0);
             EXPECT_EQ(fp.transcript.contains(QStringLiteral("pop")), c.closes);
             EXPECT_EQ(screen.keyboardHandlerAttached(), !c.closes);

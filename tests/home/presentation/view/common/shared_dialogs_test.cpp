@@ -98,6 +98,12 @@ TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
                     fake.navigator, &caller, [&answer](bool r) { answer = r ? QStringLiteral("true") : QStringLiteral("false"); });
             },
             "true"},
+        {"request submitted",
+            [](FakePlatform&, QObject& caller, QString& answer) {
+                Platform::current().dialogs->showAcknowledgement(QStringLiteral("Request Submitted Successfully"), &caller,
+                    [&answer](bool okay) { answer = okay ? QStringLiteral("OK") : QStringLiteral("not OK"); });
+            },
+            "OK"},
         {"profile updated",
             [](FakePlatform& fake, QObject&, QString& answer) {
                 ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated"));
@@ -151,7 +157,7 @@ TEST(ShowAlertDialog, ShowsATitleAndButtonsOnlyWhenGiven)
     {
         ShowAlertDialog alert(QString(), QStringLiteral("Request Submitted Successfully"), {}, true);
         EXPECT_EQ(alert.title(), nullptr);
-        EXPECT_EQ(alert.focusProxy(), nullptr) << "nothing takes the focus";
+        EXPECT_EQ(alert.focusProxy(), &alert.message()) << "the message is what the learner hears first";
         EXPECT_EQ(alert.actionCount(), 0);
         EXPECT_TRUE(alert.findChild<QWidget*>(QStringLiteral("actions"))->isHidden());
         EXPECT_EQ(alert.message().accessibleName(), QStringLiteral("Request Submitted Successfully"));

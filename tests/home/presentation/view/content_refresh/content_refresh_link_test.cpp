@@ -9,6 +9,7 @@
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/view/common/downloading_dialog.h"
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "home/presentation/view/route_generator.h"
@@ -20,9 +21,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QJsonObject>
+#include <QApplication>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -36,6 +41,32 @@ Answer raw(QByteArray body)
     answer.body = std::move(body);
     return answer;
 }
+
+// Names every widget that receives the focus (of those it watches), with how it came there when
+// that is worth telling.
+class FocusWatch final : public QObject {
+public:
+    explicit FocusWatch(std::function<bool(const QWidget*)> watched)
+        : watched_(std::move(watched))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::FocusIn && widget && watched_(widget)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            reached << (widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName())
+                    + (widget->isVisible() ? QString() : QStringLiteral(" out of sight"))
+                    + (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ? QStringLiteral(" by Tab") : QString());
+        }
+        return false;
+    }
+    QStringList reached;
+
+private:
+    std::function<bool(const QWidget*)> watched_;
+};
 
 // The lesson list as the program builds it, against the loopback content server and a fresh database.
 class ContentRefreshLinkTest : public ::testing::Test {
@@ -73,6 +104,31 @@ protected:
     ContentRefreshLink& link() const { return *ContentRefreshLink::of(*screen); }
     bool listShown() const { return screen->rows().parentWidget()->isVisible() && screen->rows().count() > 0; }
 
+    // Runs start, which begins a refresh, until the list is back, and names every control the keys
+    // reached on the way but for the refresh's own and the list body (which holds them while it
+    // shows "Loading" in place of the rows). Rows out of sight would speak the lessons under the
+    // refresh at a key; a control reached as by Tab, which nobody pressed, was handed the keys by
+    // a control that hid.
+    QString controlsReachedUntilTheListIsBack(const std::function<void()>& start)
+    {
+        FocusWatch watch([&](const QWidget* widget) {
+            return widget != screen->rows().parentWidget() && !link().view().isAncestorOf(widget);
+        });
+        start();
+        EXPECT_TRUE(link().controller().isRunning());
+        h.fake.transcript.clear();
+        EXPECT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
+        watch.reached.removeDuplicates();
+        return watch.reached.join(u',');
+    }
+    // What was spoken or played last, once the screen had its time to speak.
+    QString lastHeard()
+    {
+        h.fake.scheduler.advance(1000);
+        const QStringList heard = h.fake.transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) ")));
+        return heard.isEmpty() ? QString() : heard.last();
+    }
+
     ServerHarness h;
     // The program's services, over the harness's fake platform and its server.
     AppServices services;
@@ -91,6 +147,11 @@ TEST_F(ContentRefreshLinkTest, ACourseLanguageWithoutLessonsIsRefreshedAndTheLis
     EXPECT_TRUE(link().view().isVisible());
     EXPECT_FALSE(screen->rows().parentWidget()->isVisible());
     EXPECT_EQ(link().view().shownTexts(), QStringList {"Downloading Data"});
+    // Part of the screen, not a window of its own: each phase's window would take the keys away
+    // from the list and give them back to nothing.
+    const auto* box = link().view().findChild<DownloadingDialog*>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->window(), screen.get());
 
     h.server.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
@@ -118,13 +179,37 @@ TEST_F(ContentRefreshLinkTest, LessonsAlreadyInTheDatabaseNeedNoServerAndTheShar
 TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTheList)
 {
     open();
+    QApplication::setActiveWindow(screen.get());
     ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
-    screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
-    EXPECT_TRUE(link().controller().isRunning());
-    ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
+    const QString reached = controlsReachedUntilTheListIsBack(
+        [&] { screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content")); });
+    EXPECT_EQ(reached.toStdString(), "lessons") << "only the rows, once the refresh is over";
     EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 2);
     EXPECT_EQ(screen->rows().count(), 2);
     EXPECT_TRUE(screen->controller().state().isDataReady);
+    // The keys are back on the rows, which say where the learner is, as after the first download.
+    EXPECT_TRUE(screen->rows().hasFocus());
+    EXPECT_TRUE(lastHeard().contains(QStringLiteral("\"1. "))) << lastHeard().toStdString();
+}
+
+TEST_F(ContentRefreshLinkTest, RetryAfterAFailedRefreshGivesTheKeysBackToTheRowsWhichSpeak)
+{
+    open();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    serve(kLessonsPath, Answer::json(QJsonObject {}, 500));
+    screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    ASSERT_TRUE(waitUntil([&] { return link().view().retryButton() != nullptr; }));
+    ASSERT_TRUE(link().view().isAncestorOf(QApplication::focusWidget())) << "the failure view has the keys";
+
+    serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json"))));
+    const QString reached = controlsReachedUntilTheListIsBack([] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter on the failure view retries
+    });
+    EXPECT_EQ(reached.toStdString(), "lessons");
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 3);
+    EXPECT_TRUE(screen->rows().hasFocus());
+    EXPECT_TRUE(lastHeard().contains(QStringLiteral("\"1. "))) << lastHeard().toStdString();
 }
 
 TEST_F(ContentRefreshLinkTest, TheArchiveImportHookImportsAndTryAgainLoadsTheListAfterAnArchiveError)

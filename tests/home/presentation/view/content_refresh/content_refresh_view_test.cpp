@@ -56,10 +56,10 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
         {"failed", nullptr, {"Something went wrong", " Please try again", keys, "Retry"}, nullptr},
     };
     ContentRefreshView view;
+    view.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view.render(phase(c.flag), fractions, true);
-        EXPECT_TRUE(view.isVisible());
         EXPECT_EQ(view.shownTexts(), c.texts);
         const auto boxes = view.findChildren<DownloadingDialog*>();
         QStringList percentages;
@@ -76,11 +76,12 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
 
     // Nothing to show before a refresh and once the lessons are ready.
     view.render({}, fractions, true);
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(ContentRefreshView::showsSomething({}));
+    EXPECT_TRUE(view.shownTexts().isEmpty());
     FetchDataFromServerState ready = phase(&FetchDataFromServerState::isDataReady);
     ready.lessonList = QList<LessonTableData> {};
     view.render(ready, fractions, true);
-    EXPECT_FALSE(view.isVisible());
+    EXPECT_FALSE(ContentRefreshView::showsSomething(ready));
     EXPECT_TRUE(view.shownTexts().isEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -70,6 +71,9 @@ TEST_F(GameAndTestListScreenTest, ArrowsWalkTheRowsAndDownPastTheLastWrapsToTheF
     ASSERT_EQ(rows.count(), 6) << "five lessons and the empty row";
     EXPECT_TRUE(rows.hasFocus());
     EXPECT_EQ(rows.currentRow(), 0);
+    QCoreApplication::processEvents();
+    const QStringList heard = fake().transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) ")));
+    EXPECT_EQ(heard.size(), 1) << "the first row speaks once: " << heard.join(u'\n').toStdString();
 
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(&rows, Qt::Key_Down);

@@ -6,10 +6,12 @@
 #include "core/util/route_names.h"
 #include "home/presentation/view/route_generator.h"
 #include "home/presentation/view/components/action_button.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -18,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QTest>
 
 namespace {
 
@@ -211,6 +215,45 @@ TEST_F(ContactDolmetScreensTest, TheDetailsShowWhatTheStatusAndReasonAllow)
             EXPECT_EQ(screen.resolverComment()->text(), c.comment);
         }
     }
+}
+
+TEST_F(ContactDolmetScreensTest, TabReachesEveryPartOfTheRequestAndEachSaysWhatItIs)
+{
+    QJsonObject request = complaint(8, QStringLiteral("in_progress"), QStringLiteral("Lesson related issue"));
+    request.insert(QStringLiteral("resolve_comment"), QStringLiteral("We are on it"));
+    harness.server.answer(QStringLiteral("GET"), complaints + QStringLiteral("/8"), detailsOf(request));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* screen = new ContactDolmetDetailsScreen(8, harness.useCases, &window);
+    layout->addWidget(screen);
+    window.resize(900, 700);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(detailsShown(*screen));
+    ASSERT_EQ(QApplication::focusWidget(), screen->reason()) << "the reason has the focus first";
+
+    // Once round with Tab: each stop is named for a screen reader, but the lesson's name, which the
+    // screen speaks itself.
+    QStringList stops;
+    for (int i = 0; i < 20; ++i) {
+        harness.fake.transcript.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        if (now == screen->reason())
+            break;
+        const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
+        const QAccessibleInterface* told = QAccessible::queryAccessibleInterface(now);
+        stops << (isKeptOutOfAccessibilityTree(now) ? QStringLiteral("spoken: ") + said.join(u'|').section(u'"', 1, 1)
+                                                    : told ? told->text(QAccessible::Name) : QString());
+    }
+    EXPECT_EQ(stops.join(u'\n').toStdString(),
+        QStringList({QStringLiteral("spoken: Home row"), QStringLiteral("reason description"),
+                        QStringLiteral("Status: "), QStringLiteral("in_progress"), QStringLiteral("Resolver Comment: We are on it"),
+                        QStringLiteral("Contact Dolmet Request Details Screen"), QStringLiteral("#R8")})
+            .join(u'\n')
+            .toStdString());
 }
 
 TEST_F(ContactDolmetScreensTest, DetailsThatCannotBeFetchedSaySo)

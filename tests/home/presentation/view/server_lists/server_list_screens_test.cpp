@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -156,6 +157,97 @@ TEST_F(ServerListScreensTest, TheFocusMovingOnInTheProgressTableStopsTheCellItLe
     const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.first().contains(QStringLiteral("Attempts"))) << said.first().toStdString();
+}
+
+// The progress table on a shown window, with the keys in it.
+struct ShownProgressTable {
+    explicit ShownProgressTable(const UseCases& useCases)
+        : screen(new UserLessonProgressStatusListScreen(useCases, &window))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(screen);
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+    }
+    QWidget window;
+    UserLessonProgressStatusListScreen* screen;
+};
+
+TEST_F(ServerListScreensTest, TheProgressTableSaysLoadingAndThenTheCellTheNextPageBringsUnderTheCursor)
+{
+    // Four pages: ten rows, ten more kept back until released, ten more, and the last two.
+    int served = 0;
+    harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"), [&served](const Request&) {
+        ++served;
+        QJsonArray items;
+        for (int i = 0; i < (served < 4 ? 10 : 2); ++i)
+            items.append(record(served * 100 + i, served * 100 + i, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z")));
+        const Answer answer = listOf(QStringLiteral("user_progress_trackings"), items, 32);
+        return served == 2 ? Answer::held(answer) : answer;
+    });
+    ShownProgressTable shown(harness.useCases);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    QTableWidget& table = shown.screen->table();
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 12; })) << "the heading, ten rows and the loading row";
+    table.setFocus();
+    table.setCurrentCell(10, 0);
+    harness.fake.scheduler.advance(100);
+    const auto spoken = [this] {
+        harness.fake.scheduler.advance(100);
+        return harness.fake.transcript.lines().filter(QStringLiteral("say ")).join(u'|').section(u'"', 1, 1).toStdString();
+    };
+
+    harness.fake.transcript.clear();
+    QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(spoken(), "Loading");
+
+    int released = 0;
+    ASSERT_TRUE(waitUntil([&] { return (released += harness.server.releaseHeld()) == 1; })) << "the next page is asked for";
+    harness.fake.transcript.clear();
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 22; }));
+    EXPECT_EQ(table.currentRow(), 11) << "the cursor stays where the loading row was";
+    EXPECT_EQ(spoken(), "Lesson Number 200");
+
+    // A page that comes in while the cursor is on a row already spoken leaves it unsaid.
+    harness.fake.transcript.clear();
+    shown.screen->controller().list().loadNextPage();
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 32; }));
+    EXPECT_EQ(table.currentRow(), 11);
+    EXPECT_EQ(spoken(), "");
+
+    // Nor one that comes in after the learner left the table for the search field.
+    shown.screen->searchField().setFocus();
+    table.setCurrentCell(31, 0);
+    harness.fake.transcript.clear();
+    ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 33; }));
+    EXPECT_EQ(spoken(), "Loading");
+}
+
+TEST_F(ServerListScreensTest, AProgressSearchWithoutAMatchSaysSo)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
+        listOf(QStringLiteral("user_progress_trackings"), {record(31, 7, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z"))}, 1));
+    ShownProgressTable shown(harness.useCases);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(waitUntil([&] { return shown.screen->table().rowCount() == 2; }));
+    QLineEdit& search = shown.screen->searchField();
+    ASSERT_EQ(QApplication::focusWidget(), &search);
+
+    QTest::keyClicks(&search, QStringLiteral("99"));
+    QTest::keyClick(&search, Qt::Key_Return);
+    // Announced as the focus reaches it, like every line that says a list is empty.
+    QWidget* told = QApplication::focusWidget();
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(told->isVisible());
+    EXPECT_EQ(told->accessibleName(), UserLessonProgressStatusListScreen::emptyText);
+
+    // Back to the field, and an empty search brings the rows back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), &search);
+    search.clear();
+    QTest::keyClick(&search, Qt::Key_Return);
+    EXPECT_TRUE(shown.screen->table().isVisible());
 }
 
 TEST_F(ServerListScreensTest, AttemptCellsCarryHeadingAndValueWithTheMonthFirst)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAccessibleEvent;
+
+// What a screen reader is told of the program's changes, mended on the way:
+//  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
+//    ones: a screen reader speaks the text of each insertion as its typing echo;
+//  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
+//    a screen reader then takes the field for one already presented and says nothing of it. Only
+//    the caret and selection of the field whose focus was told go on: the focus carries the caret.
+// Every other event goes on as it came, to the handler installed before or to the platform. One
+// at a time, for the program's life; destroying it puts the previous handler back.
+class ScreenReaderEvents {
+public:
+    using Sink = std::function<void(QAccessibleEvent* event)>;
+
+    // Installed as Qt's accessibility update handler.
+    ScreenReaderEvents();
+    // Not installed: the events given to take() go on to the sink (for tests, where no screen
+    // reader makes Qt send any).
+    explicit ScreenReaderEvents(Sink sink);
+    ~ScreenReaderEvents();
+    ScreenReaderEvents(const ScreenReaderEvents&) = delete;
+    ScreenReaderEvents& operator=(const ScreenReaderEvents&) = delete;
+
+    // An event on its way to a screen reader.
+    void take(QAccessibleEvent* event);
+
+private:
+    void tellHidden(QAccessibleEvent* event);
+
+    Sink sink_;
+    bool installed_ = false;
+    // The widget whose focus the screen reader was told last.
+    QPointer<QObject> focusTold_;
+};

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The program with a real screen reader: Orca in the road's desktop session (a private session bus
+# with the accessibility bus and an unlocked keyring), speaking through a speech-dispatcher of the
+# road's own whose only voice appends "language|text" to a file. Each step waits for what a learner
+# hears through Orca: the login fields by their names, the PIN field as a password field from its
+# first focus and a PIN never spoken, the sign-up fields by their names, the alert after sign-up
+# with its text, the course-language dialog, and the More Options menu's entries.
+#
+#   tests/real_window/screen_reader_road.sh BUILD_FOLDER
+set -euo pipefail
+
+build=$(cd "${1:?the build folder}" && pwd)
+
+# shellcheck source=road_frame.sh
+source "$(dirname "$0")/road_frame.sh"
+# shellcheck source=window_driver.sh
+source "$(dirname "$0")/window_driver.sh"
+
+heard="$work/heard"
+heard_mark=0
+
+# Waits for a line Orca spoke, holding the text, since the heard mark; moves the mark past it.
+expect_heard() {
+  local text=$1 seconds=${2:-30}
+  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqF -- \"\$0\"" "$text" \
+    || fail "Orca did not say: $text (it said: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
+  local at
+  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
+  heard_mark=$((heard_mark + at))
+}
+
+# Fails when Orca said one of the characters alone (its echo of a typed key) between the heard
+# line and the heard mark.
+never_heard_any_of() {
+  local from=$1 characters=$2 i
+  for ((i = 0; i < ${#characters}; i++)); do
+    if sed -n "$((from + 1)),${heard_mark}p" "$heard" | cut -d'|' -f2- | sed 's/[ .]*$//' \
+      | grep -aqixF -- "${characters:i:1}"; then
+      fail "Orca said a typed PIN character: ${characters:i:1}"
+    fi
+  done
+}
+
+# The en_US.UTF-8 locale Orca runs in, made in the scratch folder when the system lacks it.
+english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
+use_english_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
+    mkdir -p "$work/locale"
+    localedef -i en_US -f UTF-8 "$work/locale/en_US.UTF-8" 2>"$work/localedef.log" \
+      || fail "the en_US.UTF-8 locale could not be made"
+    english+=(LOCPATH="$work/locale")
+  fi
+}
+
+# A speech-dispatcher of the road's own: its one module is the generic one, whose synthesis
+# command appends "language|text" to the heard file; no sound device is needed.
+start_speech_file() {
+  local config="$XDG_CONFIG_HOME/speech-dispatcher"
+  mkdir -p "$config/modules"
+  : >"$heard"
+  cat >"$work/say-to-file" <<SAY
+#!/bin/sh
+printf '%s|%s\n' "\$1" "\$2" >>"$heard"
+SAY
+  chmod +x "$work/say-to-file"
+  cat >"$config/speechd.conf" <<CONF
+AddModule "heard" "sd_generic" "heard.conf"
+DefaultModule heard
+DefaultLanguage "en"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+CONF
+  cat >"$config/modules/heard.conf" <<CONF
+GenericExecuteSynth "$work/say-to-file \$LANGUAGE \\'\$DATA\\'"
+AddVoice "en" "MALE1" "en"
+GenericLanguage "en" "en" "utf-8"
+CONF
+  speech-dispatcher --run-single --timeout 0 --log-dir "$work" --config-dir "$config" \
+    >"$work/speech-dispatcher.out" 2>&1 &
+  pids+=($!)
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || fail "speech-dispatcher did not start"
+}
+
+# Waits until Orca has said the name of the control that has the focus now.
+expect_focus_heard() {
+  local name
+  name=$(grep -a "utterance focus" "$work/app.log" | tail -n 1 | sed -n 's/.*"\(.\+\)"$/\1/p')
+  [ -n "$name" ] || fail "the focused control has no name"
+  expect_heard "$name" 30
+}
+
+# As a learner who listens: one key at a time, each control the focus reaches heard by its name
+# before the next key, until the control of that object name has the focus.
+move_focus_listening() {
+  local name=$1 with=${2:-Tab}
+  for _ in $(seq 1 25); do
+    focus_is_in "$name" && return 0
+    key "$with"
+    wait_for 3 has_line "utterance focus" || continue
+    expect_focus_heard
+  done
+  fail "the focus did not reach $name with $with"
+}
+
+# The field reached with Down, its name heard, then the text.
+fill() {
+  move_focus_listening "$1" Down
+  type_text "$2"
+}
+
+start_orca() {
+  gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
+  gsettings set org.gnome.desktop.interface toolkit-accessibility true
+  env "${english[@]}" orca --replace --debug-file="$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+  pids+=($!)
+  expect_heard "Screen reader on" 60
+}
+
+# ---- the road ----
+
+start_display
+start_session_bus with-keyring
+use_english_locale
+start_speech_file
+start_orca
+start_server
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+step_name="login screen: the user name field"
+start_app
+expect "utterance focus QLineEdit /userName/" 40
+expect_heard "Username with star text" 30
+
+step_name="login screen: the PIN field on its first focus, a PIN typed there"
+key Tab
+expect_heard "Password with star password text" 30
+from=$heard_mark
+type_text "Zq"
+expect_heard "black circle" 20
+key shift+Tab
+expect_heard "Username with star" 30
+never_heard_any_of "$from" "Zq"
+
+step_name="sign-up: every field by its name, the PINs never spoken"
+move_focus_listening signUp
+key Return
+fill name "Asha"
+fill mobile "9800000001"
+fill email "asha@example.org"
+fill gender "F"
+move_focus_listening next Down
+key Return
+fill userName "asha"
+fill pin "Asha2001"
+from=$heard_mark
+expect_heard "black circle" 30
+fill confirmPin "Asha2001"
+expect_heard "black circle" 30
+fill date "05" # Orca speaks in order: what it said for the PINs is all before this name
+never_heard_any_of "$from" "Asha2001"
+fill month "Jun"
+fill year "2001"
+fill StateDropDown "M"
+wait_for 20 grep -q "unique_username" "$work/server.log" || fail "the username was not checked"
+move_focus_listening signUp Down
+key Return
+
+step_name="the alert after sign-up, with its text"
+expect "utterance focus AnnouncedField /title/ShowAlertDialog/" 60
+expect_focus_heard
+move_focus_listening okay
+key Return
+
+step_name="the course-language dialog"
+expect "utterance focus" 60
+expect_focus_heard
+move_focus_listening languages
+key Down
+move_focus_listening ok
+key Return
+expect "utterance say hi-IN 1. " 240
+
+step_name="the More Options menu's entries"
+heard_mark=$(wc -l <"$heard")
+move_focus_to moreOptions
+expect_heard "More Options" 30
+key Return
+expect "utterance popup QMenu /moreOptionsMenu/" 10
+expect_heard "Accessibility Option" 30
+for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logout"; do
+  key Down
+  expect_heard "$entry" 30
+done
+key Escape
+
+echo "screen-reader road passed"
