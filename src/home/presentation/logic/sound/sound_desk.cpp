@@ -94,7 +94,7 @@ void SoundDesk::onPlayerState(AudioPlayer* player, int rawState)
     const auto found = followUps_.find(player);
     Step followUp;
     if (found != followUps_.end()) {
-        followUp = std::move(found->second.step);
+        followUp = std::move(found->second);
         followUps_.erase(found);
     }
     emit playerCompleted(player);
@@ -130,17 +130,16 @@ bool SoundDesk::isReleased(const AudioPlayer* player)
     return !player || player->state() == PlayerState::Disposed;
 }
 
-bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp,
-    bool carriesLesson)
+bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp)
 {
     if (isReleased(player))
         return false;
-    return playPath(player, contentFilePath(folder, fileName), std::move(followUp), carriesLesson);
+    return playPath(player, contentFilePath(folder, fileName), std::move(followUp));
 }
 
-bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp, bool carriesLesson)
+bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp)
 {
-    if (isReleased(player) || !path || path->isEmpty())
+    if (isReleased(player) || suspended_ || !path || path->isEmpty())
         return false;
     const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(*path);
     if (!bytes)
@@ -148,13 +147,13 @@ bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path
     stop(player);
     player->playBytes(*bytes, *path);
     if (followUp)
-        followUps_[player] = FollowUp {std::move(followUp), carriesLesson};
+        followUps_[player] = std::move(followUp);
     return true;
 }
 
 void SoundDesk::playAsset(AudioPlayer* player, const QString& asset)
 {
-    if (isReleased(player))
+    if (isReleased(player) || suspended_)
         return;
     stop(player);
     player->playAsset(asset);
@@ -175,28 +174,21 @@ void SoundDesk::stopAll()
     stopSpeech();
 }
 
-SoundDesk::Step SoundDesk::suspend()
+void SoundDesk::suspend()
 {
-    std::vector<Step> carried;
-    for (auto& [player, followUp] : followUps_)
-        if (followUp.carriesLesson && followUp.step)
-            carried.push_back(std::move(followUp.step));
+    suspended_ = true;
     followUps_.clear();
-    if (current_ && !current_->done) {
+    if (current_)
         current_->done = true;
-        if (current_->carriesLesson && current_->onDone)
-            carried.push_back(std::move(current_->onDone));
-    }
     for (const auto& player : players_)
         stop(player.get());
     if (engine_)
         engine_->stop();
-    if (carried.empty())
-        return {};
-    return [carried = std::move(carried)] {
-        for (const Step& step : carried)
-            step();
-    };
+}
+
+void SoundDesk::resume()
+{
+    suspended_ = false;
 }
 
 void SoundDesk::releaseAll()
@@ -280,7 +272,8 @@ void SoundDesk::replaceEngine()
 
 void SoundDesk::speak(SpeechRequest request, Step onDone)
 {
-    if (released_)
+    // Nothing of a covered screen is heard; what it waits for is kept by its continuation.
+    if (released_ || suspended_)
         return;
     auto utterance = std::make_shared<Utterance>();
     utterance->generation = ++generation_;
@@ -399,38 +392,16 @@ void SoundDesk::rememberPlayback(AudioPlayer* player, const QString& folder, con
     lastPlayedPath_ = contentFilePath(folder, fileName).value_or(QString());
 }
 
-SoundDesk::Step SoundDesk::takeWaitingStep()
+void SoundDesk::repeatLast(Step afterEnd)
 {
-    Step waiting;
-    if (const auto found = followUps_.find(lastPlayer_); lastPlayer_ && found != followUps_.end()) {
-        waiting = std::move(found->second.step);
-        followUps_.erase(found);
-    } else if (current_ && !current_->done) {
-        current_->done = true;
-        waiting = std::move(current_->onDone);
-    }
-    return waiting;
-}
-
-void SoundDesk::repeatLast(Step afterRecording)
-{
-    const Step waiting = takeWaitingStep();
     stop(lastPlayer_);
-    const auto then = [waiting](const Step& first) {
-        return [first, waiting] {
-            if (first)
-                first();
-            if (waiting)
-                waiting();
-        };
-    };
-    if (!lastPlayedPath_.isEmpty() && playPath(lastPlayer_, lastPlayedPath_, then(afterRecording)))
+    if (!lastPlayedPath_.isEmpty() && playPath(lastPlayer_, lastPlayedPath_, afterEnd))
         return;
     Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
     SpeechRequest again;
     again.text = lastSpokenText_;
     again.player = lastPlayer_;
-    speak(std::move(again), then({}));
+    speak(std::move(again), std::move(afterEnd));
 }
 
 // ---------------------------------------------------------------- idle prompt

@@ -76,6 +76,17 @@ TEST_F(GameTypeWalkerTest, walksTheSubTasksThenTheNextTaskWithItsInstructionFirs
     EXPECT_EQ(events(), (QStringList {quoted("Task 13012"), quoted("Type c")}));
 }
 
+TEST_F(GameTypeWalkerTest, nextDuringATaskInstructionPlaysTheNextSubTaskInstructionOnce)
+{
+    open(Kind::characterInput, 0);
+    // Half way into "Task 13011".
+    advance(300 + 500);
+    ASSERT_EQ(events(), QStringList {quoted("Task 13011")});
+    controller->onClickOfNext();
+    advance(10'000);
+    EXPECT_EQ(events(), QStringList {quoted("Type b")});
+}
+
 TEST_F(GameTypeWalkerTest, aNewTaskWaitsForItsOwnInstructionNotThePreviousOnes)
 {
     open(Kind::wordInput, 0);

@@ -5,7 +5,10 @@
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
 
+#include <memory>
+
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -60,6 +63,23 @@ TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCh
         fake.scheduler.advance(1);
         EXPECT_EQ(done, 1);
     }
+}
+
+TEST_F(SoundDeskTest, aDeskThatGoesLeavesTheSpeechOfTheScreenThatTookItsPlace)
+{
+    // The screen that was left spoke last; the new screen on top speaks now.
+    auto left = std::make_unique<SoundDesk>();
+    left->speak(lesson(QStringLiteral("Good 4991")));
+    fake.scheduler.advance(50 + 1000);
+    int done = 0;
+    desk.speak(lesson(QStringLiteral("Test Score : Good")), [&] { ++done; });
+    fake.scheduler.advance(50 + 2);
+    fake.transcript.clear();
+    left->releaseAll();
+    left.reset();
+    fake.scheduler.advance(1000);
+    EXPECT_FALSE(fake.transcript.contains(QStringLiteral("stop speech")));
+    EXPECT_EQ(done, 1) << "the new screen's utterance is heard to its end";
 }
 
 TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMarked)
@@ -151,20 +171,20 @@ TEST_F(SoundDeskTest, aFollowUpRunsAtItsPlaybacksEndOnlyAndAHostileNamePlaysNoth
         EXPECT_FALSE(desk.playFile(player, folder, name)) << name.toStdString();
 }
 
-TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)
+TEST_F(SoundDeskTest, theRepeatSaysTheLastTextOrPlaysTheLastRecordingAndThenWhatFollowsIt)
 {
-    // Spoken: the repeat speaks the text again, and the step that waited runs at its end.
-    int waited = 0;
-    desk.speak(lesson(QStringLiteral("Type k")), [&] { ++waited; });
+    // Spoken: the text again, and what follows the repeat at its end.
+    int repeated = 0;
+    desk.speak(lesson(QStringLiteral("Type k")));
     fake.scheduler.advance(500);
-    desk.repeatLast({});
-    fake.scheduler.advance(1000);
-    EXPECT_EQ(waited, 0);
-    fake.scheduler.advance(5000);
-    EXPECT_EQ(waited, 1);
+    desk.repeatLast([&] { ++repeated; });
+    fake.scheduler.advance(50 + 999);
+    EXPECT_EQ(repeated, 0);
+    fake.scheduler.advance(1);
+    EXPECT_EQ(repeated, 1);
     EXPECT_EQ(said(), (QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\""), QStringLiteral("say hi-IN 0.5 \"Type k\"")}));
 
-    // Recorded: played again on its player, then what followed it and what waited for it.
+    // Recorded: played again on its player; the playback it cut has no end of its own.
     const QString folder = recording(QStringLiteral("st.mp3"));
     AudioPlayer* player = desk.createPlayer();
     desk.rememberPlayback(player, folder, QStringLiteral("st.mp3"));
@@ -173,7 +193,7 @@ TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)
     fake.scheduler.advance(300);
     desk.repeatLast([&] { order << QStringLiteral("repeat ended"); });
     fake.scheduler.advance(5000);
-    EXPECT_EQ(order, (QStringList {QStringLiteral("repeat ended"), QStringLiteral("instruction ended")}));
+    EXPECT_EQ(order, QStringList {QStringLiteral("repeat ended")});
     EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("play ")).size(), 2);
 }
 
@@ -312,23 +332,28 @@ TEST_F(SoundDeskTest, aSubTaskGetsTheExpectedCharactersRecordingAndTheRightAndWr
 
 namespace {
 
-TEST_F(SoundDeskTest, suspendingHandsBackOnlyWhatCarriedTheLessonAndNothingCompletesMeanwhile)
+TEST_F(SoundDeskTest, aCoveredDeskIsSilentAndCompletesNothingUntilItResumes)
 {
     const QString folder = recording(QStringLiteral("a.mp3"));
-    AudioPlayer* carriedPlayer = desk.createPlayer();
-    AudioPlayer* instructionPlayer = desk.createPlayer();
+    AudioPlayer* player = desk.createPlayer();
     QStringList ran;
-    desk.playFile(carriedPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the success"); }, true);
-    desk.playFile(instructionPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the instruction"); });
+    desk.playFile(player, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the recording"); });
     desk.speak(lesson(QStringLiteral("carried"), true), [&] { ran << QStringLiteral("after the speech"); });
     fake.scheduler.advance(100);
-    const SoundDesk::Step suspended = desk.suspend();
+    fake.transcript.clear();
+    desk.suspend();
     fake.scheduler.advance(60'000);
+    EXPECT_TRUE(ran.isEmpty()) << "a stop by the cover is no end, not even of speech that carries the lesson";
+    EXPECT_FALSE(desk.playFile(player, folder, QStringLiteral("a.mp3")));
+    desk.speak(lesson(QStringLiteral("behind")), [&] { ran << QStringLiteral("behind"); });
+    fake.scheduler.advance(5000);
+    EXPECT_TRUE(fake.transcript.take().filter(QRegularExpression(QStringLiteral("^(say|play) "))).isEmpty());
     EXPECT_TRUE(ran.isEmpty());
-    ASSERT_TRUE(bool(suspended));
-    suspended();
-    EXPECT_EQ(ran, (QStringList {QStringLiteral("after the success"), QStringLiteral("after the speech")}));
-    EXPECT_FALSE(bool(desk.suspend())) << "nothing is handed back twice";
+
+    desk.resume();
+    desk.speak(lesson(QStringLiteral("back")), [&] { ran << QStringLiteral("back"); });
+    fake.scheduler.advance(50 + 1000);
+    EXPECT_EQ(ran, QStringList {QStringLiteral("back")});
 }
 
 } // namespace

@@ -317,4 +317,28 @@ TEST_F(WordPracticeTest, f7SpellsTheExpectedWordAndAnyKeyEndsTheSpelling)
     EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
 }
 
+TEST_F(WordPracticeTest, aLetterHeldDownDuringTheSpokenWarningGoesWithTheWrongAnswerUnheard)
+{
+    addTask("3981", 1, QString());
+    addSubTask("3981", QStringLiteral("cat"));
+    start();
+    runInstructions();
+    typeWord(QStringLiteral("cot"));
+    press(LogicalKeys::enter);
+    advance(100 + 1000 + 50 + 300);
+    ASSERT_EQ(fake().dialogs.feedbackPicture(), QStringLiteral("wrong"));
+    events();
+    // Held longer than the echo's delay, then let go.
+    const KeyEvent down {KeyEvent::Type::Down, quint64('x'), 0, QStringLiteral("x"), false, false};
+    controller->onKeyPressedByUser(down);
+    field().applyKeyDown(down);
+    advance(200);
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, quint64('x'), 0, QStringLiteral("x"), false, false});
+    advance(2000);
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
+    EXPECT_EQ(field().text(), QString());
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.contains(sayCharacter(QStringLiteral("x")))) << seen.join(u'\n').toStdString();
+}
+
 } // namespace
