@@ -3,7 +3,8 @@
 //
 // The waits are found by the walk itself: whatever the lesson says, plays, shows or opens, and
 // each key of the walk, begins one, which lasts until the next. So a new wait in a lesson is
-// covered as soon as the walk meets it; a new family is one row of the table below.
+// covered as soon as the walk meets it; a new family is one row of the table below. Each family
+// runs twice: its texts spoken, and played from recordings.
 
 #include "core/platform/audio_player.h"
 #include "core/platform/keyboard_hub.h"
@@ -48,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -273,6 +275,8 @@ struct Interruption {
     int releases;
     // It asks for the last instruction again.
     bool repeats;
+    // It is the answer to the sub-task shown, given early or late: each of its keys may be judged.
+    bool answers = false;
 };
 
 // ---------------------------------------------------------------- one lesson screen under test
@@ -288,7 +292,7 @@ public:
     {
         previousSink_ = Log::setSink([this](const QString& line) {
             if (line == QLatin1String("work executed"))
-                judgedSubTasks << currentSubTask();
+                judged.push_back({subTaskAtLastRelease_, currentSubTask()});
             if (previousSink_)
                 previousSink_(line);
         });
@@ -367,13 +371,21 @@ public:
 
     std::unique_ptr<LessonRunner> controller;
     // The sub-task on the screen at each "work executed", in order.
-    QStringList judgedSubTasks;
+    struct Judging {
+        // A release's judging runs after a delay and a newer release cancels it: what is judged is
+        // the last key released.
+        QString releasedOn;
+        QString judgedAgainst;
+    };
+    std::vector<Judging> judged;
     // Every sub-task shown so far.
     QSet<QString> shownSubTasks;
 
 private:
     bool onKey(const KeyEvent& event)
     {
+        if (event.isUp())
+            subTaskAtLastRelease_ = currentSubTask();
         const bool handled = controller->onKeyPressedByUser(event);
         if (event.isDown() && field_)
             field_->textEditingController().applyKeyDown(event);
@@ -391,6 +403,7 @@ private:
     Log::Sink previousSink_;
     QObject keysOwner_;
     FieldLessonController* field_ = nullptr;
+    QString subTaskAtLastRelease_;
 };
 
 // ---------------------------------------------------------------- the walk
@@ -436,7 +449,12 @@ std::vector<Step> walk(const Family& family)
 
 // ---------------------------------------------------------------- the matrix
 
-class InterruptionMatrix : public LessonRunnerTest<LessonRunner>, public ::testing::WithParamInterface<size_t> {
+// How the lesson's own texts reach the learner: spoken from the text, or played from recordings
+// (a recording's end, not an utterance's, carries the lesson on, and a key does not cut it short).
+enum class Voice { spoken, recorded };
+
+class InterruptionMatrix : public LessonRunnerTest<LessonRunner>,
+                           public ::testing::WithParamInterface<std::tuple<size_t, Voice>> {
 protected:
     InterruptionMatrix()
     {
@@ -455,19 +473,33 @@ protected:
             ++task;
             const QString taskId = QString::number(3800 + task);
             insertTask({.id = taskId, .subLessonId = QStringLiteral("1801"), .number = task,
-                .preloadedText = rows.preloadedText, .reinforcement = rows.reinforcement});
+                .preloadedText = rows.preloadedText, .reinforcement = rows.reinforcement,
+                .instructionAudio = recording(Constants::getTaskInstructionsFilePath(), QStringLiteral("task") + taskId)});
             for (const SubTaskRows& row : rows.subTasks) {
                 ++subTask;
-                insertSubTask({.id = QString::number(4800 + subTask), .taskId = taskId, .expected = row.expected,
+                const QString id = QString::number(4800 + subTask);
+                insertSubTask({.id = id, .taskId = taskId, .expected = row.expected,
                     .number = subTask, .startingCursorPos = row.startingCursor,
-                    .expectedCursorPos = row.expectedCursor, .keystrokesCount = row.keystrokes});
-                lastSubTask_ = QString::number(4800 + subTask);
+                    .expectedCursorPos = row.expectedCursor, .keystrokesCount = row.keystrokes,
+                    .instructionAudio = recording(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type") + id),
+                    .infoSuccessAudio = recording(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good") + id)});
+                lastSubTask_ = id;
             }
         }
+        subLessonSuccessAudio_ = recording(Constants::getPathForInfoSuccessAudioOfSublesson(), QStringLiteral("done"));
+    }
+    bool recorded() const { return std::get<1>(GetParam()) == Voice::recorded; }
+    // The name of a recording written into the folder when the texts are recorded, else "null".
+    QString recording(const QString& folder, const QString& name) const
+    {
+        if (!recorded())
+            return QStringLiteral("null");
+        writeFile(folder, name + QStringLiteral(".mp3"));
+        return name + QStringLiteral(".mp3");
     }
     ~InterruptionMatrix() override { Constants::otherMasterCharactersTableData.clear(); }
 
-    const Family& family() const { return families().at(GetParam()); }
+    const Family& family() const { return families().at(std::get<0>(GetParam())); }
 
     // Everything a run begins with: the lesson of sub-lesson 1801, the first of two.
     std::unique_ptr<LessonOnScreen> open()
@@ -475,10 +507,14 @@ protected:
         fake().transcript.clear();
         InputFlags::reset();
         Constants::subLessonList = {subLesson(QStringLiteral("1801")), subLesson(QStringLiteral("1802"))};
+        for (SubLessonTableData& row : Constants::subLessonList)
+            row.infoSuccessAudio = subLessonSuccessAudio_;
         Constants::currentSubLessonIndex = 0;
         Constants::navigationState = NavigationState::before_f10_f11;
         Constants::testMarksObtained = 0;
         Constants::testTotalMarks = 0;
+        // Each run begins on a sub-lesson nobody has finished.
+        db().customStatement(QStringLiteral("DELETE FROM user_progress_table"), {});
         return std::make_unique<LessonOnScreen>(fake(), family(), local.useCases());
     }
     void close(std::unique_ptr<LessonOnScreen>& run)
@@ -537,9 +573,17 @@ protected:
         return lastKeyAt;
     }
 
-    int progressRows() { return int(db().getProgressOfCurrentUser().size()); }
+    // The rows that say the lesson's sub-lesson is completed.
+    int completedRows()
+    {
+        const auto rows = db().getProgressOfCurrentUser();
+        return int(std::count_if(rows.begin(), rows.end(), [](const auto& row) {
+            return row.sublesson_id == QLatin1String("1801") && row.status == QLatin1String("completed");
+        }));
+    }
 
     QString lastSubTask_;
+    QString subLessonSuccessAudio_;
 };
 
 namespace {
@@ -653,6 +697,14 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
         {"Enter pressed on the screen before", [](LessonOnScreen& run) { run.releaseOnly({enterKey}); }, 0, 0, false},
         {"Enter pressed here, released on the next screen", [](LessonOnScreen& run) { run.pressOnly({enterKey}); }, 0, 0,
             false},
+        {"the right answer",
+            [this](LessonOnScreen& run) {
+                for (const Stroke& stroke : run.strokesFor(family().right)) {
+                    run.press(stroke);
+                    run.advance(strokeGapMs);
+                }
+            },
+            0, 0, false, true},
         {"F4 twice",
             [](LessonOnScreen& run) {
                 run.press(function(4));
@@ -673,7 +725,7 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
         if (failures <= 4000)
             ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
     };
-    const QRegularExpression instruction(QStringLiteral("^say .*\"(Task |Type )"));
+    const QRegularExpression instruction(QStringLiteral("^(say .*\"(Task |Type )|play .*/(task|type)\\d+\\.mp3$)"));
 
     for (const auto& [wait, injectAtMs] : points) {
         for (const Interruption& interruption : interruptions) {
@@ -686,11 +738,12 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
                 continue;
             }
             fake().transcript.clear();
-            const int rowsBefore = progressRows();
+            const int rowsBefore = completedRows();
             const QString subTaskAtKey = run->currentSubTask();
+            const int answerStrokes = int(run->strokesFor(family().right).size());
             const bool judgingUnderWay = InputFlags::isEvaluationRunning() || !fake().dialogs.feedbackPicture().isEmpty()
                 || fake().dialogs.isHumanHelpNoticeOpen();
-            run->judgedSubTasks.clear();
+            run->judged.clear();
 
             // The fake help keys and lists say nothing of their own: whatever is heard while they
             // cover the lesson is the lesson's.
@@ -730,9 +783,13 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
             const QString instructionNow = run->controller->viewState().subTask
                 ? run->controller->viewState().subTask->instruction
                 : QString();
+            const QString recordingNow = run->controller->viewState().subTask
+                ? u'/' + run->controller->viewState().subTask->instructionAudio
+                : QString();
             const bool heardInstruction = !instructionNow.isEmpty()
                 && std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-                       return line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + instructionNow + u'"');
+                       return (line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + instructionNow + u'"'))
+                           || (recorded() && line.startsWith(QLatin1String("play ")) && line.endsWith(recordingNow));
                    });
 
             if (!movedOn && !heardInstruction)
@@ -747,16 +804,19 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
                 fail(where, QStringLiteral("heard behind a covering screen: ") + heardBehind.join(QStringLiteral(" / ")));
             // The walk's own last key may still be waiting for its judging (2 s for F12).
             const LessonRunnerTraits& traits = run->controller->traits();
-            const int mayBeJudged = (traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable : interruption.releases)
+            const int mayBeJudged = (interruption.answers ? answerStrokes
+                                            : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
+                                                                                       : interruption.releases)
                 + (injectAtMs - lastWalkKeyAt <= 2000 ? 1 : 0);
-            if (run->judgedSubTasks.size() > mayBeJudged)
-                fail(where, QStringLiteral("%1 keys judged").arg(run->judgedSubTasks.size()));
-            for (const QString& judged : run->judgedSubTasks)
-                if (judged != subTaskAtKey)
-                    fail(where, QStringLiteral("a key released on sub-task %1 is judged against %2").arg(subTaskAtKey, judged));
+            if (int(run->judged.size()) > mayBeJudged)
+                fail(where, QStringLiteral("%1 keys judged").arg(run->judged.size()));
+            for (const LessonOnScreen::Judging& judging : run->judged)
+                if (judging.releasedOn != judging.judgedAgainst)
+                    fail(where, QStringLiteral("a key released on sub-task %1 is judged against %2")
+                                    .arg(judging.releasedOn, judging.judgedAgainst));
             const bool skipAllowed = QLatin1String(interruption.name) == QLatin1String("Shift+F2") && !judgingUnderWay
                 && traits.shiftF2Skips && traits.shortcutKeys != ShortcutKeys::none;
-            if (progressRows() > rowsBefore && !skipAllowed && !run->shownSubTasks.contains(lastSubTask_))
+            if (completedRows() > rowsBefore && !skipAllowed && !run->shownSubTasks.contains(lastSubTask_))
                 fail(where, QStringLiteral("a progress row was saved for the unfinished sub-lesson"));
             if (!interruption.repeats) {
                 QString last;
@@ -780,5 +840,9 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
         ADD_FAILURE() << failures - 40 << " more failures";
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix, ::testing::Range<size_t>(0, families().size()),
-    [](const ::testing::TestParamInfo<size_t>& info) { return std::string(families().at(info.param).name); });
+INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix,
+    ::testing::Combine(::testing::Range<size_t>(0, families().size()), ::testing::Values(Voice::spoken, Voice::recorded)),
+    [](const ::testing::TestParamInfo<std::tuple<size_t, Voice>>& info) {
+        return std::string(families().at(std::get<0>(info.param)).name)
+            + (std::get<1>(info.param) == Voice::recorded ? "_Recorded" : "_Spoken");
+    });
