@@ -342,3 +342,31 @@ TEST_F(WordPracticeTest, aLetterHeldDownDuringTheSpokenWarningGoesWithTheWrongAn
 }
 
 } // namespace
+
+TEST_F(WordPracticeTest, anEnterReleasedWhileTheKeysAreBlockedIsNotJudgedWhenTheyComeBack)
+{
+    addTask("3981", 1, QString());
+    addSubTask("3981", QStringLiteral("cat"));
+    start();
+    runInstructions();
+    for (int attempt = 1; attempt < Constants::humanHelpCount; ++attempt) {
+        typeWord(QStringLiteral("cot"));
+        ASSERT_EQ(judgement(), QStringLiteral("wrong"));
+        advance(2000);
+    }
+    // The last wrong answer calls for help.
+    typeWord(QStringLiteral("cot"));
+    press(LogicalKeys::enter);
+    advance(100);
+    ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+    advance(2000);
+    fake().dialogs.closeHumanHelpNotice(true);
+    // The keys come back a second after the notice; this Enter comes 50 ms before them (and long
+    // after the last, so it is no double press).
+    advance(950);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
+    log.clear();
+    press(LogicalKeys::enter);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("none"));
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());}
