@@ -120,6 +120,12 @@ int FakeAudioPlayerFactory::livePlayers() const
         [](const auto& p) { return p && p->state() != PlayerState::Disposed; }));
 }
 
+int FakeAudioPlayerFactory::playingPlayers() const
+{
+    return int(std::count_if(players_.begin(), players_.end(),
+        [](const auto& p) { return p && p->state() == PlayerState::Playing; }));
+}
+
 int FakeAudioPlayerFactory::existingPlayers() const
 {
     return int(std::count_if(players_.begin(), players_.end(), [](const auto& p) { return !p.isNull(); }));

@@ -32,6 +32,8 @@ public:
     int livePlayers() const;
     // Players not destroyed yet, released or not.
     int existingPlayers() const;
+    // Players playing now.
+    int playingPlayers() const;
 
     qint64 playDurationMs = 1000;
     QStringList unplayable;

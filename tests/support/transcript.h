@@ -3,10 +3,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // One ordered record of what the fakes did: played, spoken, shown and navigated.
 class Transcript {
 public:
-    void add(const QString& line) { lines_ << line; }
+    void add(const QString& line)
+    {
+        lines_ << line;
+        if (observer_)
+            observer_(line);
+    }
+    // Sees each line as it is added (none: nobody).
+    void setObserver(std::function<void(const QString&)> observer) { observer_ = std::move(observer); }
     const QStringList& lines() const { return lines_; }
     // Returns the lines so far and starts afresh.
     QStringList take();
@@ -15,4 +24,5 @@ public:
 
 private:
     QStringList lines_;
+    std::function<void(const QString&)> observer_;
 };

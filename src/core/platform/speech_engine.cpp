@@ -27,11 +27,16 @@ void SpeechEngine::awaitSpeakCompletion(bool await) { factory_.settings().awaitC
 
 void SpeechEngine::speak(const QString& text)
 {
+    factory_.speaker_ = this;
     factory_.service().speak(text, factory_.settings());
 }
 
 void SpeechEngine::stop()
 {
+    // The platform's stop cancels everything queued: only the speaker may use it.
+    if (factory_.speaker_ != this)
+        return;
+    factory_.speaker_ = nullptr;
     factory_.service().stop();
 }
 
@@ -53,10 +58,13 @@ std::unique_ptr<SpeechEngine> SpeechEngineFactory::create()
 void SpeechEngineFactory::forget(SpeechEngine* engine)
 {
     engines_.erase(std::remove(engines_.begin(), engines_.end(), engine), engines_.end());
+    if (speaker_ == engine)
+        speaker_ = nullptr;
 }
 
 void SpeechEngineFactory::onUtteranceEnded()
 {
+    speaker_ = nullptr;
     if (!engines_.empty())
         emit engines_.back()->completed();
 }

@@ -32,9 +32,11 @@ signals:
 
 class SpeechEngineFactory;
 
-// A handle on the shared speech service. Settings and stop act on the shared service;
-// the end of an utterance is reported to the handle created last that still exists,
-// which is why callers that follow an utterance create a fresh handle for it.
+// A handle on the shared speech service. Settings act on the shared service; stop ends the
+// utterance in progress only when it was spoken through this handle, so a screen that goes (or
+// stops what it said before) never silences the screen that took its place. The end of an
+// utterance is reported to the handle created last that still exists, which is why callers that
+// follow an utterance create a fresh handle for it.
 class SpeechEngine : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ public:
     void setVolume(double volume);
     void awaitSpeakCompletion(bool await);
     void speak(const QString& text);
+    // Stops the utterance in progress if this handle spoke it; anything else is left as it is.
     void stop();
 
 signals:
@@ -78,4 +81,6 @@ private:
     std::unique_ptr<SpeechService> service_;
     SpeechSettings settings_;
     std::vector<SpeechEngine*> engines_; // in order of creation; engines remove themselves
+    // The handle that spoke the utterance in progress; none when nothing is spoken.
+    const SpeechEngine* speaker_ = nullptr;
 };

@@ -22,18 +22,20 @@ public:
     class Holder {
     public:
         Holder() = default;
-        ~Holder()
+        ~Holder() { release(); }
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
+
+        void blockKeyboard() { blockedBy_ = this; }
+        void startEvaluation() { evaluationBy_ = this; }
+        // The screen is going: what it still holds is given up now, not when it is destroyed.
+        void release()
         {
             if (blockedBy_ == this)
                 unblockKeyboard();
             if (evaluationBy_ == this)
                 endEvaluation();
         }
-        Holder(const Holder&) = delete;
-        Holder& operator=(const Holder&) = delete;
-
-        void blockKeyboard() { blockedBy_ = this; }
-        void startEvaluation() { evaluationBy_ = this; }
         // For the holder's own reads.
         bool holdsKeyboard() const { return blockedBy_ == this; }
     };

@@ -27,11 +27,19 @@ TEST(SpeechEngine, HandlesShareOneServiceAndTheNewestHearsTheEnd)
     EXPECT_EQ(newerDone, 1);
     EXPECT_EQ(olderDone, 0);
 
-    // Stopping through any handle cancels the utterance: nobody hears an end.
+    // Only the handle that spoke the utterance in progress may stop it: another screen's handle
+    // going (or stopping what it spoke before) leaves it be.
     older->speak(QStringLiteral("again"));
     newer->stop();
+    EXPECT_FALSE(fake.transcript.take().contains(QStringLiteral("stop speech")));
+    older->stop();
+    EXPECT_TRUE(fake.transcript.take().contains(QStringLiteral("stop speech")));
     fake.scheduler.advance(5000);
-    EXPECT_EQ(newerDone + olderDone, 1);
+    EXPECT_EQ(newerDone + olderDone, 1) << "a stopped utterance reports no end";
+    newer->speak(QStringLiteral("kept"));
+    older->stop();
+    fake.scheduler.advance(1000);
+    EXPECT_EQ(newerDone, 2) << "the stop of a handle that did not speak it cancels nothing";
 
     newer.reset();
     older->speak(QStringLiteral("last"));

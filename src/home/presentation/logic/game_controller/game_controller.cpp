@@ -239,7 +239,7 @@ void GameController::playInstructionAudio(const QString& fileName, const QString
     if (!viewState_.instructionPhase || SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {}, false,
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {},
         [this, fileName, text] {
             Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
             // The spoken text completes the player as the recording would; nothing to say moves on at once.
@@ -254,7 +254,7 @@ void GameController::playGameSound(const QString& fileName)
     if (SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {}, false,
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {},
         [this, fileName] {
             instructionPending_ = false;
             Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
@@ -321,7 +321,7 @@ void GameController::playPressEnterPrompt()
     if (SoundDesk::isReleased(pressEnterPlayer_))
         return;
     const QString path = Constants::getAudioPathPressEnterToMoveForward();
-    sound().playPath(pressEnterPlayer_, path, {}, false, [this, path] {
+    sound().playPath(pressEnterPlayer_, path, {}, [this, path] {
         Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
         playTextToSpeech({}, pressEnterPlayer_, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
     });
@@ -385,7 +385,7 @@ void GameController::playGameStepAudio(const QString& fileName, const QString& t
     QString name = fileName;
     name.replace(QStringLiteral("%20"), QStringLiteral(" "));
     const std::optional<QString> path = gameFile(Audios::gameStepAudiosPath(), name);
-    sound().playPath(stepPlayer_, path, {}, false, [this, path, name, text] {
+    sound().playPath(stepPlayer_, path, {}, [this, path, name, text] {
         Log::write(QStringLiteral("File not found: ") + path.value_or(Audios::gameStepAudiosPath() + name));
         playTextToSpeech({}, stepPlayer_, text);
     });
@@ -394,7 +394,7 @@ void GameController::playGameStepAudio(const QString& fileName, const QString& t
     // Without the clock an input or puzzle step has no time limit: only an answer ends it. A clock
     // that cannot be played never completes, so its time never runs out.
     clockOfStep_ = stepGeneration_;
-    sound().playPath(clockPlayer_, gameSound(Audios::clockAudio()), {}, false, [this, step = stepGeneration_] {
+    sound().playPath(clockPlayer_, gameSound(Audios::clockAudio()), {}, [this, step = stepGeneration_] {
         Log::write(QStringLiteral("exception occurred while playing clock audio"));
         if (clockOfStep_ == step)
             clockOfStep_ = 0;
@@ -427,7 +427,7 @@ void GameController::timeUp()
         return;
     const bool falling = traits_.timeLimit == GameTraits::TimeLimit::fallingText;
     const QString sound_ = falling ? Audios::notSavedFallenTextAudio() : Audios::otherGameTimeoutAudio();
-    sound().playPath(timeUpPlayer_, gameSound(sound_), {}, false, [falling] {
+    sound().playPath(timeUpPlayer_, gameSound(sound_), {}, [falling] {
         Log::write(falling
                 ? QStringLiteral("Exception occurred in playing not saved fallen text audio after completion of animation of character falling")
                 : QStringLiteral("Exception occurred in playing other game timeout audio after completion of clock audio"));
@@ -672,7 +672,7 @@ void GameController::playRightInputAudio()
         return;
     const Step failed = [] { Log::write(QStringLiteral("error occurred while playing correct audio")); };
     if (traits_.timeLimit == GameTraits::TimeLimit::fallingText)
-        sound().playPath(answerPlayer_, gameSound(Audios::otherHumanSighReliefAudio()), {}, false, failed);
+        sound().playPath(answerPlayer_, gameSound(Audios::otherHumanSighReliefAudio()), {}, failed);
     else
         playAnswerSound(Audios::tesvinCorrectInputAudio(), Audios::tesvinCorrectInputAudioWav(), failed);
 }
@@ -680,8 +680,8 @@ void GameController::playRightInputAudio()
 void GameController::playAnswerSound(const QString& mp3, const QString& wav, Step failed)
 {
     // The MP3 where it plays, else the same sound as WAV.
-    sound().playPath(answerPlayer_, gameSound(mp3), {}, false, [this, wav, failed] {
-        sound().playPath(answerPlayer_, gameSound(wav), {}, false, failed);
+    sound().playPath(answerPlayer_, gameSound(mp3), {}, [this, wav, failed] {
+        sound().playPath(answerPlayer_, gameSound(wav), {}, failed);
     });
 }
 
@@ -763,7 +763,7 @@ void GameController::speakCharacter(
     if (folder.isEmpty())
         speakInstead();
     else
-        sound().playFile(characterPlayer_, folder, recording, {}, false, speakInstead);
+        sound().playFile(characterPlayer_, folder, recording, {}, speakInstead);
 }
 
 void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
@@ -783,7 +783,7 @@ void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
         if (recording.isEmpty() || SoundDesk::isReleased(characterPlayer_))
             speakInstead();
         else
-            sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording, {}, false, speakInstead);
+            sound().playFile(characterPlayer_, Constants::getCharacterAudioFilePath(), recording, {}, speakInstead);
     });
 }
 

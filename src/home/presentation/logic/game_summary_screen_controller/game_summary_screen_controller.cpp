@@ -115,7 +115,7 @@ void GameSummaryScreenController::playAudios()
         sound().stopSpeech();
     sound().stop(sideAudioPlayer_);
     sound().stop(messagePlayer_);
-    startStep(DelayedStep::instructions, firstWordDelayMs, [this] { playTestScoreAudio(true); });
+    startStep(DelayedStep::scoreDue, firstWordDelayMs, [this] { playTestScoreAudio(true); });
 }
 
 void GameSummaryScreenController::playTestScoreAudio(bool thenSideAudio)
@@ -139,7 +139,7 @@ void GameSummaryScreenController::playSideAudio()
         return;
     sound().stop(sideAudioPlayer_);
     sound().playPath(sideAudioPlayer_, summaryFile(Audios::soundConfigurationAudiosPath(), scoreModel_.resultSound),
-        [this] { playMessageAudio(); }, false, [this] {
+        [this] { playMessageAudio(); }, [this] {
             Log::write(QStringLiteral("error in playing side audio in game summary"));
             playMessageAudio();
         });
@@ -151,7 +151,7 @@ void GameSummaryScreenController::playMessageAudio()
         return;
     sound().stop(messagePlayer_);
     sound().playPath(messagePlayer_, summaryFile(Audios::messageInstructionAudiosPath(), scoreModel_.resultMessageAudio),
-        {}, false, [this] {
+        {}, [this] {
             Log::write(QStringLiteral("error in playing message audio in game summary"));
             speakMessage();
         });
@@ -172,7 +172,7 @@ void GameSummaryScreenController::speakMessage()
 void GameSummaryScreenController::stopAudios()
 {
     // The score speech is left to finish (and to go on with the verdict when it was the whole result).
-    cancelStep(DelayedStep::instructions);
+    cancelStep(DelayedStep::scoreDue);
     if (std::exchange(messageSpeaking_, false))
         sound().stopSpeech();
     sound().stop(sideAudioPlayer_);
@@ -196,9 +196,16 @@ void GameSummaryScreenController::onResumeAfterGettingFocusAgain()
 
 bool GameSummaryScreenController::onKey(const KeyEvent& event)
 {
-    if (event.isDown())
+    bool pressSeen = false;
+    if (event.isDown()) {
         ignoreNextKeyUp_ = false;
-    if (!event.isUp() || ignoreNextKeyUp_)
+        keysDown_.insert(event.logicalKey);
+    } else if (event.isUp()) {
+        pressSeen = keysDown_.remove(event.logicalKey);
+    }
+    // A release whose press went to the game (Enter on its last step) is no answer here: the result
+    // would be skipped before it is heard.
+    if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)
         return true;
     if (InputFlags::isKeyboardBlocked())
         Log::write(QStringLiteral("Keyboard is Blocked !!"));

@@ -6,6 +6,7 @@
 #include "home/data/model/othermaster_data_model/score_model.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -56,7 +57,11 @@ public:
 
     // What the shortcut keys call.
     void disposeAudioObject() override { disposeAudioObjects(); }
-    void stopCurrentPlayingAudio() override { stopAudios(); }
+    void stopCurrentPlayingAudio() override
+    {
+        keysDown_.clear();
+        stopAudios();
+    }
     void onResumeAfterGettingFocusAgain() override;
 
     const GameSummaryViewState& viewState() const { return viewState_; }
@@ -82,6 +87,8 @@ private:
     // The speech now under way is the message (F6 stops it; it leaves the score speech be).
     bool messageSpeaking_ = false;
     bool ignoreNextKeyUp_ = false;
+    // The keys whose press this screen has seen and whose release has not come yet.
+    QSet<quint64> keysDown_;
     std::optional<QString> pressedKeyCode_;
     DoublePressRecognizer recognizer_;
 };

@@ -10,6 +10,7 @@
 #include "core/util/error_text.h"
 #include "core/util/route_names.h"
 #include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/lesson_screen/lesson_continuation.h"
 #include "home/presentation/logic/sound/sound_desk.h"
 
 #include <exception>
@@ -20,16 +21,10 @@ GameTypeWalkerController::GameTypeWalkerController(Kind kind, const UseCases& us
     , kind_(kind)
     , useCases_(useCases)
     , sound_(new SoundDesk(this))
+    , continuation_(new LessonContinuation(this))
     , taskAudioPlayer_(sound_->createPlayer())
     , subTaskAudioPlayer_(sound_->createPlayer())
 {
-    connect(sound_, &SoundDesk::playerCompleted, this, [this](AudioPlayer* player) {
-        if (player != taskAudioPlayer_ || pendingTask_ == 0 || pendingTask_ != taskGeneration_)
-            return;
-        pendingTask_ = 0;
-        sound_->stop(taskAudioPlayer_);
-        playSubTaskAudio();
-    });
 }
 
 GameTypeWalkerController::~GameTypeWalkerController()
@@ -91,31 +86,32 @@ bool GameTypeWalkerController::fetchTaskAndSubTaskData(const QString& subLessonI
 
 void GameTypeWalkerController::playTaskAndSubTaskAudio()
 {
-    pendingTask_ = ++taskGeneration_;
-    const quint64 task = taskGeneration_;
-    Platform::current().scheduler->singleShot(taskAudioDelayMs, this, [this, task] {
-        if (task == taskGeneration_)
-            playTaskAudio();
-    });
+    continuation_->after(WaitPoint::instructionsDue, taskAudioDelayMs, [this] { playTaskAudio(); });
 }
 
 void GameTypeWalkerController::playTaskAudio()
 {
     if (!viewState_.task)
         return;
-    const TaskTableData& task = *viewState_.task;
-    if (task.instructionAudio.toLower() == QLatin1String("null")) {
-        playTextToSpeech(taskAudioPlayer_, task.instruction);
-        return;
-    }
-    sound_->playFile(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio, {}, false,
-        [this, audio = task.instructionAudio, text = task.instruction] {
-            Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
-                + audio);
-            playTextToSpeech(taskAudioPlayer_, text);
-            // The sub-task instruction may start while the task's is still spoken.
-            if (!SoundDesk::isReleased(taskAudioPlayer_))
-                taskAudioPlayer_->markCompleted();
+    const TaskTableData task = *viewState_.task;
+    continuation_->afterInstruction(WaitPoint::taskInstruction,
+        [this, task](const LessonContinuation::Step& ended) {
+            if (task.instructionAudio.toLower() == QLatin1String("null")) {
+                playTextToSpeech(taskAudioPlayer_, task.instruction, ended);
+                return;
+            }
+            sound_->playFile(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio, ended,
+                [this, task, ended] {
+                    Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
+                        + task.instructionAudio);
+                    playTextToSpeech(taskAudioPlayer_, task.instruction);
+                    // The sub-task instruction may start while the task's is still spoken.
+                    ended();
+                });
+        },
+        [this] {
+            sound_->stop(taskAudioPlayer_);
+            playSubTaskAudio();
         });
 }
 
@@ -128,7 +124,7 @@ void GameTypeWalkerController::playSubTaskAudio()
         playTextToSpeech(taskAudioPlayer_, subTask.instruction);
         return;
     }
-    sound_->playFile(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(), subTask.instructionAudio, {}, false,
+    sound_->playFile(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(), subTask.instructionAudio, {},
         [this, audio = subTask.instructionAudio, text = subTask.instruction] {
             Log::write(
                 QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController cannot play ")
@@ -138,14 +134,14 @@ void GameTypeWalkerController::playSubTaskAudio()
         });
 }
 
-void GameTypeWalkerController::playTextToSpeech(AudioPlayer* player, const QString& text)
+void GameTypeWalkerController::playTextToSpeech(AudioPlayer* player, const QString& text, std::function<void()> onDone)
 {
     SpeechRequest request;
     request.text = text;
     request.style = SpeechStyle::plain;
     request.player = player;
     request.rememberForRepeat = false;
-    sound_->speak(std::move(request));
+    sound_->speak(std::move(request), std::move(onDone));
 }
 
 void GameTypeWalkerController::onClickOfNext()
@@ -154,6 +150,8 @@ void GameTypeWalkerController::onClickOfNext()
     sound_->stop(subTaskAudioPlayer_);
     if (!viewState_.isSuccess || taskList_.isEmpty())
         return;
+    // The learner has moved on: nothing the walker waited for follows.
+    continuation_->drop();
     const QList<SubTaskTableData> subTasks = subTaskMap_.value(taskList_.value(taskIndex_).serverId);
     if (subTaskIndex_ + 1 < subTasks.size()) {
         ++subTaskIndex_;
@@ -166,9 +164,8 @@ void GameTypeWalkerController::onClickOfNext()
         const QList<SubTaskTableData> nextSubTasks = subTaskMap_.value(taskList_.at(next).serverId);
         if (nextSubTasks.isEmpty())
             continue;
-        // Nothing pending of the previous task plays.
+        // Nothing of the previous task goes on being heard.
         sound_->stopSpeech();
-        pendingTask_ = 0;
         taskIndex_ = next;
         subTaskIndex_ = 0;
         publish({.isInitialised = true, .isSuccess = true, .task = taskList_.at(next), .subTask = nextSubTasks.first()});
@@ -202,7 +199,6 @@ void GameTypeWalkerController::finishSubLesson()
 
 void GameTypeWalkerController::disposeAudioObject()
 {
-    ++taskGeneration_;
-    pendingTask_ = 0;
+    continuation_->drop();
     sound_->releaseAll();
 }

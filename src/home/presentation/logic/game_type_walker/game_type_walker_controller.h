@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class AudioPlayer;
+class LessonContinuation;
 class SoundDesk;
 struct UseCases;
 
@@ -58,12 +60,14 @@ private:
     void playTaskAndSubTaskAudio();
     void playTaskAudio();
     void playSubTaskAudio();
-    void playTextToSpeech(AudioPlayer* player, const QString& text);
+    void playTextToSpeech(AudioPlayer* player, const QString& text, std::function<void()> onDone = {});
     void finishSubLesson();
 
     const Kind kind_;
     const UseCases& useCases_;
     SoundDesk* sound_; // a child
+    // What the walker does next (a child): the sub-task instruction after the task's.
+    LessonContinuation* continuation_;
     AudioPlayer* taskAudioPlayer_;
     AudioPlayer* subTaskAudioPlayer_;
     WalkerViewState viewState_;
@@ -71,8 +75,4 @@ private:
     QHash<QString, QList<SubTaskTableData>> subTaskMap_;
     int taskIndex_ = 0;
     int subTaskIndex_ = 0;
-    // The task whose instruction is awaited: raised at every task, so that a completion of the
-    // previous task's player never starts the new task's sub-task instruction.
-    quint64 taskGeneration_ = 0;
-    quint64 pendingTask_ = 0;
 };

@@ -9,6 +9,7 @@ LessonScreenController::LessonScreenController(const UseCases& useCases, QObject
     : QObject(parent)
     , useCases_(useCases)
     , sound_(new SoundDesk(this))
+    , continuation_(new LessonContinuation(this))
 {
 }
 
@@ -75,13 +76,13 @@ bool LessonScreenController::isStepPending(DelayedStep step) const
     return found != steps_.end() && found->second.timer->isActive();
 }
 
-void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, std::optional<int> repeatAfterMs, Step repeat)
+void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs, Step resume)
 {
     stopCurrentPlayingAudio();
     detachKeyboard();
-    cancelDelayedSteps();
     sound().cancelIdleTimer();
-    Platform::current().dialogs->openHelpKeys(this, [this, atReturn, keyboardAfterMs, repeatAfterMs, repeat] {
+    Platform::current().dialogs->openHelpKeys(this, [this, atReturn, keyboardAfterMs, resumeAfterMs, resume] {
+        sound().resume();
         if (atReturn)
             atReturn();
         startStep(DelayedStep::keyboardBack, keyboardAfterMs, [this] {
@@ -89,7 +90,24 @@ void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, s
             Log::write(QStringLiteral("Keys back after the help keys"));
             attachKeyboard();
         });
-        if (repeatAfterMs && repeat)
-            startStep(DelayedStep::repeatAfterHelpKeys, *repeatAfterMs, repeat);
+        startStep(DelayedStep::repeatAfterHelpKeys, resumeAfterMs, resume);
     });
+}
+
+bool LessonScreenController::takeOverFromHelpKeysReturn()
+{
+    if (!isStepPending(DelayedStep::repeatAfterHelpKeys))
+        return false;
+    cancelStep(DelayedStep::repeatAfterHelpKeys);
+    continuation().wake();
+    return true;
+}
+
+void LessonScreenController::goOn(const Step& orElse)
+{
+    sound().resume();
+    const std::optional<WaitPoint> resumed = continuation().resume();
+    // Giving the keys back says nothing: the learner hears where the lesson stands.
+    if ((!resumed || *resumed == WaitPoint::keyboardAfterNotice) && orElse)
+        orElse();
 }

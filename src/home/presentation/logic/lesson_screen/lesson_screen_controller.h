@@ -2,6 +2,7 @@
 
 #include "core/util/input_flags.h"
 #include "core/util/shortcut_key_implementation.h"
+#include "home/presentation/logic/lesson_screen/lesson_continuation.h"
 #include "home/presentation/logic/sound/sound_desk.h"
 
 #include <QObject>
@@ -14,24 +15,22 @@
 class Timer;
 struct UseCases;
 
-// The steps a lesson-like screen runs after a delay. Each is a named timer of the controller:
-// starting one again restarts it, and they are cancelled together whenever what they would follow
-// is gone (a judged key, the advance, the lesson's sound stopped, another screen on top, leaving).
+// Side steps a lesson-like screen runs after a delay, beside its continuation: each is a named timer
+// of the controller; starting one again restarts it, and they are cancelled together when another
+// screen covers this one or it is left.
 enum class DelayedStep {
-    instructions,        // the task instruction, 300 ms after a task is shown
-    idleReplay,          // the instructions again, 2 s after an idle prompt
-    positionGuidance,    // where the expected key is, 4 s after a wrong dialog
-    feedback,            // the right/wrong dialog after the judging
-    keyboardBack,        // the keys back, after the human-help notice or the help keys
-    repeatAfterHelpKeys, // the last instruction again, after the help keys
+    keyboardBack,        // the keys back, after the help keys or in a game
+    repeatAfterHelpKeys, // the lesson goes on, after the help keys
+    feedback,            // a game's picture
     moveOn,              // a screen that moves on by itself
     summarySound,        // the test summary's side sound after the score, its message after a failed one
+    scoreDue,            // the game result's score, a moment after it shows
 };
 
-// What every screen with the lesson keys shares: the lessons, the welcome screen (later the tests
-// and the games). It owns the screen's sound desk and delayed steps, holds the input flags for
-// the screen, gives the shortcut keys their callbacks and takes the learner to the help keys and
-// back.
+// What every screen with the lesson keys shares: the lessons and tests, the welcome screen, the
+// games and the result screens. It owns the screen's sound desk, its continuation (what the screen
+// does next and what it waits for) and its side steps, holds the input flags for the screen, gives
+// the shortcut keys their callbacks and takes the learner to the help keys and back.
 class LessonScreenController : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +49,7 @@ public:
     virtual void stopTimerAndAudioOfIdleScenario() {}
 
     SoundDesk& sound() { return *sound_; }
+    LessonContinuation& continuation() { return *continuation_; }
 
 protected:
     explicit LessonScreenController(const UseCases& useCases, QObject* parent = nullptr);
@@ -67,17 +67,24 @@ protected:
     void cancelDelayedSteps();
     bool isStepPending(DelayedStep step) const;
 
-    // F1: the screen's sound stops, its keys go and the help keys open over it. At the return,
-    // atReturn runs at once; the keys come back keyboardAfterMs later and, when repeatAfterMs is
-    // given, repeat runs that long after the return.
-    void visitHelpKeys(Step atReturn, int keyboardAfterMs, std::optional<int> repeatAfterMs = {}, Step repeat = {});
+    // F1: the screen is covered (stopCurrentPlayingAudio), its keys go and the help keys open over
+    // it. At the return the screen may sound again and atReturn runs; the keys come back
+    // keyboardAfterMs later, and resume runs resumeAfterMs after the return.
+    void visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs, Step resume);
+    // A key came before the screen went on after the help keys: the learner goes on from here, and
+    // the screen does not (LessonContinuation::wake). False when nothing was pending.
+    bool takeOverFromHelpKeysReturn();
+    // The screen is back from a covering screen: what it waited for goes on, or, when it waited for
+    // nothing (or only for the keys to come back), orElse runs.
+    void goOn(const Step& orElse);
 
     InputFlags::Holder& inputFlags() { return inputFlags_; }
 
 private:
     const UseCases& useCases_;
-    // The desk is a child: it goes with the controller and takes every sound and follow-up along.
+    // Children: they go with the controller and take every sound and follow-up along.
     SoundDesk* sound_;
+    LessonContinuation* continuation_;
     struct StepSlot {
         std::unique_ptr<Timer> timer;
         Step fn;

@@ -59,7 +59,7 @@ void FieldLessonController::speakCharacter(const SpokenCharacter& spoken, const 
     }
     if (SoundDesk::isReleased(player))
         return;
-    sound().playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio, {}, false, [speak, failureLog] {
+    sound().playFile(player, Constants::getCharacterAudioFilePath(), spoken.audio, {}, [speak, failureLog] {
         Log::write(failureLog);
         speak();
     });

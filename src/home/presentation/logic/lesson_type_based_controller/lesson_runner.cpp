@@ -17,6 +17,8 @@
 
 #include <QRandomGenerator>
 
+#include <memory>
+
 namespace {
 
 const QString f1Code = QStringLiteral("4294969345");
@@ -131,6 +133,7 @@ void LessonRunner::publish(LessonViewState state)
 
 void LessonRunner::subTaskShown()
 {
+    ++subTaskShownCount_;
     presentation_.onSubTaskShown();
     sound().preloadForSubTask(viewState_.subTask);
 }
@@ -173,7 +176,6 @@ void LessonRunner::init()
     reinforcementPlayer_ = desk.createPlayer();
     characterAudioPLayer_ = desk.createPlayer();
     desk.setIdleHandler([this] { playIdleScenarioAudio(); });
-    connect(&desk, &SoundDesk::playerCompleted, this, &LessonRunner::onPlayerCompleted);
     isAutoMode_ = traits_.firstSubTaskRunsByItself;
     initialised_ = true;
     const int index = Constants::currentSubLessonIndex;
@@ -229,9 +231,10 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
 void LessonRunner::disposeAudioObject()
 {
     cancelDelayedSteps();
+    continuation().drop();
     recognizer_.cancelPendingStep();
-    suspendedStep_ = {};
     rightWrongPicture_->dismiss();
+    inputFlags().release();
     sound().releaseAll();
     if (!traits_.disposeLog.isEmpty())
         Log::write(traits_.disposeLog);
@@ -241,90 +244,89 @@ void LessonRunner::disposeAudioObject()
 
 void LessonRunner::playTaskAndSubTaskAudio()
 {
-    counters_.isTaskAudioPending = true;
     if (traits_.instructionsDelayMs > 0) {
-        startStep(DelayedStep::instructions, traits_.instructionsDelayMs, [this] { playTaskAudio(); });
+        continuation().after(WaitPoint::instructionsDue, traits_.instructionsDelayMs, [this] { playTaskAudio(); });
         return;
     }
-    cancelStep(DelayedStep::instructions);
     playTaskAudio();
-}
-
-void LessonRunner::onPlayerCompleted(AudioPlayer* player)
-{
-    // The end of the task instruction (played, spoken or marked) starts the sub-task's.
-    if (player != taskAudioPlayer_ || !counters_.isTaskAudioPending)
-        return;
-    counters_.isTaskAudioPending = false;
-    sound().stop(player);
-    playSubTaskAudio();
 }
 
 void LessonRunner::playTaskAudio()
 {
-    sound().cancelIdleTimer();
+    restartIdleTimer();
     const QString folder = Constants::getTaskInstructionsFilePath();
     if (!viewState_.task)
         return;
     const TaskTableData task = *viewState_.task;
-    if (isNullAudioName(task.instructionAudio)) {
-        playTextToSpeech({}, taskAudioPlayer_, task.instruction);
-        return;
-    }
-    if (SoundDesk::isReleased(taskAudioPlayer_))
-        return;
-    sound().rememberPlayback(taskAudioPlayer_, folder, task.instructionAudio);
-    sound().playFile(taskAudioPlayer_, folder, task.instructionAudio, {}, false, [this, folder, task] {
-        Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController ")
-            + QStringLiteral("cannot play ") + folder + task.instructionAudio);
-        // The spoken instruction completes the task player, which starts the sub-task's.
-        playTextToSpeech({}, taskAudioPlayer_, task.instruction);
-    });
+    continuation().afterInstruction(WaitPoint::taskInstruction,
+        [this, task, folder](const Step& ended) {
+            if (isNullAudioName(task.instructionAudio)) {
+                playTextToSpeech(ended, taskAudioPlayer_, task.instruction);
+                return;
+            }
+            if (SoundDesk::isReleased(taskAudioPlayer_))
+                return;
+            sound().rememberPlayback(taskAudioPlayer_, folder, task.instructionAudio);
+            sound().playFile(taskAudioPlayer_, folder, task.instructionAudio, ended, [this, folder, task, ended] {
+                Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController ")
+                    + QStringLiteral("cannot play ") + folder + task.instructionAudio);
+                playTextToSpeech(ended, taskAudioPlayer_, task.instruction);
+            });
+        },
+        [this] {
+            sound().stop(taskAudioPlayer_);
+            playSubTaskAudio();
+        });
 }
 
 void LessonRunner::playSubTaskAudio()
 {
-    sound().cancelIdleTimer();
+    restartIdleTimer();
     const QString folder = Constants::getSubTaskInstructionsFilePath();
-    if (!viewState_.subTask) {
-        Log::write(QStringLiteral("Sub task is null start timer of idle scenario here"));
+    const auto ended = [this] {
         setTimerForIdleScenario();
         subTaskInstructionEnded();
+    };
+    if (!viewState_.subTask) {
+        Log::write(QStringLiteral("Sub task is null start timer of idle scenario here"));
+        continuation().drop();
+        ended();
         return;
     }
     const SubTaskTableData subTask = *viewState_.subTask;
-    if (isNullAudioName(subTask.instructionAudio)) {
-        if (!subTask.instruction.isEmpty()) {
-            playTextToSpeech([this] {
-                setTimerForIdleScenario();
-                subTaskInstructionEnded();
-            }, taskAudioPlayer_, subTask.instruction);
-        } else {
-            Log::write(QStringLiteral("Nothing in instruction text of sub task start timer here"));
-            setTimerForIdleScenario();
-            subTaskInstructionEnded();
-        }
+    if (isNullAudioName(subTask.instructionAudio) && subTask.instruction.isEmpty()) {
+        Log::write(QStringLiteral("Nothing in instruction text of sub task start timer here"));
+        continuation().drop();
+        ended();
         return;
     }
-    if (SoundDesk::isReleased(subTaskAudioPlayer_))
-        return;
-    sound().rememberPlayback(subTaskAudioPlayer_, folder, subTask.instructionAudio);
-    const auto speakInstead = [this, folder, subTask] {
-        Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
-            + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
-        Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
-        setTimerForIdleScenario();
-        playTextToSpeech([this] { subTaskInstructionEnded(); }, taskAudioPlayer_, subTask.instruction);
-        sound().stop(subTaskAudioPlayer_);
-    };
-    const bool played = sound().playFile(subTaskAudioPlayer_, folder, subTask.instructionAudio, [this] {
-        sound().stop(subTaskAudioPlayer_);
-        Log::write(QStringLiteral("Sub task audio is completed start timer here"));
-        setTimerForIdleScenario();
-        subTaskInstructionEnded();
-    }, false, speakInstead);
-    if (played)
-        Log::write(playerStateName(subTaskAudioPlayer_->state()));
+    continuation().afterInstruction(WaitPoint::subTaskInstruction,
+        [this, subTask, folder](const Step& instructionEnded) {
+            if (isNullAudioName(subTask.instructionAudio)) {
+                playTextToSpeech(instructionEnded, taskAudioPlayer_, subTask.instruction);
+                return;
+            }
+            if (SoundDesk::isReleased(subTaskAudioPlayer_))
+                return;
+            sound().rememberPlayback(subTaskAudioPlayer_, folder, subTask.instructionAudio);
+            const auto speakInstead = [this, folder, subTask, instructionEnded] {
+                Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
+                    + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
+                Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
+                playTextToSpeech(instructionEnded, taskAudioPlayer_, subTask.instruction);
+                sound().stop(subTaskAudioPlayer_);
+            };
+            const bool played = sound().playFile(subTaskAudioPlayer_, folder, subTask.instructionAudio,
+                [this, instructionEnded] {
+                    sound().stop(subTaskAudioPlayer_);
+                    Log::write(QStringLiteral("Sub task audio is completed start timer here"));
+                    instructionEnded();
+                },
+                speakInstead);
+            if (played)
+                Log::write(playerStateName(subTaskAudioPlayer_->state()));
+        },
+        ended);
 }
 
 void LessonRunner::subTaskInstructionEnded()
@@ -370,6 +372,11 @@ void LessonRunner::setTimerForIdleScenario()
 
 void LessonRunner::playIdleScenarioAudio()
 {
+    // Not over a judgement's dialog or notice: the prompt waits for it to close.
+    if (InputFlags::isEvaluationRunning()) {
+        waitForAKey();
+        return;
+    }
     if (counters_.idleMessagesPlayed == Constants::idleScenarioCount)
         return;
     ++counters_.idleMessagesPlayed;
@@ -377,21 +384,37 @@ void LessonRunner::playIdleScenarioAudio()
         pick(Constants::listOfObjectiveMsg),
         [this] {
             sound().cancelIdleTimer();
-            startStep(DelayedStep::idleReplay, idleReplayDelayMs, [this] { replayInstructions(); });
+            continuation().after(WaitPoint::idleReplayDue, idleReplayDelayMs, [this] { replayInstructions(); });
         },
         QStringLiteral("Exception occur in play idle scenario msg in char acquaintance "));
+}
+
+void LessonRunner::waitForAKey()
+{
+    if (initialised_ && !sound().isIdleTimerActive())
+        sound().armIdleTimer(Constants::idleScenarioInterval * 1000);
+}
+
+void LessonRunner::restartIdleTimer()
+{
+    sound().cancelIdleTimer();
+    waitForAKey();
 }
 
 void LessonRunner::stopTimerAndAudioOfIdleScenario()
 {
     sound().stop(sound().idlePlayer());
     sound().cancelIdleTimer();
-    cancelStep(DelayedStep::idleReplay);
 }
 
 void LessonRunner::repeatLastPlayedAudio()
 {
-    sound().cancelIdleTimer();
+    // The idle timer runs on: a repeat that newer speech cuts short must not leave the lesson
+    // silent. The end of the repeat starts it again.
+    waitForAKey();
+    // An instruction the lesson is waiting on is heard again, and its end still leads on.
+    if (continuation().replayInstruction())
+        return;
     sound().repeatLast([this] {
         sound().stop(sound().lastPlayer());
         setTimerForIdleScenario();
@@ -402,23 +425,16 @@ void LessonRunner::stopCurrentPlayingAudio()
 {
     cancelDelayedSteps();
     recognizer_.cancelPendingStep();
-    // Covered or left: what the lesson was carried on to waits for its return (leaving drops it).
-    if (Step carried = sound().suspend()) {
-        suspendedStep_ = [earlier = std::move(suspendedStep_), carried = std::move(carried)] {
-            if (earlier)
-                earlier();
-            carried();
-        };
-    }
+    // Covered or left: what the lesson waited for waits for its return (leaving drops it).
+    continuation().suspend();
+    sound().suspend();
+    keysDown_.clear();
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
 }
 
 void LessonRunner::resumeOrRepeat()
 {
-    if (Step suspended = std::exchange(suspendedStep_, {}))
-        suspended();
-    else
-        repeatLastPlayedAudio();
+    goOn([this] { repeatLastPlayedAudio(); });
 }
 
 // ---------------------------------------------------------------- keys
@@ -429,16 +445,24 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
         return true;
     keyActedOn_ = false;
     if (event.isDown()) {
+        keysDown_.insert(event.logicalKey);
         ignoreNextKeyUp_ = false;
         field_.onKeyDown(event);
     }
-    if (event.isUp() && !ignoreNextKeyUp_)
+    // A release whose press went to another screen (or came before the keys were back) is no key
+    // of this lesson: it would be judged against a sub-task the learner has not heard.
+    if (event.isUp() && keysDown_.remove(event.logicalKey) && !ignoreNextKeyUp_)
         onKeyReleased(event);
     return keyActedOn_ || !field_.passesOn(event);
 }
 
 void LessonRunner::onKeyReleased(const KeyEvent& event)
 {
+    // 0. Every decision below is taken on the input flags as they stood at the release: stopping
+    //    the speech may close a dialog and clear them, and that must not let a shortcut through.
+    releaseFlags_ = {InputFlags::isKeyboardBlocked(), InputFlags::isEvaluationRunning()};
+    takeOverFromHelpKeysReturn();
+
     // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
     //    lesson on completes, and the key that stopped it is not judged against what follows.
     counters_.idleMessagesPlayed = 0;
@@ -452,7 +476,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // 2. A key released while the keyboard is blocked: the answer field goes back as it was.
-    if (InputFlags::isKeyboardBlocked()) {
+    if (releaseFlags_.keyboardBlocked) {
         field_.onReleasedWhileBlocked();
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
     }
@@ -483,16 +507,16 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // 6. A free keyboard silences the last instruction and the idle prompt.
-    if (!InputFlags::isKeyboardBlocked() && !isAutoModePending()) {
+    if (!releaseFlags_.keyboardBlocked && !isAutoModePending()) {
         sound().stop(sound().lastPlayer());
         sound().stop(sound().idlePlayer());
     }
 
     // 7. The keys acted on at once: the field's own [field], then the shortcuts [traits.shortcutKeys].
-    const bool blocked = InputFlags::isKeyboardBlocked();
+    const bool blocked = releaseFlags_.keyboardBlocked;
     if (field_.actsAtOnce(code)) {
         recognizer_.setEvaluationArmed(false);
-    } else if (code == shiftF2Code && traits_.shiftF2Skips && !InputFlags::isEvaluationRunning()) {
+    } else if (code == shiftF2Code && traits_.shiftF2Skips && !releaseFlags_.evaluationRunning) {
         recognizer_.setEvaluationArmed(false);
         shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
     } else if (allShortcuts && code == f6Code && !blocked) {
@@ -510,16 +534,23 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 8. This release's evaluation step runs after its delay [traits.evaluationDelayMs,
     //    traits.judgedReleases, judge.alsoJudges]; a newer release cancels it, so one key is judged
-    //    at most once and never as another.
+    //    at most once and never as another, and only against the sub-task it was released on.
+    //    An Enter released while the keyboard is blocked is not judged and not kept for later.
     const JudgedKey key {code};
     const bool judgedAnyway = judge_.alsoJudges(code, viewState_.subTask);
+    const bool refused = releaseFlags_.keyboardBlocked
+        && judge_.judgedReleases(traits_.judgedReleases) == JudgedReleases::enterOnly;
+    const quint64 subTask = subTaskShownCount_;
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
         traits_.evaluationDelayMs.value_or(DoublePressRecognizer::evaluationDelayMsFor(code)),
-        [this, key, releasedWhileCarrying, judgedAnyway] { evaluationStep(key, releasedWhileCarrying, judgedAnyway); });
+        [this, key, releasedWhileCarrying, judgedAnyway, refused, subTask] {
+            if (!refused && subTask == subTaskShownCount_)
+                evaluationStep(key, releasedWhileCarrying, judgedAnyway);
+        });
 
     // 9. A double press: the lesson type's own [keys], an answer of two presses
     //    [traits.doublePressAnswerKey, traits.everyDoublePressIsAnswer], or a shortcut.
-    if (doublePress && !InputFlags::isEvaluationRunning())
+    if (doublePress && !releaseFlags_.evaluationRunning)
         doublePressed(*doublePress);
 
     // 10. The last step of a release handled to its end [field].
@@ -533,14 +564,14 @@ void LessonRunner::doublePressed(const QString& code)
     if (traits_.everyDoublePressIsAnswer || (!traits_.doublePressAnswerKey.isEmpty() && code == traits_.doublePressAnswerKey)) {
         // Never judged beside an advance: the keyboard is blocked from a judgement to the next
         // sub-task, and the automatic first sub-task is still to come while auto mode is pending.
-        if (!InputFlags::isKeyboardBlocked() && !isAutoModePending())
+        if (!releaseFlags_.keyboardBlocked && !InputFlags::isKeyboardBlocked() && !isAutoModePending())
             startEvaluation({code, 2});
         return;
     }
     if (traits_.shortcutKeys != ShortcutKeys::all)
         return;
     if (code == f11Code) {
-        if (InputFlags::isKeyboardBlocked())
+        if (releaseFlags_.keyboardBlocked)
             return;
         recognizer_.setEvaluationArmed(false);
     }
@@ -565,9 +596,9 @@ QString LessonRunner::keyCodeOf(const KeyEvent& event)
     return code;
 }
 
-bool LessonRunner::opensHelpKeys(const QString& code)
+bool LessonRunner::opensHelpKeys(const QString& code) const
 {
-    return code == f1Code && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning();
+    return code == f1Code && !releaseFlags_.keyboardBlocked && !releaseFlags_.evaluationRunning;
 }
 
 bool LessonRunner::isJudgedRelease(const QString& code) const
@@ -612,8 +643,8 @@ void LessonRunner::migrateToShowHelpKeys()
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
-    resumeOrRepeat();
     setTimerForIdleScenario();
+    resumeOrRepeat();
 }
 
 // ---------------------------------------------------------------- judging and feedback
@@ -624,8 +655,10 @@ void LessonRunner::evaluateUserInput()
         sound().stop(player);
     sound().stopSpeech();
     inputFlags().blockKeyboard();
-    // A judged key: nothing delayed from before it (guidance, a replay) may follow it.
-    cancelDelayedSteps();
+    // A judged key: nothing the lesson waited for before it (the rest of the instructions, the
+    // guidance, a replay) follows it, and what follows the judging ends in waiting for a key.
+    continuation().drop();
+    waitForAKey();
     const Verdict verdict = judge_.judge(judgedKey_, viewState_.subTask, counters_, courseLanguageLower());
     presentation_.onJudged(judgedKey_, verdict);
     if (!verdict.judged) {
@@ -701,7 +734,7 @@ void LessonRunner::rightKey()
         if (traits_.rightAnswerSound == RightAnswerSound::keySoundBesideDelay
             && !traits_.silentRightKeys.contains(pressedKeyCode()))
             playCharacterSoundPressedByUser(pressedKeyCode(), {});
-        startStep(DelayedStep::feedback, *traits_.rightDialogDelayMs, showRightDialog);
+        continuation().after(WaitPoint::feedbackDue, *traits_.rightDialogDelayMs, showRightDialog);
         return;
     }
     if (traits_.rightAnswerSound == RightAnswerSound::none) {
@@ -726,7 +759,7 @@ void LessonRunner::wrongKey(const Verdict& verdict)
     callRightWrongDialogWithAudio(false, [this, expected = verdict.expectedKeyCode] {
         field_.afterWrongAnswer();
         if (traits_.positionGuidance && counters_.wrongAttemptCount == Constants::positionGuidanceCount && expected)
-            startStep(DelayedStep::positionGuidance, positionGuidanceDelayMs,
+            continuation().after(WaitPoint::positionGuidanceDue, positionGuidanceDelayMs,
                 [this, code = *expected] { playCharPositionAudio(code); });
     });
 }
@@ -740,7 +773,8 @@ void LessonRunner::showHumanHelpNotice()
         if (!closed)
             return;
         InputFlags::endEvaluation();
-        startStep(DelayedStep::keyboardBack, keyboardAfterHumanHelpMs, [] { InputFlags::unblockKeyboard(); });
+        // The keys come back a second later, also when another screen covers the lesson meanwhile.
+        continuation().after(WaitPoint::keyboardAfterNotice, keyboardAfterHumanHelpMs, [] { InputFlags::unblockKeyboard(); });
     });
 }
 
@@ -748,7 +782,7 @@ void LessonRunner::callRightWrongDialogWithAudio(bool isRightAnswer, Step onClos
 {
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
-    startStep(DelayedStep::feedback, feedbackDialogDelayMs, [this, isRightAnswer, onClosed = std::move(onClosed)] {
+    continuation().after(WaitPoint::feedbackDue, feedbackDialogDelayMs, [this, isRightAnswer, onClosed = std::move(onClosed)] {
         if (SoundDesk::isReleased(rightWrongAudioPlayer_)) {
             Log::write(QStringLiteral("Exception accur in playing right wrong audio"));
             InputFlags::endEvaluation();
@@ -757,14 +791,14 @@ void LessonRunner::callRightWrongDialogWithAudio(bool isRightAnswer, Step onClos
             return;
         }
         inputFlags().startEvaluation();
+        const Step closed = continuation().await(isRightAnswer ? WaitPoint::rightDialog : WaitPoint::wrongDialog, onClosed);
         // The picture is up before the sound starts, so a sound that ends at once still closes it.
         rightWrongPicture_->open(isRightAnswer ? FeedbackPicture::right : FeedbackPicture::wrong, *rightWrongAudioPlayer_,
-            [isRightAnswer, onClosed] {
+            [isRightAnswer, closed] {
                 if (!isRightAnswer)
                     InputFlags::unblockKeyboard();
                 InputFlags::endEvaluation();
-                if (onClosed)
-                    onClosed();
+                closed();
             });
         playRightWrongAudio(isRightAnswer);
     });
@@ -795,15 +829,13 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
         speakInstead();
         return;
     }
-    sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, false, speakInstead);
+    sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, speakInstead);
 }
 
 void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step followUp)
 {
     sound().stop(characterAudioPLayer_);
     const std::optional<QString> keyName = keyNameOf(keyCode);
-    // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
-    const bool carriesLesson = bool(followUp);
     const auto then = [followUp] {
         if (followUp)
             followUp();
@@ -823,8 +855,17 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
             break;
         }
     }
-    const auto speak = [this, spoken, followUp, carriesLesson] {
-        playTextToSpeech(followUp, characterAudioPLayer_, spoken, carriesLesson, traits_.keySoundInCharacterLocale);
+    const auto speak = [this, spoken, followUp] {
+        // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
+        if (!followUp) {
+            playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale);
+            return;
+        }
+        continuation().afterSound(WaitPoint::keySound,
+            [this, spoken](const Step& ended) {
+                playTextToSpeech(ended, characterAudioPLayer_, spoken, true, traits_.keySoundInCharacterLocale);
+            },
+            followUp);
     };
     if (recording.isEmpty() || isNullAudioName(recording)) {
         speak();
@@ -833,7 +874,7 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
     // The lesson goes on once the recording has started; a recording that turns out not to play
     // is spoken then without holding up the lesson a second time.
     const auto started = std::make_shared<bool>(false);
-    *started = sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording, {}, false,
+    *started = sound().playFile(characterAudioPLayer_, Constants::getCharacterAudioFilePath(), recording, {},
         [this, spoken, started, speak] {
             Log::write(traits_.keySoundFailureLog);
             if (!*started)
@@ -864,7 +905,8 @@ void LessonRunner::playCharPositionAudio(const QString& expectedKeyCode)
         }
     }
     const QString spoken = description.isEmpty() ? *keyName : description;
-    sound().cancelIdleTimer();
+    // The idle prompt comes one interval after the guidance, spoken or played, cut short or not.
+    restartIdleTimer();
     if (recording.isEmpty() || isNullAudioName(recording)) {
         playTextToSpeech({}, player, spoken);
         return;
@@ -874,7 +916,7 @@ void LessonRunner::playCharPositionAudio(const QString& expectedKeyCode)
     sound().playFile(player, Constants::getCharacterPositionFilePath(), recording, [this] {
         sound().stop(characterPositionAudioPLayer_);
         setTimerForIdleScenario();
-    }, false, [this, player, spoken] {
+    }, [this, player, spoken] {
         Log::write(QStringLiteral("Exception occur in playing character position audio in char practice controller"));
         playTextToSpeech({}, player, spoken);
     });
@@ -901,11 +943,15 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     }
     sound().stop(infoSuccessDuplicatePlayer_);
     sound().cancelIdleTimer();
-    sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-        followUp, true, [this, followUp, failureLog, text = subTask.infoSuccess] {
-            Log::write(failureLog);
-            playTextToSpeech(followUp, nullptr, text, true);
-        });
+    continuation().afterSound(WaitPoint::successMessage,
+        [this, subTask, failureLog](const Step& ended) {
+            sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
+                ended, [this, ended, failureLog, text = subTask.infoSuccess] {
+                    Log::write(failureLog);
+                    playTextToSpeech(ended, nullptr, text, true);
+                });
+        },
+        std::move(followUp));
 }
 
 void LessonRunner::moveToNextTask_SubTask_SubLesson()
@@ -921,6 +967,7 @@ void LessonRunner::moveToNextTask_SubTask_SubLesson()
                                                                          : Advance::end;
     presentation_.onAdvancing(advance);
     cancelDelayedSteps();
+    continuation().drop();
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     sound().stop(rightWrongAudioPlayer_);
@@ -1033,30 +1080,34 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
 {
     const QString folder = Constants::getReinforcementAudioPath();
     AudioPlayer* player = reinforcementPlayer_;
-    const auto speakInstead = [this, text] {
-        Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
-        playTextToSpeech([this] {
+    // The keys are free while it plays: a key cuts it and the round's first sub-task is answered
+    // without its instruction; F6 plays it again.
+    const auto recorded = std::make_shared<bool>(false);
+    continuation().afterInstruction(WaitPoint::reinforcementMessage,
+        [this, folder, player, audioName, text, recorded](const Step& ended) {
+            const auto speakInstead = [this, text, recorded, ended] {
+                *recorded = false;
+                Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
+                playTextToSpeech(ended, nullptr, text);
+            };
+            if (SoundDesk::isReleased(player)) {
+                speakInstead();
+                return;
+            }
+            sound().rememberPlayback(player, folder, audioName);
+            *recorded = true;
+            sound().playFile(player, folder, audioName, ended, speakInstead);
+        },
+        [this, recorded] {
             if (SoundDesk::isReleased(reinforcementPlayer_))
                 return;
             sound().stop(reinforcementPlayer_);
-            playSubTaskAudio();
-        }, nullptr, text, true);
-    };
-    if (SoundDesk::isReleased(player)) {
-        speakInstead();
-        return;
-    }
-    sound().rememberPlayback(player, folder, audioName);
-    sound().playFile(
-        player, folder, audioName,
-        [this] {
-            sound().stop(reinforcementPlayer_);
-            if (traits_.roundKeepsTaskOfSilentSubTask && viewState_.subTask && viewState_.subTask->instruction.isEmpty())
+            if (*recorded && traits_.roundKeepsTaskOfSilentSubTask && viewState_.subTask
+                && viewState_.subTask->instruction.isEmpty())
                 playTaskAudio();
             else
                 playSubTaskAudio();
-        },
-        true, speakInstead);
+        });
 }
 
 void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
@@ -1075,11 +1126,15 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     end.subLessonInfoSuccessText = row.infoSuccess;
     publish(end);
     sound().cancelIdleTimer();
-    sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-        row.infoSuccessAudio, [this] { leaveSubLesson(); }, true, [this, text = row.infoSuccess] {
-            Log::write(QStringLiteral("Exception accur in playing info success"));
-            playTextToSpeech([this] { leaveSubLesson(); }, nullptr, text, true);
-        });
+    continuation().afterSound(WaitPoint::subLessonSuccess,
+        [this, row](const Step& ended) {
+            sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
+                row.infoSuccessAudio, ended, [this, ended, text = row.infoSuccess] {
+                    Log::write(QStringLiteral("Exception accur in playing info success"));
+                    playTextToSpeech(ended, nullptr, text, true);
+                });
+        },
+        [this] { leaveSubLesson(); });
 }
 
 void LessonRunner::leaveSubLesson()

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -24,7 +25,6 @@ struct LessonCounters {
     int wrongAttemptCount = 0;
     int taskIndex = 0;
     int subTaskIndex = 0;
-    bool isTaskAudioPending = false;
     int idleMessagesPlayed = 0;
     int reinforcementRound = 0;
 };
@@ -342,9 +342,9 @@ protected:
     // screen (the next sub-lesson's welcome screen, or the next lesson).
     virtual void saveProgressAndMoveOn();
 
-    // F1 opens the help keys on this release (the keys are free and no judgement runs); the
-    // release ends there.
-    static bool opensHelpKeys(const QString& code);
+    // F1 opens the help keys on this release (the keys were free and no judgement ran when it was
+    // released); the release ends there.
+    bool opensHelpKeys(const QString& code) const;
 
     // For the lesson types: publish a view state, the key name of a key code in the course's key
     // tables, the course language in lower case.
@@ -367,11 +367,15 @@ private:
     void showHumanHelpNotice();
     // The step a covering screen suspended, or the last instruction again.
     void resumeOrRepeat();
+    // The lesson waits for a key: the idle timer runs (started when it is not running).
+    void waitForAKey();
+    // An instruction or guidance starts: the idle prompt is due one interval from now, so that it
+    // comes also when the sound is cut short (its end starts the timer again).
+    void restartIdleTimer();
 
     void publish(LessonViewState state);
     void subTaskShown();
     void subTaskInstructionEnded();
-    void onPlayerCompleted(AudioPlayer* player);
     const QList<SubTaskTableData>& currentSubTasks() const;
     void nextSubTaskStep();
     void taskStep();
@@ -411,6 +415,14 @@ private:
     bool isAutoMode_ = false;
     // An answer was taken and the next sub-task is not shown yet (AnswerFeedback::none).
     bool advancing_ = false;
-    // What the lesson was waiting to do when another screen covered it.
-    Step suspendedStep_;
+    // The keys whose press this lesson has seen and whose release has not come yet.
+    QSet<quint64> keysDown_;
+    // The input flags as they stood when the key in hand was released.
+    struct ReleaseFlags {
+        bool keyboardBlocked = false;
+        bool evaluationRunning = false;
+    };
+    ReleaseFlags releaseFlags_;
+    // Sub-tasks shown so far: a key is judged only against the sub-task it was released on.
+    quint64 subTaskShownCount_ = 0;
 };

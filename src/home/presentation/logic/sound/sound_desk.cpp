@@ -144,18 +144,17 @@ bool SoundDesk::isReleased(const AudioPlayer* player)
     return !player || player->state() == PlayerState::Disposed;
 }
 
-bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp,
-    bool carriesLesson, Step onFailed)
+bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp, Step onFailed)
 {
     return playPath(player, isReleased(player) ? std::nullopt : contentFilePath(folder, fileName), std::move(followUp),
-        carriesLesson, std::move(onFailed));
+        std::move(onFailed));
 }
 
-bool SoundDesk::playPath(
-    AudioPlayer* player, const std::optional<QString>& path, Step followUp, bool carriesLesson, Step onFailed)
+bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed)
 {
-    const std::optional<QByteArray> bytes
-        = isReleased(player) || !path || path->isEmpty() ? std::nullopt : CommonFunctionUtil::getFileFromPath(*path);
+    const std::optional<QByteArray> bytes = isReleased(player) || suspended_ || !path || path->isEmpty()
+        ? std::nullopt
+        : CommonFunctionUtil::getFileFromPath(*path);
     if (!bytes) {
         if (onFailed)
             onFailed();
@@ -163,14 +162,14 @@ bool SoundDesk::playPath(
     }
     stop(player);
     if (followUp || onFailed)
-        followUps_[player] = FollowUp {std::move(followUp), carriesLesson, std::move(onFailed)};
+        followUps_[player] = FollowUp {std::move(followUp), std::move(onFailed)};
     player->playBytes(*bytes, *path);
     return true;
 }
 
 void SoundDesk::playAsset(AudioPlayer* player, const QString& asset)
 {
-    if (isReleased(player))
+    if (isReleased(player) || suspended_)
         return;
     stop(player);
     player->playAsset(asset);
@@ -191,28 +190,21 @@ void SoundDesk::stopAll()
     stopSpeech();
 }
 
-SoundDesk::Step SoundDesk::suspend()
+void SoundDesk::suspend()
 {
-    std::vector<Step> carried;
-    for (auto& [player, followUp] : followUps_)
-        if (followUp.carriesLesson && followUp.step)
-            carried.push_back(std::move(followUp.step));
+    suspended_ = true;
     followUps_.clear();
-    if (current_ && !current_->done) {
+    if (current_)
         current_->done = true;
-        if (current_->carriesLesson && current_->onDone)
-            carried.push_back(std::move(current_->onDone));
-    }
     for (const auto& player : players_)
         stop(player.get());
     if (engine_)
         engine_->stop();
-    if (carried.empty())
-        return {};
-    return [carried = std::move(carried)] {
-        for (const Step& step : carried)
-            step();
-    };
+}
+
+void SoundDesk::resume()
+{
+    suspended_ = false;
 }
 
 void SoundDesk::releaseAll()
@@ -296,7 +288,8 @@ void SoundDesk::replaceEngine()
 
 void SoundDesk::speak(SpeechRequest request, Step onDone)
 {
-    if (released_)
+    // Nothing of a covered screen is heard; what it waits for is kept by its continuation.
+    if (released_ || suspended_)
         return;
     auto utterance = std::make_shared<Utterance>();
     utterance->generation = ++generation_;
@@ -415,42 +408,20 @@ void SoundDesk::rememberPlayback(AudioPlayer* player, const QString& folder, con
     lastPlayedPath_ = contentFilePath(folder, fileName).value_or(QString());
 }
 
-SoundDesk::Step SoundDesk::takeWaitingStep()
+void SoundDesk::repeatLast(Step afterEnd)
 {
-    Step waiting;
-    if (const auto found = followUps_.find(lastPlayer_); lastPlayer_ && found != followUps_.end()) {
-        waiting = std::move(found->second.step);
-        followUps_.erase(found);
-    } else if (current_ && !current_->done) {
-        current_->done = true;
-        waiting = std::move(current_->onDone);
-    }
-    return waiting;
-}
-
-void SoundDesk::repeatLast(Step afterRecording)
-{
-    const Step waiting = takeWaitingStep();
     stop(lastPlayer_);
-    const auto then = [waiting](const Step& first) {
-        return [first, waiting] {
-            if (first)
-                first();
-            if (waiting)
-                waiting();
-        };
-    };
-    const auto speakAgain = [this, after = then({})] {
+    const auto speakAgain = [this, afterEnd] {
         Log::write(QStringLiteral("Exception accur in playing last audio in char acquaintance"));
         SpeechRequest again;
         again.text = lastSpokenText_;
         again.player = lastPlayer_;
-        speak(std::move(again), after);
+        speak(std::move(again), afterEnd);
     };
     if (lastPlayedPath_.isEmpty())
         speakAgain();
     else
-        playPath(lastPlayer_, lastPlayedPath_, then(afterRecording), false, speakAgain);
+        playPath(lastPlayer_, lastPlayedPath_, afterEnd, speakAgain);
 }
 
 // ---------------------------------------------------------------- idle prompt
@@ -502,5 +473,5 @@ void SoundDesk::playIdlePrompt(const QString& folder, const std::optional<QStrin
         stop(idlePlayer_);
         if (onEnded)
             onEnded();
-    }, false, speakInstead);
+    }, speakInstead);
 }

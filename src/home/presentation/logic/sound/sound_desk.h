@@ -79,27 +79,27 @@ public:
     AudioPlayer* renewPlayer(AudioPlayer* player);
     static bool isReleased(const AudioPlayer* player);
     // Plays a content file (a bare file name inside the folder); followUp runs at this playback's
-    // completion only (a stop drops it; suspend() hands it back when the playback carries the
-    // lesson). False when it cannot be played: no name, "null", a name that is not a bare file name,
-    // an unreadable file, a released player.
+    // completion only (a stop drops it). False when it cannot be played: no name, "null", a name
+    // that is not a bare file name, an unreadable file, a released player, a covered screen.
     // onFailed is the caller's answer to a sound that cannot be played, run instead of followUp:
     // at once when the answer is false, or later when the player cannot decode or output the
     // sound. Without onFailed such a failure runs followUp, so nobody waits for an end that
     // cannot come.
-    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {},
-        bool carriesLesson = false, Step onFailed = {});
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, bool carriesLesson = false,
-        Step onFailed = {});
+    bool playFile(
+        AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {}, Step onFailed = {});
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, Step onFailed = {});
     // Plays one of the program's own sounds ("sound/beep.mp3").
     void playAsset(AudioPlayer* player, const QString& asset);
     // Stops the player and drops its follow-up.
     void stop(AudioPlayer* player);
     // Every player and the speech; a carried utterance completes.
     void stopAll();
-    // Another screen covers this one, or it is left: every player and the speech stop and nothing
-    // completes. What the playback or utterance that carried the lesson was waiting to do is handed
-    // back (empty when there was none), for the screen to run when it has the keyboard again.
-    Step suspend();
+    // Another screen covers this one, or it is left: every player and the speech stop, nothing
+    // completes, and nothing more sounds until resume(). What the screen waited for is kept by its
+    // LessonContinuation, not here.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return suspended_; }
     // Stops and releases every player and the speech and cancels the idle timer: nothing of this
     // desk sounds, and no follow-up or utterance completes, afterwards.
     void releaseAll();
@@ -129,10 +129,9 @@ public:
     void rememberPlayback(AudioPlayer* player, const QString& folder, const QString& fileName);
     AudioPlayer* lastPlayer() const { return lastPlayer_; }
     const QString& lastPlayedPath() const { return lastPlayedPath_; }
-    // Plays the remembered recording again on its player (afterRecording follows it), or else
-    // speaks the last spoken text. What was waiting for the end of the last playback or utterance
-    // (the end of an instruction) now waits for the end of the repeat.
-    void repeatLast(Step afterRecording);
+    // Plays the remembered recording again on its player, or else speaks the last spoken text;
+    // afterEnd follows either at its end.
+    void repeatLast(Step afterEnd);
 
     // ---- the idle prompt
     // What the idle timer runs when it expires.
@@ -159,13 +158,10 @@ private:
     void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
     void complete(const std::shared_ptr<Utterance>& utterance);
     void replaceEngine();
-    // The continuation that waited for the last playback or utterance, taken from it.
-    Step takeWaitingStep();
 
     std::vector<std::unique_ptr<AudioPlayer>> players_;
     struct FollowUp {
         Step step;
-        bool carriesLesson = false;
         Step onFailed;
     };
     std::map<const AudioPlayer*, FollowUp> followUps_;
@@ -180,4 +176,5 @@ private:
     std::unique_ptr<Timer> idleTimer_;
     Step onIdle_;
     bool released_ = false;
+    bool suspended_ = false;
 };

@@ -179,7 +179,7 @@ void WelcomeToSublessonScreenController::playPath(AudioPlayer* player, const std
     sound().playPath(player, path, [this, player, onCompleted = std::move(onCompleted)] {
         sound().stop(player);
         onCompleted();
-    }, false, std::move(onFailed));
+    }, std::move(onFailed));
 }
 
 void WelcomeToSublessonScreenController::playSublessonStartTune()
@@ -187,14 +187,17 @@ void WelcomeToSublessonScreenController::playSublessonStartTune()
     if (!CommonFunctionUtil::getCurrentCourseLanguage())
         return;
     isStartTunePlaying = true;
-    const auto goOn = [this] {
-        isStartTunePlaying = false;
-        navigateToNextScreen();
-    };
-    playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(), Constants::subLessonStartSound.trimmed(), goOn,
-        [goOn] {
-            Log::write(QStringLiteral("Exception occur in playing sub lesson start tune ") + Constants::subLessonStartSound);
-            goOn();
+    continuation().afterSound(WaitPoint::startTune,
+        [this](const Step& ended) {
+            playFile(subLessonStartTunePlayer, Constants::getSideAudioFilePath(), Constants::subLessonStartSound.trimmed(),
+                ended, [ended] {
+                    Log::write(QStringLiteral("Exception occur in playing sub lesson start tune ") + Constants::subLessonStartSound);
+                    ended();
+                });
+        },
+        [this] {
+            isStartTunePlaying = false;
+            navigateToNextScreen();
         });
 }
 
@@ -210,24 +213,29 @@ double WelcomeToSublessonScreenController::getCompletionPercentage()
 void WelcomeToSublessonScreenController::navigateToNextScreen()
 {
     const double p = getCompletionPercentage();
-    startStep(DelayedStep::instructions, percentageDelayMs, [this, p] {
+    continuation().after(WaitPoint::percentageDue, percentageDelayMs, [this, p] {
         if (p <= 0) {
             playSublessonInstruction();
             return;
         }
-        SpeechRequest percentage;
-        percentage.text = CommonFunctionUtil::cleanDouble(p).toString() + QStringLiteral("percent completed");
-        percentage.style = SpeechStyle::plain;
-        percentage.language = QStringLiteral("en-US");
-        percentage.rate = 0.5;
-        percentage.volume = 1.0;
-        percentage.pitch = 1.0;
-        percentage.awaitCompletion = true;
-        percentage.rememberForRepeat = false;
-        percentage.logged = false;
-        sound().speak(std::move(percentage), [this] {
-            startStep(DelayedStep::instructions, afterPercentageDelayMs, [this] { playSublessonInstruction(); });
-        });
+        continuation().afterInstruction(WaitPoint::percentage,
+            [this, p](const Step& ended) {
+                SpeechRequest percentage;
+                percentage.text = CommonFunctionUtil::cleanDouble(p).toString() + QStringLiteral("percent completed");
+                percentage.style = SpeechStyle::plain;
+                percentage.language = QStringLiteral("en-US");
+                percentage.rate = 0.5;
+                percentage.volume = 1.0;
+                percentage.pitch = 1.0;
+                percentage.awaitCompletion = true;
+                percentage.rememberForRepeat = false;
+                percentage.logged = false;
+                sound().speak(std::move(percentage), ended);
+            },
+            [this] {
+                continuation().after(WaitPoint::subLessonInstructionDue, afterPercentageDelayMs,
+                    [this] { playSublessonInstruction(); });
+            });
     });
 }
 
@@ -236,12 +244,15 @@ void WelcomeToSublessonScreenController::playSublessonInstruction()
     if (SoundDesk::isReleased(instructionPlayer))
         return;
     isStartTunePlaying = false;
-    playFile(instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio,
-        [this] { afterInstruction(); }, [this] {
-            Log::write(QStringLiteral("Exception accur in playSublessonInstruction in WelcomeToSublessonScreenController ")
-                + subLessonInsAudio);
-            playTextToSpeech([this] { afterInstruction(); }, nullptr, subLessonIns);
-        });
+    continuation().afterInstruction(WaitPoint::subLessonInstruction,
+        [this](const Step& ended) {
+            playFile(instructionPlayer, Constants::getSublessonInstructionsFilePath(), subLessonInsAudio, ended, [this, ended] {
+                Log::write(QStringLiteral("Exception accur in playSublessonInstruction in WelcomeToSublessonScreenController ")
+                    + subLessonInsAudio);
+                playTextToSpeech(ended, nullptr, subLessonIns);
+            });
+        },
+        [this] { afterInstruction(); });
 }
 
 void WelcomeToSublessonScreenController::afterInstruction()
@@ -259,15 +270,17 @@ void WelcomeToSublessonScreenController::playDubiousKeyInstruction()
     const QStringList& texts
         = showDeleteKeyHint ? Constants::dubiousKeyDeleteInstructionText : Constants::dubiousKeyBackslashInstructionText;
     const QString audio = audios.value(dubiousKeyHintIndex);
-    playFile(dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, [this] { closingStep(); },
-        [this, text = texts.value(dubiousKeyHintIndex)] {
-            Log::write(QStringLiteral("Exception accur in playing dubious key ins"));
-            playTextToSpeech(
-                [this] {
-                    sound().stop(dubiousInsPlayer);
-                    closingStep();
-                },
-                nullptr, text);
+    const QString text = texts.value(dubiousKeyHintIndex);
+    continuation().afterInstruction(WaitPoint::keyRowHint,
+        [this, audio, text](const Step& ended) {
+            playFile(dubiousInsPlayer, Constants::getDubiousInsAudioFilePath(), audio, ended, [this, ended, text] {
+                Log::write(QStringLiteral("Exception accur in playing dubious key ins"));
+                playTextToSpeech(ended, nullptr, text);
+            });
+        },
+        [this] {
+            sound().stop(dubiousInsPlayer);
+            closingStep();
         });
 }
 
@@ -294,7 +307,7 @@ void WelcomeToSublessonScreenController::scheduleMoveOn()
 {
     inputFlags().blockKeyboard();
     isNavigationPending = true;
-    startStep(DelayedStep::moveOn, moveOnDelayMs, [this] { moveOn(); });
+    continuation().after(WaitPoint::moveOnDue, moveOnDelayMs, [this] { moveOn(); });
 }
 
 void WelcomeToSublessonScreenController::moveOn()
@@ -373,7 +386,8 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
 
 void WelcomeToSublessonScreenController::migrateToShowHelpKeys()
 {
-    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs);
+    // What was playing when the help keys opened goes on with the keys; nothing is repeated.
+    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs, reattachAfterHelpKeysMs, [this] { goOn({}); });
 }
 
 void WelcomeToSublessonScreenController::repeatLastPlayedAudio()
@@ -385,8 +399,7 @@ bool WelcomeToSublessonScreenController::suspendUnderAnotherScreen()
 {
     if (isNavigationPending || navigated_)
         return false;
-    cancelDelayedSteps();
-    sound().suspend();
+    stopCurrentPlayingAudio();
     detachKeyboard();
     return true;
 }
@@ -400,7 +413,7 @@ void WelcomeToSublessonScreenController::resumeAfterAnotherScreen()
 void WelcomeToSublessonScreenController::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
-    repeatLastPlayedAudio();
+    goOn([this] { repeatLastPlayedAudio(); });
 }
 
 void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
@@ -414,15 +427,16 @@ void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
 
 void WelcomeToSublessonScreenController::stopCurrentPlayingAudio()
 {
+    // Covered: nothing of this screen sounds, and what it waited for goes on at the return.
     cancelDelayedSteps();
-    sound().stop(instructionPlayer);
-    sound().stop(pressEnterPlayer);
-    sound().stopSpeech();
+    continuation().suspend();
+    sound().suspend();
 }
 
 void WelcomeToSublessonScreenController::disposeAudioObject()
 {
     // The start tune goes too: nothing of this screen sounds after it has gone.
     cancelDelayedSteps();
+    continuation().drop();
     sound().releaseAll();
 }

@@ -225,4 +225,18 @@ TEST_F(GameSummaryTest, aVerdictWithoutMessagesFailsSilentlyAndEnterPlaysAgain)
     EXPECT_EQ(events(), QStringList {QStringLiteral("replace ") + RouteNames::gameScreenName(GameType::word_puzzle)});
 }
 
+TEST_F(GameSummaryTest, aReleaseWhosePressWentToTheGameIsNoKeyOfTheResult)
+{
+    start(4, 5);
+    advance(100);
+    // Enter went down on the game's last step and comes up here.
+    Platform::current().keyboard->dispatch(KeyEvent {KeyEvent::Type::Up, LogicalKeys::enter, 0, {}, false, false});
+    advance(1000 + 1050);
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.join(u'\n').contains(RouteNames::lessonList)) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.contains(sayScore(QStringLiteral("Good Score")))) << "the result is heard";
+    release(LogicalKeys::enter);
+    EXPECT_TRUE(events().join(u'\n').contains(RouteNames::lessonList)) << "a whole Enter goes on";
+}
+
 } // namespace

@@ -93,6 +93,17 @@ TEST_F(GameTypeWalkerTest, instructionRecordingsThatCannotBeDecodedAreSpoken)
     EXPECT_TRUE(seen.contains(quoted("Type a"))) << seen.join(u'\n').toStdString();
 }
 
+TEST_F(GameTypeWalkerTest, nextDuringATaskInstructionPlaysTheNextSubTaskInstructionOnce)
+{
+    open(Kind::characterInput, 0);
+    // Half way into "Task 13011".
+    advance(300 + 500);
+    ASSERT_EQ(events(), QStringList {quoted("Task 13011")});
+    controller->onClickOfNext();
+    advance(10'000);
+    EXPECT_EQ(events(), QStringList {quoted("Type b")});
+}
+
 TEST_F(GameTypeWalkerTest, aNewTaskWaitsForItsOwnInstructionNotThePreviousOnes)
 {
     open(Kind::wordInput, 0);

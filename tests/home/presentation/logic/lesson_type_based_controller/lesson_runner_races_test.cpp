@@ -4,9 +4,15 @@
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
 #include "core/util/input_flags.h"
+#include "core/util/shortcut_key_implementation.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +151,210 @@ TEST_F(LessonRacesTest, playersAndSpeechHandlesDoNotPileUpOverTheLesson)
     ASSERT_EQ(CharacterPracticeController::typeCounters().taskIndex, 1);
     EXPECT_EQ(fake().audio.existingPlayers(), players);
     EXPECT_LE(fake().platform.speech->handleCount(), handles);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- interruptions in the waits
+
+namespace {
+
+constexpr quint64 keyF2 = 4294969346ULL;
+constexpr quint64 keyF6 = 4294969350ULL;
+constexpr quint64 keyF10 = 4294969354ULL;
+
+class LessonInterruptionsTest : public LessonRacesTest {
+protected:
+    QStringList said(const QStringList& lines)
+    {
+        QStringList texts;
+        for (const QString& line : lines)
+            if (line.startsWith(QLatin1String("say ")))
+                texts << line.section(u'"', 1, -2);
+        return texts;
+    }
+    // Advances in small steps until the condition holds, at most limitMs.
+    bool advanceUntil(const std::function<bool()>& condition, qint64 limitMs = 30'000)
+    {
+        for (qint64 spent = 0; spent < limitMs; spent += 10) {
+            if (condition())
+                return true;
+            fake().scheduler.advance(10);
+        }
+        return condition();
+    }
+    bool showsTask(const char* id) const
+    {
+        return controller->viewState().task && controller->viewState().task->serverId == QLatin1String(id);
+    }
+    bool showsSubTask(const char* id) const
+    {
+        return controller->viewState().subTask && controller->viewState().subTask->serverId == QLatin1String(id)
+            && !controller->viewState().showSubTaskInfoSuccess;
+    }
+    QStringList progressRows()
+    {
+        QStringList rows;
+        for (const auto& row : db().getProgressOfCurrentUser())
+            rows << row.sublesson_id;
+        return rows;
+    }
+};
+
+TEST_F(LessonInterruptionsTest, f6DuringASpokenTaskInstructionRepeatsItAndTheSubTaskInstructionFollows)
+{
+    start();
+    // Half way into the spoken "Task 3991".
+    fake().scheduler.advance(300 + 50 + 500);
+    ASSERT_EQ(said(events()), QStringList {QStringLiteral("Task 3991")});
+    release(keyF6);
+    fake().scheduler.advance(5000);
+    EXPECT_EQ(said(events()), (QStringList {QStringLiteral("Task 3991"), QStringLiteral("Type k")}));
+    // Then the lesson waits for a key, with its idle prompt due one interval later.
+    fake().scheduler.advance(15'000);
+    EXPECT_EQ(said(events()), QStringList {QStringLiteral("Press a key")});
+}
+
+TEST_F(LessonInterruptionsTest, theHelpKeysDuringAnInstructionLeadBackIntoTheSameInstructionChain)
+{
+    struct Case {
+        const char* name;
+        qint64 afterStartMs;
+        QStringList heardAfterReturn;
+    };
+    const std::vector<Case> cases {
+        {"in the 300 ms before the task instruction", 100, {QStringLiteral("Task 3991"), QStringLiteral("Type k")}},
+        {"during the task instruction", 300 + 50 + 500, {QStringLiteral("Task 3991"), QStringLiteral("Type k")}},
+        {"during the sub-task instruction", 300 + 50 + 1000 + 50 + 500, {QStringLiteral("Type k")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        fake().scheduler.advance(c.afterStartMs);
+        events();
+        release(keyF1);
+        ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+        fake().scheduler.advance(3000);
+        EXPECT_TRUE(said(events()).isEmpty()) << "nothing is heard behind the help keys";
+        fake().dialogs.returnFromHelpKeys();
+        fake().scheduler.advance(6000);
+        EXPECT_EQ(said(events()), c.heardAfterReturn);
+        fake().scheduler.advance(15'000);
+        EXPECT_EQ(said(events()), QStringList {QStringLiteral("Press a key")}) << "the idle timer runs again";
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(LessonInterruptionsTest, aSpokenRepeatStartsTheIdleTimerAgainAtItsEnd)
+{
+    start();
+    runInstructions();
+    events();
+    release(keyF6);
+    fake().scheduler.advance(50 + 1000);
+    ASSERT_EQ(said(events()), QStringList {QStringLiteral("Type k")});
+    fake().scheduler.advance(15'000);
+    EXPECT_EQ(said(events()), QStringList {QStringLiteral("Press a key")});
+}
+
+TEST_F(LessonInterruptionsTest, theHelpKeysJustBeforeANewTaskInstructionLeadToThatTask)
+{
+    start();
+    runInstructions();
+    release(keyK);
+    ASSERT_TRUE(advanceUntil([&] { return showsSubTask("4992"); }));
+    fake().scheduler.advance(2000);
+    release(keyL);
+    ASSERT_TRUE(advanceUntil([&] { return showsTask("3992"); }));
+    // Inside the 300 ms before "Task 3992".
+    fake().scheduler.advance(100);
+    events();
+    release(keyF1);
+    ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+    fake().dialogs.returnFromHelpKeys();
+    fake().scheduler.advance(6000);
+    EXPECT_EQ(said(events()), (QStringList {QStringLiteral("Task 3992"), QStringLiteral("Type k")}));
+}
+
+TEST_F(LessonInterruptionsTest, theKeysComeBackAfterTheHumanHelpNoticeEvenWhenTheGamesListOpensInTheSecondAfterIt)
+{
+    start();
+    runInstructions();
+    wrongKeyAndDialog();
+    wrongKeyAndDialog();
+    release(keyL);
+    ASSERT_TRUE(advanceUntil([&] { return fake().dialogs.isHumanHelpNoticeOpen(); }, 5000));
+    fake().dialogs.closeHumanHelpNotice(true);
+    // F10 twice within the second the keys stay blocked: the games list opens.
+    release(keyF10);
+    fake().scheduler.advance(200);
+    release(keyF10);
+    ASSERT_TRUE(events().contains(QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName));
+    fake().scheduler.advance(3000);
+    fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+    fake().scheduler.advance(5000);
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    events();
+    release(keyK);
+    fake().scheduler.advance(100 + 50 + 1000 + 100 + 1000 + 50);
+    EXPECT_TRUE(events().contains(QStringLiteral("dialog right"))) << "the right key is judged";
+}
+
+TEST_F(LessonInterruptionsTest, shortcutKeysAreRefusedWhenTheyStopTheSpokenMessageOfAnOpenDialog)
+{
+    struct Case {
+        const char* name;
+        bool rightAnswer;
+        quint64 key;
+        bool shift;
+    };
+    const std::vector<Case> cases {
+        {"Shift+F2 during the spoken praise of the right dialog", true, keyF2, true},
+        {"F1 during the spoken warning of the wrong dialog", false, keyF1, false},
+        {"F10 during the spoken warning of the wrong dialog", false, keyF10, false},
+        {"Shift+F2 during the spoken warning of the wrong dialog", false, keyF2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Constants::navigationState = NavigationState::before_f10_f11;
+        start();
+        runInstructions();
+        release(c.rightAnswer ? keyK : keyL);
+        const QString dialog = c.rightAnswer ? QStringLiteral("dialog right") : QStringLiteral("dialog wrong");
+        ASSERT_TRUE(advanceUntil([&] { return fake().transcript.lines().contains(dialog); }, 5000));
+        // Into the spoken message.
+        fake().scheduler.advance(50 + 300);
+        events();
+        release(c.key, c.shift);
+        fake().scheduler.advance(5000);
+        const QStringList seen = events();
+        EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("^(push|replace|popUntil)"))).isEmpty())
+            << seen.join(u'\n').toStdString();
+        EXPECT_TRUE(progressRows().isEmpty()) << "no sub-lesson was skipped";
+        EXPECT_FALSE(fake().dialogs.areHelpKeysOpen());
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(LessonInterruptionsTest, aKeyReleasedInTheLastMomentsOfARecordedSuccessMessageIsNotJudgedAgainstTheNextSubTask)
+{
+    const QString success = writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    db().customStatement(QStringLiteral("UPDATE sub_task_table SET info_success_audio = ?"), {QStringLiteral("good.mp3")});
+    start();
+    runInstructions();
+    release(keyK);
+    ASSERT_TRUE(advanceUntil([&] { return fake().transcript.lines().contains(QStringLiteral("play ") + success); }));
+    // 950 ms into the one-second message the keys are still blocked.
+    fake().scheduler.advance(950);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
+    log.clear();
+    release(keyK);
+    fake().scheduler.advance(3000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
+    EXPECT_TRUE(showsSubTask("4992"));
 }
 
 } // namespace

@@ -8,9 +8,12 @@
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,23 @@ TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCh
         fake.scheduler.advance(1);
         EXPECT_EQ(done, 1);
     }
+}
+
+TEST_F(SoundDeskTest, aDeskThatGoesLeavesTheSpeechOfTheScreenThatTookItsPlace)
+{
+    // The screen that was left spoke last; the new screen on top speaks now.
+    auto left = std::make_unique<SoundDesk>();
+    left->speak(lesson(QStringLiteral("Good 4991")));
+    fake.scheduler.advance(50 + 1000);
+    int done = 0;
+    desk.speak(lesson(QStringLiteral("Test Score : Good")), [&] { ++done; });
+    fake.scheduler.advance(50 + 2);
+    fake.transcript.clear();
+    left->releaseAll();
+    left.reset();
+    fake.scheduler.advance(1000);
+    EXPECT_FALSE(fake.transcript.contains(QStringLiteral("stop speech")));
+    EXPECT_EQ(done, 1) << "the new screen's utterance is heard to its end";
 }
 
 TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMarked)
@@ -180,7 +200,7 @@ TEST_F(SoundDeskTest, aSoundThatCannotBePlayedRunsTheCallersAnswerInsteadOfItsFo
             if (p == player)
                 ++completions;
         });
-        EXPECT_EQ(desk.playFile(player, folder, c.fileName, [&] { ++followedUp; }, false, [&] { ++answered; }), c.startsPlaying);
+        EXPECT_EQ(desk.playFile(player, folder, c.fileName, [&] { ++followedUp; }, [&] { ++answered; }), c.startsPlaying);
         EXPECT_EQ(answered, c.startsPlaying ? 0 : 1);
         fake.scheduler.advance(5000);
         QObject::disconnect(connection);
@@ -200,11 +220,11 @@ TEST_F(SoundDeskTest, aSoundThatCannotBePlayedRunsTheCallersAnswerInsteadOfItsFo
 
     // A stop drops the answer with the playback; a newer playback on the player is its own.
     int answered = 0;
-    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, false, [&] { ++answered; }));
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, [&] { ++answered; }));
     desk.stop(player);
     fake.scheduler.advance(5000);
-    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, false, [&] { answered += 10; }));
-    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("good.mp3"), [&] { answered += 100; }, false, [&] { answered += 1000; }));
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("damaged.mp3"), {}, [&] { answered += 10; }));
+    ASSERT_TRUE(desk.playFile(player, folder, QStringLiteral("good.mp3"), [&] { answered += 100; }, [&] { answered += 1000; }));
     fake.scheduler.advance(5000);
     EXPECT_EQ(answered, 100);
 }
@@ -230,7 +250,7 @@ TEST_F(SoundDeskTest, onTheRealPlayerADamagedRecordingIsAnsweredByTheCallerAndNe
             if (p == player)
                 ++completions;
         });
-        EXPECT_TRUE(desk.playFile(player, folder, sound.fileName, [&] { ++followedUp; }, false, [&] { ++answered; }))
+        EXPECT_TRUE(desk.playFile(player, folder, sound.fileName, [&] { ++followedUp; }, [&] { ++answered; }))
             << "the file was read; only the player can tell it is no sound";
         QElapsedTimer clock;
         clock.start();
@@ -260,7 +280,7 @@ TEST_F(SoundDeskTest, aRepeatOrAnIdlePromptWhoseRecordingCannotBeDecodedIsSpoken
     desk.repeatLast([&] { ++after; });
     fake.scheduler.advance(5000);
     EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\"")});
-    EXPECT_EQ(after, 0) << "what follows the recording follows the recording only";
+    EXPECT_EQ(after, 1) << "what follows the repeat follows the text spoken in its place";
 
     int ended = 0;
     desk.playIdlePrompt(folder, QStringLiteral("prompt.mp3"), QStringLiteral("Press a key"), [&] { ++ended; },
@@ -272,20 +292,20 @@ TEST_F(SoundDeskTest, aRepeatOrAnIdlePromptWhoseRecordingCannotBeDecodedIsSpoken
     EXPECT_EQ(said().size(), 1);
 }
 
-TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)
+TEST_F(SoundDeskTest, theRepeatSaysTheLastTextOrPlaysTheLastRecordingAndThenWhatFollowsIt)
 {
-    // Spoken: the repeat speaks the text again, and the step that waited runs at its end.
-    int waited = 0;
-    desk.speak(lesson(QStringLiteral("Type k")), [&] { ++waited; });
+    // Spoken: the text again, and what follows the repeat at its end.
+    int repeated = 0;
+    desk.speak(lesson(QStringLiteral("Type k")));
     fake.scheduler.advance(500);
-    desk.repeatLast({});
-    fake.scheduler.advance(1000);
-    EXPECT_EQ(waited, 0);
-    fake.scheduler.advance(5000);
-    EXPECT_EQ(waited, 1);
+    desk.repeatLast([&] { ++repeated; });
+    fake.scheduler.advance(50 + 999);
+    EXPECT_EQ(repeated, 0);
+    fake.scheduler.advance(1);
+    EXPECT_EQ(repeated, 1);
     EXPECT_EQ(said(), (QStringList {QStringLiteral("say hi-IN 0.5 \"Type k\""), QStringLiteral("say hi-IN 0.5 \"Type k\"")}));
 
-    // Recorded: played again on its player, then what followed it and what waited for it.
+    // Recorded: played again on its player; the playback it cut has no end of its own.
     const QString folder = recording(QStringLiteral("st.mp3"));
     AudioPlayer* player = desk.createPlayer();
     desk.rememberPlayback(player, folder, QStringLiteral("st.mp3"));
@@ -294,7 +314,7 @@ TEST_F(SoundDeskTest, theRepeatTakesOverWhatWaitedForTheEndOfTheLastInstruction)
     fake.scheduler.advance(300);
     desk.repeatLast([&] { order << QStringLiteral("repeat ended"); });
     fake.scheduler.advance(5000);
-    EXPECT_EQ(order, (QStringList {QStringLiteral("repeat ended"), QStringLiteral("instruction ended")}));
+    EXPECT_EQ(order, QStringList {QStringLiteral("repeat ended")});
     EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("play ")).size(), 2);
 }
 
@@ -433,23 +453,28 @@ TEST_F(SoundDeskTest, aSubTaskGetsTheExpectedCharactersRecordingAndTheRightAndWr
 
 namespace {
 
-TEST_F(SoundDeskTest, suspendingHandsBackOnlyWhatCarriedTheLessonAndNothingCompletesMeanwhile)
+TEST_F(SoundDeskTest, aCoveredDeskIsSilentAndCompletesNothingUntilItResumes)
 {
     const QString folder = recording(QStringLiteral("a.mp3"));
-    AudioPlayer* carriedPlayer = desk.createPlayer();
-    AudioPlayer* instructionPlayer = desk.createPlayer();
+    AudioPlayer* player = desk.createPlayer();
     QStringList ran;
-    desk.playFile(carriedPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the success"); }, true);
-    desk.playFile(instructionPlayer, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the instruction"); });
+    desk.playFile(player, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after the recording"); });
     desk.speak(lesson(QStringLiteral("carried"), true), [&] { ran << QStringLiteral("after the speech"); });
     fake.scheduler.advance(100);
-    const SoundDesk::Step suspended = desk.suspend();
+    fake.transcript.clear();
+    desk.suspend();
     fake.scheduler.advance(60'000);
+    EXPECT_TRUE(ran.isEmpty()) << "a stop by the cover is no end, not even of speech that carries the lesson";
+    EXPECT_FALSE(desk.playFile(player, folder, QStringLiteral("a.mp3")));
+    desk.speak(lesson(QStringLiteral("behind")), [&] { ran << QStringLiteral("behind"); });
+    fake.scheduler.advance(5000);
+    EXPECT_TRUE(fake.transcript.take().filter(QRegularExpression(QStringLiteral("^(say|play) "))).isEmpty());
     EXPECT_TRUE(ran.isEmpty());
-    ASSERT_TRUE(bool(suspended));
-    suspended();
-    EXPECT_EQ(ran, (QStringList {QStringLiteral("after the success"), QStringLiteral("after the speech")}));
-    EXPECT_FALSE(bool(desk.suspend())) << "nothing is handed back twice";
+
+    desk.resume();
+    desk.speak(lesson(QStringLiteral("back")), [&] { ran << QStringLiteral("back"); });
+    fake.scheduler.advance(50 + 1000);
+    EXPECT_EQ(ran, QStringList {QStringLiteral("back")});
 }
 
 } // namespace

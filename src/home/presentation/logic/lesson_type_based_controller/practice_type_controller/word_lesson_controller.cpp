@@ -6,6 +6,7 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
+#include "core/util/input_flags.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
@@ -114,10 +115,11 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     field.typeAtCursor(*character);
     Log::write(QStringLiteral("Text on screen is ") + field.text());
     // A character that the lesson has emptied from the field by then (the answer was taken) is not
-    // spoken: it would only cover the next instruction.
+    // spoken: it would only cover the next instruction. Nor is one typed while a judgement's dialog
+    // is open: it goes with the judged answer when the dialog closes, and its sound would close it.
     Platform::current().scheduler->singleShot(echoDelayMs_, this,
         [this, code = code.trimmed(), emptiedBefore = fieldsEmptied_] {
-            if (fieldsEmptied_ == emptiedBefore)
+            if (fieldsEmptied_ == emptiedBefore && !InputFlags::isEvaluationRunning())
                 playCharacterSoundPressedByUser(code, {});
         });
 }
@@ -216,7 +218,7 @@ void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text
     if (recording.isEmpty())
         speakInstead();
     else
-        sound().playFile(characterAudioPLayer(), Constants::getCharacterAudioFilePath(), recording, {}, false, speakInstead);
+        sound().playFile(characterAudioPLayer(), Constants::getCharacterAudioFilePath(), recording, {}, speakInstead);
 }
 
 void WordLessonController::speakTextDueToControlNavigationPressed(const QString& word)

@@ -243,7 +243,7 @@ void TestSummaryController::playSideAudios()
     sound().playFile(sideAudioPlayer_, sideSoundFolder_, sideSoundName_, [this] {
         sound().stop(sideAudioPlayer_);
         playFeedbackAudios();
-    }, false, [this] {
+    }, [this] {
         Log::write(QStringLiteral("Exception accur in playSideAudios in TestSummaryController cannot play \"")
             + sideSoundFolder_ + sideSoundName_ + u'"');
         startStep(DelayedStep::summarySound, sideSoundDelayMs, [this] { playFeedbackAudios(); });
@@ -255,7 +255,7 @@ void TestSummaryController::playFeedbackAudios()
     if (SoundDesk::isReleased(feedbackAudioPlayer_))
         return;
     sound().stop(feedbackAudioPlayer_);
-    sound().playFile(feedbackAudioPlayer_, messageAudioFolder_, encouragementAudio_, {}, false, [this] {
+    sound().playFile(feedbackAudioPlayer_, messageAudioFolder_, encouragementAudio_, {}, [this] {
         Log::write(QStringLiteral("Exception accur in playFeedbackAudios in TestSummaryController cannot play \"")
             + messageAudioFolder_ + encouragementAudio_ + u'"');
         playTextToSpeech(feedbackAudioPlayer_, encouragementMessage_);

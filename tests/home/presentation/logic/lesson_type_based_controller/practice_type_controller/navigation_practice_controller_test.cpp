@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace practice_keys;
@@ -323,6 +325,40 @@ TEST_F(NavigationPracticeTest, aSubLessonOfOneSubTaskEndsByItselfAndSavesProgres
     // The key handler goes although no key started the advance.
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(Constants::currentSubLessonIndex, 1);
+}
+
+TEST_F(NavigationPracticeTest, theFirstSubTaskStillRunsByItselfAfterF6OrTheHelpKeysInItsInstructions)
+{
+    constexpr quint64 f1 = 4294969345ULL;
+    struct Case {
+        const char* name;
+        quint64 key;
+        qint64 afterStartMs;
+    };
+    const std::vector<Case> cases {
+        {"F6 during the task instruction", f6, 300 + 50 + 500},
+        {"F1 in the 300 ms before the task instruction", f1, 100},
+        {"F1 during the task instruction", f1, 300 + 50 + 500},
+        {"F1 during the sub-task instruction", f1, 300 + 1050 + 50 + 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        advance(c.afterStartMs);
+        heard();
+        release(c.key);
+        if (fake().dialogs.areHelpKeysOpen()) {
+            advance(3000);
+            fake().dialogs.returnFromHelpKeys();
+        }
+        advance(12'000);
+        const QStringList seen = heard();
+        EXPECT_EQ(seen.count(QStringLiteral("Good 4291")), 1) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(Controller::typeCounters().subTaskIndex, 1);
+        EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+        controller.reset();
+        InputFlags::reset();
+    }
 }
 
 } // namespace

@@ -122,6 +122,7 @@ TEST_F(SentencePracticeTest, inTheEnglishCoursesTheKeysTheLessonDoesNotActOnGoOn
         EXPECT_EQ(controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, 97, 0, QStringLiteral("a"), false, false}),
             !c.englishPassesOn);
         // So are F1 when it opens the help keys, and a word jump.
+        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, LogicalKeys::arrowRight, 0, {}, false, true});
         EXPECT_TRUE(controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::arrowRight, 0, {}, false, true}));
         // Enter is not the lesson's in the English courses, and is judged all the same.
         events();
@@ -132,11 +133,34 @@ TEST_F(SentencePracticeTest, inTheEnglishCoursesTheKeysTheLessonDoesNotActOnGoOn
             !c.englishPassesOn);
         EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("wrong"));
         advance(5000);
+        controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, LogicalKeys::function(1), 0, {}, false, false});
         EXPECT_TRUE(controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::function(1), 0, {}, false, false}));
         EXPECT_TRUE(fake().dialogs.areHelpKeysOpen());
         controller.reset();
         InputFlags::reset();
     }
+}
+
+TEST_F(SentencePracticeTest, anEnterReleasedWhileTheSuccessMessagePlaysIsNotJudgedAgainstTheNextSentence)
+{
+    addTask("3981", 1, QString());
+    addStep("3981", {.expected = QStringLiteral("a cat")});
+    addStep("3981", {.expected = QStringLiteral("a dog")});
+    const QString success = writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    db().customStatement(QStringLiteral("UPDATE sub_task_table SET info_success_audio = ?"), {QStringLiteral("good.mp3")});
+    start();
+    runInstructions();
+    typeWord(QStringLiteral("a cat"));
+    ASSERT_EQ(judgement(), QStringLiteral("right"));
+    for (qint64 spent = 0; spent < 10'000 && !fake().transcript.lines().contains(QStringLiteral("play ") + success); spent += 10)
+        advance(10);
+    ASSERT_TRUE(fake().transcript.lines().contains(QStringLiteral("play ") + success));
+    // In the last 100 ms of the one-second message, with the keys blocked.
+    advance(950);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
+    press(LogicalKeys::enter);
+    EXPECT_EQ(judgementAfter(5000), QStringLiteral("none"));
+    EXPECT_EQ(SentencePracticeController::typeCounters().wrongAttemptCount, 0);
 }
 
 } // namespace

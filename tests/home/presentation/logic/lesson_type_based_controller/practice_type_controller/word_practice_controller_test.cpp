@@ -317,4 +317,56 @@ TEST_F(WordPracticeTest, f7SpellsTheExpectedWordAndAnyKeyEndsTheSpelling)
     EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
 }
 
+TEST_F(WordPracticeTest, aLetterHeldDownDuringTheSpokenWarningGoesWithTheWrongAnswerUnheard)
+{
+    addTask("3981", 1, QString());
+    addSubTask("3981", QStringLiteral("cat"));
+    start();
+    runInstructions();
+    typeWord(QStringLiteral("cot"));
+    press(LogicalKeys::enter);
+    advance(100 + 1000 + 50 + 300);
+    ASSERT_EQ(fake().dialogs.feedbackPicture(), QStringLiteral("wrong"));
+    events();
+    // Held longer than the echo's delay, then let go.
+    const KeyEvent down {KeyEvent::Type::Down, quint64('x'), 0, QStringLiteral("x"), false, false};
+    controller->onKeyPressedByUser(down);
+    field().applyKeyDown(down);
+    advance(200);
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, quint64('x'), 0, QStringLiteral("x"), false, false});
+    advance(2000);
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
+    EXPECT_EQ(field().text(), QString());
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.contains(sayCharacter(QStringLiteral("x")))) << seen.join(u'\n').toStdString();
+}
+
 } // namespace
+
+TEST_F(WordPracticeTest, anEnterReleasedWhileTheKeysAreBlockedIsNotJudgedWhenTheyComeBack)
+{
+    addTask("3981", 1, QString());
+    addSubTask("3981", QStringLiteral("cat"));
+    start();
+    runInstructions();
+    for (int attempt = 1; attempt < Constants::humanHelpCount; ++attempt) {
+        typeWord(QStringLiteral("cot"));
+        ASSERT_EQ(judgement(), QStringLiteral("wrong"));
+        advance(2000);
+    }
+    // The last wrong answer calls for help.
+    typeWord(QStringLiteral("cot"));
+    press(LogicalKeys::enter);
+    advance(100);
+    ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+    advance(2000);
+    fake().dialogs.closeHumanHelpNotice(true);
+    // The keys come back a second after the notice; this Enter comes 50 ms before them (and long
+    // after the last, so it is no double press).
+    advance(950);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
+    log.clear();
+    press(LogicalKeys::enter);
+    EXPECT_EQ(judgementAfter(100 + 1000 + 10), QStringLiteral("none"));
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());}

@@ -288,6 +288,45 @@ TEST_F(SentenceTestTest, f1DuringTheSuccessMessageMovesOnButTheNextInstructionWa
     EXPECT_TRUE(this->events().contains(this->say(QStringLiteral("Press the sea"))));
 }
 
+TEST_F(WordTestTest, anEnterReleasedWhileTheSuccessMessagePlaysIsNotJudgedOnceTheNextSubTaskIsShown)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    const QString success = writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    db().customStatement(QStringLiteral("UPDATE sub_task_table SET info_success_audio = ?"), {QStringLiteral("good.mp3")});
+    // Long enough for a second Enter that is no double press.
+    fake().audio.playDurationMs = 3000;
+    start();
+    this->runInstructions();
+    field().setTyped({QStringLiteral("cat")}, 3);
+    this->press(LogicalKeys::enter);
+    advance(100);
+    ASSERT_TRUE(fake().transcript.lines().contains(QStringLiteral("play ") + success));
+    // In the last 100 ms of the three-second message, with the keys blocked.
+    advance(2950);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked());
+    this->press(LogicalKeys::enter);
+    advance(5000);
+    EXPECT_EQ(Constants::testTotalMarks, 1);
+    EXPECT_EQ(controller->subtaskStatusList().size(), 1);
+    EXPECT_EQ(WordTestController::typeCounters().subTaskIndex, 1);
+    EXPECT_TRUE(this->events().contains(this->say(QStringLiteral("Press dog"))));
+}
+
+TEST_F(WordTestTest, anAnswerGivenDuringTheTaskInstructionIsFollowedByTheNextSubTaskInstructionOnce)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    start();
+    // Into the spoken task instruction.
+    advance(300 + 50 + 500);
+    field().setTyped({QStringLiteral("cat")}, 3);
+    this->press(LogicalKeys::enter);
+    advance(20'000);
+    const QStringList seen = this->events();
+    EXPECT_EQ(seen.count(this->say(QStringLiteral("Press dog"))), 1) << seen.join(u'\n').toStdString();
+}
+
 // The three tests share the typed text: Tab beeps, Left at the start speaks then beeps, Backspace
 // removes the entry before the cursor of the last key-up, Delete the one the field removed.
 template <typename Controller>
