@@ -108,6 +108,8 @@ for entry in "5|Your Progress Screen" "6|Notifications list screen" "7|Contact D
   key Down
   key Escape
   expect "utterance focus QToolButton /moreOptions/" 20
+  # Its name is said a moment after the focus; a Down sent before that would hear the name.
+  expect "utterance say en-US More Options button" 20
   key Down
   expect_spoken "1. " 10
   key Down
