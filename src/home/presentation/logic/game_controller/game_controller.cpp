@@ -528,11 +528,7 @@ void GameController::disposeVariables()
 bool GameController::onKey(const KeyEvent& event)
 {
     Log::write(QString::number(event.logicalKey));
-    bool pressSeen = true;
-    if (event.isDown())
-        keysDown_.insert(event.logicalKey);
-    else if (event.isUp())
-        pressSeen = keysDown_.remove(event.logicalKey);
+    const bool pressSeen = keysDown_.take(event);
     if (event.isUp() && viewState_.instructionPhase) {
         const QString id = QString::number(event.logicalKey);
         if (id == enterCode) {

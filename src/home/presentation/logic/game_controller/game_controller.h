@@ -7,13 +7,13 @@
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
 #include "core/util/enum_values.h"
+#include "core/util/keys_pressed_here.h"
 #include "home/data/model/othermaster_data_model/score_model.h"
 #include "home/presentation/logic/components/answer_field_model.h"
 #include "home/presentation/logic/components/spoken_field_editing.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -209,8 +209,7 @@ private:
 
     std::optional<QString> pressedKeyCode_;
     bool ignoreNextKeyUp_ = false;
-    // The keys whose press this game has seen and whose release has not come yet.
-    QSet<quint64> keysDown_;
+    KeysPressedHere keysDown_;
     DoublePressRecognizer recognizer_;
     std::unique_ptr<Timer> characterSoundTimer_;
     Step characterSound_;

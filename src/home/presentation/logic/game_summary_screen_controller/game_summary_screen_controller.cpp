@@ -196,13 +196,9 @@ void GameSummaryScreenController::onResumeAfterGettingFocusAgain()
 
 bool GameSummaryScreenController::onKey(const KeyEvent& event)
 {
-    bool pressSeen = false;
-    if (event.isDown()) {
+    const bool pressSeen = keysDown_.take(event);
+    if (event.isDown())
         ignoreNextKeyUp_ = false;
-        keysDown_.insert(event.logicalKey);
-    } else if (event.isUp()) {
-        pressSeen = keysDown_.remove(event.logicalKey);
-    }
     // A release whose press went to the game (Enter on its last step) is no answer here: the result
     // would be skipped before it is heard.
     if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)

@@ -3,10 +3,10 @@
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
 #include "core/util/enum_values.h"
+#include "core/util/keys_pressed_here.h"
 #include "home/data/model/othermaster_data_model/score_model.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -87,8 +87,7 @@ private:
     // The speech now under way is the message (F6 stops it; it leaves the score speech be).
     bool messageSpeaking_ = false;
     bool ignoreNextKeyUp_ = false;
-    // The keys whose press this screen has seen and whose release has not come yet.
-    QSet<quint64> keysDown_;
+    KeysPressedHere keysDown_;
     std::optional<QString> pressedKeyCode_;
     DoublePressRecognizer recognizer_;
 };

@@ -444,14 +444,14 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
     if (!initialised_)
         return true;
     keyActedOn_ = false;
+    const bool pressSeen = keysDown_.take(event);
     if (event.isDown()) {
-        keysDown_.insert(event.logicalKey);
         ignoreNextKeyUp_ = false;
         field_.onKeyDown(event);
     }
     // A release whose press went to another screen (or came before the keys were back) is no key
     // of this lesson: it would be judged against a sub-task the learner has not heard.
-    if (event.isUp() && keysDown_.remove(event.logicalKey) && !ignoreNextKeyUp_)
+    if (event.isUp() && pressSeen && !ignoreNextKeyUp_)
         onKeyReleased(event);
     return keyActedOn_ || !field_.passesOn(event);
 }

@@ -5,12 +5,12 @@
 #include "core/database/tables/task_table.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
+#include "core/util/keys_pressed_here.h"
 #include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -415,8 +415,7 @@ private:
     bool isAutoMode_ = false;
     // An answer was taken and the next sub-task is not shown yet (AnswerFeedback::none).
     bool advancing_ = false;
-    // The keys whose press this lesson has seen and whose release has not come yet.
-    QSet<quint64> keysDown_;
+    KeysPressedHere keysDown_;
     // The input flags as they stood when the key in hand was released.
     struct ReleaseFlags {
         bool keyboardBlocked = false;
