@@ -2,10 +2,12 @@
 // on 127.0.0.1 for the program to be shown and tried without the real server. Prints its port as
 // the first line of its output, then one line per request (method, path, status; never a body).
 
+#include "content_server/damaged_recordings.h"
 #include "content_server/sample_content_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -28,6 +30,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Answer the first <count> requests for the lessons with a server error."), QStringLiteral("count"),
         QStringLiteral("0"));
     options.addOptions({port, course, media, failLessons});
+    const QCommandLineOption damageRecording(QStringLiteral("damage-recording"),
+        QStringLiteral("Serve the recording of this bare file name in the media archives as bytes that cannot be decoded "
+                       "(may be repeated)."),
+        QStringLiteral("file name"));
+    options.addOption(damageRecording);
     options.process(app);
 
     bool portIsNumber = false;
@@ -43,7 +50,20 @@ int main(int argc, char* argv[])
     http.setObserver([&log](const LoopbackServer::Request& request, int status) {
         log << request.method << u' ' << request.path << u' ' << status << Qt::endl;
     });
-    SampleContentServer server(http, {options.value(course), options.value(media)});
+    // Damaged recordings are served from copies of the archives, made once for this run.
+    QString mediaFolder = options.value(media);
+    QTemporaryDir damagedMedia;
+    if (options.isSet(damageRecording)) {
+        const QString error = damagedMedia.isValid()
+            ? writeDamagedArchives(mediaFolder, damagedMedia.path(), options.values(damageRecording))
+            : QStringLiteral("No folder for the damaged archives");
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 2;
+        }
+        mediaFolder = damagedMedia.path();
+    }
+    SampleContentServer server(http, {options.value(course), mediaFolder});
     server.failLessonRequests(options.value(failLessons).toInt());
     if (server.courseLanguages().isEmpty()) {
         std::fprintf(stderr, "No course in %s\n", qPrintable(options.value(course)));
