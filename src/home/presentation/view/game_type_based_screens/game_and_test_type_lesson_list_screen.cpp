@@ -65,7 +65,8 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
         &GameAndTestTypeLessonListScreen::focusFirstRow, Qt::QueuedConnection);
 
     controller_->removeKeyboardListener = [this] { detachKeyboard(); };
-    Platform::current().scheduler->singleShot(attachKeyboardDelayMs, this, [this] { attachKeyboard(); });
+    keyboardAttach_ = Platform::current().scheduler->createTimer([this] { attachKeyboard(); });
+    keyboardAttach_->start(attachKeyboardDelayMs);
     controller_->init();
     // Unless the controller already published its first state (and its first row spoke).
     if (!rendered_)
@@ -131,6 +132,8 @@ void GameAndTestTypeLessonListScreen::attachKeyboard()
 
 void GameAndTestTypeLessonListScreen::detachKeyboard()
 {
+    if (keyboardAttach_)
+        keyboardAttach_->stop();
     if (!keyboardHandlerAttached_)
         return;
     Platform::current().keyboard->removeHandler(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/scheduler.h"
 #include "home/presentation/logic/game_and_test_type_lesson_list_controller.h"
 
 #include <QWidget>
@@ -49,6 +50,8 @@ private:
     QStackedWidget* body_ = nullptr;
     QLabel* message_ = nullptr;
     QListWidget* rows_ = nullptr;
+    // The delayed adding of the key handler; a game or lesson opened before it runs keeps the keys.
+    std::unique_ptr<Timer> keyboardAttach_;
     bool keyboardHandlerAttached_ = false;
     bool rendered_ = false;
 };

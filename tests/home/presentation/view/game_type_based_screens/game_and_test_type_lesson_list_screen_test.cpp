@@ -170,4 +170,31 @@ TEST_F(GameAndTestListScreenTest, ADoubleF4ClosesTheListAndTheWelcomeScreenUnder
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + instruction});
 }
 
+TEST_F(GameAndTestListScreenTest, ALessonOpenedInTheFirstSecondKeepsTheKeysTheListNeverTakesThemUnderIt)
+{
+    LessonListUseCases useCases = LessonListUseCases::of(local.useCases());
+    useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory) {
+        return all(code, LessonListCategory::all);
+    };
+    GameAndTestTypeLessonListScreen screen(LessonListCategory::games, useCases);
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QListWidget& rows = screen.rows();
+    QTest::keyClick(&rows, Qt::Key_Down);
+    fake().scheduler.advance(300); // a learner who knows the row does not wait for the keys
+    QTest::keyClick(&rows, Qt::Key_Return); // lesson 2, a test
+    ASSERT_EQ(fake().navigator.routeStack().last(), ShortcutKeyImplementation::welcomeToSubLessonScreenName);
+
+    fake().scheduler.advance(5000);
+    EXPECT_FALSE(screen.keyboardHandlerAttached()) << "the started test has the keys";
+    fake().transcript.clear();
+    press(LogicalKeys::function(4));
+    fake().scheduler.advance(500);
+    press(LogicalKeys::function(4));
+    EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("pop")).isEmpty())
+        << "the list under the test closed it: " << fake().transcript.lines().join(u'\n').toStdString();
+    EXPECT_EQ(fake().navigator.routeStack().last(), ShortcutKeyImplementation::welcomeToSubLessonScreenName);
+}
+
 } // namespace
