@@ -407,7 +407,10 @@ void GameController::gameStepChange()
         return;
     currentStepIndex_ = qBound(0, currentStepIndex_ + 1, int(stepList_.size()) - 1);
     publishIndices();
-    startStep(DelayedStep::keyboardBack, keyboardAfterStepChangeMs, [this] { attachKeys(); });
+    startStep(DelayedStep::keyboardBack, keyboardAfterStepChangeMs, [this] {
+        attachKeys();
+        Log::write(QStringLiteral("Keys back for the next step"));
+    });
     startStepTime();
     const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(currentStepIndex_);
     playGameStepAudio(step.instructionAudio, step.instruction, true);

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Lessons tried by keys in a real window, as a learner who interrupts them: the program under Xvfb
+# and Openbox in a learner's desktop session (a session bus with accessibility on, IBus and an
+# unlocked keyring), against the local content server with the Hindi sample course, two of whose
+# recordings cannot be decoded: the games' clock and the first task's instruction.
+#
+#   tests/real_window/lesson_roads.sh BUILD_FOLDER
+#
+# The roads: in a character practice, F6 during the first task's instruction (the instruction
+# again, then the sub-task's), F1 during the next task's and the help keys left with Escape, then
+# in the next sub-lesson with F4 twice at a learner's pace, each time followed by the sub-task's
+# instruction and a right answer; in the list navigation practice, F6 and (on another start) F1
+# during the task's instruction, after which its first sub-task still runs by itself and the
+# second is answered; the input game with its clock undecodable: its steps wait for the answers and
+# the result is not 0; the undecodable instruction is spoken instead. Every wait ends on the line
+# it waits for, with a limit; nothing waits for a fixed time.
+set -euo pipefail
+
+build=$(cd "${1:?the build folder}" && pwd)
+
+# shellcheck source=road_frame.sh
+source "$(dirname "$0")/road_frame.sh"
+# shellcheck source=window_driver.sh
+source "$(dirname "$0")/window_driver.sh"
+
+# Waits for the line "utterance say hi-IN <text>" exactly (a sub-task's "क" is also the start of
+# its task's "क टाइप करें"), then moves the mark past it.
+expect_said() {
+  local line="utterance say hi-IN $1" seconds=${2:-30}
+  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$line" \
+    || fail "not heard: $1"
+  local at
+  at=$(new_lines | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
+  mark=$((mark + at))
+}
+
+# Fails when a line holding the text was written since the line number.
+never_since() {
+  local from=$1 text=$2
+  if tail -n +"$((from + 1))" "$work/app.log" | grep -aqF -- "$text"; then
+    fail "written: $text"
+  fi
+}
+
+# Shift held down around the key, as a hand does (xdotool's "shift+F2" with --clearmodifiers
+# reaches the window without Shift).
+key_with_shift() {
+  mark=$(wc -l <"$work/app.log")
+  xdotool keydown Shift_L key "$1" keyup Shift_L
+}
+
+# A welcome screen that has begun its sequence (the progress, or the instruction of a lesson's
+# first sub-lesson), so its keys work: a learner who knows the lesson need not wait for the rest.
+expect_welcome() {
+  expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
+  expect "$1" 30
+}
+
+# The step's name, and how long the roads have taken so far.
+step() {
+  step_name=$1
+  echo "${SECONDS}s: $step_name"
+}
+
+# A right answer: the picture, then the success text.
+expect_right() {
+  expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
+  expect_said "बहुत अच्छे" 30
+}
+
+# The help keys opened with F1: their screen has the focus and reads its first entry.
+expect_help_keys() {
+  expect "utterance focus QListWidget /KeyStrokesScreen/" 20
+  expect "utterance say" 20
+}
+
+start_display
+start_session_bus with-keyring
+start_ibus
+start_server --damage-recording clock_hi.wav --damage-recording t_hi_2201.wav
+
+step "sign-up, the Hindi course"
+start_app
+expect "utterance focus" 40
+sign_up
+move_focus_to okay
+key Return
+move_focus_to languages
+key Down
+key Down
+move_focus_to ok
+key Return
+expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
+
+step "character practice: its undecodable first instruction spoken, F6 during it"
+key Return
+expect_welcome "utterance play" # the sub-lesson's instruction
+key Return
+expect "utterance play" 20
+expect "could not read the sound" 20
+expect_said "क टाइप करें" 20
+key F6
+expect_said "क टाइप करें" 20 # again: the recording still cannot be read, so it is spoken
+expect_said "क" 30
+key k
+expect_right
+
+step "character practice: F1 during the next task's instruction, Escape"
+expect_said "क" 30
+key k
+expect_right
+expect_said "त टाइप करें" 30
+key F1
+expect_help_keys
+key Escape
+expect "Keys back after the help keys" 20
+expect_said "त" 30
+key l
+expect_right
+expect_said "यह भाग पूरा हुआ" 30
+
+step "next character practice: F1 during its first instruction, F4 twice 0.8 s apart"
+expect_welcome "percent completed"
+key Return
+expect_said "र टाइप करें" 30
+key F1
+expect_help_keys
+key --delay 800 F4 F4
+expect "Keys back after the help keys" 20
+expect_said "र" 30
+key j
+expect_right
+
+step "the rest of the sub-lesson skipped with Shift+F2 once the success has been said"
+expect_said "च टाइप करें" 30
+key_with_shift F2
+expect "क त*****************" 30
+
+step "the next lesson: skipped with Shift+F2 up to its list navigation practice"
+for title in "कत" "कतर" "क | त" "Tab"; do
+  expect_welcome "utterance say hi-IN यह अभ्यास जल्द आ रहा है"
+  key_with_shift F2
+  expect "$title*****************" 30
+done
+
+step "list navigation practice: F6 during the task's instruction"
+expect_welcome "utterance say hi-IN यह अभ्यास जल्द आ रहा है"
+key Return
+expect_said "Tab" 30
+key F6
+expect_said "Tab" 20 # the task's instruction again
+expect_said "Tab" 30 # the sub-task's
+expect "Keyboard not available because this task is in auto mode" 20
+expect_said "बहुत अच्छे" 30
+expect_said "DownArrow" 30
+
+step "the input game from the list navigation practice, its clock undecodable"
+key --delay 300 F10 F10
+expect "utterance focus QListWidget /lessons/GameAndTestTypeLessonListScreen/" 20
+key Return
+expect "utterance focus GameScreen /CharacterInputGame/" 30
+expect "utterance focus QPushButton /start/StartButtonForGames/CharacterInputGame/" 60
+game_from=$mark
+key Return
+expect_said "टाइप करें क" 30
+expect "exception occurred while playing clock audio" 20
+key k
+expect_said "क" 20
+key Return
+expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
+expect_said "टाइप करें त" 30
+expect "Keys back for the next step" 20
+key l
+expect_said "त" 20
+key Return
+expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
+expect "utterance say en-US Test Score : Good Score" 30
+never_since "$game_from" "after completion of clock audio" # no step ran out of time
+
+step "list navigation practice again: F1 during the task's instruction, Escape"
+expect "utterance say hi-IN" 30 # the result's message
+key --delay 300 F4 F4
+expect "utterance focus QListWidget /lessons/LessonListScreen/" 20
+expect_spoken "1. " 20
+key Down
+expect "utterance say hi-IN 2. अभ्यास के प्रकार" 20
+key Return
+expect "Tab*****************" 30
+expect_welcome "utterance say hi-IN यह अभ्यास जल्द आ रहा है"
+key Return
+expect_said "Tab" 30
+key F1
+expect_help_keys
+key Escape
+expect "Keys back after the help keys" 20
+expect_said "Tab" 30
+expect "Keyboard not available because this task is in auto mode" 20
+expect_said "बहुत अच्छे" 30
+expect_said "DownArrow" 30
+key Down
+expect_right
+expect_said "यह भाग पूरा हुआ" 30
+
+echo "lesson roads passed"
