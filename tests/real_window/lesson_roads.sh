@@ -6,14 +6,18 @@
 #
 #   tests/real_window/lesson_roads.sh BUILD_FOLDER
 #
-# The roads: in a character practice, F6 during the first task's instruction (the instruction
-# again, then the sub-task's), F1 during the next task's and the help keys left with Escape, then
-# in the next sub-lesson with F4 twice at a learner's pace, each time followed by the sub-task's
-# instruction and a right answer; in the list navigation practice, F6 and (on another start) F1
-# during the task's instruction, after which its first sub-task still runs by itself and the
-# second is answered; the input game with its clock undecodable: its steps wait for the answers and
-# the result is not 0; the undecodable instruction is spoken instead. Every wait ends on the line
-# it waits for, with a limit; nothing waits for a fixed time.
+# The roads: in a character practice whose first instruction recording cannot be decoded, that
+# instruction spoken instead, F6 during it (heard again, then the sub-task's instruction), a right
+# answer; F1 during the next task's instruction, the help keys left with Escape, the sub-task's
+# instruction and a right answer; in the next sub-lesson F1 during its first instruction, the help
+# keys left with F4 twice 0.8 s apart, a right answer, Shift+F2 once the success has been said; the
+# next lesson's sub-lessons skipped with Shift+F2 up to the list navigation practice: F6 during its
+# task's instruction, after which its first sub-task still runs by itself; F10 twice to the games
+# list and the input game, whose clock cannot be decoded: each step waits for its answer (none runs
+# out of time) and the result is "Good Score"; F4 twice to the lessons and the list navigation
+# practice again: F1 during the task's instruction, Escape, its first sub-task by itself, the
+# second answered. Every wait ends on the line it waits for, with a limit; nothing waits for a
+# fixed time. Prints how long each step began after the start.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
