@@ -87,13 +87,7 @@ step "sign-up, the Hindi course"
 start_app
 expect "utterance focus" 40
 sign_up
-move_focus_to okay
-key Return
-move_focus_to languages
-key Down
-key Down
-move_focus_to ok
-key Return
+choose_course_language 2
 expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
 
 step "character practice: its undecodable first instruction spoken, F6 during it"

@@ -197,3 +197,13 @@ sign_up() {
   move_focus_to signUp Down
   key Return
 }
+
+# After sign-up: its success closed with Okay, and the course language that many rows down chosen.
+choose_course_language() {
+  move_focus_to okay
+  key Return
+  move_focus_to languages
+  for _ in $(seq "$1"); do key Down; done
+  move_focus_to ok
+  key Return
+}

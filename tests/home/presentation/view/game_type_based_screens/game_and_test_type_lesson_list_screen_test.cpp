@@ -35,6 +35,20 @@ protected:
         Constants::subLessonStartSound.clear();
     }
 
+    // The games list with every lesson in it, so there are rows to walk and open; shown and active.
+    std::unique_ptr<GameAndTestTypeLessonListScreen> showListOfEveryLesson()
+    {
+        LessonListUseCases useCases = LessonListUseCases::of(local.useCases());
+        useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory) {
+            return all(code, LessonListCategory::all);
+        };
+        auto screen = std::make_unique<GameAndTestTypeLessonListScreen>(LessonListCategory::games, useCases);
+        screen->resize(800, 600);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        return screen;
+    }
+
     static void press(quint64 id)
     {
         KeyEvent event;
@@ -58,15 +72,8 @@ TEST_F(GameAndTestListScreenTest, TheRouteBuildsTheListOfTheCategory)
 
 TEST_F(GameAndTestListScreenTest, ArrowsWalkTheRowsAndDownPastTheLastWrapsToTheFirst)
 {
-    // Every lesson in the list, so there is a way to walk.
-    LessonListUseCases useCases = LessonListUseCases::of(local.useCases());
-    useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory) {
-        return all(code, LessonListCategory::all);
-    };
-    GameAndTestTypeLessonListScreen screen(LessonListCategory::games, useCases);
-    screen.resize(800, 600);
-    screen.show();
-    QApplication::setActiveWindow(&screen);
+    const auto shown = showListOfEveryLesson();
+    GameAndTestTypeLessonListScreen& screen = *shown;
     QListWidget& rows = screen.rows();
     ASSERT_EQ(rows.count(), 6) << "five lessons and the empty row";
     EXPECT_TRUE(rows.hasFocus());
@@ -172,14 +179,8 @@ TEST_F(GameAndTestListScreenTest, ADoubleF4ClosesTheListAndTheWelcomeScreenUnder
 
 TEST_F(GameAndTestListScreenTest, ALessonOpenedInTheFirstSecondKeepsTheKeysTheListNeverTakesThemUnderIt)
 {
-    LessonListUseCases useCases = LessonListUseCases::of(local.useCases());
-    useCases.fetchLessons = [all = useCases.fetchLessons](const QString& code, LessonListCategory) {
-        return all(code, LessonListCategory::all);
-    };
-    GameAndTestTypeLessonListScreen screen(LessonListCategory::games, useCases);
-    screen.resize(800, 600);
-    screen.show();
-    QApplication::setActiveWindow(&screen);
+    const auto shown = showListOfEveryLesson();
+    GameAndTestTypeLessonListScreen& screen = *shown;
     QListWidget& rows = screen.rows();
     QTest::keyClick(&rows, Qt::Key_Down);
     fake().scheduler.advance(300); // a learner who knows the row does not wait for the keys
