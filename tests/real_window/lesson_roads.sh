@@ -46,8 +46,8 @@ never_since() {
   fi
 }
 
-# Shift held down around the key, as a hand does (xdotool's "shift+F2" with --clearmodifiers
-# reaches the window without Shift).
+# Shift held down around the key, as a hand does (xdotool's "key shift+F2" lets Shift go before
+# F2, and the program decides a shortcut when its key is released).
 key_with_shift() {
   mark=$(wc -l <"$work/app.log")
   xdotool keydown Shift_L key "$1" keyup Shift_L
@@ -66,10 +66,28 @@ step() {
   echo "${SECONDS}s: $step_name"
 }
 
-# A right answer: the picture, then the success text.
+# The first line since the mark that holds one of the texts; moves the mark past it.
+expect_one_of() {
+  local seconds=$1 patterns=() text
+  shift
+  for text in "$@"; do patterns+=(-e "$text"); done
+  wait_for "$seconds" sh -c 'from=$1 log=$2; shift 2; tail -n +"$from" "$log" | grep -aqF "$@"' - "$((mark + 1))" "$work/app.log" "${patterns[@]}" \
+    || fail "heard none of: $*"
+  local at
+  at=$(new_lines | grep -anF "${patterns[@]}" | head -n 1 | cut -d: -f1)
+  mark=$((mark + at))
+}
+
+# A right answer: the picture, and an appreciation in either order (the course has two, one of them
+# recorded; its text and its recording are each drawn at random).
 expect_right() {
+  local from=$mark
+  expect_one_of 30 "hindi/messages/audios/instructions/appreciation_hi.wav" "utterance say hi-IN शाबाश!" \
+    "utterance say hi-IN बहुत बढ़िया!"
+  local appreciated=$mark
+  mark=$from
   expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
-  expect_said "बहुत अच्छे" 30
+  [ "$mark" -gt "$appreciated" ] || mark=$appreciated
 }
 
 # The help keys opened with F1: their screen has the focus and reads its first entry.
