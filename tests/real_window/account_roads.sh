@@ -127,13 +127,8 @@ step_name="sign-up"
 start_app
 expect "utterance focus" 40
 sign_up
-move_focus_to okay
-key Return
-step_name="course language"
-move_focus_to languages
-key Down
-move_focus_to ok
-key Return
+step_name="sign-up success, Okay, the course language"
+choose_the_course_language
 expect "utterance say hi-IN 1. " 240
 
 step_name="the editing and navigation test's welcome screen"

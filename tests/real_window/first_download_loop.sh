@@ -30,12 +30,7 @@ for run in $(seq 1 "$runs"); do
   start_app
   expect "utterance focus" 40
   sign_up
-  move_focus_to okay
-  key Return
-  move_focus_to languages
-  key Down
-  move_focus_to ok
-  key Return
+  choose_the_course_language
   expect "utterance focus QListWidget /lessons/LessonListScreen/" 240
   expect_spoken "1. " 20
   key Down

@@ -197,3 +197,13 @@ sign_up() {
   move_focus_to signUp Down
   key Return
 }
+
+# After sign-up: the success alert's Okay, then the course language offered second (Marathi).
+choose_the_course_language() {
+  move_focus_to okay
+  key Return
+  move_focus_to languages
+  key Down
+  move_focus_to ok
+  key Return
+}
