@@ -6,12 +6,12 @@
 #   tests/real_window/account_roads.sh BUILD_FOLDER
 #
 # The roads: sign-up and the course's lessons; on the editing and navigation test's welcome
-# screen, F5 and a contact request sent, Enter pressed again once "Request Submitted
-# Successfully" is shown (filed once); that test taken to its summary, whose grade is heard in full, and its
+# screen, F5 and a contact request, Enter pressed again once "Request Submitted Successfully" is
+# shown (filed once); that test taken to its summary, whose grade is heard in full, and its
 # certificate accepted; the master test after it, the same; both certificates in the downloads
 # folder, as PDFs under their own names; the contact request in its list (More Options); the
-# logout by keys, after which the server holds each sub-lesson's progress row once. Every wait has
-# a limit; nothing waits for a fixed time.
+# logout by keys, after which the server holds each sub-lesson's progress row once. Every wait
+# has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
@@ -139,7 +139,7 @@ done
 press Return
 expect "utterance say hi-IN Character Editing Test" 20
 
-step_name="a contact request by F5, Enter on Submit twice"
+step_name="a contact request by F5, Enter twice"
 key F5
 expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
 move_focus_to ReasonDropdown
