@@ -1,10 +1,11 @@
 # A speech-dispatcher of the road's own whose voices (English, Hindi, Marathi) append
-# "language|text" to the heard file; no sound device is needed. Sourced after window_driver.sh (it needs the session's folders).
+# "language|text" to the heard file; no sound device is needed. Sourced after window_driver.sh,
+# once the session's folders are set.
 #
 # With a speaking time (seconds per character), the voice takes that long over an utterance and
 # writes it only at its end: an utterance stopped or overtaken before then is never in the file,
-# so a line there was heard in full. An utterance is said whole, not cut at its full stops and commas
-# (the module's delimiters are a character the program never says).
+# so a line there was heard in full. An utterance is said whole, not cut at its full stops and
+# commas (the module's delimiters are a character the program never says).
 
 heard="$work/heard"
 heard_mark=0
