@@ -15,9 +15,14 @@ start_speech_file() {
   local config="$XDG_CONFIG_HOME/speech-dispatcher"
   mkdir -p "$config/modules"
   : >"$heard"
+  # Without a speaking time the line is written at once, as a screen reader's quick succession of
+  # utterances needs.
+  local speaking=
+  [ "$seconds_per_character" = 0 ] \
+    || speaking="sleep \$(awk -v n=\${#2} 'BEGIN { print n * $seconds_per_character }')"
   cat >"$work/say-to-file" <<SAY
 #!/bin/sh
-sleep \$(awk -v n=\${#2} 'BEGIN { print n * $seconds_per_character }')
+$speaking
 printf '%s|%s\n' "\$1" "\$2" >>"$heard"
 SAY
   chmod +x "$work/say-to-file"
