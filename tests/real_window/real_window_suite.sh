@@ -48,15 +48,8 @@ start_app
 expect "utterance focus" 40 # the login screen is up and focused
 sign_up
 
-step_name="sign-up success, Okay"
-move_focus_to okay
-key Return
-
-step_name="course language"
-move_focus_to languages
-key Down
-move_focus_to ok
-key Return
+step_name="sign-up success, Okay, the course language"
+choose_course_language 1
 
 step_name="lessons answered 500: the failed view"
 expect "utterance say en-US Something went wrong. Please try again. Press Enter to try again" 60

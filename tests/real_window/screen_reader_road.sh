@@ -15,19 +15,8 @@ build=$(cd "${1:?the build folder}" && pwd)
 source "$(dirname "$0")/road_frame.sh"
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
-
-heard="$work/heard"
-heard_mark=0
-
-# Waits for a line Orca spoke, holding the text, since the heard mark; moves the mark past it.
-expect_heard() {
-  local text=$1 seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqF -- \"\$0\"" "$text" \
-    || fail "Orca did not say: $text (it said: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
-  local at
-  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
-  heard_mark=$((heard_mark + at))
-}
+# shellcheck source=speech_file.sh
+source "$(dirname "$0")/speech_file.sh"
 
 # Fails when Orca said one of the characters alone (its echo of a typed key) between the heard
 # line and the heard mark.
@@ -50,35 +39,6 @@ use_english_locale() {
       || fail "the en_US.UTF-8 locale could not be made"
     english+=(LOCPATH="$work/locale")
   fi
-}
-
-# A speech-dispatcher of the road's own: its one module is the generic one, whose synthesis
-# command appends "language|text" to the heard file; no sound device is needed.
-start_speech_file() {
-  local config="$XDG_CONFIG_HOME/speech-dispatcher"
-  mkdir -p "$config/modules"
-  : >"$heard"
-  cat >"$work/say-to-file" <<SAY
-#!/bin/sh
-printf '%s|%s\n' "\$1" "\$2" >>"$heard"
-SAY
-  chmod +x "$work/say-to-file"
-  cat >"$config/speechd.conf" <<CONF
-AddModule "heard" "sd_generic" "heard.conf"
-DefaultModule heard
-DefaultLanguage "en"
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-CONF
-  cat >"$config/modules/heard.conf" <<CONF
-GenericExecuteSynth "$work/say-to-file \$LANGUAGE \\'\$DATA\\'"
-AddVoice "en" "MALE1" "en"
-GenericLanguage "en" "en" "utf-8"
-CONF
-  speech-dispatcher --run-single --timeout 0 --log-dir "$work" --config-dir "$config" \
-    >"$work/speech-dispatcher.out" 2>&1 &
-  pids+=($!)
-  wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || fail "speech-dispatcher did not start"
 }
 
 # Waits until Orca has said the name of the control that has the focus now.

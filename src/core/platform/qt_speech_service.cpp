@@ -49,7 +49,10 @@ public:
         tts_.setRate(std::clamp((settings.rate - 0.5) * 2.0, -1.0, 1.0));
         tts_.setPitch(std::clamp(settings.pitch - 1.0, -1.0, 1.0));
         tts_.setVolume(std::clamp(settings.volume, 0.0, 1.0));
-        if (tts_.state() == QTextToSpeech::Error) {
+        // speech-dispatcher's engine reports an error from its start when the desktop's own language
+        // has no voice ("C", or a language the course does not use), yet speaks with the voice
+        // chosen above: only an engine without any voice is given up.
+        if (tts_.state() == QTextToSpeech::Error && tts_.availableLocales().isEmpty()) {
             emit sayingEnded();
             return;
         }

@@ -1,5 +1,7 @@
 #include "core/platform/qt_speech_service.h"
 
+#include "support/speech_file_server.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QSemaphore>
+#include <QTextToSpeech>
 #include <QTimer>
 
 #include <functional>
@@ -121,4 +124,30 @@ TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
         record->gate.release();
     }
     EXPECT_TRUE(record->said.isEmpty());
+}
+
+// speech-dispatcher's engine starts in error when the desktop's own language has no voice (here the
+// only voice is Hindi), yet says what it is given in a language it has a voice for.
+TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError)
+{
+    SpeechFileServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", server.runtimeFolder().toUtf8());
+    {
+        QTextToSpeech probe(QStringLiteral("speechd"));
+        ASSERT_EQ(probe.state(), QTextToSpeech::Error) << "the test's own language has a voice: run it in another locale";
+    }
+    {
+        QtSpeechService service;
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        service.speak(QStringLiteral("नमस्ते"), SpeechSettings {QStringLiteral("hi-IN")});
+        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
+        EXPECT_EQ(server.said(), QStringList {QStringLiteral("hi|नमस्ते")});
+    }
+    if (previousRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
 }

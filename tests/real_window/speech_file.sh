@@ -1,0 +1,60 @@
+# A speech-dispatcher of the road's own whose voices (English, Hindi, Marathi) append
+# "language|text" to the heard file; no sound device is needed. Sourced after window_driver.sh,
+# once the session's folders are set.
+#
+# With a speaking time (seconds per character), the voice takes that long over an utterance and
+# writes it only at its end: an utterance stopped or overtaken before then is never in the file,
+# so a line there was heard in full. An utterance is said whole, not cut at its full stops and
+# commas (the module's delimiters are a character the program never says).
+
+heard="$work/heard"
+heard_mark=0
+
+start_speech_file() {
+  local seconds_per_character=${1:-0}
+  local config="$XDG_CONFIG_HOME/speech-dispatcher"
+  mkdir -p "$config/modules"
+  : >"$heard"
+  # Without a speaking time the line is written at once, as a screen reader's quick succession of
+  # utterances needs.
+  local speaking=
+  [ "$seconds_per_character" = 0 ] \
+    || speaking="sleep \$(awk -v n=\${#2} 'BEGIN { print n * $seconds_per_character }')"
+  cat >"$work/say-to-file" <<SAY
+#!/bin/sh
+$speaking
+printf '%s|%s\n' "\$1" "\$2" >>"$heard"
+SAY
+  chmod +x "$work/say-to-file"
+  cat >"$config/speechd.conf" <<CONF
+AddModule "heard" "sd_generic" "heard.conf"
+DefaultModule heard
+DefaultLanguage "en"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+CONF
+  cat >"$config/modules/heard.conf" <<CONF
+GenericExecuteSynth "$work/say-to-file \$LANGUAGE \\'\$DATA\\'"
+GenericDelimiters "~"
+AddVoice "en" "MALE1" "en"
+AddVoice "hi" "MALE1" "hi"
+AddVoice "mr" "MALE1" "mr"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "hi" "hi" "utf-8"
+GenericLanguage "mr" "mr" "utf-8"
+CONF
+  speech-dispatcher --run-single --timeout 0 --log-dir "$work" --config-dir "$config" \
+    >"$work/speech-dispatcher.out" 2>&1 &
+  pids+=($!)
+  wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || fail "speech-dispatcher did not start"
+}
+
+# Waits for a heard line holding the text, since the heard mark; moves the mark past it.
+expect_heard() {
+  local text=$1 seconds=${2:-30}
+  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqF -- \"\$0\"" "$text" \
+    || fail "not heard: $text (heard: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
+  local at
+  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
+  heard_mark=$((heard_mark + at))
+}

@@ -1,0 +1,87 @@
+#include "support/speech_file_server.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+bool writeFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+} // namespace
+
+SpeechFileServer::SpeechFileServer() = default;
+
+SpeechFileServer::~SpeechFileServer()
+{
+    if (daemon_.state() == QProcess::NotRunning)
+        return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(3000))
+        daemon_.kill();
+    daemon_.waitForFinished(1000);
+}
+
+QString SpeechFileServer::runtimeFolder() const
+{
+    return folder_.path() + QStringLiteral("/runtime");
+}
+
+QStringList SpeechFileServer::said() const
+{
+    QFile file(folder_.path() + QStringLiteral("/said"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+bool SpeechFileServer::start()
+{
+    const QString root = folder_.path();
+    const QString config = root + QStringLiteral("/config");
+    QDir().mkpath(config + QStringLiteral("/modules"));
+    QDir().mkpath(runtimeFolder());
+    QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString say = root + QStringLiteral("/say");
+    // The module's delimiters are a character never said, so an utterance is written whole.
+    const bool written = writeFile(say, QStringLiteral("#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >>'%1/said'\n").arg(root))
+        && QFile::setPermissions(say, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        && writeFile(config + QStringLiteral("/speechd.conf"),
+            QStringLiteral("AddModule \"said\" \"sd_generic\" \"said.conf\"\nDefaultModule said\nDefaultLanguage \"hi\"\n"
+                           "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"))
+        && writeFile(config + QStringLiteral("/modules/said.conf"),
+            QStringLiteral("GenericExecuteSynth \"%1 $LANGUAGE \\'$DATA\\'\"\nGenericDelimiters \"~\"\n"
+                           "AddVoice \"hi\" \"MALE1\" \"hi\"\nGenericLanguage \"hi\" \"hi\" \"utf-8\"\n")
+                .arg(say));
+    if (!written) {
+        error_ = QStringLiteral("cannot write the speech-dispatcher configuration");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+    daemon_.setProcessEnvironment(env);
+    daemon_.setStandardOutputFile(root + QStringLiteral("/log"));
+    daemon_.setStandardErrorFile(root + QStringLiteral("/log"));
+    daemon_.start(QStringLiteral("speech-dispatcher"),
+        {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"), QStringLiteral("--log-dir"), root,
+            QStringLiteral("--config-dir"), config});
+    if (!daemon_.waitForStarted(10000)) {
+        error_ = QStringLiteral("speech-dispatcher did not start (scripts/deps installs it)");
+        return false;
+    }
+    const QString socket = runtimeFolder() + QStringLiteral("/speech-dispatcher/speechd.sock");
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && daemon_.state() == QProcess::Running) {
+        if (QFileInfo(socket).exists())
+            return true;
+        QThread::msleep(50);
+    }
+    error_ = QStringLiteral("speech-dispatcher opened no socket");
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A speech-dispatcher of its own, on a socket in a temporary folder, whose one voice (Hindi) writes
+// "language|text" to a file for each utterance it has said; stopped with this object. No sound
+// device is needed.
+class SpeechFileServer {
+public:
+    SpeechFileServer();
+    ~SpeechFileServer();
+    SpeechFileServer(const SpeechFileServer&) = delete;
+    SpeechFileServer& operator=(const SpeechFileServer&) = delete;
+
+    // False, with the reason in error(), when speech-dispatcher is missing or opens no socket.
+    bool start();
+    // For XDG_RUNTIME_DIR: the client library finds the socket under it.
+    QString runtimeFolder() const;
+    // What the voice has said so far, one "language|text" each.
+    QStringList said() const;
+    const QString& error() const { return error_; }
+
+private:
+    QTemporaryDir folder_;
+    QProcess daemon_;
+    QString error_;
+};
