@@ -10,12 +10,15 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/route_names.h"
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
 #include "core/util/input_flags.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -81,6 +84,12 @@ public:
             return false;
         const QStringList played = fake_.audio.playedToTheEnd.mid(playedSince_);
         return std::any_of(played.begin(), played.end(), [&](const QString& source) { return source.endsWith(u'/' + recording); });
+    }
+    // The "press Enter" prompt of a START button, played or spoken, ended since beginWatch().
+    bool promptEndedSinceWatch() const
+    {
+        return endedSinceWatch(Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()),
+            QFileInfo(Constants::getAudioPathPressEnterToMoveForward()).fileName());
     }
 
     qint64 elapsedMs() const { return fake_.scheduler.nowMs() - startMs_; }
@@ -393,16 +402,44 @@ inline std::vector<std::pair<Wait, qint64>> injectionPoints(const std::map<qint6
 //  - within the watch the learner hears what they are on now, or the screen moves on;
 //  - the keyboard is never blocked for long while nothing plays and nothing is up;
 //  - nothing of the screen is heard while another screen covers it;
-//  - a release whose press the screen never saw does nothing;
 //  - a key is judged at most as often as the interruption allows, and only against the step it
 //    was released on;
 //  - no "completed" row for a sub-lesson the learner has not finished;
 //  - no instruction twice in a row, unless the learner asked for it again.
+constexpr qint64 watchMs = 40'000;
+constexpr qint64 sampleMs = 100;
+
+// The learner waits watchMs, closing the human-help notice as a learner closes it; returns what
+// was heard and met meanwhile, and the longest time the keys were blocked while nothing played.
+inline QStringList waitAndListen(FakePlatform& fake, ScreenOnTest& run, qint64* longestSilentBlocked = nullptr)
+{
+    QStringList lines;
+    qint64 silentBlockedMs = 0;
+    qint64 noticeOpenMs = 0;
+    for (qint64 spent = 0; spent < watchMs; spent += sampleMs) {
+        run.advance(sampleMs);
+        lines << fake.transcript.take();
+        if (fake.dialogs.isHumanHelpNoticeOpen()) {
+            noticeOpenMs += sampleMs;
+            if (noticeOpenMs >= 2000) {
+                fake.dialogs.closeHumanHelpNotice(true);
+                noticeOpenMs = 0;
+            }
+        }
+        if (InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp()) {
+            silentBlockedMs += sampleMs;
+            if (longestSilentBlocked)
+                *longestSilentBlocked = std::max(*longestSilentBlocked, silentBlockedMs);
+        } else {
+            silentBlockedMs = 0;
+        }
+    }
+    return lines;
+}
+
 inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const Interruption& interruption,
     const Allowance& allowance, const std::function<void(const QString&)>& fail)
 {
-    constexpr qint64 watchMs = 40'000;
-    constexpr qint64 sampleMs = 100;
     fake.transcript.clear();
     const int rowsBefore = run.completedRows();
     const QString stepAtKey = run.currentStep();
@@ -421,28 +458,8 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
 
     Watched watched;
     watched.lines = fake.transcript.take();
-    if (interruption.pressedElsewhere && (!watched.lines.isEmpty() || run.currentStep() != stepAtKey))
-        fail(QStringLiteral("a release whose press the screen never saw acts: ") + watched.lines.join(QStringLiteral(" / ")));
-    qint64 silentBlockedMs = 0;
     qint64 longestSilentBlocked = 0;
-    qint64 noticeOpenMs = 0;
-    for (qint64 spent = 0; spent < watchMs; spent += sampleMs) {
-        run.advance(sampleMs);
-        watched.lines << fake.transcript.take();
-        if (fake.dialogs.isHumanHelpNoticeOpen()) {
-            noticeOpenMs += sampleMs;
-            if (noticeOpenMs >= 2000) {
-                fake.dialogs.closeHumanHelpNotice(true);
-                noticeOpenMs = 0;
-            }
-        }
-        if (InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp()) {
-            silentBlockedMs += sampleMs;
-            longestSilentBlocked = std::max(longestSilentBlocked, silentBlockedMs);
-        } else {
-            silentBlockedMs = 0;
-        }
-    }
+    watched.lines << waitAndListen(fake, run, &longestSilentBlocked);
     fake.transcript.setObserver({});
     watched.stillHere = run.isOnScreen();
     watched.movedOn = !watched.stillHere || run.currentStep() != stepAtKey
@@ -516,11 +533,25 @@ void runMatrix(FakePlatform& fake, const MatrixRow<Screen>& row, const std::vect
                 if (++failures <= 40)
                     ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
             };
+            // A release whose press the screen never saw changes nothing of what follows: the
+            // same as waiting without it.
+            QStringList withoutIt;
+            if (interruption.pressedElsewhere) {
+                std::unique_ptr<Screen> control = row.open();
+                playWalk(fake, *control, row.walk(*control), injectAtMs);
+                fake.transcript.clear();
+                withoutIt = waitAndListen(fake, *control);
+                control.reset();
+                row.close();
+            }
             std::unique_ptr<Screen> run = row.open();
             const qint64 lastWalkKeyAt = playWalk(fake, *run, row.walk(*run), injectAtMs);
             if (run->isOnScreen()) {
                 const Allowance allowance = row.allowance(*run, interruption, injectAtMs - lastWalkKeyAt);
                 const Watched watched = interruptAndWatch(fake, *run, interruption, allowance, fail);
+                if (interruption.pressedElsewhere && watched.lines != withoutIt)
+                    fail(QStringLiteral("a release whose press the screen never saw changes what follows: %1 instead of %2")
+                             .arg(watched.lines.join(QStringLiteral(" / ")), withoutIt.join(QStringLiteral(" / "))));
                 if (row.alsoCheck)
                     row.alsoCheck(*run, interruption, watched, fail);
             }
