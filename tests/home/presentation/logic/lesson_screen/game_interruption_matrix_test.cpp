@@ -74,36 +74,24 @@ protected:
 };
 
 // The game result: the score spoken a second after it shows, the verdict's sound, its message.
-class GameResultOnScreen final : public RouteScreen {
+class GameResultOnScreen final : public ScoreOnScreen {
 public:
     // endsOn: where Enter takes the learner from this result.
     GameResultOnScreen(FakePlatform& fake, const UseCases& useCases, int score, int total, const QString& endsOn)
-        : RouteScreen(fake, RouteNames::gameSummaryScreen, endsOn)
+        : ScoreOnScreen(fake, RouteNames::gameSummaryScreen, endsOn)
     {
         ScoreModel model;
         model.score = score;
         model.totalScore = total;
         controller = std::make_unique<GameSummaryScreenController>(GameType::word_input, QStringLiteral("gx"),
             QStringLiteral("Game X"), QStringLiteral("4"), model, useCases);
-        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, controller.get(), [this, &fake] {
-            if (fake.speech.lastText() == controller->testScoreString())
-                scoreHeardInFull_ = true;
-        });
         controller->init();
         controller->loadSummary();
         controller->playAudios();
     }
     ~GameResultOnScreen() override { controller.reset(); }
 
-    QString currentStep() const override { return QStringLiteral("the result"); }
-    // The score is what the learner must not miss: heard to its end, at least once.
-    bool heardCurrent(const QStringList&) const override { return scoreHeardInFull_; }
-    bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
-
     std::unique_ptr<GameSummaryScreenController> controller;
-
-private:
-    bool scoreHeardInFull_ = false;
 };
 
 // ---------------------------------------------------------------- the rows
@@ -147,7 +135,7 @@ protected:
         std::function<std::vector<WalkStep>(Screen&)> walk,
         std::function<void(Screen&, const Interruption&, const Watched&, const Fail&)> alsoCheck)
     {
-        return {QString::fromLatin1(name), std::move(open), std::move(walk), [this] { close(); },
+        return {QString::fromLatin1(name), std::move(open), std::move(walk), [this] { leaveNothingBehind(fake()); },
             [](Screen&, const Interruption& interruption, qint64) {
                 Allowance allowance;
                 // Only Enter is judged, and at once.
@@ -157,14 +145,6 @@ protected:
             std::move(alsoCheck)};
     }
 
-    void close()
-    {
-        fake().dialogs.closeFeedbackPicture();
-        fake().navigator.replaceAll(RouteNames::lessonList);
-        fake().transcript.clear();
-        InputFlags::reset();
-        Constants::navigationState = NavigationState::before_f10_f11;
-    }
 };
 
 class GameInterruptionMatrix : public GameMatrixBase,

@@ -599,6 +599,41 @@ private:
     Log::Sink previousSink_;
 };
 
+// What a run of a screen left open closes without reaching anybody; the next run starts on the
+// lesson list as the learner left it.
+inline void leaveNothingBehind(FakePlatform& fake)
+{
+    fake.dialogs.returnFromHelpKeys();
+    fake.dialogs.closeHumanHelpNotice(false);
+    fake.dialogs.closeFeedbackPicture();
+    fake.navigator.replaceAll(RouteNames::lessonList);
+    fake.transcript.clear();
+    InputFlags::reset();
+    Constants::navigationState = NavigationState::before_f10_f11;
+}
+
+// A result: what the learner must not miss is its score ("Test Score : " and the grade), heard to
+// its end at least once since the screen opened.
+class ScoreOnScreen : public RouteScreen {
+public:
+    ScoreOnScreen(FakePlatform& fake, const QString& route, const QString& endsOn)
+        : RouteScreen(fake, route, endsOn)
+    {
+        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_, [this] {
+            if (fake_.speech.lastText().startsWith(QLatin1String("Test Score : ")))
+                scoreHeardInFull_ = true;
+        });
+    }
+
+    QString currentStep() const override { return QStringLiteral("the result"); }
+    bool heardCurrent(const QStringList&) const override { return scoreHeardInFull_; }
+    bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
+
+private:
+    QObject context_;
+    bool scoreHeardInFull_ = false;
+};
+
 // After an interruption whose key was pressed on the screen before: an F4 released here whose
 // press it never saw, then one F4 pressed here, are no double F4.
 inline void checkF4PressedElsewhere(ScreenOnTest& run, const Interruption& interruption, const Fail& fail)

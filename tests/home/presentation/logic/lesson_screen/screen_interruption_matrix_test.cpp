@@ -149,13 +149,13 @@ private:
 
 // The summary as the end of a test opens it: the test's screen lets go of its sounds only after
 // the summary has begun to speak.
-class TestSummaryOnScreen final : public RouteScreen {
+class TestSummaryOnScreen final : public ScoreOnScreen {
 public:
     static inline const QString nextScreen = QStringLiteral("the next lesson");
     static inline const QString retryScreen = QStringLiteral("the test again");
 
     TestSummaryOnScreen(FakePlatform& fake, const UseCases& useCases, bool passed)
-        : RouteScreen(fake, RouteNames::testSummary, passed ? nextScreen : retryScreen)
+        : ScoreOnScreen(fake, RouteNames::testSummary, passed ? nextScreen : retryScreen)
     {
         controller = std::make_unique<TestSummaryController>(
             useCases, [] { Platform::current().navigator->replace(Route(nextScreen)); },
@@ -164,10 +164,6 @@ public:
             keys_.attach([this](const KeyEvent& event) { return controller->onKeyPressedByUser(event); });
         };
         controller->stopKeyboardListener = [this] { keys_.detach(); };
-        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, controller.get(), [this, &fake] {
-            if (fake.speech.lastText().startsWith(QLatin1String("Test Score : ")))
-                scoreHeardInFull_ = true;
-        });
         auto testScreen = std::make_unique<SoundDesk>();
         SpeechRequest success;
         success.text = QStringLiteral("Good 4802");
@@ -178,15 +174,9 @@ public:
     }
     ~TestSummaryOnScreen() override { controller.reset(); }
 
-    QString currentStep() const override { return QStringLiteral("the summary"); }
-    // The grade is what the learner must not miss: heard to its end, at least once.
-    bool heardCurrent(const QStringList&) const override { return scoreHeardInFull_; }
-    bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
-
     std::unique_ptr<TestSummaryController> controller;
 
 private:
-    bool scoreHeardInFull_ = false;
     HandedKeys keys_;
 };
 
@@ -200,14 +190,6 @@ protected:
         usePressEnterPrompt();
     }
 
-    void close()
-    {
-        fake().dialogs.returnFromHelpKeys();
-        fake().navigator.replaceAll(RouteNames::lessonList);
-        fake().transcript.clear();
-        InputFlags::reset();
-        Constants::navigationState = NavigationState::before_f10_f11;
-    }
 
     // A row over open and walk; a screen that judges nothing allows no judging.
     template <typename Screen>
@@ -217,7 +199,7 @@ protected:
         std::function<bool(const Interruption&)> skips = {})
     {
         runMatrix<Screen>(fake(),
-            {name, std::move(open), std::move(walk), [this] { close(); },
+            {name, std::move(open), std::move(walk), [this] { leaveNothingBehind(fake()); },
                 [skips](Screen&, const Interruption& interruption, qint64) {
                     Allowance allowance;
                     allowance.completedRow = skips && skips(interruption);
