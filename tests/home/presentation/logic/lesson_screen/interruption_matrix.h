@@ -465,7 +465,11 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
     watched.movedOn = !watched.stillHere || run.currentStep() != stepAtKey
         || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
 
-    if (!watched.movedOn && !waitedOnTheLearner && !run.heardCurrent(watched.lines))
+    // A screen that moved on to another step of its own must be heard on it.
+    const bool left = !watched.stillHere
+        || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
+    const bool waited = waitedOnTheLearner && run.currentStep() == stepAtKey;
+    if (!left && !waited && !run.heardCurrent(watched.lines))
         fail(QStringLiteral("within %1 s the learner neither hears what they are on (%2) nor does the screen move on; heard: %3")
                  .arg(watchMs / 1000)
                  .arg(run.currentStep(), watched.lines.filter(QStringLiteral("say ")).join(QStringLiteral(" / "))));

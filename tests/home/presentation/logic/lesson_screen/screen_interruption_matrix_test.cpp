@@ -125,7 +125,7 @@ public:
     }
     bool isInstruction(const QString& line) const override
     {
-        static const QRegularExpression instruction(QStringLiteral("^say .*\"(Task |Type )"));
+        static const QRegularExpression instruction(QStringLiteral("^(say .*\"(Task |Type )|play .*/(task|type)\\d+\\.mp3$)"));
         return instruction.match(line).hasMatch();
     }
     // Every instruction heard, "next" waits.
@@ -278,15 +278,39 @@ INSTANTIATE_TEST_SUITE_P(Welcomes, WelcomeInterruptionMatrix,
         WelcomeRow {"WithARowHint", "101", 0, true}),
     [](const ::testing::TestParamInfo<WelcomeRow>& info) { return std::string(info.param.name); });
 
-// Sub-lesson 1301 of two tasks (two sub-tasks, then one), then sub-lesson 1302.
-TEST_F(ScreenInterruptionMatrix, everyInterruptionInEveryWaitOfAWalkerLeavesItGoingOn)
+// Sub-lesson 1301 of two tasks (two sub-tasks, then one), then sub-lesson 1302; the instructions
+// spoken, or played from recordings.
+class WalkerInterruptionMatrix : public ScreenInterruptionMatrix, public ::testing::WithParamInterface<bool> {
+protected:
+    WalkerInterruptionMatrix()
+    {
+        for (const char* id : {"13011", "13012"})
+            insertTask({.id = QString::fromLatin1(id), .subLessonId = QStringLiteral("1301"), .number = id[4] - '0',
+                .instructionAudio = recording(Constants::getTaskInstructionsFilePath(), QStringLiteral("task") + QString::fromLatin1(id))});
+        const struct {
+            const char* id;
+            const char* task;
+            const char* expected;
+            int number;
+        } subTasks[] {{"130111", "13011", "a", 1}, {"130112", "13011", "b", 2}, {"130121", "13012", "c", 1}};
+        for (const auto& row : subTasks)
+            insertSubTask({.id = QString::fromLatin1(row.id), .taskId = QString::fromLatin1(row.task),
+                .expected = QString::fromLatin1(row.expected), .number = row.number,
+                .instructionAudio = recording(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type") + QString::fromLatin1(row.id))});
+    }
+    // The name of a recording written into the folder when the instructions are recorded, else "null".
+    QString recording(const QString& folder, const QString& name) const
+    {
+        if (!GetParam())
+            return QStringLiteral("null");
+        writeFile(folder, name + QStringLiteral(".mp3"));
+        return name + QStringLiteral(".mp3");
+    }
+};
+
+TEST_P(WalkerInterruptionMatrix, everyInterruptionInEveryWaitLeavesTheWalkerGoingOn)
 {
-    insertTask({.id = QStringLiteral("13011"), .subLessonId = QStringLiteral("1301"), .number = 1});
-    insertTask({.id = QStringLiteral("13012"), .subLessonId = QStringLiteral("1301"), .number = 2});
-    insertSubTask({.id = QStringLiteral("130111"), .taskId = QStringLiteral("13011"), .expected = QStringLiteral("a"), .number = 1});
-    insertSubTask({.id = QStringLiteral("130112"), .taskId = QStringLiteral("13011"), .expected = QStringLiteral("b"), .number = 2});
-    insertSubTask({.id = QStringLiteral("130121"), .taskId = QStringLiteral("13012"), .expected = QStringLiteral("c"), .number = 1});
-    run<WalkerOnScreen>(QStringLiteral("Walker"),
+    run<WalkerOnScreen>(GetParam() ? QStringLiteral("Walker recorded") : QStringLiteral("Walker spoken"),
         [this] {
             Constants::subLessonList = {subLesson(QStringLiteral("1301")), subLesson(QStringLiteral("1302"))};
             Constants::currentSubLessonIndex = 0;
@@ -298,6 +322,9 @@ TEST_F(ScreenInterruptionMatrix, everyInterruptionInEveryWaitOfAWalkerLeavesItGo
                 {4000, "next", enter}, {3000, "next", enter}, {4000, "next", enter}, {2000, "the next sub-lesson"}};
         });
 }
+
+INSTANTIATE_TEST_SUITE_P(Walkers, WalkerInterruptionMatrix, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Recorded" : "Spoken"); });
 
 // The summary of lesson 105 (neither the first nor the master test), passed or failed.
 class TestSummaryInterruptionMatrix : public ScreenInterruptionMatrix, public ::testing::WithParamInterface<bool> {
