@@ -88,7 +88,8 @@ private:
     bool graded_ = false;
     // The speech now under way is the message (F6 stops it; it leaves the score speech be).
     bool messageSpeaking_ = false;
-    // The score is due or being spoken; F6 meanwhile asks for the message after it.
+    // The score is being spoken; F6 meanwhile, or before the score is due, asks for the message
+    // after it.
     bool scoreSpeaking_ = false;
     bool messageAfterScore_ = false;
     bool ignoreNextKeyUp_ = false;
