@@ -71,9 +71,11 @@ private:
             return;
         }
         if (factory_.playDurationMs >= 0)
-            factory_.scheduler_.singleShot(int(factory_.playDurationMs), this, [this, generation] {
-                if (generation == generation_ && state_ == PlayerState::Playing)
-                    setState(PlayerState::Completed);
+            factory_.scheduler_.singleShot(int(factory_.playDurationMs), this, [this, generation, source] {
+                if (generation != generation_ || state_ != PlayerState::Playing)
+                    return;
+                factory_.playedToTheEnd << source;
+                setState(PlayerState::Completed);
             });
     }
     void setState(PlayerState state)
@@ -148,6 +150,7 @@ void FakeSpeechService::speak(const QString& text, const SpeechSettings& setting
 {
     transcript_.add(QStringLiteral("say %1 %2 \"%3\"").arg(settings.language, QString::number(settings.rate), text));
     speaking_ = true;
+    lastText_ = text;
     const quint64 generation = ++generation_;
     if (speechDurationMs >= 0)
         scheduler_.singleShot(int(speechDurationMs), this, [this, generation] {

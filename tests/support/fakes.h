@@ -40,6 +40,8 @@ public:
     qint64 failAfterMs = 20;
     // The source names preloaded, in order.
     QStringList preloaded;
+    // The sources played to their own end, in order.
+    QStringList playedToTheEnd;
 
 private:
     friend class FakeAudioPlayer;
@@ -61,6 +63,8 @@ public:
 
     void finishUtterance();
     bool isSpeaking() const { return speaking_; }
+    // The text of the last utterance, spoken now or ended.
+    const QString& lastText() const { return lastText_; }
 
     qint64 speechDurationMs = 1000;
     QStringList availableLanguages {QStringLiteral("hi-IN"), QStringLiteral("mr-IN"), QStringLiteral("en-US"),
@@ -71,6 +75,7 @@ private:
     FakeScheduler& scheduler_;
     bool speaking_ = false;
     quint64 generation_ = 0;
+    QString lastText_;
 };
 
 // Keeps the names of the screens and dialogs and writes what was done to them. Screens are kept

@@ -532,6 +532,11 @@ bool GameController::onKey(const KeyEvent& event)
 {
     Log::write(QString::number(event.logicalKey));
     const bool pressSeen = keysDown_.take(event);
+    // A release whose press went elsewhere is no key of the game: Enter pressed on the games list
+    // or on the START button would start the game before its instructions were heard, or judge
+    // the still empty field.
+    if (event.isUp() && !pressSeen)
+        return true;
     if (event.isUp() && viewState_.instructionPhase) {
         const QString id = QString::number(event.logicalKey);
         if (id == enterCode) {
@@ -547,9 +552,7 @@ bool GameController::onKey(const KeyEvent& event)
     }
     if (event.isDown())
         ignoreNextKeyUp_ = false;
-    // A release whose press went elsewhere is no answer: Enter pressed on the START button starts
-    // the game there, and its release must not judge the still empty field.
-    if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)
+    if (!event.isUp() || ignoreNextKeyUp_)
         return true;
 
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ShiftOverControl, courseLanguage_.value_or(QString()));

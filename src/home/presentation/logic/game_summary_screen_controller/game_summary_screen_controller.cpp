@@ -127,9 +127,13 @@ void GameSummaryScreenController::playTestScoreAudio(bool thenSideAudio)
     score.style = SpeechStyle::plain;
     score.language = QStringLiteral("en-US");
     score.rememberForRepeat = false;
+    scoreSpeaking_ = true;
     sound().speak(std::move(score), [this, thenSideAudio] {
+        scoreSpeaking_ = false;
         if (thenSideAudio)
             playSideAudio();
+        else if (messageAfterScore_)
+            playMessageAudio();
     });
 }
 
@@ -147,6 +151,7 @@ void GameSummaryScreenController::playSideAudio()
 
 void GameSummaryScreenController::playMessageAudio()
 {
+    messageAfterScore_ = false;
     if (SoundDesk::isReleased(messagePlayer_))
         return;
     sound().stop(messagePlayer_);
@@ -188,6 +193,7 @@ void GameSummaryScreenController::disposeAudioObjects()
 
 void GameSummaryScreenController::onResumeAfterGettingFocusAgain()
 {
+    sound().resume();
     attachKeyboard();
     playAudios();
 }
@@ -213,8 +219,13 @@ bool GameSummaryScreenController::onKey(const KeyEvent& event)
     if (code == controlLeftCode || code == controlRightCode) {
         // No action of their own.
     } else if (code == f6Code) {
-        stopAudios();
-        playMessageAudio();
+        // The score is heard to its end first: cut, it would never be heard. The message follows it.
+        if (isStepPending(DelayedStep::scoreDue) || scoreSpeaking_) {
+            messageAfterScore_ = true;
+        } else {
+            stopAudios();
+            playMessageAudio();
+        }
     } else if (code == f2Code) {
         stopAudios();
         playTestScoreAudio(false);

@@ -57,10 +57,12 @@ public:
 
     // What the shortcut keys call.
     void disposeAudioObject() override { disposeAudioObjects(); }
+    // Covered: nothing of the result sounds, the score's follow-ups included, until it is back.
     void stopCurrentPlayingAudio() override
     {
         keysDown_.clear();
         stopAudios();
+        sound().suspend();
     }
     void onResumeAfterGettingFocusAgain() override;
 
@@ -86,6 +88,10 @@ private:
     bool graded_ = false;
     // The speech now under way is the message (F6 stops it; it leaves the score speech be).
     bool messageSpeaking_ = false;
+    // The score is being spoken; F6 meanwhile, or before the score is due, asks for the message
+    // after it.
+    bool scoreSpeaking_ = false;
+    bool messageAfterScore_ = false;
     bool ignoreNextKeyUp_ = false;
     KeysPressedHere keysDown_;
     std::optional<QString> pressedKeyCode_;

@@ -345,9 +345,12 @@ void WelcomeToSublessonScreenController::playTextToSpeech(
 
 bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& event)
 {
+    // A release whose press went elsewhere (Enter that chose the lesson) is no key of this screen:
+    // it would open the lesson before its instruction was heard.
+    const bool pressSeen = keysDown_.take(event);
     if (event.isDown())
         ignoreNextKeyUp = false;
-    if (!event.isUp() || ignoreNextKeyUp || !valid_)
+    if (!event.isUp() || ignoreNextKeyUp || !valid_ || !pressSeen)
         return true;
     if (InputFlags::isKeyboardBlocked()) {
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
@@ -386,8 +389,14 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
 
 void WelcomeToSublessonScreenController::migrateToShowHelpKeys()
 {
-    // What was playing when the help keys opened goes on with the keys; nothing is repeated.
-    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs, reattachAfterHelpKeysMs, [this] { goOn({}); });
+    // What was playing when the help keys opened goes on with the keys; nothing is repeated. At
+    // START the prompt they cut is heard again: the learner is back to a screen that waits for Enter.
+    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs, reattachAfterHelpKeysMs, [this] {
+        goOn([this] {
+            if (state_.showStartButton)
+                playPressEnterPrompt();
+        });
+    });
 }
 
 void WelcomeToSublessonScreenController::repeatLastPlayedAudio()
@@ -428,6 +437,7 @@ void WelcomeToSublessonScreenController::buttonGetFocused(bool hasFocus)
 void WelcomeToSublessonScreenController::stopCurrentPlayingAudio()
 {
     // Covered: nothing of this screen sounds, and what it waited for goes on at the return.
+    keysDown_.clear();
     cancelDelayedSteps();
     continuation().suspend();
     sound().suspend();

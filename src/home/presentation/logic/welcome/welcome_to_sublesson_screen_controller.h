@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
+#include "core/util/keys_pressed_here.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
@@ -115,5 +116,6 @@ private:
     AudioPlayer* instructionPlayer;
     AudioPlayer* dubiousInsPlayer;
     AudioPlayer* pressEnterPlayer;
+    KeysPressedHere keysDown_;
     DoublePressRecognizer doublePress_;
 };

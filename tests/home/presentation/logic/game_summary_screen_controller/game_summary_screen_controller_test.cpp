@@ -155,15 +155,22 @@ TEST_F(GameSummaryTest, f6RepeatsTheMessageAndF2TheScoreAlone)
     EXPECT_EQ(events(), QStringList {sayScore(QStringLiteral("Good Score"))});
 }
 
-TEST_F(GameSummaryTest, f6DuringTheScoreSpeaksTheMessageInItsPlaceAndNothingFollows)
+TEST_F(GameSummaryTest, f6BeforeOrDuringTheScoreLetsTheScoreEndAndTheMessageFollows)
 {
-    // The screen has one voice: the message takes over from the score speech, which then never ends.
-    start(4, 5);
-    advance(1000 + 500);
+    // The screen has one voice: the message in the score's place would cut it, and the learner
+    // would never hear the score.
+    for (const qint64 f6At : {qint64(500), qint64(1000 + 500)}) {
+        SCOPED_TRACE(f6At);
+        start(4, 5);
+        advance(f6At);
+        release(LogicalKeys::function(6));
+        advance(10000);
+        EXPECT_EQ(events(), (QStringList {sayScore(QStringLiteral("Good Score")), QStringLiteral("play good.mp3"),
+                                sayMessage(QStringLiteral("Well played"))}));
+    }
+    // After the score, F6 is the message again at once.
     release(LogicalKeys::function(6));
-    advance(10000);
-    const QStringList seen = events();
-    EXPECT_EQ(seen, (QStringList {sayScore(QStringLiteral("Good Score")), sayMessage(QStringLiteral("Well played"))}));
+    EXPECT_EQ(events(), QStringList {sayMessage(QStringLiteral("Well played"))});
 }
 
 TEST_F(GameSummaryTest, enterGoesOnAfterAGoodOrAverageResultAndReplaysAfterABadOne)

@@ -43,6 +43,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_editing_test_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_navigation_test_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
+#include "home/presentation/logic/lesson_screen/interruption_matrix.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <QSet>
@@ -57,29 +58,7 @@
 
 namespace {
 
-constexpr quint64 enterKey = LogicalKeys::enter;
-constexpr char16_t strayLetter = u'x';
-
-// One key as the learner presses it: down, then up.
-struct Stroke {
-    quint64 key = 0;
-    QString label {};
-    bool shift = false;
-    bool control = false;
-    // The key comes up this much later.
-    int heldMs = 0;
-};
-
-Stroke typed(QChar character)
-{
-    const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
-    return {key, QString(character), character.isUpper(), false};
-}
-
-Stroke function(int n, bool shift = false)
-{
-    return {LogicalKeys::function(n), {}, shift, false};
-}
+using namespace interruption_matrix;
 
 // ---------------------------------------------------------------- the families
 
@@ -263,36 +242,22 @@ const std::vector<Family>& families()
     return all;
 }
 
-// ---------------------------------------------------------------- the interruptions
-
-class LessonOnScreen;
-struct Interruption {
-    const char* name;
-    std::function<void(LessonOnScreen&)> make;
-    // Its keys that may be judged as answers where the shortcut keys are shortcuts.
-    int judgeable;
-    // Its keys, all answers where the shortcut keys are none.
-    int releases;
-    // It asks for the last instruction again.
-    bool repeats;
-    // It is the answer to the sub-task shown, given early or late: each of its keys may be judged.
-    bool answers = false;
-};
-
 // ---------------------------------------------------------------- one lesson screen under test
 
 // The lesson screen as the program shows it: its key handler on the keyboard while the lesson
 // wants it, the answer field taking its keys after the lesson has seen them go down.
-class LessonOnScreen {
+class LessonOnScreen final : public ScreenOnTest {
 public:
-    LessonOnScreen(FakePlatform& fake, const Family& family, const UseCases& useCases)
-        : fake_(fake)
+    LessonOnScreen(FakePlatform& fake, const Family& family, const UseCases& useCases, const QString& lastSubTask,
+        std::function<int()> completedRows)
+        : ScreenOnTest(fake)
         , family_(family)
-        , startMs_(fake.scheduler.nowMs())
+        , lastSubTask_(lastSubTask)
+        , completedRows_(std::move(completedRows))
     {
         previousSink_ = Log::setSink([this](const QString& line) {
             if (line == QLatin1String("work executed"))
-                judged.push_back({subTaskAtLastRelease_, currentSubTask()});
+                noteJudged();
             if (previousSink_)
                 previousSink_(line);
         });
@@ -308,38 +273,12 @@ public:
         QObject::connect(controller.get(), &LessonRunner::viewStateChanged, &keysOwner_, [this] { noteSubTask(); });
         noteSubTask();
     }
-    ~LessonOnScreen()
+    ~LessonOnScreen() override
     {
         controller.reset();
         Log::setSink(previousSink_);
     }
 
-    qint64 elapsedMs() const { return fake_.scheduler.nowMs() - startMs_; }
-    void advance(qint64 ms) { fake_.scheduler.advance(ms); }
-    void advanceTo(qint64 elapsed)
-    {
-        if (elapsed > elapsedMs())
-            advance(elapsed - elapsedMs());
-    }
-
-    void press(const Stroke& stroke)
-    {
-        KeyboardHub& keyboard = *Platform::current().keyboard;
-        keyboard.dispatch(KeyEvent {KeyEvent::Type::Down, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
-        if (stroke.heldMs > 0)
-            advance(stroke.heldMs);
-        keyboard.dispatch(KeyEvent {KeyEvent::Type::Up, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
-    }
-    void releaseOnly(const Stroke& stroke)
-    {
-        Platform::current().keyboard->dispatch(
-            KeyEvent {KeyEvent::Type::Up, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
-    }
-    void pressOnly(const Stroke& stroke)
-    {
-        Platform::current().keyboard->dispatch(
-            KeyEvent {KeyEvent::Type::Down, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
-    }
     // The strokes that answer the sub-task shown.
     std::vector<Stroke> strokesFor(const Answer& answer) const
     {
@@ -347,45 +286,42 @@ public:
         return subTask ? answer(*subTask, family_.courseLanguage) : std::vector<Stroke> {};
     }
 
-    QString currentSubTask() const
+    QString currentStep() const override
     {
         const LessonViewState& state = controller->viewState();
         if (!state.subTask)
             return QStringLiteral("none");
         return state.subTask->serverId + u'/' + QString::number(controller->counters().reinforcementRound);
     }
-    bool isOnScreen() const { return Platform::current().keyboard->hasHandler(&keysOwner_); }
+    bool isOnScreen() const override { return Platform::current().keyboard->hasHandler(&keysOwner_); }
+    bool heardCurrent(const QStringList& lines) const override
+    {
+        const std::optional<SubTaskTableData>& subTask = controller->viewState().subTask;
+        if (!subTask || subTask->instruction.isEmpty())
+            return false;
+        const QString recording = u'/' + subTask->instructionAudio;
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return (line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + subTask->instruction + u'"'))
+                || (subTask->instructionAudio != QLatin1String("null") && line.startsWith(QLatin1String("play "))
+                    && line.endsWith(recording));
+        });
+    }
+    bool isInstruction(const QString& line) const override
+    {
+        static const QRegularExpression instruction(QStringLiteral("^(say .*\"(Task |Type )|play .*/(task|type)\\d+\\.mp3$)"));
+        return instruction.match(line).hasMatch();
+    }
+    bool reachedTheEnd() const override { return shownSubTasks.contains(lastSubTask_); }
+    int completedRows() const override { return completedRows_(); }
     AnswerFieldModel* field() { return field_ ? &field_->textEditingController() : nullptr; }
 
-    bool isCovered() const
-    {
-        const QStringList screens = fake_.navigator.routeStack();
-        return fake_.dialogs.areHelpKeysOpen()
-            || (!screens.isEmpty() && screens.last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
-    }
-    bool isSomethingUp() const
-    {
-        return isCovered() || !fake_.dialogs.feedbackPicture().isEmpty() || fake_.dialogs.isHumanHelpNoticeOpen();
-    }
-    bool isSomethingHeard() const { return fake_.speech.isSpeaking() || fake_.audio.playingPlayers() > 0; }
-
     std::unique_ptr<LessonRunner> controller;
-    // The sub-task on the screen at each "work executed", in order.
-    struct Judging {
-        // A release's judging runs after a delay and a newer release cancels it: what is judged is
-        // the last key released.
-        QString releasedOn;
-        QString judgedAgainst;
-    };
-    std::vector<Judging> judged;
     // Every sub-task shown so far.
     QSet<QString> shownSubTasks;
 
 private:
     bool onKey(const KeyEvent& event)
     {
-        if (event.isUp())
-            subTaskAtLastRelease_ = currentSubTask();
         const bool handled = controller->onKeyPressedByUser(event);
         if (event.isDown() && field_)
             field_->textEditingController().applyKeyDown(event);
@@ -397,51 +333,42 @@ private:
             shownSubTasks.insert(controller->viewState().subTask->serverId);
     }
 
-    FakePlatform& fake_;
     const Family& family_;
-    const qint64 startMs_;
+    const QString lastSubTask_;
+    const std::function<int()> completedRows_;
     Log::Sink previousSink_;
     QObject keysOwner_;
     FieldLessonController* field_ = nullptr;
-    QString subTaskAtLastRelease_;
 };
 
 // ---------------------------------------------------------------- the walk
 
-struct Step {
-    qint64 afterMs;
-    const char* name;
-    // The keys of the step, pressed 150 ms apart from its moment; none for a step that only waits.
-    std::function<std::vector<Stroke>(const LessonOnScreen&, const Family&)> keys;
-};
-constexpr qint64 strokeGapMs = 150;
-
 // What the learner does: listens to the instructions and an idle prompt, presses a lone F12 (its
 // judging waits 2 s), answers wrong until the human-help notice comes (and closes it), then
 // answers right until the lesson ends. The tests take one answer per sub-task.
-std::vector<Step> walk(const Family& family)
+std::vector<WalkStep> walk(const LessonOnScreen& run, const Family& family)
 {
-    const auto right = [](const LessonOnScreen& run, const Family& f) { return run.strokesFor(f.right); };
-    const auto wrong = [](const LessonOnScreen& run, const Family& f) { return run.strokesFor(f.wrong); };
-    std::vector<Step> steps {
-        {25'000, "a lone F12", [](const LessonOnScreen&, const Family&) { return std::vector<Stroke> {function(12)}; }},
+    const auto right = [&run, &family] { return run.strokesFor(family.right); };
+    const auto wrong = [&run, &family] { return run.strokesFor(family.wrong); };
+    std::vector<WalkStep> steps {
+        {25'000, "a lone F12", [] { return std::vector<Stroke> {function(12)}; }},
     };
     if (family.answeredOnce) {
         steps.push_back({5000, "a right answer", right});
         steps.push_back({9000, "a wrong answer", wrong});
         steps.push_back({9000, "a right answer", right});
-        steps.push_back({9000, "the end", {}});
+        steps.push_back({9000, "the end"});
         return steps;
     }
     steps.push_back({5000, "a wrong answer", wrong});
     steps.push_back({5000, "a wrong answer", wrong});
     steps.push_back({7000, "a wrong answer", wrong});
-    steps.push_back({3000, "the notice closed", {}});
+    steps.push_back({3000, "the notice closed"});
     steps.push_back({3000, "a wrong answer", wrong});
-    steps.push_back({3000, "the notice closed", {}});
+    steps.push_back({3000, "the notice closed"});
     for (int i = 0; i < 3 + family.reinforcementRounds; ++i)
         steps.push_back({5000, "a right answer", right});
-    steps.push_back({10'000, "the end", {}});
+    steps.push_back({10'000, "the end"});
     return steps;
 }
 
@@ -515,11 +442,10 @@ protected:
         Constants::testTotalMarks = 0;
         // Each run begins on a sub-lesson nobody has finished.
         db().customStatement(QStringLiteral("DELETE FROM user_progress_table"), {});
-        return std::make_unique<LessonOnScreen>(fake(), family(), local.useCases());
+        return std::make_unique<LessonOnScreen>(fake(), family(), local.useCases(), lastSubTask_, [this] { return completedRows(); });
     }
-    void close(std::unique_ptr<LessonOnScreen>& run)
+    void close()
     {
-        run.reset();
         // What the lesson left open closes without reaching anybody.
         fake().dialogs.returnFromHelpKeys();
         fake().dialogs.closeHumanHelpNotice(false);
@@ -530,48 +456,7 @@ protected:
     }
 
     // Plays the walk up to `until` ms after the start; returns when the walk last pressed a key.
-    // `note`, when given, sees every 10 ms of it, and what the learner does, with its moment.
-    qint64 play(LessonOnScreen& run, qint64 until, const std::function<void(qint64, const QString&)>& note = {})
-    {
-        const auto goTo = [&](qint64 moment) {
-            if (!note) {
-                run.advanceTo(moment);
-                return;
-            }
-            while (run.elapsedMs() < moment) {
-                run.advanceTo(std::min(moment, run.elapsedMs() + 10));
-                note(run.elapsedMs(), {});
-            }
-        };
-        qint64 at = 0;
-        qint64 lastKeyAt = -100'000;
-        for (const Step& step : walk(family())) {
-            at += step.afterMs;
-            if (at > until)
-                break;
-            goTo(at);
-            if (fake().dialogs.isHumanHelpNoticeOpen()) {
-                fake().dialogs.closeHumanHelpNotice(true);
-                if (note)
-                    note(at, QStringLiteral("the learner closes the notice"));
-            }
-            if (!step.keys || !run.isOnScreen())
-                continue;
-            qint64 strokeAt = at;
-            for (const Stroke& stroke : step.keys(run, family())) {
-                if (strokeAt > until)
-                    break;
-                goTo(strokeAt);
-                run.press(stroke);
-                lastKeyAt = strokeAt;
-                if (note)
-                    note(strokeAt, QStringLiteral("%1: key %2").arg(QString::fromLatin1(step.name)).arg(stroke.key));
-                strokeAt += strokeGapMs;
-            }
-        }
-        goTo(until);
-        return lastKeyAt;
-    }
+    qint64 play(LessonOnScreen& run, qint64 until) { return playWalk(fake(), run, walk(run, family()), until); }
 
     // The rows that say the lesson's sub-lesson is completed.
     int completedRows()
@@ -586,258 +471,45 @@ protected:
     QString subLessonSuccessAudio_;
 };
 
-namespace {
-
-// A wait of the walk: it begins with what the lesson did at `startMs` and lasts until `endMs`.
-struct Wait {
-    QString name;
-    qint64 startMs;
-    qint64 endMs;
-};
-
-QString shortLine(const QString& line)
-{
-    // The content paths say nothing here; the file name does.
-    if (line.startsWith(QLatin1String("play ")) && line.contains(u'/'))
-        return QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
-    return line;
-}
-
-} // namespace
-
 TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
 {
-    // The walk, timed to 10 ms: each moment something happens begins a wait.
-    std::vector<Wait> waits;
-    bool leftByItsEnd = false;
-    {
-        std::unique_ptr<LessonOnScreen> run = open();
-        std::map<qint64, QStringList> moments;
-        moments[0] << QStringLiteral("the start");
-        qint64 end = 0;
-        for (const Step& step : walk(family()))
-            end += step.afterMs;
-        bool left = false;
-        play(*run, end, [&](qint64 at, const QString& done) {
-            if (left)
-                return;
-            if (!done.isEmpty())
-                moments[at] << done;
-            for (const QString& line : fake().transcript.take())
-                if (!line.startsWith(QLatin1String("stop")))
-                    moments[at] << shortLine(line);
-            if (!run->isOnScreen()) {
-                left = true;
-                leftByItsEnd = run->shownSubTasks.contains(lastSubTask_);
+    std::vector<Interruption> all = interruptions(fake());
+    all.push_back({"the right answer",
+        [this](ScreenOnTest& screen) {
+            auto& run = static_cast<LessonOnScreen&>(screen);
+            for (const Stroke& stroke : run.strokesFor(family().right)) {
+                run.press(stroke);
+                run.advance(strokeGapMs);
             }
-        });
-        for (const auto& [time, lines] : moments) {
-            if (!waits.empty())
-                waits.back().endMs = time;
-            waits.push_back({lines.join(QStringLiteral(", ")), time, time});
-        }
-        close(run);
-    }
-    ASSERT_TRUE(leftByItsEnd) << "the walk does not reach the end of the sub-lesson: the family's answers are wrong";
+        },
+        0, 0, false, true});
 
-    // Each kind of wait once, in its place among the others.
-    std::vector<std::pair<Wait, qint64>> points;
-    QSet<QString> seen;
-    QString before = QStringLiteral("-");
-    for (const Wait& wait : waits) {
-        const QString key = before + QStringLiteral(" | ") + wait.name;
-        before = wait.name;
-        const qint64 length = wait.endMs - wait.startMs;
-        if (length <= 0 || seen.contains(key))
-            continue;
-        seen.insert(key);
-        points.push_back({wait, wait.startMs + std::min<qint64>(500, length / 2)});
-        if (length > 150)
-            points.push_back({wait, wait.endMs - 50});
-    }
-
-    const std::vector<Interruption> interruptions {
-        {"F6", [](LessonOnScreen& run) { run.press(function(6)); }, 0, 1, true},
-        {"F1 and back",
-            [this](LessonOnScreen& run) {
-                run.press(function(1));
-                if (fake().dialogs.areHelpKeysOpen()) {
-                    run.advance(3000);
-                    fake().dialogs.returnFromHelpKeys();
-                }
+    bool judgingUnderWay = false;
+    runMatrix<LessonOnScreen>(fake(),
+        {QString::fromLatin1(family().name), [this] { return open(); },
+            [this](LessonOnScreen& run) { return walk(run, family()); }, [this] { close(); },
+            [&](LessonOnScreen& run, const Interruption& interruption, qint64 sinceLastWalkKeyMs) {
+                judgingUnderWay = InputFlags::isEvaluationRunning() || !fake().dialogs.feedbackPicture().isEmpty()
+                    || fake().dialogs.isHumanHelpNoticeOpen();
+                const LessonRunnerTraits& traits = run.controller->traits();
+                Allowance allowance;
+                // The walk's own last key may still be waiting for its judging (2 s for F12).
+                allowance.judgings = (interruption.answers ? int(run.strokesFor(family().right).size())
+                                             : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
+                                                                                        : interruption.releases)
+                    + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
+                allowance.completedRow = QLatin1String(interruption.name) == QLatin1String(shiftF2Name) && !judgingUnderWay
+                    && traits.shiftF2Skips && traits.shortcutKeys != ShortcutKeys::none;
+                return allowance;
             },
-            1, 1, true},
-        {"F10 twice and back from the list",
-            [this](LessonOnScreen& run) {
-                run.press(function(10));
-                run.advance(200);
-                if (!run.isCovered())
-                    run.press(function(10));
-                if (run.isCovered()) {
-                    run.advance(3000);
-                    fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
-                }
-            },
-            1, 2, true},
-        {"F11 twice and back from the list",
-            [this](LessonOnScreen& run) {
-                run.press(function(11));
-                run.advance(200);
-                run.press(function(11));
-                if (run.isCovered()) {
-                    run.advance(3000);
-                    fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
-                }
-            },
-            1, 2, true},
-        {"Shift+F2", [](LessonOnScreen& run) { run.press(function(2, true)); }, 0, 1, false},
-        {"a letter", [](LessonOnScreen& run) { run.press({strayLetter, QStringLiteral("x"), false, false, 120}); }, 1, 1,
-            false},
-        {"Enter", [](LessonOnScreen& run) { run.press({enterKey}); }, 1, 1, false},
-        {"Enter pressed on the screen before", [](LessonOnScreen& run) { run.releaseOnly({enterKey}); }, 0, 0, false},
-        {"Enter pressed here, released on the next screen", [](LessonOnScreen& run) { run.pressOnly({enterKey}); }, 0, 0,
-            false},
-        {"the right answer",
-            [this](LessonOnScreen& run) {
-                for (const Stroke& stroke : run.strokesFor(family().right)) {
-                    run.press(stroke);
-                    run.advance(strokeGapMs);
-                }
-            },
-            0, 0, false, true},
-        {"F4 twice",
-            [](LessonOnScreen& run) {
-                run.press(function(4));
-                run.advance(300);
-                run.press(function(4));
-            },
-            0, 2, false},
-    };
-
-    constexpr qint64 watchMs = 40'000;
-    constexpr qint64 sampleMs = 100;
-    // The longest a lesson keeps the keys while nothing plays: a right key's rest and the dialog's
-    // second after it, when the key's sound was cut short.
-    constexpr qint64 longestSilentBlockMs = 3500;
-    int failures = 0;
-    const auto fail = [&](const QString& where, const QString& what) {
-        ++failures;
-        if (failures <= 4000)
-            ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
-    };
-    const QRegularExpression instruction(QStringLiteral("^(say .*\"(Task |Type )|play .*/(task|type)\\d+\\.mp3$)"));
-
-    for (const auto& [wait, injectAtMs] : points) {
-        for (const Interruption& interruption : interruptions) {
-            const QString where = QString::fromLatin1(family().name) + QStringLiteral(" / ") + QString::fromLatin1(interruption.name)
-                + QStringLiteral(" at %1 ms into the wait that began with: ").arg(injectAtMs - wait.startMs) + wait.name;
-            std::unique_ptr<LessonOnScreen> run = open();
-            const qint64 lastWalkKeyAt = play(*run, injectAtMs);
-            if (!run->isOnScreen()) {
-                close(run);
-                continue;
-            }
-            fake().transcript.clear();
-            const int rowsBefore = completedRows();
-            const QString subTaskAtKey = run->currentSubTask();
-            const int answerStrokes = int(run->strokesFor(family().right).size());
-            const bool judgingUnderWay = InputFlags::isEvaluationRunning() || !fake().dialogs.feedbackPicture().isEmpty()
-                || fake().dialogs.isHumanHelpNoticeOpen();
-            run->judged.clear();
-
-            // The fake help keys and lists say nothing of their own: whatever is heard while they
-            // cover the lesson is the lesson's.
-            QStringList heardBehind;
-            fake().transcript.setObserver([&](const QString& line) {
-                if ((line.startsWith(QLatin1String("say ")) || line.startsWith(QLatin1String("play "))) && run->isCovered())
-                    heardBehind << line;
-            });
-            interruption.make(*run);
-            QStringList afterInterruption = fake().transcript.take();
-
-            // The learner waits; the notice is closed as a learner closes it.
-            QStringList lines = afterInterruption;
-            qint64 silentBlockedMs = 0;
-            qint64 longestSilentBlocked = 0;
-            qint64 noticeOpenMs = 0;
-            for (qint64 spent = 0; spent < watchMs; spent += sampleMs) {
-                run->advance(sampleMs);
-                lines << fake().transcript.take();
-                if (fake().dialogs.isHumanHelpNoticeOpen()) {
-                    noticeOpenMs += sampleMs;
-                    if (noticeOpenMs >= 2000) {
-                        fake().dialogs.closeHumanHelpNotice(true);
-                        noticeOpenMs = 0;
-                    }
-                }
-                if (InputFlags::isKeyboardBlocked() && !run->isSomethingHeard() && !run->isSomethingUp()) {
-                    silentBlockedMs += sampleMs;
-                    longestSilentBlocked = std::max(longestSilentBlocked, silentBlockedMs);
-                } else {
-                    silentBlockedMs = 0;
-                }
-            }
-            const bool stillHere = run->isOnScreen();
-            const bool movedOn = !stillHere || run->currentSubTask() != subTaskAtKey
-                || !lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
-            const QString instructionNow = run->controller->viewState().subTask
-                ? run->controller->viewState().subTask->instruction
-                : QString();
-            const QString recordingNow = run->controller->viewState().subTask
-                ? u'/' + run->controller->viewState().subTask->instructionAudio
-                : QString();
-            const bool heardInstruction = !instructionNow.isEmpty()
-                && std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-                       return (line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + instructionNow + u'"'))
-                           || (recorded() && line.startsWith(QLatin1String("play ")) && line.endsWith(recordingNow));
-                   });
-
-            if (!movedOn && !heardInstruction)
-                fail(where, QStringLiteral("within %1 s the learner neither hears \"%2\" nor does the lesson move on; heard: %3")
-                        .arg(watchMs / 1000)
-                        .arg(instructionNow, lines.filter(QStringLiteral("say ")).join(QStringLiteral(" / "))));
-            if (longestSilentBlocked > longestSilentBlockMs)
-                fail(where, QStringLiteral("the keyboard stays blocked for %1 ms while nothing plays").arg(longestSilentBlocked));
-            if (stillHere && InputFlags::isKeyboardBlocked() && !run->isSomethingHeard() && !run->isSomethingUp())
-                fail(where, QStringLiteral("the keyboard is blocked at the end while nothing plays"));
-            if (!heardBehind.isEmpty())
-                fail(where, QStringLiteral("heard behind a covering screen: ") + heardBehind.join(QStringLiteral(" / ")));
-            // The walk's own last key may still be waiting for its judging (2 s for F12).
-            const LessonRunnerTraits& traits = run->controller->traits();
-            const int mayBeJudged = (interruption.answers ? answerStrokes
-                                            : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
-                                                                                       : interruption.releases)
-                + (injectAtMs - lastWalkKeyAt <= 2000 ? 1 : 0);
-            if (int(run->judged.size()) > mayBeJudged)
-                fail(where, QStringLiteral("%1 keys judged").arg(run->judged.size()));
-            for (const LessonOnScreen::Judging& judging : run->judged)
-                if (judging.releasedOn != judging.judgedAgainst)
-                    fail(where, QStringLiteral("a key released on sub-task %1 is judged against %2")
-                                    .arg(judging.releasedOn, judging.judgedAgainst));
-            const bool skipAllowed = QLatin1String(interruption.name) == QLatin1String("Shift+F2") && !judgingUnderWay
-                && traits.shiftF2Skips && traits.shortcutKeys != ShortcutKeys::none;
-            if (completedRows() > rowsBefore && !skipAllowed && !run->shownSubTasks.contains(lastSubTask_))
-                fail(where, QStringLiteral("a progress row was saved for the unfinished sub-lesson"));
-            if (!interruption.repeats) {
-                QString last;
-                for (const QString& line : lines) {
-                    if (!line.startsWith(QLatin1String("say ")) && !line.startsWith(QLatin1String("play ")))
-                        continue;
-                    if (line == last && instruction.match(line).hasMatch())
-                        fail(where, QStringLiteral("heard twice in a row: ") + line);
-                    last = line;
-                }
-            }
-            // A letter typed while a judgement's dialog is open goes with the judged answer: unheard.
-            if (run->field() && QLatin1String(interruption.name) == QLatin1String("a letter") && judgingUnderWay
-                && !movedOn && lines.contains(QStringLiteral("say en-US 0.3 \"x\"")) && !run->field()->text().contains(u'x'))
-                fail(where, QStringLiteral("the typed letter is heard but is no longer in the field"));
-            fake().transcript.setObserver({});
-            close(run);
-        }
-    }
-    if (failures > 40)
-        ADD_FAILURE() << failures - 40 << " more failures";
+            [&](LessonOnScreen& run, const Interruption& interruption, const Watched& watched, const Fail& fail) {
+                // A letter typed while a judgement's dialog is open goes with the judged answer: unheard.
+                if (run.field() && QLatin1String(interruption.name) == QLatin1String(letterName) && judgingUnderWay
+                    && !watched.movedOn && watched.lines.contains(QStringLiteral("say en-US 0.3 \"x\""))
+                    && !run.field()->text().contains(u'x'))
+                    fail(QStringLiteral("the typed letter is heard but is no longer in the field"));
+            }},
+        all);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix,

@@ -280,14 +280,20 @@ void TestSummaryController::playTextToSpeech(AudioPlayer* player, const QString&
 
 void TestSummaryController::repeatLastPlayedAudio()
 {
+    // Before its turn the message would cut the grade short; it follows the grade anyway.
+    if (isStepPending(DelayedStep::summarySound))
+        return;
     playFeedbackAudios();
 }
 
 bool TestSummaryController::onKeyPressedByUser(const KeyEvent& event)
 {
+    // A release whose press went to the test (Enter on its last answer, F4) is no key here: the
+    // summary would be left before its grade is heard.
+    const bool pressSeen = keysDown_.take(event);
     if (event.isDown())
         ignoreNextKeyUp_ = false;
-    if (!event.isUp() || ignoreNextKeyUp_)
+    if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)
         return true;
     // The summary is not held up by a keyboard that a test left blocked.
     if (InputFlags::isKeyboardBlocked())
@@ -430,6 +436,7 @@ void TestSummaryController::openPDF(const QString& certificateUrl, bool isMaster
 
 void TestSummaryController::stopCurrentPlayingAudio()
 {
+    keysDown_.clear();
     cancelDelayedSteps();
     sound().stop(feedbackAudioPlayer_);
     sound().stop(sideAudioPlayer_);

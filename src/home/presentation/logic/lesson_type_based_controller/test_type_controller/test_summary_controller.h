@@ -3,6 +3,7 @@
 #include "core/database/tables/other_master_configuration_table.h"
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
+#include "core/util/keys_pressed_here.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QString>
@@ -121,5 +122,6 @@ private:
     bool left_ = false;
     AudioPlayer* feedbackAudioPlayer_;
     AudioPlayer* sideAudioPlayer_;
+    KeysPressedHere keysDown_;
     DoublePressRecognizer doublePress_;
 };

@@ -1,0 +1,654 @@
+#pragma once
+
+// What the interruption matrices share: a screen driven by keys as on screen, the interruptions a
+// learner makes in the middle of a wait, and what a learner relies on after each of them. A matrix
+// walks its screens through their own sequence, takes each moment something happens as the start of
+// a wait, injects every interruption into every wait and hands the screen to interruptAndWatch().
+
+#include "core/platform/key_event.h"
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
+#include "core/util/route_names.h"
+#include "core/resource/audios.h"
+#include "core/util/constant.h"
+#include "core/util/input_flags.h"
+#include "core/util/shortcut_key_implementation.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace interruption_matrix {
+
+constexpr quint64 enterKey = LogicalKeys::enter;
+constexpr char16_t strayLetter = u'x';
+
+// One key as the learner presses it: down, then up.
+struct Stroke {
+    quint64 key = 0;
+    QString label {};
+    bool shift = false;
+    bool control = false;
+    // The key comes up this much later.
+    int heldMs = 0;
+};
+
+inline Stroke typed(QChar character)
+{
+    const quint64 key = character.isLetter() ? quint64(character.toLower().unicode()) : quint64(character.unicode());
+    return {key, QString(character), character.isUpper(), false};
+}
+
+inline Stroke function(int n, bool shift = false)
+{
+    return {LogicalKeys::function(n), {}, shift, false};
+}
+
+// A screen under the matrix. Its keys go through the keyboard hub, to whatever handler the screen
+// has on it; what it is on and what it says are the screen's own.
+class ScreenOnTest {
+public:
+    explicit ScreenOnTest(FakePlatform& fake)
+        : fake_(fake)
+        , startMs_(fake.scheduler.nowMs())
+    {
+        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_,
+            [this] { spokenToTheEnd_ << fake_.speech.lastText(); });
+    }
+    virtual ~ScreenOnTest() = default;
+
+    // From now on, what is heard to its end counts for endedSinceWatch().
+    void beginWatch()
+    {
+        spokenToTheEnd_.clear();
+        playedSince_ = fake_.audio.playedToTheEnd.size();
+    }
+    // The text was spoken to its end, or its recording (a file name, "null" for none) played to its
+    // end, since beginWatch().
+    bool endedSinceWatch(const QString& text, const QString& recording) const
+    {
+        if (!text.isEmpty() && spokenToTheEnd_.contains(text))
+            return true;
+        if (recording.isEmpty() || recording.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
+            return false;
+        const QStringList played = fake_.audio.playedToTheEnd.mid(playedSince_);
+        return std::any_of(played.begin(), played.end(), [&](const QString& source) { return source.endsWith(u'/' + recording); });
+    }
+    // The "press Enter" prompt of a START button, played or spoken, ended since beginWatch().
+    bool promptEndedSinceWatch() const
+    {
+        return endedSinceWatch(Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()),
+            QFileInfo(Constants::getAudioPathPressEnterToMoveForward()).fileName());
+    }
+
+    qint64 elapsedMs() const { return fake_.scheduler.nowMs() - startMs_; }
+    void advance(qint64 ms) { fake_.scheduler.advance(ms); }
+    void advanceTo(qint64 elapsed)
+    {
+        if (elapsed > elapsedMs())
+            advance(elapsed - elapsedMs());
+    }
+
+    void press(const Stroke& stroke)
+    {
+        pressOnly(stroke);
+        if (stroke.heldMs > 0)
+            advance(stroke.heldMs);
+        releaseOnly(stroke);
+    }
+    void pressOnly(const Stroke& stroke)
+    {
+        const KeyEvent down {KeyEvent::Type::Down, stroke.key, 0, stroke.label, stroke.shift, stroke.control};
+        Platform::current().keyboard->dispatch(down);
+        afterKeyDown(down);
+    }
+    void releaseOnly(const Stroke& stroke)
+    {
+        stepAtLastRelease_ = currentStep();
+        Platform::current().keyboard->dispatch(
+            KeyEvent {KeyEvent::Type::Up, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
+    }
+
+    // The learner is still on this screen.
+    virtual bool isOnScreen() const = 0;
+    // What the learner is on (a sub-task, a game's instruction or step); it changes when the screen
+    // moves on.
+    virtual QString currentStep() const = 0;
+    // Whether the learner has heard what they are to hear now (the instruction of the step, the
+    // result) in the lines heard since the interruption, or to its end (endedSinceWatch()).
+    virtual bool heardCurrent(const QStringList& lines) const = 0;
+    // A line that is an instruction: heard twice in a row, it was played twice.
+    virtual bool isInstruction(const QString& line) const = 0;
+    // The screen has said all it had to and waits for a key: silence after a key that means
+    // nothing here is no fault.
+    virtual bool waitsOnTheLearner() const { return false; }
+    // The learner has reached the end of the sub-lesson: a completed row may be written.
+    virtual bool reachedTheEnd() const = 0;
+    // The "completed" rows of the sub-lesson; none for a screen that writes no progress.
+    virtual int completedRows() const { return 0; }
+    // A dialog or picture of the screen's own (the keys may wait for it).
+    virtual bool isOwnDialogUp() const
+    {
+        return !fake_.dialogs.feedbackPicture().isEmpty() || fake_.dialogs.isHumanHelpNoticeOpen();
+    }
+
+    // The help keys or a games or tests list is over the screen.
+    bool isCovered() const
+    {
+        const QStringList screens = fake_.navigator.routeStack();
+        return fake_.dialogs.areHelpKeysOpen()
+            || (!screens.isEmpty() && screens.last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
+    }
+    bool isSomethingUp() const { return isCovered() || isOwnDialogUp(); }
+    bool isSomethingHeard() const { return fake_.speech.isSpeaking() || fake_.audio.playingPlayers() > 0; }
+
+    // Each judging of a key, with the step its key was released on and the one it was judged
+    // against: the screen calls noteJudged() when it judges.
+    struct Judging {
+        QString releasedOn;
+        QString judgedAgainst;
+    };
+    std::vector<Judging> judged;
+
+protected:
+    // A key went down after the screen's handler saw it: where a field of the screen takes it.
+    virtual void afterKeyDown(const KeyEvent&) {}
+    void noteJudged() { judged.push_back({stepAtLastRelease_, currentStep()}); }
+
+    FakePlatform& fake_;
+
+private:
+    const qint64 startMs_;
+    QString stepAtLastRelease_;
+    QObject context_;
+    QStringList spokenToTheEnd_;
+    qsizetype playedSince_ = 0;
+};
+
+// One interruption, and how many of its keys a screen may judge.
+struct Interruption {
+    const char* name;
+    std::function<void(ScreenOnTest&)> make;
+    // Its keys that may be judged as answers where the shortcut keys are shortcuts.
+    int judgeable;
+    // Its keys, all answers where the shortcut keys are none.
+    int releases;
+    // It asks for the last instruction again.
+    bool repeats;
+    // It is the answer to the step shown, given early or late: each of its keys may be judged.
+    bool answers = false;
+    // Its key was pressed on another screen: the screen does nothing with its release.
+    bool pressedElsewhere = false;
+};
+
+inline const char* const shiftF2Name = "Shift+F2";
+inline const char* const letterName = "a letter";
+
+// Every interruption a learner makes, but an answer (a screen with answers adds its own).
+inline std::vector<Interruption> interruptions(FakePlatform& fake)
+{
+    // Back from a list the way a learner leaves it, when it opened.
+    const auto backFromTheList = [&fake](ScreenOnTest& run) {
+        if (run.isCovered()) {
+            run.advance(3000);
+            fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+        }
+    };
+    return {
+        {"F6", [](ScreenOnTest& run) { run.press(function(6)); }, 0, 1, true},
+        {"F1 and back",
+            [&fake](ScreenOnTest& run) {
+                run.press(function(1));
+                if (fake.dialogs.areHelpKeysOpen()) {
+                    run.advance(3000);
+                    fake.dialogs.returnFromHelpKeys();
+                }
+            },
+            1, 1, true},
+        {"F10 twice and back from the list",
+            [backFromTheList](ScreenOnTest& run) {
+                run.press(function(10));
+                run.advance(200);
+                if (!run.isCovered())
+                    run.press(function(10));
+                backFromTheList(run);
+            },
+            1, 2, true},
+        {"F11 twice and back from the list",
+            [backFromTheList](ScreenOnTest& run) {
+                run.press(function(11));
+                run.advance(200);
+                run.press(function(11));
+                backFromTheList(run);
+            },
+            1, 2, true},
+        {shiftF2Name, [](ScreenOnTest& run) { run.press(function(2, true)); }, 0, 1, false},
+        {letterName, [](ScreenOnTest& run) { run.press({strayLetter, QStringLiteral("x"), false, false, 120}); }, 1, 1,
+            false},
+        {"Enter", [](ScreenOnTest& run) { run.press({enterKey}); }, 1, 1, false},
+        {"Enter pressed on the screen before", [](ScreenOnTest& run) { run.releaseOnly({enterKey}); }, 0, 0, false, false,
+            true},
+        {"Enter pressed here, released on the next screen", [](ScreenOnTest& run) { run.pressOnly({enterKey}); }, 0, 0,
+            false},
+        {"F4 twice",
+            [](ScreenOnTest& run) {
+                run.press(function(4));
+                run.advance(300);
+                run.press(function(4));
+            },
+            0, 2, false},
+    };
+}
+
+// A line of the transcript as a wait's name: the content paths say nothing here; the file name does.
+inline QString shortLine(const QString& line)
+{
+    if (line.startsWith(QLatin1String("play ")) && line.contains(u'/'))
+        return QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
+    return line;
+}
+
+// A step of a walk: what the learner does, afterMs after the step before. Its keys (none for a
+// step that only waits) are read when the step comes and pressed strokeGapMs apart.
+struct WalkStep {
+    qint64 afterMs;
+    const char* name;
+    std::function<std::vector<Stroke>()> keys {};
+};
+constexpr qint64 strokeGapMs = 150;
+
+inline qint64 lengthOf(const std::vector<WalkStep>& walk)
+{
+    qint64 end = 0;
+    for (const WalkStep& step : walk)
+        end += step.afterMs;
+    return end;
+}
+
+// Plays the walk up to `until` ms after the start of the screen, closing the human-help notice
+// when a step comes while it is open; returns when the walk last pressed a key. `note`, when given,
+// sees every 10 ms of it, and what the learner does, with its moment.
+inline qint64 playWalk(FakePlatform& fake, ScreenOnTest& run, const std::vector<WalkStep>& walk, qint64 until,
+    const std::function<void(qint64, const QString&)>& note = {})
+{
+    const auto goTo = [&](qint64 moment) {
+        if (!note) {
+            run.advanceTo(moment);
+            return;
+        }
+        while (run.elapsedMs() < moment) {
+            run.advanceTo(std::min(moment, run.elapsedMs() + 10));
+            note(run.elapsedMs(), {});
+        }
+    };
+    qint64 at = 0;
+    qint64 lastKeyAt = -100'000;
+    for (const WalkStep& step : walk) {
+        at += step.afterMs;
+        if (at > until)
+            break;
+        goTo(at);
+        if (fake.dialogs.isHumanHelpNoticeOpen()) {
+            fake.dialogs.closeHumanHelpNotice(true);
+            if (note)
+                note(at, QStringLiteral("the learner closes the notice"));
+        }
+        if (!step.keys || !run.isOnScreen())
+            continue;
+        qint64 strokeAt = at;
+        for (const Stroke& stroke : step.keys()) {
+            if (strokeAt > until)
+                break;
+            goTo(strokeAt);
+            run.press(stroke);
+            lastKeyAt = strokeAt;
+            if (note)
+                note(strokeAt, QStringLiteral("%1: key %2").arg(QString::fromLatin1(step.name)).arg(stroke.key));
+            strokeAt += strokeGapMs;
+        }
+    }
+    goTo(until);
+    return lastKeyAt;
+}
+
+// The whole walk, timed to 10 ms: what the screen said, played, showed and opened, and what the
+// learner did, by moment, until the learner left the screen. onLeft runs as they leave it.
+inline std::map<qint64, QStringList> momentsOf(
+    FakePlatform& fake, ScreenOnTest& run, const std::vector<WalkStep>& walk, const std::function<void()>& onLeft = {})
+{
+    std::map<qint64, QStringList> moments;
+    moments[0] << QStringLiteral("the start");
+    bool left = false;
+    playWalk(fake, run, walk, lengthOf(walk), [&](qint64 at, const QString& done) {
+        if (left)
+            return;
+        if (!done.isEmpty())
+            moments[at] << done;
+        for (const QString& line : fake.transcript.take())
+            if (!line.startsWith(QLatin1String("stop")))
+                moments[at] << shortLine(line);
+        if (!run.isOnScreen()) {
+            left = true;
+            if (onLeft)
+                onLeft();
+        }
+    });
+    return moments;
+}
+
+// What a screen allows after an interruption.
+struct Allowance {
+    // The keys that may be judged.
+    int judgings = 0;
+    // A completed row may come now (Shift+F2 where it skips).
+    bool completedRow = false;
+    // How long the screen may keep the keys while nothing plays.
+    qint64 longestSilentBlockMs = 3500;
+};
+
+// What the learner heard and met after an interruption.
+struct Watched {
+    QStringList lines;
+    bool stillHere = true;
+    bool movedOn = false;
+};
+
+// The moments of a walk, each the start of a wait that lasts until the next, as points to inject
+// at: in each kind of wait once (a kind is what began it, after what began the one before), in its
+// middle and, when long, just before its end.
+struct Wait {
+    QString name;
+    qint64 startMs;
+    qint64 endMs;
+};
+inline std::vector<std::pair<Wait, qint64>> injectionPoints(const std::map<qint64, QStringList>& moments)
+{
+    std::vector<Wait> waits;
+    for (const auto& [time, lines] : moments) {
+        if (!waits.empty())
+            waits.back().endMs = time;
+        waits.push_back({lines.join(QStringLiteral(", ")), time, time});
+    }
+    std::vector<std::pair<Wait, qint64>> points;
+    QSet<QString> seen;
+    QString before = QStringLiteral("-");
+    for (const Wait& wait : waits) {
+        const QString key = before + QStringLiteral(" | ") + wait.name;
+        before = wait.name;
+        const qint64 length = wait.endMs - wait.startMs;
+        if (length <= 0 || seen.contains(key))
+            continue;
+        seen.insert(key);
+        points.push_back({wait, wait.startMs + std::min<qint64>(500, length / 2)});
+        if (length > 150)
+            points.push_back({wait, wait.endMs - 50});
+    }
+    return points;
+}
+
+// Injects the interruption, lets the learner wait watchMs (closing the human-help notice as a
+// learner does) and reports through fail each thing a learner relies on that did not hold:
+//  - within the watch the learner hears what they are on now, or the screen moves on;
+//  - the keyboard is never blocked for long while nothing plays and nothing is up;
+//  - nothing of the screen is heard while another screen covers it;
+//  - a key is judged at most as often as the interruption allows, and only against the step it
+//    was released on;
+//  - no "completed" row for a sub-lesson the learner has not finished;
+//  - no instruction twice in a row, unless the learner asked for it again.
+constexpr qint64 watchMs = 40'000;
+constexpr qint64 sampleMs = 100;
+
+// The learner waits watchMs, closing the human-help notice as a learner closes it; returns what
+// was heard and met meanwhile, and the longest time the keys were blocked while nothing played.
+inline QStringList waitAndListen(FakePlatform& fake, ScreenOnTest& run, qint64* longestSilentBlocked = nullptr)
+{
+    QStringList lines;
+    qint64 silentBlockedMs = 0;
+    qint64 noticeOpenMs = 0;
+    for (qint64 spent = 0; spent < watchMs; spent += sampleMs) {
+        run.advance(sampleMs);
+        lines << fake.transcript.take();
+        if (fake.dialogs.isHumanHelpNoticeOpen()) {
+            noticeOpenMs += sampleMs;
+            if (noticeOpenMs >= 2000) {
+                fake.dialogs.closeHumanHelpNotice(true);
+                noticeOpenMs = 0;
+            }
+        }
+        if (InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp()) {
+            silentBlockedMs += sampleMs;
+            if (longestSilentBlocked)
+                *longestSilentBlocked = std::max(*longestSilentBlocked, silentBlockedMs);
+        } else {
+            silentBlockedMs = 0;
+        }
+    }
+    return lines;
+}
+
+inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const Interruption& interruption,
+    const Allowance& allowance, const std::function<void(const QString&)>& fail)
+{
+    fake.transcript.clear();
+    const int rowsBefore = run.completedRows();
+    const QString stepAtKey = run.currentStep();
+    const bool waitedOnTheLearner = run.waitsOnTheLearner();
+    run.judged.clear();
+    run.beginWatch();
+
+    // The fake help keys and lists say nothing of their own: whatever is heard while they cover
+    // the screen is the screen's.
+    QStringList heardBehind;
+    fake.transcript.setObserver([&](const QString& line) {
+        if ((line.startsWith(QLatin1String("say ")) || line.startsWith(QLatin1String("play "))) && run.isCovered())
+            heardBehind << line;
+    });
+    interruption.make(run);
+
+    Watched watched;
+    watched.lines = fake.transcript.take();
+    qint64 longestSilentBlocked = 0;
+    watched.lines << waitAndListen(fake, run, &longestSilentBlocked);
+    fake.transcript.setObserver({});
+    watched.stillHere = run.isOnScreen();
+    watched.movedOn = !watched.stillHere || run.currentStep() != stepAtKey
+        || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
+
+    // A screen that moved on to another step of its own must be heard on it.
+    const bool left = !watched.stillHere
+        || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
+    const bool waited = waitedOnTheLearner && run.currentStep() == stepAtKey;
+    if (!left && !waited && !run.heardCurrent(watched.lines))
+        fail(QStringLiteral("within %1 s the learner neither hears what they are on (%2) nor does the screen move on; heard: %3")
+                 .arg(watchMs / 1000)
+                 .arg(run.currentStep(), watched.lines.filter(QStringLiteral("say ")).join(QStringLiteral(" / "))));
+    if (longestSilentBlocked > allowance.longestSilentBlockMs)
+        fail(QStringLiteral("the keyboard stays blocked for %1 ms while nothing plays").arg(longestSilentBlocked));
+    if (watched.stillHere && InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp())
+        fail(QStringLiteral("the keyboard is blocked at the end while nothing plays"));
+    if (!heardBehind.isEmpty())
+        fail(QStringLiteral("heard behind a covering screen: ") + heardBehind.join(QStringLiteral(" / ")));
+    if (int(run.judged.size()) > allowance.judgings)
+        fail(QStringLiteral("%1 keys judged").arg(run.judged.size()));
+    for (const ScreenOnTest::Judging& judging : run.judged)
+        if (judging.releasedOn != judging.judgedAgainst)
+            fail(QStringLiteral("a key released on %1 is judged against %2").arg(judging.releasedOn, judging.judgedAgainst));
+    if (run.completedRows() > rowsBefore && !allowance.completedRow && !run.reachedTheEnd())
+        fail(QStringLiteral("a progress row was saved for the unfinished sub-lesson"));
+    if (!interruption.repeats) {
+        QString last;
+        for (const QString& line : watched.lines) {
+            if (!line.startsWith(QLatin1String("say ")) && !line.startsWith(QLatin1String("play ")))
+                continue;
+            if (line == last && run.isInstruction(line))
+                fail(QStringLiteral("heard twice in a row: ") + line);
+            last = line;
+        }
+    }
+    return watched;
+}
+
+using Fail = std::function<void(const QString&)>;
+
+// One screen of a matrix: how a run of it opens, what the learner does on it, what a run leaves
+// behind goes (close), what it allows after an interruption (asked just before it, with the time
+// since the walk's last key) and what else it checks after one.
+template <typename Screen>
+struct MatrixRow {
+    QString name;
+    std::function<std::unique_ptr<Screen>()> open;
+    std::function<std::vector<WalkStep>(Screen&)> walk;
+    std::function<void()> close;
+    std::function<Allowance(Screen&, const Interruption&, qint64 sinceLastWalkKeyMs)> allowance;
+    std::function<void(Screen&, const Interruption&, const Watched&, const Fail&)> alsoCheck {};
+};
+
+// Walks the screen once to find its waits (the walk must leave the screen; reachesTheEnd says
+// whether it must leave it at the end), then injects every interruption into every wait.
+template <typename Screen>
+void runMatrix(FakePlatform& fake, const MatrixRow<Screen>& row, const std::vector<Interruption>& all)
+{
+    std::map<qint64, QStringList> moments;
+    {
+        std::unique_ptr<Screen> run = row.open();
+        bool leftAtTheEnd = false;
+        moments = momentsOf(fake, *run, row.walk(*run), [&] { leftAtTheEnd = run->reachedTheEnd(); });
+        run.reset();
+        row.close();
+        ASSERT_TRUE(leftAtTheEnd) << row.name.toStdString() << ": the walk does not reach the end of the screen";
+    }
+    int failures = 0;
+    for (const auto& [wait, injectAtMs] : injectionPoints(moments)) {
+        for (const Interruption& interruption : all) {
+            const QString where = row.name + QStringLiteral(" / ") + QString::fromLatin1(interruption.name)
+                + QStringLiteral(" at %1 ms into the wait that began with: ").arg(injectAtMs - wait.startMs) + wait.name;
+            const Fail fail = [&](const QString& what) {
+                if (++failures <= 40)
+                    ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
+            };
+            // A release whose press the screen never saw changes nothing of what follows: the
+            // same as waiting without it.
+            QStringList withoutIt;
+            if (interruption.pressedElsewhere) {
+                std::unique_ptr<Screen> control = row.open();
+                playWalk(fake, *control, row.walk(*control), injectAtMs);
+                fake.transcript.clear();
+                withoutIt = waitAndListen(fake, *control);
+                control.reset();
+                row.close();
+            }
+            std::unique_ptr<Screen> run = row.open();
+            const qint64 lastWalkKeyAt = playWalk(fake, *run, row.walk(*run), injectAtMs);
+            if (run->isOnScreen()) {
+                const Allowance allowance = row.allowance(*run, interruption, injectAtMs - lastWalkKeyAt);
+                const Watched watched = interruptAndWatch(fake, *run, interruption, allowance, fail);
+                if (interruption.pressedElsewhere && watched.lines != withoutIt)
+                    fail(QStringLiteral("a release whose press the screen never saw changes what follows: %1 instead of %2")
+                             .arg(watched.lines.join(QStringLiteral(" / ")), withoutIt.join(QStringLiteral(" / "))));
+                if (row.alsoCheck)
+                    row.alsoCheck(*run, interruption, watched, fail);
+            }
+            run.reset();
+            row.close();
+        }
+    }
+    if (failures > 40)
+        ADD_FAILURE() << failures - 40 << " more failures";
+}
+
+// A screen known to the navigator by its route: the learner is on it while it is in the stack.
+class RouteScreen : public ScreenOnTest {
+public:
+    RouteScreen(FakePlatform& fake, const QString& route, const QString& endsOn)
+        : ScreenOnTest(fake)
+        , route_(route + QStringLiteral(" under test"))
+        , endsOn_(endsOn)
+    {
+        fake.navigator.replaceAll(RouteNames::lessonList);
+        // A name of its own: a screen of the same kind that takes its place is another.
+        fake.navigator.push(Route(route_), nullptr, {});
+        previousSink_ = Log::setSink([this](const QString& line) {
+            onLog(line);
+            if (previousSink_)
+                previousSink_(line);
+        });
+    }
+    ~RouteScreen() override { Log::setSink(previousSink_); }
+
+    bool isOnScreen() const override { return fake_.navigator.routeStack().contains(route_); }
+    // The screen went on to where its end leads.
+    bool reachedTheEnd() const override
+    {
+        const QStringList screens = fake_.navigator.routeStack();
+        return !isOnScreen() && !screens.isEmpty() && screens.last() == endsOn_;
+    }
+
+protected:
+    virtual void onLog(const QString&) {}
+
+private:
+    const QString route_;
+    const QString endsOn_;
+    Log::Sink previousSink_;
+};
+
+// What a run of a screen left open closes without reaching anybody; the next run starts on the
+// lesson list as the learner left it.
+inline void leaveNothingBehind(FakePlatform& fake)
+{
+    fake.dialogs.returnFromHelpKeys();
+    fake.dialogs.closeHumanHelpNotice(false);
+    fake.dialogs.closeFeedbackPicture();
+    fake.navigator.replaceAll(RouteNames::lessonList);
+    fake.transcript.clear();
+    InputFlags::reset();
+    Constants::navigationState = NavigationState::before_f10_f11;
+}
+
+// A result: what the learner must not miss is its score ("Test Score : " and the grade), heard to
+// its end at least once since the screen opened.
+class ScoreOnScreen : public RouteScreen {
+public:
+    ScoreOnScreen(FakePlatform& fake, const QString& route, const QString& endsOn)
+        : RouteScreen(fake, route, endsOn)
+    {
+        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_, [this] {
+            if (fake_.speech.lastText().startsWith(QLatin1String("Test Score : ")))
+                scoreHeardInFull_ = true;
+        });
+    }
+
+    QString currentStep() const override { return QStringLiteral("the result"); }
+    bool heardCurrent(const QStringList&) const override { return scoreHeardInFull_; }
+    bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
+
+private:
+    QObject context_;
+    bool scoreHeardInFull_ = false;
+};
+
+// After an interruption whose key was pressed on the screen before: an F4 released here whose
+// press it never saw, then one F4 pressed here, are no double F4.
+inline void checkF4PressedElsewhere(ScreenOnTest& run, const Interruption& interruption, const Fail& fail)
+{
+    if (!interruption.pressedElsewhere || !run.isOnScreen())
+        return;
+    run.releaseOnly(function(4));
+    run.advance(300);
+    run.press(function(4));
+    if (!run.isOnScreen())
+        fail(QStringLiteral("an F4 pressed on the screen before counts towards a double F4"));
+}
+
+} // namespace interruption_matrix
