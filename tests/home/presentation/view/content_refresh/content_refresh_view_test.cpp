@@ -3,6 +3,7 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 #include "home/presentation/view/common/downloading_dialog.h"
 #include "support/fakes.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
     layout->addWidget(view);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     QSignalSpy retry(view, &ContentRefreshView::retryRequested);
     QSignalSpy tryAgain(view, &ContentRefreshView::tryAgainRequested);
     QSignalSpy back(view, &ContentRefreshView::backRequested);
