@@ -2,6 +2,8 @@
 // close path, leaving every screen and service in order, with exit code 0 (the suite also runs
 // under AddressSanitizer, which turns a double deletion at exit into a failure).
 
+#include "support/busy_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -33,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(dataRoot.isValid());
         program.start(QStringLiteral(KORUMBELA_PROGRAM_PATH), {QStringLiteral("--data-root"), dataRoot.path()});
-        ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+        ASSERT_TRUE(program.waitForStarted(busyMachineLimitMs)) << program.errorString().toStdString();
         while (!output.contains(line.toUtf8())) {
             ASSERT_TRUE(program.waitForReadyRead(60000)) << "the log so far:\n" << output.toStdString();
             output += program.readAll();

@@ -71,9 +71,7 @@ void FirstRun::chooseTheFirstCourseLanguage()
     press(Qt::Key_Down);
     ASSERT_TRUE(tabTo(QStringLiteral("ok")));
     press(Qt::Key_Return);
-    // The dialog goes with the real events that follow its button; on a busy machine they may
-    // take longer than the fake clock's steps.
-    ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000) || waitFor([&] { return dialog() == nullptr; }));
+    ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000));
     const auto chosen = LocalSfStorage().getCurrentCourseLanguage();
     ASSERT_EQ(chosen, QStringLiteral("MR")) << "the first language offered";
     step(QStringLiteral("course_chosen"));

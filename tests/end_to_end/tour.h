@@ -239,19 +239,34 @@ public:
     {
         for (qint64 passed = 0; passed < ms; passed += 50) {
             fake.scheduler.advance(50);
+            waitForTheVisibleWork();
             QCoreApplication::processEvents();
         }
     }
     // Waits for real events (the server's answers) until condition holds; the fake clock stands.
     bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
-    // Lets the fake clock run in steps until condition holds, at most maxMs of fake time.
+    // Lets the fake clock run in steps until condition holds, at most maxMs of fake time; then, with
+    // the clock standing, waits for the real work still under way to bring it about.
     bool letUntil(const std::function<bool()>& condition, qint64 maxMs = 30000)
     {
         for (qint64 passed = 0; !condition() && passed < maxMs; passed += 50) {
             fake.scheduler.advance(50);
-            waitUntil([] { return false; }, 5);
+            deliverRealEvents();
         }
-        return condition();
+        return condition() || waitFor(condition);
+    }
+    // Waits for the real work that the program waits on and that can be seen (a request on its
+    // way, a background job): on a busy machine it takes longer than a step of fake time.
+    void waitForTheVisibleWork()
+    {
+        waitUntil([this] { return fake.http.inFlight() == 0 && QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    }
+    // Delivers the real events once the visible work has ended, and gives a few milliseconds to the
+    // work that cannot be seen (a database transaction's own thread).
+    void deliverRealEvents()
+    {
+        waitForTheVisibleWork();
+        waitUntil([] { return false; }, 5);
     }
 
     // Records the step: the route on top and, when asked for, a picture of the window and dialog.

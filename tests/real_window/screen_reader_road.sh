@@ -62,6 +62,16 @@ move_focus_listening() {
   fail "the focus did not reach $name with $with"
 }
 
+# Types into a password field as a learner who listens to each key: Orca's echo of a key
+# ("black circle") is heard before the next key, which would cut it off.
+type_listening() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do
+    type_text "${text:i:1}"
+    expect_heard "black circle" 20
+  done
+}
+
 # The field reached with Down, its name heard, then the text.
 fill() {
   move_focus_listening "$1" Down
@@ -95,8 +105,7 @@ step_name="login screen: the PIN field on its first focus, a PIN typed there"
 key Tab
 expect_heard "Password with star password text" 30
 from=$heard_mark
-type_text "Zq"
-expect_heard "black circle" 20
+type_listening "Zq"
 key shift+Tab
 expect_heard "Username with star" 30
 never_heard_any_of "$from" "Zq"
@@ -111,11 +120,11 @@ fill gender "F"
 move_focus_listening next Down
 key Return
 fill userName "asha"
-fill pin "Asha2001"
+move_focus_listening pin Down
 from=$heard_mark
-expect_heard "black circle" 30
-fill confirmPin "Asha2001"
-expect_heard "black circle" 30
+type_listening "Asha2001"
+move_focus_listening confirmPin Down
+type_listening "Asha2001"
 fill date "05" # Orca speaks in order: what it said for the PINs is all before this name
 never_heard_any_of "$from" "Asha2001"
 fill month "Jun"

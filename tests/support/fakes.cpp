@@ -3,6 +3,7 @@
 #include "core/util/guarded_callback.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <algorithm>
 
@@ -371,6 +372,29 @@ bool FakeUrlLauncher::open(const QUrl& url)
     return true;
 }
 
+// ---- HTTP
+
+int RecordingHttp::inFlight() const
+{
+    return int(std::count_if(replies_.begin(), replies_.end(), [](const QPointer<QNetworkReply>& reply) {
+        return reply && !reply->isFinished();
+    }));
+}
+
+QNetworkReply* RecordingHttp::createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body)
+{
+    static const QHash<Operation, QByteArray> verbs {{HeadOperation, "HEAD"}, {GetOperation, "GET"},
+        {PutOperation, "PUT"}, {PostOperation, "POST"}, {DeleteOperation, "DELETE"}};
+    const QByteArray verb = operation == CustomOperation
+        ? request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray()
+        : verbs.value(operation);
+    sent_ << QString::fromLatin1(verb) + u' ' + request.url().path();
+    replies_.removeIf([](const QPointer<QNetworkReply>& reply) { return !reply; });
+    QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, body);
+    replies_ << reply;
+    return reply;
+}
+
 // ---- the bundle
 
 namespace {
@@ -554,6 +578,7 @@ FakePlatform::FakePlatform()
     , secrets(keep(platform.secrets, std::make_unique<FakeSecretStore>()))
     , window(keep(platform.window, std::make_unique<FakeWindowManager>()))
     , filePicker(keep(platform.filePicker, std::make_unique<FakeFilePicker>(transcript)))
+    , http(keep(platform.http, std::make_unique<RecordingHttp>()))
 {
     platform.keyboard = std::make_unique<KeyboardHub>();
     platform.folders = std::make_unique<ContentFolders>(dir.path());
@@ -561,7 +586,6 @@ FakePlatform::FakePlatform()
     platform.deviceId = std::make_unique<FakeDeviceId>();
     platform.pushToken = std::make_unique<FakePushToken>();
     platform.urlLauncher = std::make_unique<FakeUrlLauncher>(transcript);
-    platform.http = std::make_unique<QNetworkAccessManager>();
     Platform::setCurrent(&platform);
 }
 

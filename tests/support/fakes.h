@@ -12,6 +12,7 @@
 #include "support/transcript.h"
 
 #include <QHash>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -271,6 +272,23 @@ private:
 
 // A whole platform of fakes around one transcript and one fake clock, in force while it lives.
 // Its folders are under a fresh temporary folder.
+// The platform's HTTP access, recording each request when the client sends it ("POST /api/v2/users")
+// and keeping track of the replies still on their way: a test sees at once that no request went
+// out, without waiting for one to arrive at the server.
+class RecordingHttp final : public QNetworkAccessManager {
+public:
+    const QStringList& sent() const { return sent_; }
+    // Replies neither finished nor deleted.
+    int inFlight() const;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override;
+
+private:
+    QStringList sent_;
+    QList<QPointer<QNetworkReply>> replies_;
+};
+
 class FakePlatform {
 public:
     FakePlatform();
@@ -289,4 +307,5 @@ public:
     FakeSecretStore& secrets;
     FakeWindowManager& window;
     FakeFilePicker& filePicker;
+    RecordingHttp& http;
 };

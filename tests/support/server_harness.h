@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/busy_machine.h"
 #include "support/log_capture.h"
 
 #include "home/data/datasource/dio_handler.h"
@@ -89,7 +90,7 @@ public:
 // Runs start, which hands its callback to an asynchronous call, and waits (with a local event loop)
 // until the callback delivers its value. Gives nothing when no value came within timeoutMs.
 template <typename T>
-std::optional<T> awaitResult(const std::function<void(std::function<void(const T&)>)>& start, int timeoutMs = 60000)
+std::optional<T> awaitResult(const std::function<void(std::function<void(const T&)>)>& start, int timeoutMs = busyMachineLimitMs)
 {
     std::optional<T> result;
     QEventLoop loop;
@@ -104,7 +105,6 @@ std::optional<T> awaitResult(const std::function<void(std::function<void(const T
     return result;
 }
 
-// Runs the event loop until condition holds; false when it did not within timeoutMs. The default
-// limit is for a machine with every core busy: the wait ends as soon as the condition holds.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 60000);
+// Runs the event loop until condition holds; false when it did not within timeoutMs.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = busyMachineLimitMs);
 

@@ -81,8 +81,9 @@ public:
 
     const QList<Request>& requests() const { return requests_; }
     QList<Request> requestsTo(const QString& path) const;
-    // Waits, running the event loop, until count requests have arrived or timeoutMs passed.
-    bool waitForRequests(int count, int timeoutMs = 5000);
+    // Waits, running the event loop, until count requests have arrived or timeoutMs passed. The
+    // default holds on a machine with every core busy; the wait ends when the requests are there.
+    bool waitForRequests(int count, int timeoutMs = 60000);
     // Sends every answer that is being held back; returns how many were sent.
     int releaseHeld();
 

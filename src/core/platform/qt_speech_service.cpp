@@ -158,7 +158,7 @@ QtSpeechService::~QtSpeechService()
     wanted_->store(0);
     worker_->disconnect(this);
     thread_->quit();
-    if (!thread_->wait(1000)) {
+    if (!thread_->wait(limits_.stopMs)) {
         // The engine is stuck in a call to the speech daemon; it ends with the process.
         Log::write(QStringLiteral("Text-to-speech did not stop; leaving it to the end of the program"));
         thread_.release();

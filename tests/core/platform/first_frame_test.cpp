@@ -1,20 +1,30 @@
 #include "core/platform/first_frame.h"
 
+#include "support/busy_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 constexpr int never = 600'000;
 
-// Runs the event loop for a while, so that anything still to come has its chance.
-void settle()
+// Runs the event loop past every run the watch could still make: the window is painted again, and
+// a timer started now with the fallback's interval fires after every timer that the watch started
+// before it with the same interval or a shorter one.
+void passTheWatch(QWidget& window, int fallbackMs)
 {
-    QTest::qWait(100);
+    if (window.isVisible())
+        window.repaint();
+    QObject context;
+    bool passed = false;
+    QTimer::singleShot(fallbackMs == never ? 0 : fallbackMs, &context, [&] { passed = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passed; }, busyMachineLimitMs));
 }
 
 } // namespace
@@ -40,9 +50,8 @@ TEST(FirstFrame, RunsOnceWhenTheWindowIsDrawnOrAtTheFallback)
         if (c.shown)
             window.show();
         EXPECT_EQ(runs, 0) << "nothing runs before the event loop has drawn the window";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000));
-        window.update();
-        settle();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, busyMachineLimitMs));
+        passTheWatch(window, c.fallbackMs);
         EXPECT_EQ(runs, 1);
         EXPECT_TRUE(frame.hasRun());
     }
@@ -58,7 +67,7 @@ TEST(FirstFrame, AShownWindowIsPaintedBeforeTheWorkRuns)
     int paintsWhenRun = -1;
     FirstFrame frame(window, [&] { paintsWhenRun = window.paints; }, never);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.hasRun(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.hasRun(); }, busyMachineLimitMs));
     EXPECT_GE(paintsWhenRun, 1);
 }
 
@@ -72,8 +81,8 @@ TEST(FirstFrame, TheBenchmarkProbeStampsInsteadOfRunningTheWork)
     // The fallback is off for the probe: only a real paint stamps.
     FirstFrame frame(window, [&] { ++runs; }, 0);
     window.show();
-    const bool stamped = QTest::qWaitFor([&] { return frame.hasRun(); }, 5000);
-    settle();
+    const bool stamped = QTest::qWaitFor([&] { return frame.hasRun(); }, busyMachineLimitMs);
+    passTheWatch(window, 0);
     const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
     qunsetenv(FirstFrame::stampVariable);
     EXPECT_TRUE(stamped);

@@ -1,5 +1,6 @@
 #include "core/platform/log.h"
 #include "core/platform/qt_audio_player.h"
+#include "support/busy_machine.h"
 #include "support/damaged_sounds.h"
 
 #include <gtest/gtest.h>
@@ -96,20 +97,35 @@ QByteArray extensibleTail(quint16 encoding)
     return tail;
 }
 
+// 300 ms of silence.
+QByteArray shortSilence()
+{
+    return wave(1, 1, 22050, 16, QByteArray(22050 * 2 * 3 / 10, '\0'));
+}
+
 QByteArray beepBytes()
 {
     QFile file(QStringLiteral(":/assets/sound/beep.mp3"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the event loop until condition holds or 15 s have passed.
+// Runs the event loop until condition holds or the limit has passed.
 bool eventually(const std::function<bool()>& condition)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 15000)
+    while (!condition() && clock.elapsed() < busyMachineLimitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
+}
+
+// Plays bytes to their end on a player of its own: whatever a player given a sound as long as
+// this one earlier could still report has been reported by then.
+void playOutOnAWitness(const QByteArray& bytes)
+{
+    QtAudioPlayer witness;
+    witness.playBytes(bytes, QStringLiteral("witness.wav"));
+    EXPECT_TRUE(eventually([&] { return witness.state() == PlayerState::Completed; }));
 }
 
 } // namespace
@@ -256,9 +272,7 @@ TEST(QtAudioPlayer, aSoundTakesItsLengthBeforeItCompletesAndAStopEndsItWithoutCo
     states.clear();
     player.playBytes(bytes, QStringLiteral("a.wav"));
     player.stop();
-    QElapsedTimer later;
-    later.start();
-    eventually([&] { return later.elapsed() > 500; });
+    playOutOnAWitness(bytes);
     EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Stopped}));
 }
 
@@ -270,12 +284,11 @@ TEST(QtAudioPlayer, aNewerPlayOvertakesASoundStillBeingDecoded)
     QElapsedTimer clock;
     clock.start();
     player.playBytes(beepBytes(), QStringLiteral("beep.mp3"));
-    player.playBytes(wave(1, 1, 22050, 16, QByteArray(22050 * 2, '\0')), QStringLiteral("second.wav")); // 1 s
+    const QByteArray second = wave(1, 1, 22050, 16, QByteArray(22050 * 2, '\0')); // 1 s
+    player.playBytes(second, QStringLiteral("second.wav"));
     ASSERT_TRUE(eventually([&] { return states.size() >= 3; }));
     EXPECT_GE(clock.elapsed(), 990) << "the beep, decoded meanwhile, never took the second sound's place";
-    QElapsedTimer later;
-    later.start();
-    eventually([&] { return later.elapsed() > 1000; });
+    playOutOnAWitness(second);
     EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Playing, PlayerState::Completed}));
 }
 
@@ -297,9 +310,7 @@ TEST(QtAudioPlayer, aSoundThatCannotBePlayedFailsAfterThePlayAndNeverCompletes)
         player.playBytes(file.bytes, file.fileName);
         EXPECT_EQ(failures, 0) << "never from inside the play: the caller has yet to set up its answer";
         EXPECT_TRUE(eventually([&] { return failures > 0; }));
-        QElapsedTimer later;
-        later.start();
-        eventually([&] { return later.elapsed() > 300; });
+        playOutOnAWitness(shortSilence());
         EXPECT_EQ(failures, 1);
         EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Stopped}));
         EXPECT_TRUE(logged.contains(QStringLiteral("Audio player could not read the sound ") + file.fileName))
@@ -331,9 +342,7 @@ TEST(QtAudioPlayer, aFailureAnsweredOnThePlayerKeepsTheAnswerAndAMissingAssetFai
     // A stop before the failure is reported: the failure belonged to what was stopped.
     assets.playBytes(QByteArray(), QStringLiteral("empty.mp3"));
     assets.stop();
-    QElapsedTimer later;
-    later.start();
-    eventually([&] { return later.elapsed() > 200; });
+    playOutOnAWitness(shortSilence());
     EXPECT_EQ(failures, 1);
     Log::setSink(previous);
 }

@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "core/platform/qt_navigator.h"
 #include "home/presentation/view/route_generator.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST(QtNavigator, TheScreenOnTopHasItsInitialControlFocusedAndGetsItsLastFocusBa
         return std::make_unique<ListLikeScreen>(route.name, route.name != QStringLiteral("plain"));
     });
     Navigator& navigator = shown.qtNavigator;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window, busyMachineLimitMs));
 
     navigator.replaceAll(QStringLiteral("lessons"));
     ListLikeScreen* lessons = screenOf(navigator);
@@ -255,7 +256,7 @@ TEST(QtNavigator, AScreenThatWentAwayTakesTheFocusNoMoreBeforeItIsDeleted)
 {
     NavigatorWindow shown([](const Route& route) { return std::make_unique<ListLikeScreen>(route.name, true); });
     Navigator& navigator = shown.qtNavigator;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window, busyMachineLimitMs));
     navigator.replaceAll(QStringLiteral("lessons"));
     ListLikeScreen* lessons = screenOf(navigator);
 

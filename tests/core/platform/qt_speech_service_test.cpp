@@ -12,7 +12,10 @@
 #include <QTextToSpeech>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -150,4 +153,45 @@ TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
+}
+
+TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
+{
+    // The engine's first call (its start) blocks until the gate opens, as a busy daemon's answer
+    // does. The lateness is what is tested: the answer comes 1.5 s after the service began to
+    // end, later than the second its end used to wait and well within its limit.
+    auto record = std::make_shared<EngineRecord>();
+    auto engineGone = std::make_shared<std::atomic<bool>>(false);
+    class CountedBackend final : public SpeechBackend {
+    public:
+        CountedBackend(std::shared_ptr<EngineRecord> record, std::shared_ptr<std::atomic<bool>> gone)
+            : gated_(std::move(record))
+            , gone_(std::move(gone))
+        {
+        }
+        ~CountedBackend() override { gone_->store(true); }
+        QStringList languages() const override { return gated_.languages(); }
+        void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
+        void stop() override {}
+
+    private:
+        GatedBackend gated_;
+        std::shared_ptr<std::atomic<bool>> gone_;
+    };
+    auto engineStarting = std::make_shared<std::atomic<bool>>(false);
+    std::thread lateAnswer;
+    {
+        QtSpeechService service([record, engineGone, engineStarting] {
+            engineStarting->store(true);
+            return std::make_unique<CountedBackend>(record, engineGone);
+        });
+        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
+        ASSERT_TRUE(runUntil([&] { return engineStarting->load(); }, generousMs));
+        lateAnswer = std::thread([record] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            record->gate.release();
+        });
+    }
+    EXPECT_TRUE(engineGone->load()) << "the speech thread ended with the service";
+    lateAnswer.join();
 }

@@ -5,6 +5,7 @@
 
 #include "core/platform/log.h"
 #include "home/data/model/content_json.h"
+#include "support/busy_machine.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -233,7 +234,7 @@ inline QStringList folderSnapshot(const QString& root)
 template <typename T>
 T resultOf(QFuture<T> future)
 {
-    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30000))
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, busyMachineLimitMs))
         throw std::runtime_error("the job did not finish");
     QCoreApplication::processEvents();
     return future.result();

@@ -233,8 +233,8 @@ TEST(ContentServerExecutable, PrintsItsPortAndServesTheCourseAndItsArchive)
     ServerHarness h;
     QProcess server;
     server.start(QStringLiteral(KORUMBELA_CONTENT_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
-    ASSERT_TRUE(server.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }, 10000)) << server.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.waitForStarted(busyMachineLimitMs));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); })) << server.readAllStandardError().toStdString();
     bool isNumber = false;
     const uint port = server.readLine().trimmed().toUInt(&isNumber);
     ASSERT_TRUE(isNumber && port > 0);
@@ -265,7 +265,7 @@ TEST(ContentServerExecutable, PrintsItsPortAndServesTheCourseAndItsArchive)
     EXPECT_FALSE(unknown->isSuccess());
 
     server.terminate();
-    EXPECT_TRUE(server.waitForFinished(5000));
+    EXPECT_TRUE(server.waitForFinished(busyMachineLimitMs));
     // One line per request, without bodies.
     EXPECT_TRUE(server.readAllStandardError().contains("GET /api/v2/dictionary/lessons 200"));
 }

@@ -50,15 +50,15 @@ void DownloadingDialog::buildProgressForm(const std::optional<QString>& message,
         setFocusOnOpen(field);
     }
     layout->addSpacing(30);
-    auto* bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("progress"));
-    bar->setTextVisible(false);
-    keepOutOfAccessibilityTree(bar);
-    layout->addWidget(bar);
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName(QStringLiteral("progress"));
+    bar_->setTextVisible(false);
+    keepOutOfAccessibilityTree(bar_);
+    layout->addWidget(bar_);
     if (progress) {
-        bar->setRange(0, 1000);
-        bar->setValue(int(std::lround(std::clamp(*progress, 0.0, 1.0) * 1000)));
-        percentage_ = new QLabel(QString::number(std::lround(*progress * 100)) + u'%', this);
+        bar_->setRange(0, 1000);
+        percentage_ = new QLabel(this);
+        setProgress(*progress);
         percentage_->setObjectName(QStringLiteral("percentage"));
         percentage_->setAlignment(Qt::AlignCenter);
         QFont f = percentage_->font();
@@ -68,7 +68,7 @@ void DownloadingDialog::buildProgressForm(const std::optional<QString>& message,
         keepOutOfAccessibilityTree(percentage_);
         layout->addWidget(percentage_);
     } else {
-        bar->setRange(0, 0); // a moving bar
+        bar_->setRange(0, 0); // a moving bar
     }
     layout->addStretch(1);
 }
@@ -113,6 +113,14 @@ void DownloadingDialog::showHumanHelpNotice(Navigator& navigator, const QObject*
 QString DownloadingDialog::percentageText() const
 {
     return percentage_ ? percentage_->text() : QString();
+}
+
+void DownloadingDialog::setProgress(double progress)
+{
+    if (!percentage_)
+        return;
+    bar_->setValue(int(std::lround(std::clamp(progress, 0.0, 1.0) * 1000)));
+    percentage_->setText(QString::number(std::lround(progress * 100)) + u'%');
 }
 
 void DownloadingDialog::closeNotice()

@@ -27,6 +27,8 @@ public:
     bool isNotice() const { return notice_; }
     // The percentage shown under the bar ("46%"), or empty in the other forms.
     QString percentageText() const;
+    // Moves the bar of the form with a percentage to the share done (0 to 1).
+    void setProgress(double progress);
 
 private:
     void buildProgressForm(const std::optional<QString>& message, const std::optional<double>& progress);
@@ -34,5 +36,6 @@ private:
     void closeNotice();
 
     bool notice_;
+    class QProgressBar* bar_ = nullptr;
     class QLabel* percentage_ = nullptr;
 };

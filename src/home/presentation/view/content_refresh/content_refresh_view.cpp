@@ -48,6 +48,8 @@ void ContentRefreshView::clearContent()
             widget->deleteLater();
         }
     focusFirst_ = nullptr;
+    progressBox_ = nullptr;
+    shownFraction_ = nullptr;
     tryAgain_ = nullptr;
     retry_ = nullptr;
     onEnter_ = nullptr;
@@ -128,9 +130,15 @@ void ContentRefreshView::addText(const QString& text, int maxLines)
         focusFirst_ = field;
 }
 
-void ContentRefreshView::addProgressBox(const QString& message, std::optional<double> progress)
+void ContentRefreshView::addProgressBox(
+    const QString& message, const ContentRefreshFractions* fractions, double ContentRefreshFractions::*shown)
 {
-    auto* box = new DownloadingDialog(message, progress, false, this);
+    const bool withShare = fractions && shown;
+    auto* box = new DownloadingDialog(message, withShare ? std::optional<double>(fractions->*shown) : std::nullopt, false, this);
+    if (withShare) {
+        progressBox_ = box;
+        shownFraction_ = shown;
+    }
     layout_->addWidget(box, 0, Qt::AlignHCenter);
     box->show();
     content_.append(box);
@@ -154,6 +162,13 @@ void ContentRefreshView::addSpinner()
 
 void ContentRefreshView::render(const FetchDataFromServerState& s, const ContentRefreshFractions& f, bool newPhase)
 {
+    // Within a phase only the bar moves: the controls stay, and with them the focus and what a
+    // screen reader has said (a new control at each step would be announced again at each step).
+    if (!newPhase && !content_.isEmpty()) {
+        if (progressBox_)
+            progressBox_->setProgress(f.*shownFraction_);
+        return;
+    }
     const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
     // A focused control that hides hands the focus on as Tab would, to whatever control comes next
     // on the screen (one that speaks, like a search field, or the lessons out of sight). While its
@@ -164,28 +179,28 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
     if (!showsSomething(s))
         return;
     if (s.isFetchingLessonData) {
-        addProgressBox(QStringLiteral("Downloading Data"), std::nullopt);
+        addProgressBox(QStringLiteral("Downloading Data"));
     } else if (s.isSavingLessonData) {
-        addProgressBox(QStringLiteral("Saving Data"), f.saveLessonProgress);
+        addProgressBox(QStringLiteral("Saving Data"), &f, &ContentRefreshFractions::saveLessonProgress);
     } else if (s.isFetchingOtherMasterData) {
-        addProgressBox(QStringLiteral("Processing Data"), std::nullopt);
+        addProgressBox(QStringLiteral("Processing Data"));
     } else if (s.isSavingOtherMasterData) {
-        addProgressBox(QStringLiteral("Processing Data"), f.saveOtherMasterProgress);
+        addProgressBox(QStringLiteral("Processing Data"), &f, &ContentRefreshFractions::saveOtherMasterProgress);
     } else if (s.isWipingOldData || s.isReadingLocalData) {
         addSpinner();
     } else if (s.isFetchingMediaUrl) {
         addText(mediaWaitText, 2);
-        addProgressBox(QStringLiteral("Downloading Media Content"), std::nullopt);
+        addProgressBox(QStringLiteral("Downloading Media Content"));
     } else if (s.isDownloadingZipFile) {
         addText(mediaWaitText, 2);
-        addProgressBox(QStringLiteral("Preparing media"), f.downloadProgress);
+        addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
         addFailureView(ContentRefreshController::zipErrorText, QStringLiteral("Try Again"), "tryAgain",
             &ContentRefreshView::tryAgainRequested);
     } else if (s.isReadingOfflineFile) {
         addText(QStringLiteral("Please wait, Reading data is in progress"));
     } else if (s.isExtractingZipFile) {
-        addProgressBox(QStringLiteral("Extracting Media"), std::nullopt);
+        addProgressBox(QStringLiteral("Extracting Media"));
     } else {
         // Restarting would not help: the learner tries again from here, or goes back to the lessons.
         addFailureView(ContentRefreshController::failedText, QStringLiteral("Retry"), "retry",

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AnnouncedField;
+class DownloadingDialog;
 class QPushButton;
 class QVBoxLayout;
 
@@ -52,12 +53,17 @@ private:
     void addButton(QPushButton* button);
     void watchFocus(QWidget* widget);
     void addText(const QString& text, int maxLines = 1);
-    void addProgressBox(const QString& message, std::optional<double> progress);
+    // A box whose bar only moves, or one that shows the share done of the fractions' member.
+    void addProgressBox(const QString& message, const ContentRefreshFractions* fractions = nullptr,
+        double ContentRefreshFractions::*shown = nullptr);
     void addSpinner();
 
     QVBoxLayout* layout_;
     QList<QPointer<QWidget>> content_;
     QPointer<QWidget> focusFirst_;
+    // The box of a phase with a share done, and which fraction it shows.
+    QPointer<DownloadingDialog> progressBox_;
+    double ContentRefreshFractions::*shownFraction_ = nullptr;
     QPushButton* tryAgain_ = nullptr;
     QPushButton* retry_ = nullptr;
     // The failure view waits for Enter (its button's signal) or Escape.

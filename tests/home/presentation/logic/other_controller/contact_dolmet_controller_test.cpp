@@ -125,8 +125,7 @@ TEST_F(ContactDolmetControllerTest, EachFailingFieldIsToldThenFocusedAndNothingI
         EXPECT_FALSE(h.fake.dialogs.hasDialog());
         EXPECT_FALSE(controller->state().isInitialised);
     }
-    QTest::qWait(20);
-    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_TRUE(h.fake.http.sent().isEmpty());
 }
 
 TEST_F(ContactDolmetControllerTest, TheSearchSelectsTheLessonOfThatExactNumberOrNone)
@@ -335,7 +334,7 @@ TEST_F(ContactDolmetControllerTest, AFailedSendShowsNothingAndTheFormCanSendAgai
         ASSERT_EQ(states.size(), 2);
         EXPECT_TRUE(states.at(0).isInitialised && states.at(0).isLoading);
         EXPECT_TRUE(states.at(1).isInitialised && !states.at(1).isLoading);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(h.fake.dialogs.hasDialog());
         EXPECT_FALSE(closed);
     }
@@ -354,12 +353,12 @@ TEST_F(ContactDolmetControllerTest, ASecondSubmitWhileSendingIsRefusedWithTheLog
     ASSERT_TRUE(h.server.waitForRequests(1));
     EXPECT_FALSE(log.contains(ContactDolmetController::busyLog));
     controller->submit();
+    EXPECT_EQ(h.fake.http.sent().size(), 1);
     EXPECT_TRUE(log.contains(ContactDolmetController::busyLog));
     EXPECT_TRUE(controller->state().isLoading) << "the refused Submit leaves the send under way";
     h.server.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return h.fake.dialogs.hasDialog(); }));
-    QTest::qWait(20);
-    EXPECT_EQ(h.server.requests().size(), 1);
+    EXPECT_EQ(h.fake.http.sent().size(), 1);
     EXPECT_EQ(h.fake.dialogs.openDialogs(), QStringList {Dialogs::acknowledgementDialogName});
 }
 

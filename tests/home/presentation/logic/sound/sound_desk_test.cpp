@@ -4,6 +4,7 @@
 #include "core/platform/log.h"
 #include "core/platform/qt_audio_player.h"
 #include "core/util/constant.h"
+#include "support/busy_machine.h"
 #include "support/damaged_sounds.h"
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -254,7 +255,7 @@ TEST_F(SoundDeskTest, onTheRealPlayerADamagedRecordingIsAnsweredByTheCallerAndNe
             << "the file was read; only the player can tell it is no sound";
         QElapsedTimer clock;
         clock.start();
-        while (answered == 0 && clock.elapsed() < 15000)
+        while (answered == 0 && clock.elapsed() < busyMachineLimitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QObject::disconnect(connection);
         EXPECT_EQ(answered, 1);

@@ -62,8 +62,7 @@ TEST(ChangePasswordScreen, RefusedEntriesShowTheirMessageAndFocusTheirField)
         pressOkay(f.h);
         QWidget* expected = c.focusConfirmation ? &f.screen.confirmPinField().edit() : &f.screen.pinField().edit();
         EXPECT_EQ(f.screen.focusWidget(), expected);
-        QTest::qWait(20);
-        EXPECT_TRUE(f.h.server.requests().isEmpty());
+        EXPECT_TRUE(f.h.fake.http.sent().isEmpty());
     }
 }
 
@@ -91,7 +90,7 @@ TEST(ChangePasswordScreen, ARefusalShowsOnlyTheServersTextAndKeepsTheFields)
     f.h.server.answer(QStringLiteral("PUT"), changePath, Answer::json(jsonOf(R"({"message":"Session expired"})"), 422));
     f.submit(QStringLiteral("Secret123"), QStringLiteral("Secret123"));
     ASSERT_TRUE(waitUntil([&] { return f.h.fake.navigator.hasDialog(); }));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.h.fake.navigator.dialogStack().size(), 1);
     EXPECT_EQ(alertTitle(f.h), QStringLiteral("Alert"));
     EXPECT_EQ(alertMessage(f.h), QStringLiteral("Session expired"));

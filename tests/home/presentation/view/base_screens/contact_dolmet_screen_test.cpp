@@ -10,6 +10,7 @@
 #include "home/presentation/view/components/reason_dropdown.h"
 #include "home/presentation/view/route_generator.h"
 #include "support/course_lessons.h"
+#include "support/busy_machine.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -57,7 +58,7 @@ struct FormFixture {
         screen = std::make_unique<ContactDolmetScreen>(h.useCases);
         screen->show();
         screen->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get(), busyMachineLimitMs));
         h.fake.transcript.clear();
     }
     ~FormFixture()
@@ -157,8 +158,7 @@ TEST(ContactDolmetScreen, ASearchShowsItsLessonOrNoLessonsFound)
     EXPECT_EQ(alertMessage(f.h), QStringLiteral("Please select lesson"));
     pressOkay(f.h);
     EXPECT_EQ(f.screen->focusWidget(), &f.screen->searchField());
-    QTest::qWait(20);
-    EXPECT_TRUE(f.h.server.requests().isEmpty());
+    EXPECT_TRUE(f.h.fake.http.sent().isEmpty());
 }
 
 TEST(ContactDolmetScreen, ACourseWithoutLessonsShowsNoLessonsFound)
@@ -345,7 +345,7 @@ TEST(ContactDolmetScreen, AFailedSendShowsNothingAndTheIndicatorGoes)
     f.h.server.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !f.screen->controller().state().isLoading; }));
     EXPECT_FALSE(f.screen->progress().isVisible());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(f.h.fake.navigator.hasDialog());
     EXPECT_FALSE(f.closedWith);
 }

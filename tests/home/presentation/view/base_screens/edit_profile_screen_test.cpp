@@ -137,8 +137,7 @@ TEST(EditProfileScreen, RefusedAnswersShowTheirMessageAndSendNothing)
         pressOkay(f.h);
         EXPECT_EQ(f.screen->focusWidget()->objectName(), QString::fromLatin1(c.focused));
         EXPECT_TRUE(f.screen->updateButton()->isEnabled());
-        QTest::qWait(20);
-        EXPECT_TRUE(f.h.server.requests().isEmpty());
+        EXPECT_TRUE(f.h.fake.http.sent().isEmpty());
     }
 }
 

@@ -38,8 +38,7 @@ TEST(ForgotPinScreen, AnEmptyUserNameIsRefusedAndFocused)
         f.screen.findChild<QWidget*>(QStringLiteral("heading"))->setFocus();
         pressOkay(f.h);
         EXPECT_EQ(f.screen.focusWidget(), &f.screen.userNameField());
-        QTest::qWait(30);
-        EXPECT_TRUE(f.h.server.requests().isEmpty());
+        EXPECT_TRUE(f.h.fake.http.sent().isEmpty());
     }
 }
 
@@ -81,9 +80,11 @@ TEST(ForgotPinScreen, ASecondSubmitWhileWaitingSendsNothingAndCloseGoesBack)
     EXPECT_TRUE(f.log.contains(QStringLiteral("Forgot password screen controller user already busy")));
     QTest::keyClick(f.screen.findChild<QWidget*>(QStringLiteral("close")), Qt::Key_Return);
     EXPECT_TRUE(f.h.fake.transcript.contains(QStringLiteral("pop")));
+    EXPECT_EQ(f.h.fake.http.sent().size(), 1);
     f.h.server.releaseHeld();
-    QTest::qWait(50);
-    EXPECT_EQ(f.h.server.requests().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return f.h.fake.http.inFlight() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.h.fake.http.sent().size(), 1);
 }
 
 TEST(ForgotPinScreen, ArrowsInTheUserNameSpeak)

@@ -83,8 +83,7 @@ TEST(LoginScreen, FailedChecksShowTheValidatorsMessageSendNothingAndFocusTheFiel
         ASSERT_TRUE(pressOkay(f.h));
         QWidget* expected = c.focusPin ? static_cast<QWidget*>(&f.screen.pinField().edit()) : &f.screen.userNameField();
         EXPECT_EQ(f.focused(), expected);
-        QTest::qWait(50);
-        EXPECT_TRUE(f.h.server.requests().isEmpty());
+        EXPECT_TRUE(f.h.fake.http.sent().isEmpty());
     }
 }
 

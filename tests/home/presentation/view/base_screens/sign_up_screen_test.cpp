@@ -143,9 +143,9 @@ TEST(SignUpScreen2, TheUserNameIsCheckedOncePerPauseAndSuggestionsAreShown)
     h.fake.scheduler.advance(300);
     typeInto(&p.page.userNameField(), QStringLiteral("ha"));
     h.fake.scheduler.advance(499);
-    QTest::qWait(30);
-    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_TRUE(h.fake.http.sent().isEmpty());
     h.fake.scheduler.advance(1);
+    EXPECT_EQ(h.fake.http.sent(), QStringList {QStringLiteral("GET ") + checkPath});
     ASSERT_TRUE(waitUntil([&] { return p.page.suggestionsField().isVisibleTo(&p.page); }));
     ASSERT_EQ(h.server.requests().size(), 1);
     const QJsonObject user = h.server.requests().first().json[QStringLiteral("user")].toObject();
@@ -175,9 +175,11 @@ TEST(SignUpScreen2, APendingCheckAndALateAnswerAreDroppedWithThePage)
         typeInto(&p.page.userNameField(), QStringLiteral("b"));
     }
     h.fake.scheduler.advance(SignUpScreenController::userNameCheckDelayMs);
+    EXPECT_EQ(h.fake.http.sent().size(), 1);
     h.server.releaseHeld();
-    QTest::qWait(100);
-    EXPECT_EQ(h.server.requests().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return h.fake.http.inFlight() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.fake.http.sent().size(), 1);
 }
 
 TEST(SignUpScreen2, ChecksTheAnswersInOrder)
@@ -209,8 +211,7 @@ TEST(SignUpScreen2, ChecksTheAnswersInOrder)
         EXPECT_EQ(alertMessage(h), QString::fromUtf8(c.message));
         pressOkay(h);
         h.fake.scheduler.advance(SignUpScreenController::userNameCheckDelayMs);
-        QTest::qWait(30);
-        EXPECT_TRUE(h.server.requestsTo(usersPath).isEmpty());
+        EXPECT_FALSE(h.fake.http.sent().contains(QStringLiteral("POST ") + usersPath));
     }
 }
 

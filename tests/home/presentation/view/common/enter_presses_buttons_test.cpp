@@ -1,5 +1,6 @@
 #include "home/presentation/view/common/enter_presses_buttons.h"
 #include "home/presentation/view/components/action_button.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_P(EnterPressesButtonsTest, EnterPressesTheFocusedButtonOnceAndLeavesTextFie
     layout->addWidget(control);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     control->setFocus();
     QTest::sendKeyEvent(QTest::KeyAction::Press, control, c.key, QString(), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::KeyAction::Release, control, c.key, QString(), Qt::NoModifier);

@@ -1,4 +1,5 @@
 #include "home/presentation/view/common/screen_reader_events.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBefore)
     layout->addWidget(second);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     first->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), first);
 

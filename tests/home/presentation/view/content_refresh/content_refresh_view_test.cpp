@@ -3,6 +3,7 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 #include "home/presentation/view/common/downloading_dialog.h"
 #include "support/fakes.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
     layout->addWidget(view);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     QSignalSpy retry(view, &ContentRefreshView::retryRequested);
     QSignalSpy tryAgain(view, &ContentRefreshView::tryAgainRequested);
     QSignalSpy back(view, &ContentRefreshView::backRequested);
@@ -118,6 +119,50 @@ TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(retry.count() + tryAgain.count() + back.count(), 3);
+}
+
+TEST(ContentRefreshView, WithinAPhaseOnlyTheBarMovesAndTheFocusStaysOnTheSameControl)
+{
+    FakePlatform fake;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new ContentRefreshView(&window);
+    layout->addWidget(view);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+    struct Case {
+        const char* name;
+        Flag flag;
+        const char* percentage; // after the move; nullptr: a bar without one
+    };
+    const Case cases[] = {
+        {"saving lessons", &FetchDataFromServerState::isSavingLessonData, "50%"},
+        {"fetching reference data", &FetchDataFromServerState::isFetchingOtherMasterData, nullptr},
+        {"saving reference data", &FetchDataFromServerState::isSavingOtherMasterData, "50%"},
+        {"wiping", &FetchDataFromServerState::isWipingOldData, nullptr},
+        {"media download", &FetchDataFromServerState::isDownloadingZipFile, "50%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->render(phase(c.flag), {}, true);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        int focusMoves = 0;
+        const QMetaObject::Connection watch =
+            QObject::connect(qApp, &QApplication::focusChanged, [&focusMoves] { ++focusMoves; });
+        ContentRefreshFractions moved;
+        moved.saveLessonProgress = moved.saveOtherMasterProgress = moved.wipeProgress = moved.downloadProgress = 0.5;
+        view->render(phase(c.flag), moved, false);
+        QObject::disconnect(watch);
+        EXPECT_EQ(focusMoves, 0);
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+        QStringList percentages;
+        for (const DownloadingDialog* box : view->findChildren<DownloadingDialog*>())
+            if (box->isVisible() && !box->percentageText().isEmpty())
+                percentages << box->percentageText();
+        EXPECT_EQ(percentages, c.percentage ? QStringList {QLatin1String(c.percentage)} : QStringList {});
+    }
 }
 
 TEST(ContentRefreshView, TryAgainIsOfferedAfterAnArchiveErrorOnly)

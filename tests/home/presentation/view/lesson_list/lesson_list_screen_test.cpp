@@ -4,6 +4,7 @@
 #include "home/presentation/view/route_generator.h"
 #include "my_app.h"
 #include "support/seeded_course.h"
+#include "support/busy_machine.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -157,7 +158,7 @@ TEST_F(LessonListScreenTest, EveryTabStopFromTheRowsToTheMenuButtonSaysWhatItIs)
     screen.resize(800, 600);
     screen.show();
     QApplication::setActiveWindow(&screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen, busyMachineLimitMs));
     QListWidget& rows = screen.rows();
     ASSERT_TRUE(rows.hasFocus());
     const LessonListViewState& state = screen.controller().state();

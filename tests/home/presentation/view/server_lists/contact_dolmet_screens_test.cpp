@@ -8,6 +8,7 @@
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "support/server_harness.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -229,7 +230,7 @@ TEST_F(ContactDolmetScreensTest, TabReachesEveryPartOfTheRequestAndEachSaysWhatI
     window.resize(900, 700);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     ASSERT_TRUE(detailsShown(*screen));
     ASSERT_EQ(QApplication::focusWidget(), screen->reason()) << "the reason has the focus first";
 

@@ -5,6 +5,7 @@
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
 #include "support/server_harness.h"
+#include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,7 @@ TEST_F(ServerListScreensTest, TheProgressTableSaysLoadingAndThenTheCellTheNextPa
         return served == 2 ? Answer::held(answer) : answer;
     });
     ShownProgressTable shown(harness.useCases);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window, busyMachineLimitMs));
     QTableWidget& table = shown.screen->table();
     ASSERT_TRUE(waitUntil([&] { return table.rowCount() == 12; })) << "the heading, ten rows and the loading row";
     table.setFocus();
@@ -229,7 +230,7 @@ TEST_F(ServerListScreensTest, AProgressSearchWithoutAMatchSaysSo)
     harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
         listOf(QStringLiteral("user_progress_trackings"), {record(31, 7, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z"))}, 1));
     ShownProgressTable shown(harness.useCases);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown.window, busyMachineLimitMs));
     ASSERT_TRUE(waitUntil([&] { return shown.screen->table().rowCount() == 2; }));
     QLineEdit& search = shown.screen->searchField();
     ASSERT_EQ(QApplication::focusWidget(), &search);
