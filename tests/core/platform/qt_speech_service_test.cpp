@@ -130,22 +130,22 @@ TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
 namespace {
 
 // Points speech-dispatcher's client library at a server of the test's own while it lives.
-class RuntimeFolder {
+class SpeechServerAddress {
 public:
-    explicit RuntimeFolder(const QString& folder)
-        : previous_(qgetenv("XDG_RUNTIME_DIR"))
+    explicit SpeechServerAddress(const SpeechFileServer& server)
+        : previous_(qgetenv("SPEECHD_ADDRESS"))
     {
-        qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+        qputenv("SPEECHD_ADDRESS", server.address().toUtf8());
     }
-    ~RuntimeFolder()
+    ~SpeechServerAddress()
     {
         if (previous_.isEmpty())
-            qunsetenv("XDG_RUNTIME_DIR");
+            qunsetenv("SPEECHD_ADDRESS");
         else
-            qputenv("XDG_RUNTIME_DIR", previous_);
+            qputenv("SPEECHD_ADDRESS", previous_);
     }
-    RuntimeFolder(const RuntimeFolder&) = delete;
-    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+    SpeechServerAddress(const SpeechServerAddress&) = delete;
+    SpeechServerAddress& operator=(const SpeechServerAddress&) = delete;
 
 private:
     QByteArray previous_;
@@ -159,7 +159,7 @@ TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError
 {
     SpeechFileServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const RuntimeFolder runtime(server.runtimeFolder());
+    const SpeechServerAddress address(server);
     {
         QTextToSpeech probe(QStringLiteral("speechd"));
         ASSERT_EQ(probe.state(), QTextToSpeech::Error) << "the test's own language has a voice: run it in another locale";
@@ -179,7 +179,7 @@ TEST(QtSpeechService, TheEndOfAnUtteranceIsReportedOnlyOnceItIsSaidWhenItOvertoo
 {
     SpeechFileServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const RuntimeFolder runtime(server.runtimeFolder());
+    const SpeechServerAddress address(server);
     QtSpeechService service;
     int ends = 0;
     QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
