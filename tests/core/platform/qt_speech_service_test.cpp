@@ -191,7 +191,8 @@ TEST(QtSpeechService, TheEndOfAnUtteranceIsReportedOnlyOnceItIsSaidWhenItOvertoo
     for (int round = 1; round <= 30; ++round) {
         SCOPED_TRACE(round);
         service.speak(QStringLiteral("क"), hindi);
-        // The learner's next key, a few milliseconds later: the engine has taken the first one up.
+        // The learner's next key a few milliseconds later, after the speech thread has handed the
+        // first one to the engine: the gap is the case itself, not a wait.
         QThread::msleep(1 + round % 4);
         service.speak(QStringLiteral("छान"), hindi);
         ASSERT_TRUE(runUntil([&] { return ends == 1 + round; }, generousMs));
