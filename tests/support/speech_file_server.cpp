@@ -33,6 +33,16 @@ QString SpeechFileServer::runtimeFolder() const
     return folder_.path() + QStringLiteral("/runtime");
 }
 
+QString SpeechFileServer::socket() const
+{
+    return runtimeFolder() + QStringLiteral("/speech-dispatcher/speechd.sock");
+}
+
+QString SpeechFileServer::address() const
+{
+    return QStringLiteral("unix_socket:") + socket();
+}
+
 QStringList SpeechFileServer::said() const
 {
     QFile file(folder_.path() + QStringLiteral("/said"));
@@ -75,10 +85,9 @@ bool SpeechFileServer::start()
         error_ = QStringLiteral("speech-dispatcher did not start (scripts/deps installs it)");
         return false;
     }
-    const QString socket = runtimeFolder() + QStringLiteral("/speech-dispatcher/speechd.sock");
     const QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired() && daemon_.state() == QProcess::Running) {
-        if (QFileInfo(socket).exists())
+        if (QFileInfo(socket()).exists())
             return true;
         QThread::msleep(50);
     }

@@ -17,13 +17,17 @@ public:
 
     // False, with the reason in error(), when speech-dispatcher is missing or opens no socket.
     bool start();
-    // For XDG_RUNTIME_DIR: the client library finds the socket under it.
-    QString runtimeFolder() const;
+    // For SPEECHD_ADDRESS. The client library reads XDG_RUNTIME_DIR only once in a process, so a
+    // second server in the same process is reached by its address alone.
+    QString address() const;
     // What the voice has said so far, one "language|text" each.
     QStringList said() const;
     const QString& error() const { return error_; }
 
 private:
+    QString runtimeFolder() const;
+    QString socket() const;
+
     QTemporaryDir folder_;
     QProcess daemon_;
     QString error_;

@@ -4,8 +4,11 @@
 
 #include <QLocale>
 #include <QTextToSpeech>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -13,16 +16,23 @@ class QtTextToSpeechBackend final : public SpeechBackend {
 public:
     QtTextToSpeechBackend()
     {
+        // The engine's state changes do not say which utterance they belong to, and speech-dispatcher
+        // still reports the start and the end of one stopped just after it was handed over. So the
+        // next utterance is handed over only once the stopped one has ended: every start and end the
+        // engine reports belongs to the one in flight.
         connect(&tts_, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
-            if (!saying_)
+            if (!inFlight_)
                 return;
             if (state == QTextToSpeech::Speaking)
                 sawSpeaking_ = true;
-            else if ((state == QTextToSpeech::Ready && sawSpeaking_) || state == QTextToSpeech::Error) {
-                saying_ = false;
-                emit sayingEnded();
-            }
+            else if ((state == QTextToSpeech::Ready && sawSpeaking_) || state == QTextToSpeech::Error)
+                flightEnded();
         });
+        // One stopped before the daemon took it up reports nothing. Handed over to an idle engine, it
+        // has always been taken up, yet the wait for its end is limited so speech cannot stall.
+        stoppedLimit_.setSingleShot(true);
+        stoppedLimit_.setInterval(2000);
+        connect(&stoppedLimit_, &QTimer::timeout, this, &QtTextToSpeechBackend::flightEnded);
     }
 
     QStringList languages() const override
@@ -35,8 +45,31 @@ public:
 
     void say(const QString& text, const SpeechSettings& settings) override
     {
-        saying_ = false;
-        tts_.stop();
+        stop();
+        if (inFlight_)
+            next_ = Utterance {text, settings};
+        else
+            handOver(text, settings);
+    }
+
+    void stop() override
+    {
+        next_.reset();
+        if (inFlight_ && !stopped_) {
+            stopped_ = true;
+            tts_.stop();
+            stoppedLimit_.start();
+        }
+    }
+
+private:
+    struct Utterance {
+        QString text;
+        SpeechSettings settings;
+    };
+
+    void handOver(const QString& text, const SpeechSettings& settings)
+    {
         if (!settings.language.isEmpty()) {
             const QLocale wanted(settings.language);
             if (tts_.locale() != wanted) {
@@ -56,21 +89,30 @@ public:
             emit sayingEnded();
             return;
         }
-        saying_ = true;
+        inFlight_ = true;
+        stopped_ = false;
         sawSpeaking_ = false;
         tts_.say(text);
     }
 
-    void stop() override
+    void flightEnded()
     {
-        saying_ = false;
-        tts_.stop();
+        stoppedLimit_.stop();
+        inFlight_ = false;
+        if (!std::exchange(stopped_, false))
+            emit sayingEnded();
+        else if (next_) {
+            const Utterance next = *std::exchange(next_, std::nullopt);
+            handOver(next.text, next.settings);
+        }
     }
 
-private:
     QTextToSpeech tts_;
-    bool saying_ = false;
+    bool inFlight_ = false; // handed over, its end not yet reported
+    bool stopped_ = false;  // the one in flight was stopped: its end is nobody's
     bool sawSpeaking_ = false;
+    std::optional<Utterance> next_; // waits for a stopped one's end
+    QTimer stoppedLimit_;
 };
 
 } // namespace

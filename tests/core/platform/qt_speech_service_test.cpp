@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QSemaphore>
 #include <QTextToSpeech>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -129,30 +130,77 @@ TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
     EXPECT_TRUE(record->said.isEmpty());
 }
 
+namespace {
+
+// Points speech-dispatcher's client library at a server of the test's own while it lives.
+class SpeechServerAddress {
+public:
+    explicit SpeechServerAddress(const SpeechFileServer& server)
+        : previous_(qgetenv("SPEECHD_ADDRESS"))
+    {
+        qputenv("SPEECHD_ADDRESS", server.address().toUtf8());
+    }
+    ~SpeechServerAddress()
+    {
+        if (previous_.isEmpty())
+            qunsetenv("SPEECHD_ADDRESS");
+        else
+            qputenv("SPEECHD_ADDRESS", previous_);
+    }
+    SpeechServerAddress(const SpeechServerAddress&) = delete;
+    SpeechServerAddress& operator=(const SpeechServerAddress&) = delete;
+
+private:
+    QByteArray previous_;
+};
+
+} // namespace
+
 // speech-dispatcher's engine starts in error when the desktop's own language has no voice (here the
 // only voice is Hindi), yet says what it is given in a language it has a voice for.
 TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError)
 {
     SpeechFileServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", server.runtimeFolder().toUtf8());
+    const SpeechServerAddress address(server);
     {
         QTextToSpeech probe(QStringLiteral("speechd"));
         ASSERT_EQ(probe.state(), QTextToSpeech::Error) << "the test's own language has a voice: run it in another locale";
     }
-    {
-        QtSpeechService service;
-        int ends = 0;
-        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-        service.speak(QStringLiteral("नमस्ते"), SpeechSettings {QStringLiteral("hi-IN")});
-        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
-        EXPECT_EQ(server.said(), QStringList {QStringLiteral("hi|नमस्ते")});
+    QtSpeechService service;
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    service.speak(QStringLiteral("नमस्ते"), SpeechSettings {QStringLiteral("hi-IN")});
+    EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
+    EXPECT_EQ(server.said(), QStringList {QStringLiteral("hi|नमस्ते")});
+}
+
+// The engine's state changes do not say which utterance they belong to, and one that was stopped
+// just after it was handed over still reports its start and its end (having been said in full):
+// these must not be taken for the end of the utterance that replaced it.
+TEST(QtSpeechService, TheEndOfAnUtteranceIsReportedOnlyOnceItIsSaidWhenItOvertookAnother)
+{
+    SpeechFileServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const SpeechServerAddress address(server);
+    QtSpeechService service;
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    const SpeechSettings hindi {QStringLiteral("hi-IN")};
+    service.speak(QStringLiteral("नमस्ते"), hindi);
+    ASSERT_TRUE(runUntil([&] { return ends == 1; }, generousMs)) << "the engine came up";
+
+    const QString overtaking = QStringLiteral("hi|छान");
+    for (int round = 1; round <= 30; ++round) {
+        SCOPED_TRACE(round);
+        service.speak(QStringLiteral("क"), hindi);
+        // The learner's next key a few milliseconds later, after the speech thread has handed the
+        // first one to the engine: the gap is the case itself, not a wait.
+        QThread::msleep(1 + round % 4);
+        service.speak(QStringLiteral("छान"), hindi);
+        ASSERT_TRUE(runUntil([&] { return ends == 1 + round; }, generousMs));
+        ASSERT_EQ(server.said().count(overtaking), round) << "ended before it was said";
     }
-    if (previousRuntime.isEmpty())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", previousRuntime);
 }
 
 TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
