@@ -26,6 +26,20 @@ FetchDataFromServerState phase(Flag flag)
     return state;
 }
 
+// The view in a window of its own that has the keys, as the refresh screen shows it.
+struct ViewInAWindow {
+    QWidget window;
+    ContentRefreshView* view = new ContentRefreshView(&window);
+
+    ViewInAWindow()
+    {
+        (new QVBoxLayout(&window))->addWidget(view);
+        window.show();
+        window.activateWindow();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&window, busyMachineLimitMs); }
+};
+
 TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
 {
     FakePlatform fake;
@@ -89,13 +103,9 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
 TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
 {
     FakePlatform fake;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* view = new ContentRefreshView(&window);
-    layout->addWidget(view);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+    ViewInAWindow shown;
+    ASSERT_TRUE(shown.active());
+    ContentRefreshView* view = shown.view;
     QSignalSpy retry(view, &ContentRefreshView::retryRequested);
     QSignalSpy tryAgain(view, &ContentRefreshView::tryAgainRequested);
     QSignalSpy back(view, &ContentRefreshView::backRequested);
@@ -124,13 +134,9 @@ TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
 TEST(ContentRefreshView, WithinAPhaseOnlyTheBarMovesAndTheFocusStaysOnTheSameControl)
 {
     FakePlatform fake;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* view = new ContentRefreshView(&window);
-    layout->addWidget(view);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+    ViewInAWindow shown;
+    ASSERT_TRUE(shown.active());
+    ContentRefreshView* view = shown.view;
     struct Case {
         const char* name;
         Flag flag;
