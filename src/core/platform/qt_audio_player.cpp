@@ -241,6 +241,8 @@ QtAudioPlayer::QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds, std::shared_
     silentEnd_.setSingleShot(true);
     silentEnd_.setTimerType(Qt::PreciseTimer);
     connect(&silentEnd_, &QTimer::timeout, this, &QtAudioPlayer::completeIfPlaying);
+    drainGuard_.setSingleShot(true);
+    connect(&drainGuard_, &QTimer::timeout, this, &QtAudioPlayer::onDrainOverdue);
 }
 
 QtAudioPlayer::~QtAudioPlayer()
@@ -302,8 +304,8 @@ void QtAudioPlayer::start(std::shared_ptr<const PcmSound> sound)
         fail(QStringLiteral("Audio player error: the audio output did not open (%1)").arg(int(sink_->error())));
         return;
     }
-    feed();
     feeder_.start(feedIntervalMs);
+    feed();
 }
 
 void QtAudioPlayer::feed()
@@ -320,8 +322,33 @@ void QtAudioPlayer::feed()
             break;
         written_ += n;
     }
-    if (written_ >= pcm.size())
+    // A write may have ended the output already.
+    if (sink_ && sound_ && written_ >= sound_->pcm.size() && feeder_.isActive()) {
         feeder_.stop();
+        drainPushed_ = false;
+        drainGuard_.start(int(sound_->format.durationForBytes(sink_->bufferSize()) / 1000) + drainGraceMs);
+    }
+}
+
+// A sound server that ran dry (a late refill on a busy machine) waits for a full pre-buffer before
+// it plays on, so a tail shorter than that is never played and the output never goes idle: the
+// sound would never end. Silence after the tail fills the buffer, the tail plays and the output
+// drains; an output that still does not is ended.
+void QtAudioPlayer::onDrainOverdue()
+{
+    if (!sink_ || !output_)
+        return;
+    if (!drainPushed_) {
+        drainPushed_ = true;
+        const qsizetype room = sink_->bytesFree();
+        if (room > 0)
+            output_->write(QByteArray(room - room % sound_->format.bytesPerFrame(), '\0'));
+        drainGuard_.start(drainLimitMs);
+        return;
+    }
+    Log::write(QStringLiteral("Audio player: the output did not finish the sound; it is ended"));
+    stopOutput();
+    completeIfPlaying();
 }
 
 void QtAudioPlayer::onOutputState(QAudio::State state)
@@ -345,6 +372,7 @@ void QtAudioPlayer::stopOutput()
 {
     feeder_.stop();
     silentEnd_.stop();
+    drainGuard_.stop();
     output_ = nullptr;
     sound_.reset();
     if (!sink_)

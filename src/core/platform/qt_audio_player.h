@@ -116,6 +116,10 @@ public:
     // How much the output holds ahead of what is heard, and how often it is refilled.
     static constexpr int outputBufferMs = 40;
     static constexpr int feedIntervalMs = 10;
+    // How long past the written end the output may stay silent before it is pushed on, and then
+    // how long before the sound is ended without it.
+    static constexpr int drainGraceMs = 200;
+    static constexpr int drainLimitMs = 2000;
 
     explicit QtAudioPlayer(std::shared_ptr<DecodedSounds> sounds = std::make_shared<DecodedSounds>(),
         std::shared_ptr<StoppedOutputs> stoppedOutputs = std::make_shared<StoppedOutputs>());
@@ -133,6 +137,7 @@ private:
     void start(std::shared_ptr<const PcmSound> sound);
     void feed();
     void onOutputState(QAudio::State state);
+    void onDrainOverdue();
     // Ends the output without a word: the caller announces what follows.
     void stopOutput();
     // The sound cannot be played: logged, and reported instead of its end.
@@ -149,6 +154,9 @@ private:
     QTimer feeder_;
     // Ends a sound that had no output to play on, after its length.
     QTimer silentEnd_;
+    // Watches the output drain what it was given (see onDrainOverdue()).
+    QTimer drainGuard_;
+    bool drainPushed_ = false;
     // A decoding that ends after a newer play or a stop is dropped.
     quint64 generation_ = 0;
     PlayerState state_ = PlayerState::Stopped;
