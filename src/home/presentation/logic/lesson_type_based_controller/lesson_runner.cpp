@@ -254,24 +254,14 @@ void LessonRunner::playTaskAndSubTaskAudio()
 void LessonRunner::playTaskAudio()
 {
     restartIdleTimer();
-    const QString folder = Constants::getTaskInstructionsFilePath();
     if (!viewState_.task)
         return;
     const TaskTableData task = *viewState_.task;
     continuation().afterInstruction(WaitPoint::taskInstruction,
-        [this, task, folder](const Step& ended) {
-            if (isNullAudioName(task.instructionAudio)) {
-                playTextToSpeech(ended, taskAudioPlayer_, task.instruction);
-                return;
-            }
-            if (SoundDesk::isReleased(taskAudioPlayer_))
-                return;
-            sound().rememberPlayback(taskAudioPlayer_, folder, task.instructionAudio);
-            sound().playFile(taskAudioPlayer_, folder, task.instructionAudio, ended, [this, folder, task, ended] {
-                Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController ")
-                    + QStringLiteral("cannot play ") + folder + task.instructionAudio);
-                playTextToSpeech(ended, taskAudioPlayer_, task.instruction);
-            });
+        [this, task](const Step& ended) {
+            playInstruction(taskAudioPlayer_, Constants::getTaskInstructionsFilePath(), task.instructionAudio,
+                task.instruction, ended,
+                {QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")});
         },
         [this] {
             sound().stop(taskAudioPlayer_);
@@ -282,7 +272,6 @@ void LessonRunner::playTaskAudio()
 void LessonRunner::playSubTaskAudio()
 {
     restartIdleTimer();
-    const QString folder = Constants::getSubTaskInstructionsFilePath();
     const auto ended = [this] {
         setTimerForIdleScenario();
         subTaskInstructionEnded();
@@ -301,32 +290,42 @@ void LessonRunner::playSubTaskAudio()
         return;
     }
     continuation().afterInstruction(WaitPoint::subTaskInstruction,
-        [this, subTask, folder](const Step& instructionEnded) {
-            if (isNullAudioName(subTask.instructionAudio)) {
-                playTextToSpeech(instructionEnded, taskAudioPlayer_, subTask.instruction);
-                return;
-            }
-            if (SoundDesk::isReleased(subTaskAudioPlayer_))
-                return;
-            sound().rememberPlayback(subTaskAudioPlayer_, folder, subTask.instructionAudio);
-            const auto speakInstead = [this, folder, subTask, instructionEnded] {
-                Log::write(QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController ")
-                    + QStringLiteral("cannot play ") + folder + subTask.instructionAudio);
-                Log::write(QStringLiteral("Due to exception accur in playing subtask start timer here"));
-                playTextToSpeech(instructionEnded, taskAudioPlayer_, subTask.instruction);
-                sound().stop(subTaskAudioPlayer_);
-            };
-            const bool played = sound().playFile(subTaskAudioPlayer_, folder, subTask.instructionAudio,
+        [this, subTask](const Step& instructionEnded) {
+            const bool played = playInstruction(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(),
+                subTask.instructionAudio, subTask.instruction,
                 [this, instructionEnded] {
                     sound().stop(subTaskAudioPlayer_);
                     Log::write(QStringLiteral("Sub task audio is completed start timer here"));
                     instructionEnded();
                 },
-                speakInstead);
+                {QStringLiteral("Exception accur in playSubTaskAudio in CharacterWithoutKanaMatraPracticeController cannot play "),
+                    QStringLiteral("Due to exception accur in playing subtask start timer here")});
             if (played)
                 Log::write(playerStateName(subTaskAudioPlayer_->state()));
         },
         ended);
+}
+
+bool LessonRunner::playInstruction(AudioPlayer* player, const QString& folder, const QString& audio,
+    const QString& text, const Step& ended, const QStringList& failureLog)
+{
+    // Speech always goes through the task player, so the text of either instruction is heard alike.
+    if (isNullAudioName(audio)) {
+        playTextToSpeech(ended, taskAudioPlayer_, text);
+        return false;
+    }
+    if (SoundDesk::isReleased(player))
+        return false;
+    sound().rememberPlayback(player, folder, audio);
+    return sound().playFile(player, folder, audio, ended, [this, player, folder, audio, text, ended, failureLog] {
+        Log::write(failureLog.value(0) + folder + audio);
+        for (qsizetype i = 1; i < failureLog.size(); ++i)
+            Log::write(failureLog.at(i));
+        playTextToSpeech(ended, taskAudioPlayer_, text);
+        // A recording on a player of its own falls silent under the text spoken in its place.
+        if (player != taskAudioPlayer_)
+            sound().stop(player);
+    });
 }
 
 void LessonRunner::subTaskInstructionEnded()

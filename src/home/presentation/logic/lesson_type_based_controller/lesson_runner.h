@@ -294,6 +294,11 @@ public:
     void playTaskAndSubTaskAudio();
     void playTaskAudio();
     void playSubTaskAudio();
+    // The instruction's recording on player, else its text; the text too when the recording cannot
+    // be played (failureLog: the lines logged then, the first followed by the file's path). True
+    // when the recording was handed to the player.
+    bool playInstruction(AudioPlayer* player, const QString& folder, const QString& audio, const QString& text,
+        const Step& ended, const QStringList& failureLog);
     // carriesLesson: the callback moves the lesson on, so a key or newer speech that stops this
     // speech still runs it. characterLocale: spoken in the locale for a character.
     void playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson = false,
