@@ -19,6 +19,12 @@ protected:
         controller->startKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler added")); };
         controller->stopKeyboardListener = [this] { fake().transcript.add(QStringLiteral("keyboard handler removed")); };
     }
+
+    // One task of one word, its instructions heard.
+    void startOnTheWord(const QString& word)
+    {
+        startOnTheWord(word);
+    }
 };
 
 TEST_F(WordPracticeTest, typingCatAndEnterIsHeardJudgedAndTheLessonMovesOnToItsEnd)
@@ -132,10 +138,7 @@ TEST_F(WordPracticeTest, withoutASubTaskEnterJudgesNothingAndTheKeysStayFree)
 
 TEST_F(WordPracticeTest, aWrongWordEmptiesTheFieldOnceTheDialogHasClosed)
 {
-    addTask("3981", 1, QString());
-    addSubTask("3981", QStringLiteral("cat"));
-    start();
-    runInstructions();
+    startOnTheWord(QStringLiteral("cat"));
     typeWord(QStringLiteral("cot"));
     press(LogicalKeys::enter);
     advance(100 + 1000 + 50 + 1000);
@@ -173,10 +176,7 @@ TEST_F(WordPracticeTest, theArrowsSpeakTheSyllableAtTheCursorAndBeepAtTheStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spoken.toStdString());
-        addTask("3981", 1, QString());
-        addSubTask("3981", ka);
-        start();
-        runInstructions();
+        startOnTheWord(ka);
         field().setTyped(c.typed, int(c.typed.join(QString()).size()));
         events();
         press(LogicalKeys::arrowLeft);
@@ -201,10 +201,7 @@ TEST_F(WordPracticeTest, theArrowsSpeakTheSyllableAtTheCursorAndBeepAtTheStart)
 
 TEST_F(WordPracticeTest, backspaceAfterABlankRemovesItAndSaysSpace)
 {
-    addTask("3981", 1, QString());
-    addSubTask("3981", QStringLiteral("ab"));
-    start();
-    runInstructions();
+    startOnTheWord(QStringLiteral("ab"));
     typeWord(QStringLiteral("ab "));
     EXPECT_EQ(field().typedCharacters(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" ")}));
     events();
@@ -230,10 +227,7 @@ TEST_F(WordPracticeTest, controlArrowsSpeakTheWordFromTheCursorAndBeepAtTheEnd)
     for (const Case& c : {Case {3, QStringLiteral("say en-US 0.5 \"cd\"")}, Case {2, QStringLiteral("say en-US 0.5 \"cd\"")},
              Case {5, beep}}) {
         SCOPED_TRACE(c.cursor);
-        addTask("3981", 1, QString());
-        addSubTask("3981", QStringLiteral("ab cd"));
-        start();
-        runInstructions();
+        startOnTheWord(QStringLiteral("ab cd"));
         field().setTyped({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" "), QStringLiteral("c"), QStringLiteral("d")},
             c.cursor);
         events();
@@ -298,10 +292,7 @@ TEST_F(WordPracticeTest, aKeyDuringTheSuccessMessageNeitherBlocksTheLessonNorSta
 
 TEST_F(WordPracticeTest, f7SpellsTheExpectedWordAndAnyKeyEndsTheSpelling)
 {
-    addTask("3981", 1, QString());
-    addSubTask("3981", QStringLiteral("cat"));
-    start();
-    runInstructions();
+    startOnTheWord(QStringLiteral("cat"));
     events();
     log.clear();
     press(LogicalKeys::function(7));
@@ -319,10 +310,7 @@ TEST_F(WordPracticeTest, f7SpellsTheExpectedWordAndAnyKeyEndsTheSpelling)
 
 TEST_F(WordPracticeTest, aLetterHeldDownDuringTheSpokenWarningGoesWithTheWrongAnswerUnheard)
 {
-    addTask("3981", 1, QString());
-    addSubTask("3981", QStringLiteral("cat"));
-    start();
-    runInstructions();
+    startOnTheWord(QStringLiteral("cat"));
     typeWord(QStringLiteral("cot"));
     press(LogicalKeys::enter);
     advance(100 + 1000 + 50 + 300);
@@ -345,10 +333,7 @@ TEST_F(WordPracticeTest, aLetterHeldDownDuringTheSpokenWarningGoesWithTheWrongAn
 
 TEST_F(WordPracticeTest, anEnterReleasedWhileTheKeysAreBlockedIsNotJudgedWhenTheyComeBack)
 {
-    addTask("3981", 1, QString());
-    addSubTask("3981", QStringLiteral("cat"));
-    start();
-    runInstructions();
+    startOnTheWord(QStringLiteral("cat"));
     for (int attempt = 1; attempt < Constants::humanHelpCount; ++attempt) {
         typeWord(QStringLiteral("cot"));
         ASSERT_EQ(judgement(), QStringLiteral("wrong"));
