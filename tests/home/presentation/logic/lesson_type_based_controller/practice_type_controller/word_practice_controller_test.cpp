@@ -23,7 +23,10 @@ protected:
     // One task of one word, its instructions heard.
     void startOnTheWord(const QString& word)
     {
-        startOnTheWord(word);
+        addTask("3981", 1, QString());
+        addSubTask("3981", word);
+        start();
+        runInstructions();
     }
 };
 
