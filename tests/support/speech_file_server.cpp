@@ -1,10 +1,8 @@
 #include "support/speech_file_server.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace {
 
@@ -16,21 +14,9 @@ bool writeFile(const QString& path, const QString& text)
 
 } // namespace
 
-SpeechFileServer::SpeechFileServer() = default;
-
-SpeechFileServer::~SpeechFileServer()
-{
-    if (daemon_.state() == QProcess::NotRunning)
-        return;
-    daemon_.terminate();
-    if (!daemon_.waitForFinished(3000))
-        daemon_.kill();
-    daemon_.waitForFinished(1000);
-}
-
 QString SpeechFileServer::runtimeFolder() const
 {
-    return folder_.path() + QStringLiteral("/runtime");
+    return daemon_.folder() + QStringLiteral("/runtime");
 }
 
 QString SpeechFileServer::socket() const
@@ -45,7 +31,7 @@ QString SpeechFileServer::address() const
 
 QStringList SpeechFileServer::said() const
 {
-    QFile file(folder_.path() + QStringLiteral("/said"));
+    QFile file(daemon_.folder() + QStringLiteral("/said"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
@@ -53,7 +39,7 @@ QStringList SpeechFileServer::said() const
 
 bool SpeechFileServer::start()
 {
-    const QString root = folder_.path();
+    const QString root = daemon_.folder();
     const QString config = root + QStringLiteral("/config");
     QDir().mkpath(config + QStringLiteral("/modules"));
     QDir().mkpath(runtimeFolder());
@@ -69,28 +55,13 @@ bool SpeechFileServer::start()
             QStringLiteral("GenericExecuteSynth \"%1 $LANGUAGE \\'$DATA\\'\"\nGenericDelimiters \"~\"\n"
                            "AddVoice \"hi\" \"MALE1\" \"hi\"\nGenericLanguage \"hi\" \"hi\" \"utf-8\"\n")
                 .arg(say));
-    if (!written) {
-        error_ = QStringLiteral("cannot write the speech-dispatcher configuration");
-        return false;
-    }
+    if (!written)
+        return daemon_.failWith(QStringLiteral("cannot write the speech-dispatcher configuration"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-    daemon_.setProcessEnvironment(env);
-    daemon_.setStandardOutputFile(root + QStringLiteral("/log"));
-    daemon_.setStandardErrorFile(root + QStringLiteral("/log"));
-    daemon_.start(QStringLiteral("speech-dispatcher"),
+    return daemon_.start(QStringLiteral("speech-dispatcher"),
         {QStringLiteral("--run-single"), QStringLiteral("--timeout"), QStringLiteral("0"), QStringLiteral("--log-dir"), root,
-            QStringLiteral("--config-dir"), config});
-    if (!daemon_.waitForStarted(10000)) {
-        error_ = QStringLiteral("speech-dispatcher did not start (scripts/deps installs it)");
-        return false;
-    }
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired() && daemon_.state() == QProcess::Running) {
-        if (QFileInfo(socket()).exists())
-            return true;
-        QThread::msleep(50);
-    }
-    error_ = QStringLiteral("speech-dispatcher opened no socket");
-    return false;
+            QStringLiteral("--config-dir"), config},
+        env, [this] { return QFileInfo(socket()).exists(); }, QStringLiteral("scripts/deps installs it"),
+        QStringLiteral("speech-dispatcher opened no socket"));
 }
