@@ -78,10 +78,20 @@ fill() {
   type_text "$2"
 }
 
+# A stand-in for the learner's own screen reader: a process named "orca" of the same user, which
+# the road must leave running.
+start_learners_orca() {
+  mkdir -p "$work/learner"
+  cp "$(command -v sleep)" "$work/learner/orca"
+  "$work/learner/orca" 100000 &
+  learners_orca=$!
+  pids+=("$learners_orca")
+}
+
 start_orca() {
   gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
   gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  env "${english[@]}" orca --replace --debug-file="$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+  env "${english[@]}" python3 "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
   pids+=($!)
   expect_heard "Screen reader on" 60
 }
@@ -92,6 +102,7 @@ start_display
 start_session_bus with-keyring
 use_english_locale
 start_speech_file
+start_learners_orca
 start_orca
 start_server
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -161,5 +172,8 @@ for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logo
   expect_heard "$entry" 30
 done
 key Escape
+
+step_name="the learner's own screen reader still runs"
+kill -0 "$learners_orca" 2>/dev/null || fail "the road ended a screen reader it did not start"
 
 echo "screen-reader road passed"
