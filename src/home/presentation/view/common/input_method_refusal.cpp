@@ -25,14 +25,14 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::Polish && type != QEvent::InputMethodQuery)
+        if (type != QEvent::Polish && type != QEvent::FocusIn && type != QEvent::InputMethodQuery)
             return false;
         if (!watched->isWidgetType() || !onScreen(static_cast<QWidget*>(watched)))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         // A widget that turns input methods on while it is made (a text field) has finished doing
-        // so by the time it is polished.
-        if (type == QEvent::Polish) {
+        // so by the time it is polished; one polished while it was made does so by its focus.
+        if (type == QEvent::Polish || type == QEvent::FocusIn) {
             turnOff(*widget);
             return false;
         }

@@ -13,6 +13,7 @@
 #include "support/seeded_course.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,6 +101,15 @@ TEST_F(InputMethodRefusalTest, AFieldAddedToAKeyScreenLaterRefusesToo)
         // Turned on again afterwards (a field made writable again does that): still refused.
         field->setAttribute(Qt::WA_InputMethodEnabled, true);
         EXPECT_FALSE(acceptsInputMethod(*field));
+        // One polished while it is made (its style set then) is past its polish: its focus turns
+        // input methods off.
+        auto* styled = new QLineEdit(parent);
+        styled->setStyleSheet(QStringLiteral("QLineEdit { color: black; }"));
+        styled->ensurePolished();
+        styled->setAttribute(Qt::WA_InputMethodEnabled, true);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(styled, &focusIn);
+        EXPECT_FALSE(styled->testAttribute(Qt::WA_InputMethodEnabled));
     }
 }
 
