@@ -12,7 +12,10 @@
 # the typing test with its word test (the ninth lesson) and the input game (the tenth) answered by
 # keys. Each answer is typed into the field as Devanagari (the log's "Text on screen is …") and
 # judged right as the log tells: the practice's appreciation, the test's marks (all counted), the
-# game's "success". Every wait has a limit; nothing waits for a fixed time.
+# game's "success". Then, with m17n:mr:inscript2 again, a contact request (F5 on a welcome screen)
+# whose description is typed by the same keys: the form keeps the input method, and the server
+# (asked with curl and jq) holds the engine's Devanagari. Every wait has a limit; nothing waits for
+# a fixed time.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
@@ -250,5 +253,24 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
   expect_heard "|Test Score : Good Score" 30
   back_to_the_list
 done
+
+step "m17n:mr:inscript2 again: the contact request form keeps it, its description typed in Devanagari"
+use_engine m17n:mr:inscript2
+open_row 2
+expect_welcome "$coming_soon"
+key F5
+expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
+move_focus_to ReasonDropdown
+key Down # "App  related issue"
+move_focus_to description
+# The engine turns the keys k, l and Space into क, त and a blank.
+type_text "kl l"
+move_focus_to submit
+key Return
+expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
+token=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
+  "$server/api/v2/sessions/login" | jq -r .data.token)
+filed=$(curl -sf -H "Authorization: Bearer $token" "$server/api/v2/complaints?page_no=1" | jq -r '.data.complaints[].description')
+[ "$filed" = "कत त" ] || fail "the request was filed with the description \"$filed\""
 
 echo "InScript road passed"
