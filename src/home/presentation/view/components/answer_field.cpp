@@ -1,6 +1,7 @@
 #include "home/presentation/view/components/answer_field.h"
 
 #include "core/platform/qt_key_adapter.h"
+#include "core/platform/log.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -15,6 +16,7 @@ AnswerField::AnswerField(AnswerFieldModel& model, QWidget* parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSize(qMax(bold.pointSize(), 14));
@@ -60,7 +62,18 @@ void AnswerField::keyPressEvent(QKeyEvent* event)
 
 void AnswerField::inputMethodEvent(QInputMethodEvent* event)
 {
+    // Only a platform that ignores the refusal sends text here; it cannot be judged as keys, and
+    // the log says why the field stayed as it was.
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        Log::write(QStringLiteral("Input method text left out of the answer field: its keys are read as pressed"));
     event->accept();
+}
+
+QVariant AnswerField::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return false;
+    return QPlainTextEdit::inputMethodQuery(query);
 }
 
 void AnswerField::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
     : QWidget(parent)
     , controller_(std::make_unique<GameAndTestTypeLessonListController>(lessonListCategory, std::move(useCases)))
 {
+    refuseInputMethods(*this);
     setObjectName(QStringLiteral("GameAndTestTypeLessonListScreen"));
     auto* layout = new QVBoxLayout(this);
 

@@ -12,6 +12,7 @@
 #include "home/presentation/view/common/start_btn_for_games.h"
 #include "home/presentation/view/common/ui_constant.h"
 #include "home/presentation/view/components/answer_field.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -40,6 +41,7 @@ GameScreen::GameScreen(GameType type, const QString& gameId, const QString& game
     , controller_(std::make_unique<GameController>(
           useCases, type, gameId, gameName, gameNumber, animations ? *animations : qtAnimations()))
 {
+    refuseInputMethods(*this);
     setObjectName(RouteNames::gameScreenName(type));
     keepOutOfAccessibilityTree(this);
     auto* layout = new QVBoxLayout(this);

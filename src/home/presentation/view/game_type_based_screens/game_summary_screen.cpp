@@ -4,6 +4,7 @@
 #include "home/presentation/logic/game_summary_screen_controller/game_summary_screen_controller.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/rating_bar.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@ GameSummaryScreen::GameSummaryScreen(GameType type, const QString& gameId, const
     : QWidget(parent)
     , controller_(std::make_unique<GameSummaryScreenController>(type, gameId, gameName, gameNumber, score, useCases))
 {
+    refuseInputMethods(*this);
     setObjectName(RouteNames::gameSummaryScreen);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     keepOutOfAccessibilityTree(this);
@@ -50,6 +52,7 @@ QStringList GameSummaryScreen::shownTexts() const
 GameSummary::GameSummary(QWidget* parent)
     : QWidget(parent)
 {
+    refuseInputMethods(*this);
     setObjectName(QStringLiteral("GameSummary"));
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("GameSummary"), this);

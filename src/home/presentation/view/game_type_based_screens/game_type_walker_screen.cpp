@@ -1,6 +1,7 @@
 #include "home/presentation/view/game_type_based_screens/game_type_walker_screen.h"
 
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@ GameTypeWalkerScreen::GameTypeWalkerScreen(GameTypeWalkerController::Kind kind, 
     : QWidget(parent)
     , controller_(std::make_unique<GameTypeWalkerController>(kind, useCases))
 {
+    refuseInputMethods(*this);
     setObjectName(GameTypeWalkerController::titleOf(kind));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;

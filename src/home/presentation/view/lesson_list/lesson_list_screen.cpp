@@ -8,6 +8,7 @@
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 #include "home/presentation/view/lesson_list/lesson_list_footer.h"
 #include "home/presentation/view/lesson_list/lesson_list_parts.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QHBoxLayout>
 #include <QFocusEvent>
@@ -76,6 +77,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     // Lesson numbers only: digits, at most three.
     search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), search_));
     search_->installEventFilter(this);
+    // The digits of the keys pressed: an InScript engine would type Devanagari digits instead,
+    // which the field does not take.
+    refuseInputMethods(*search_);
     courseLanguage_ = new QLabel(appBar_);
     courseLanguage_->setFocusPolicy(Qt::StrongFocus);
     userName_ = new QLabel(appBar_);

@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -58,6 +59,7 @@ WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, const U
     : QWidget(parent)
     , controller_(std::make_unique<WelcomeToSublessonScreenController>(startsNewLesson, useCases))
 {
+    refuseInputMethods(*this);
     setObjectName(QStringLiteral("WelcomeToSubLEssonScreen"));
     // Keyboard and ear only: the screen takes no pointer input and stays out of the accessibility tree.
     setAttribute(Qt::WA_TransparentForMouseEvents);

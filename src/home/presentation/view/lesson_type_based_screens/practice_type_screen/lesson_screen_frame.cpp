@@ -6,6 +6,7 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "core/util/constant.h"
 #include "home/presentation/logic/lesson_type_based_controller/lesson_runner.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 LessonScreenFrame::LessonScreenFrame(const QString& screenName, QWidget* parent)
     : QWidget(parent)
 {
+    refuseInputMethods(*this);
     setObjectName(screenName);
     // Keyboard and ear only: the lesson speaks for itself, so it takes no pointer input and stays
     // out of the accessibility tree.

@@ -5,6 +5,7 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/rating_bar.h"
 #include "home/presentation/view/common/ui_constant.h"
+#include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -59,6 +60,7 @@ TestSummaryScreen::TestSummaryScreen(std::function<void()> onNext, std::function
     : QWidget(parent)
     , controller_(std::make_unique<TestSummaryController>(useCases, std::move(onNext), std::move(onRetry), accuracy, wpm))
 {
+    refuseInputMethods(*this);
     setObjectName(QStringLiteral("TestSummaryScreen"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::StrongFocus);
