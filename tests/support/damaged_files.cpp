@@ -53,6 +53,11 @@ mode_t kindOf(const QString& path)
 
 } // namespace
 
+void PrintTo(const DamagedForm& form, std::ostream* out)
+{
+    *out << form.name;
+}
+
 std::vector<DamagedForm> damagedForms(const QByteArray& truncated)
 {
     static const QByteArray garbage = QByteArray::fromHex("8a7f3b2c9d00ff11aa5e0d0a17c3");

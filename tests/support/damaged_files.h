@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,9 @@ struct DamagedForm {
     // The bytes a regular file of this form holds; other forms are not regular files.
     std::optional<QByteArray> bytes;
 };
+
+// The form's name, for the tests' names and messages.
+void PrintTo(const DamagedForm& form, std::ostream* out);
 
 // Garbage, an empty file, the given truncation of a good file, a FIFO, a folder, a socket, a
 // symbolic link to a FIFO and one to /dev/zero (whose reading would never end).

@@ -86,7 +86,9 @@ TEST_F(StartFilesTest, AfterDamagedPreferencesTheProgressGoesUpAtTheNextLogin)
     const auto result = awaitResult<APIResponse>(
         [&](auto done) { api.loginUser(QStringLiteral("4321"), QStringLiteral("asha"), &h.context, done); });
     ASSERT_TRUE(result && result->isSuccess());
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(pending.fileOf(9)); }));
+    // Once the server took them, nothing is left to send.
+    ASSERT_TRUE(waitUntil([&] { return uploadedSubLessons().size() == 2 && !QFileInfo::exists(pending.fileOf(9)); }))
+        << uploadedSubLessons().join(u' ').toStdString();
     EXPECT_EQ(uploadedSubLessons(), (QStringList {QStringLiteral("31"), QStringLiteral("32")}));
     EXPECT_EQ(h.server.requestsTo(upload).first().header("Authorization"), QByteArray("Bearer tok-asha"));
     EXPECT_FALSE(QFileInfo::exists(pending.nextLoginFile()));
@@ -102,6 +104,16 @@ TEST_F(StartFilesTest, WithGoodPreferencesRowsWithoutALearnerStayNobodys)
     EXPECT_FALSE(QFileInfo::exists(pending.nextLoginFile()));
 }
 
+// Several damaged pending files, of several learners, are one thing to tell.
+TEST_F(StartFilesTest, SeveralDamagedPendingFilesAreToldOfInOneMessage)
+{
+    const PendingProgressStore pending(support());
+    ASSERT_TRUE(QDir().mkpath(pending.fileOf(7)));
+    ASSERT_TRUE(QDir().mkpath(pending.fileOf(std::nullopt)));
+    EXPECT_EQ(settle(false), QStringList {start_files::pendingProgressMessage});
+    EXPECT_EQ(entriesStartingWith(support(), QStringLiteral("pending_progress_")).filter(QStringLiteral(".damaged-")).size(), 2);
+}
+
 // Each file read at start, in each damaged form: it is set aside and the learner told once.
 struct StartFile {
     const char* name;
@@ -115,6 +127,11 @@ struct StartFileCase {
     StartFile file;
     DamagedForm form;
 };
+
+void PrintTo(const StartFileCase& c, std::ostream* out)
+{
+    *out << c.file.name << ' ' << c.form.name;
+}
 
 std::vector<StartFileCase> startFileCases()
 {
