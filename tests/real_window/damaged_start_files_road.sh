@@ -32,7 +32,8 @@ start_server
 step_name="damaged files in place"
 record="$support/Korumbela/KorumbelaContent/(MR)/Korumbela-Data(MR).moving"
 mkdir -p "$(dirname "$record")"
-printf '\x8a\x7f\x3b\x2c\x9d\x00\xff\x11' >"$support/preferences.ini"
+printf '\x8a\x7f\x3b\x2c\x9d\x00\xff\x11' >"$work/garbage"
+cp "$work/garbage" "$support/preferences.ini"
 mkfifo "$support/pending_progress_unassigned.json" "$record"
 
 step_name="the first screen, over FIFOs"
@@ -43,8 +44,9 @@ for told in "$preferences_told" "$pending_told" "$record_told"; do
   expect_heard "$told" 30
   heard_mark=0
 done
-[ "$(grep -acF "$preferences_told" "$heard")" = 1 ] || fail "the preferences were told of $(grep -acF "$preferences_told" "$heard") times"
-[ "$(grep -acF "$pending_told" "$heard")" = 1 ] || fail "the pending progress was told of $(grep -acF "$pending_told" "$heard") times"
+for told in "$preferences_told" "$pending_told" "$record_told"; do
+  [ "$(grep -aoF "$told" "$heard" | wc -l)" = 1 ] || fail "told $(grep -aoF "$told" "$heard" | wc -l) times: $told"
+done
 step_name="Enter closes the alert, the focus reaches the login form"
 key Return
 expect "utterance focus QLineEdit /userName/LoginScreen/" 30
@@ -52,8 +54,7 @@ for kept in "$support/preferences.ini" "$support/pending_progress_unassigned.jso
   ls "$kept".damaged-* >/dev/null 2>&1 || fail "not kept aside: $kept"
 done
 [ -f "$support/preferences.ini" ] || fail "no new preferences file"
-[ "$(head -c 3 "$support"/preferences.ini.damaged-* | od -An -tx1 | tr -d ' ')" = 8a7f3b ] \
-  || fail "the damaged preferences were written over"
+cmp -s "$work/garbage" "$support"/preferences.ini.damaged-* || fail "the damaged preferences were written over"
 
 step_name="a second start tells nothing"
 stop_app
