@@ -34,10 +34,11 @@ std::vector<DamagedForm> damagedForms(const QByteArray& truncated);
 // file, the same kind of entry otherwise.
 bool isForm(const QString& path, const DamagedForm& form);
 
-// The entries of folder whose names begin with prefix, hidden and special ones included.
+// The entries of folder whose names begin with prefix, hidden ones and those that are no regular
+// files included.
 QStringList entriesStartingWith(const QString& folder, const QString& prefix);
 
-// Guards a piece of the program that must not wait on a FIFO. Should it not have ended within the
+// Guards work of the program that must not wait on a FIFO. Should it not have ended within the
 // limit, the FIFOs are opened for writing and closed again, which ends a reader stuck in them, so
 // the test fails instead of hanging.
 class FifoWatchdog {
