@@ -13,8 +13,8 @@
 #include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
-#include "home/data/datasource/content_archive.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
+#include "home/presentation/logic/other_controller/start_files.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/logic/parent_controllers/user_data_update_controller.h"
@@ -32,7 +32,8 @@
 namespace {
 
 // Builds the platform bundle; the window-bound parts are added once the window exists.
-std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtterances)
+// preferencesSetAside tells whether the preferences file was found damaged and moved aside.
+std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtterances, bool& preferencesSetAside)
 {
     auto p = std::make_unique<Platform>();
     p->folders = dataRoot.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(dataRoot);
@@ -46,7 +47,9 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->audio = std::move(audio);
     p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
     p->keyboard = std::make_unique<KeyboardHub>();
-    p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
+    const QString preferencesFile = p->folders->applicationSupport() + QStringLiteral("/preferences.ini");
+    preferencesSetAside = QtPreferences::setAsideIfDamaged(preferencesFile).has_value();
+    p->preferences = std::make_unique<QtPreferences>(preferencesFile);
     p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
     p->wakeLock = std::make_unique<SystemWakeLock>();
     p->deviceId = std::make_unique<SystemDeviceId>(*p->preferences);
@@ -86,7 +89,8 @@ int main(int argc, char* argv[])
 
     if (options.isSet(server))
         ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
-    auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances));
+    bool preferencesSetAside = false;
+    auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances), preferencesSetAside);
     if (options.isSet(logUtterances))
         UtteranceLog::followFocus(app);
     Platform::setCurrent(platform.get());
@@ -138,15 +142,15 @@ int main(int argc, char* argv[])
         // Open the database before the first screen, so it reads from a ready file. A failed
         // opening has logged its reason; every later read fails the same way and the screens show
         // their failure text. The learner is told once the first screen is up.
-        const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
-        // A content refresh cut off last time (the program killed, the power gone) is finished or
-        // undone before any lesson reads the recordings.
-        content_archive::settleContentFolders(platform->folders->applicationSupport(), services.database());
-        // A learner whose token did not survive the last run logs in again.
-        SessionController::endSessionWithoutToken(services.useCases().setAsideProgress);
+        QStringList told;
+        if (const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database()))
+            told << *databaseNotice;
+        // The other files read at start: a damaged one is set aside and told of in the same alert.
+        told << start_files::settle(
+            preferencesSetAside, platform->folders->applicationSupport(), services.database(), services.useCases());
         platform->navigator->replace(RouteNames::splash);
-        if (databaseNotice)
-            notice.show(*databaseNotice);
+        if (!told.isEmpty())
+            notice.show(told.join(u' '));
     });
 
     // A termination request ends the program as closing its window does.

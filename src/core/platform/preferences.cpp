@@ -1,6 +1,11 @@
 #include "core/platform/preferences.h"
 
+#include "core/platform/log.h"
+#include "core/platform/regular_file.h"
+
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 
 std::optional<QString> Preferences::getString(const QString& key) const
 {
@@ -36,6 +41,67 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const
     if (!v)
         return std::nullopt;
     return v->toStringList();
+}
+
+namespace {
+
+// What QSettings writes: UTF-8 text of sections, keys with values and comments. QSettings itself
+// reads much garbage as nothing without a complaint, and would then write over it.
+bool isIniText(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.contains(u'='))
+            continue;
+        if (!(line.startsWith(u'[') && line.endsWith(u']')))
+            return false;
+    }
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t')
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<QString> QtPreferences::setAsideIfDamaged(const QString& filePath)
+{
+    const regular_file::Contents file = regular_file::readWhole(filePath);
+    QString damage;
+    switch (file.outcome) {
+    case regular_file::Contents::Outcome::Absent: return std::nullopt;
+    case regular_file::Contents::Outcome::Read:
+        if (file.bytes.isEmpty()) {
+            damage = QStringLiteral("it is empty");
+        } else if (!isIniText(file.bytes)) {
+            damage = QStringLiteral("it is not a preferences file");
+        } else {
+            // Read as a regular file just now: QSettings' own reading does not block.
+            const QSettings settings(filePath, QSettings::IniFormat);
+            if (settings.status() == QSettings::FormatError)
+                damage = QStringLiteral("it is not a preferences file");
+            else if (settings.status() == QSettings::AccessError)
+                damage = QStringLiteral("it cannot be read");
+        }
+        break;
+    default: damage = file.error; break;
+    }
+    if (damage.isEmpty())
+        return std::nullopt;
+    const std::optional<QString> aside = regular_file::setAside(filePath);
+    if (aside)
+        Log::write(QStringLiteral("The preferences file could not be read (") + damage + QStringLiteral("); it was moved aside to ")
+            + QFileInfo(*aside).fileName());
+    else
+        Log::write(QStringLiteral("The preferences file could not be read (") + damage
+            + QStringLiteral(") and cannot be moved aside: ") + filePath);
+    return aside;
 }
 
 QtPreferences::QtPreferences(const QString& filePath)

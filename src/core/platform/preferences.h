@@ -33,6 +33,12 @@ class QSettings;
 // QSettings in one INI file.
 class QtPreferences final : public Preferences {
 public:
+    // To be run before the file is opened as preferences: QSettings would wait for ever on a FIFO
+    // in its place and write over a file it cannot read. A file that is not a regular one, cannot
+    // be read, is empty (a run always leaves some) or is not in QSettings' format is moved aside
+    // (never written over, nothing deleted) and the reason logged; where it went, when it was.
+    static std::optional<QString> setAsideIfDamaged(const QString& filePath);
+
     explicit QtPreferences(const QString& filePath);
     ~QtPreferences() override;
 

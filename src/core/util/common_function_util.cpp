@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/regular_file.h"
 #include "core/util/constant.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/kecode_mapping_german.h"
@@ -9,7 +10,6 @@
 #include "core/util/keycode_mapping.h"
 #include "home/domain/usecase/use_cases.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -172,10 +172,13 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return std::nullopt;
-    return file.readAll();
+    // A FIFO in a recording's place would hold the window's thread for ever.
+    regular_file::Contents file = regular_file::readWhole(path);
+    if (!file.isRead())
+        return std::nullopt;
+    return std::move(file.bytes);
 }
 
 QVariant CommonFunctionUtil::cleanDouble(double x)

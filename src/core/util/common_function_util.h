@@ -48,7 +48,8 @@ public:
         double score, double speed, bool forCertificate = false, const QObject* context = nullptr,
         std::function<void()> done = {}) const;
 
-    // A file's bytes, for the audio player; nothing when the file cannot be read.
+    // A file's bytes, for the audio player; nothing when the file cannot be read or is not a
+    // regular file.
     static std::optional<QByteArray> getFileFromPath(const QString& path);
 
     // x as a whole number when it has no fraction, else rounded to two decimals.

@@ -1,7 +1,11 @@
 #include "core/platform/preferences.h"
 
+#include "support/damaged_files.h"
+#include "support/log_capture.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 TEST(QtPreferences, KeepsTypedValuesAcrossInstances)
@@ -26,3 +30,51 @@ TEST(QtPreferences, KeepsTypedValuesAcrossInstances)
     EXPECT_FALSE(prefs.getInt(QStringLiteral("current_course_language_client_release_2")).has_value())
         << "a text is no number";
 }
+
+namespace {
+
+const QByteArray goodPreferences = "[General]\nuser_id=7\nuser_object=\"{\\\"id\\\":7}\"\n";
+
+class DamagedPreferences : public ::testing::TestWithParam<DamagedForm> {
+protected:
+    QString file() const { return dir.filePath(QStringLiteral("preferences.ini")); }
+    QTemporaryDir dir;
+};
+
+// A preferences file that QSettings would wait on, or read as nothing and then write over, is
+// moved aside before the preferences are opened; the new preferences start empty beside it.
+TEST_P(DamagedPreferences, IsMovedAsideBeforeTheyAreOpenedAndNeverWrittenOver)
+{
+    ASSERT_TRUE(GetParam().make(file()));
+    LogCapture log;
+    FifoWatchdog watchdog({file(), file() + QStringLiteral(".target")});
+    const std::optional<QString> aside = QtPreferences::setAsideIfDamaged(file());
+    ASSERT_TRUE(watchdog.finish()) << "the check waited on the FIFO";
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The preferences file could not be read"))) << log.lines().join(u'\n').toStdString();
+
+    QtPreferences prefs(file());
+    EXPECT_TRUE(prefs.keys().isEmpty());
+    prefs.setInt(QStringLiteral("user_id"), 8);
+    EXPECT_TRUE(isForm(*aside, GetParam())) << "kept as it was";
+    EXPECT_EQ(QtPreferences(file()).getInt(QStringLiteral("user_id")), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedPreferences, ::testing::ValuesIn(damagedForms(goodPreferences.left(25))),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QtPreferences, AGoodFileOrNoneIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    EXPECT_FALSE(QtPreferences::setAsideIfDamaged(file));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(goodPreferences);
+    written.close();
+    EXPECT_FALSE(QtPreferences::setAsideIfDamaged(file));
+    EXPECT_EQ(entriesStartingWith(dir.path(), QStringLiteral("preferences.ini")), QStringList {QStringLiteral("preferences.ini")});
+    EXPECT_EQ(QtPreferences(file).getInt(QStringLiteral("user_id")), 7);
+}
+
+} // namespace

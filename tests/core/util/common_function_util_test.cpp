@@ -1,7 +1,11 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 
+#include "support/damaged_files.h"
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 
 namespace {
@@ -116,5 +120,27 @@ TEST(Constants, OptionLists)
     EXPECT_EQ(constants.stateList.size(), 30);
     EXPECT_EQ(Constants::pressEnterTextMap.value(QStringLiteral("EN")), QStringLiteral("Please press enter to continue"));
 }
+
+} // namespace
+
+namespace {
+
+class RecordingFileForms : public ::testing::TestWithParam<DamagedForm> {};
+
+// A recording (or the start tune) is played only from a regular file: anything else in its place is
+// no recording, which the caller answers with speech, and the window's thread never waits on it.
+TEST_P(RecordingFileForms, OnlyARegularFileGivesItsBytesAndNothingWaits)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("st1.mp3"));
+    ASSERT_TRUE(GetParam().make(path));
+    FifoWatchdog watchdog({path, path + QStringLiteral(".target")});
+    const std::optional<QByteArray> bytes = CommonFunctionUtil::getFileFromPath(path);
+    ASSERT_TRUE(watchdog.finish()) << "the reading waited on the FIFO";
+    EXPECT_EQ(bytes, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RecordingFileForms, ::testing::ValuesIn(damagedForms("ID3\x04")),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "home/data/datasource/content_archive.h"
 
 #include "core/platform/log.h"
+#include "core/platform/regular_file.h"
 #include "core/util/content_file.h"
 #include "home/data/datasource/media_archive_extractor.h"
 #include "home/data/datasource/media_content_paths.h"
@@ -400,20 +401,39 @@ bool keepRecorded(const QString& contentFolder)
     return QFile::remove(record) || !QFileInfo::exists(record);
 }
 
-// Finishes or undoes a move into the content folder that a run left unfinished, by its record and
-// the mark the database holds (nothing when it cannot be read); gives why it could not, or nothing.
-std::optional<QString> settleMove(const QString& contentFolder, std::optional<qint32> committedMark)
+struct Settled {
+    // Why the move could not be settled, or nothing.
+    std::optional<QString> error;
+    // Its record could not be read and was moved aside.
+    bool recordSetAside = false;
+};
+
+// The record of a move left by a run that was cut off; nothing when there is none. A record that
+// cannot be read or understood (or anything else in its place) is moved aside, never opened
+// if it is not a regular file, and the move is settled as one without a record.
+std::variant<std::optional<MoveRecord>, Settled> recordOfMove(const QString& recordPath)
 {
-    const QString content = QDir::cleanPath(contentFolder);
+    const regular_file::Contents file = regular_file::readWhole(recordPath);
+    if (file.outcome == regular_file::Contents::Outcome::Absent)
+        return std::optional<MoveRecord>();
+    if (file.isRead())
+        if (std::optional<MoveRecord> record = MoveRecord::fromJson(file.bytes))
+            return record;
+    const QString why = file.isRead() ? QStringLiteral("it is not such a record") : file.error;
+    const std::optional<QString> aside = regular_file::setAside(recordPath);
+    if (!aside)
+        return Settled {QStringLiteral("the record of an unfinished move cannot be read (") + why
+            + QStringLiteral(") and not be moved aside: ") + recordPath};
+    Log::write(QStringLiteral("The record of an unfinished move cannot be read (") + why
+        + QStringLiteral("); it was moved aside to ") + QFileInfo(*aside).fileName());
+    return Settled {std::nullopt, true};
+}
+
+// Settles the move as its record (when there is one) says.
+std::optional<QString> settleFoundMove(
+    const QString& content, const std::optional<MoveRecord>& record, std::optional<qint32> committedMark)
+{
     const QString recordPath = moveRecordOf(content);
-    std::optional<MoveRecord> record;
-    if (QFileInfo::exists(recordPath)) {
-        QFile file(recordPath);
-        if (file.open(QIODevice::ReadOnly))
-            record = MoveRecord::fromJson(file.readAll());
-        if (!record)
-            Log::write(QStringLiteral("The record of an unfinished move cannot be read: ") + recordPath);
-    }
     if (record) {
         if (!committedMark)
             return QStringLiteral("the database cannot tell whether the move recorded in ") + recordPath
@@ -447,6 +467,20 @@ std::optional<QString> settleMove(const QString& contentFolder, std::optional<qi
     for (const MoveEntry& entry : putBack.entries)
         QDir().mkpath(QFileInfo(content + u'/' + entry.relative).path());
     return undoRecorded(content, putBack);
+}
+
+// Finishes or undoes a move into the content folder that a run left unfinished, by its record and
+// the mark the database holds (nothing when it cannot be read).
+Settled settleMove(const QString& contentFolder, std::optional<qint32> committedMark)
+{
+    const QString content = QDir::cleanPath(contentFolder);
+    const QString recordPath = moveRecordOf(content);
+    auto found = recordOfMove(recordPath);
+    if (const Settled* refused = std::get_if<Settled>(&found); refused && refused->error)
+        return *refused;
+    const bool recordSetAside = std::holds_alternative<Settled>(found);
+    const std::optional<MoveRecord> record = recordSetAside ? std::nullopt : std::get<std::optional<MoveRecord>>(found);
+    return Settled {settleFoundMove(content, record, committedMark), recordSetAside};
 }
 
 } // namespace
@@ -494,7 +528,7 @@ std::optional<QString> StagedFilesMove::check() const
 std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
 {
     const qint32 committedMark = database.contentMoveMark();
-    if (auto unsettled = settleMove(content_, committedMark))
+    if (auto unsettled = settleMove(content_, committedMark).error)
         return QStringLiteral("an earlier move into the content folder is unfinished: ") + *unsettled;
     if (auto refused = check())
         return refused;
@@ -566,8 +600,9 @@ std::optional<QString> StagedFilesMove::undo()
     return error;
 }
 
-void settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database)
+QStringList settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database)
 {
+    QStringList recordsSetAside;
     std::optional<qint32> committedMark;
     try {
         committedMark = database.contentMoveMark();
@@ -578,13 +613,17 @@ void settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& da
         const auto paths = MediaContentPaths::of(supportFolder, code);
         if (!paths)
             continue;
-        if (auto error = settleMove(paths->extractedDataPath, committedMark))
-            Log::write(QStringLiteral("An unfinished move of recordings is left as it is: ") + *error);
+        const Settled settled = settleMove(paths->extractedDataPath, committedMark);
+        if (settled.error)
+            Log::write(QStringLiteral("An unfinished move of recordings is left as it is: ") + *settled.error);
+        if (settled.recordSetAside)
+            recordsSetAside.append(moveRecordOf(paths->extractedDataPath));
         // Unpacked or staged for a run that has ended: nothing reads it any more.
         const QString staging = QDir::cleanPath(stagingFolderOf(paths->extractedDataPath));
         removeFolder(staging);
         MediaArchiveExtractor::sweepWorkFolders(staging);
     }
+    return recordsSetAside;
 }
 
 } // namespace content_archive

@@ -1,6 +1,7 @@
 #include "home/data/datasource/database_progress_source.h"
 
 #include "core/platform/content_folders.h"
+#include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
@@ -36,7 +37,15 @@ int DatabaseProgressSource::setAsideAllProgress(std::optional<qint64> userId)
 
 QList<UserProgressTableData> DatabaseProgressSource::pendingProgress(qint64 userId)
 {
-    return pendingStore().readableRowsOf(userId);
+    PendingProgressStore store = pendingStore();
+    // A failure here leaves those rows for a later login; the learner's own still go.
+    try {
+        if (const int taken = store.handNextLoginRowsTo(userId))
+            Log::write(QStringLiteral("%1 progress rows of a learner lost with the preferences are taken by this login").arg(taken));
+    } catch (const PendingProgressStore::Error& error) {
+        Log::write(QStringLiteral("Exception occur in handNextLoginRowsTo: ") + QString::fromUtf8(error.what()));
+    }
+    return store.readableRowsOf(userId);
 }
 
 void DatabaseProgressSource::removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows)

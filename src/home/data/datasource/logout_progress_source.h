@@ -25,7 +25,8 @@ public:
     // progress (none: nobody known) and empties the table; how many rows moved.
     virtual int setAsideAllProgress(std::optional<qint64> userId) = 0;
     // The learner's pending progress, in the order it was set aside; what cannot be understood is
-    // kept aside under a damaged name and gives nothing.
+    // kept aside under a damaged name and gives nothing. Rows kept for the next login (their learner
+    // was lost with a damaged preferences file) become this learner's first.
     virtual QList<UserProgressTableData> pendingProgress(qint64 userId) = 0;
     // Removes these rows, which the server has accepted, from the learner's pending progress.
     virtual void removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows) = 0;

@@ -1,6 +1,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 
 #include "core/platform/log.h"
+#include "core/platform/regular_file.h"
 #include "home/data/model/json_reader.h"
 
 #include <QDateTime>
@@ -123,37 +124,96 @@ QList<UserProgressTableData> PendingProgressStore::fromJson(const QByteArray& js
     return rows;
 }
 
+QString PendingProgressStore::nextLoginFile() const
+{
+    return folder_ + QStringLiteral("/pending_progress_next_login.json");
+}
+
+QList<UserProgressTableData> PendingProgressStore::rowsIn(const QString& path)
+{
+    const regular_file::Contents file = regular_file::readWhole(path);
+    switch (file.outcome) {
+    case regular_file::Contents::Outcome::Absent: return {};
+    case regular_file::Contents::Outcome::Read: return fromJson(file.bytes);
+    default: throw Error(("the pending progress cannot be read: " + file.error).toStdString());
+    }
+}
+
+void PendingProgressStore::setAsideDamaged(const QString& path, const Error& error)
+{
+    const std::optional<QString> aside = regular_file::setAside(path);
+    if (!aside)
+        throw Error(std::string("the pending progress cannot be read and not be moved aside: ") + error.what());
+    Log::write(QStringLiteral("The pending progress file could not be read (") + QString::fromUtf8(error.what())
+        + QStringLiteral("); it was moved aside to ") + QFileInfo(*aside).fileName());
+}
+
+QList<UserProgressTableData> PendingProgressStore::readableRowsIn(const QString& path)
+{
+    try {
+        return rowsIn(path);
+    } catch (const Error& error) {
+        setAsideDamaged(path, error);
+        return {};
+    }
+}
+
 QList<UserProgressTableData> PendingProgressStore::rowsOf(std::optional<qint64> userId) const
 {
-    QFile file(fileOf(userId));
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(("the pending progress cannot be read: " + file.errorString()).toStdString());
-    return fromJson(file.readAll());
+    return rowsIn(fileOf(userId));
 }
 
 QList<UserProgressTableData> PendingProgressStore::readableRowsOf(std::optional<qint64> userId)
 {
-    try {
-        return rowsOf(userId);
-    } catch (const Error& error) {
-        const QString path = fileOf(userId);
-        const QString aside = path + QStringLiteral(".damaged-")
-            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-        if (!QFile::rename(path, aside))
-            throw Error(std::string("the pending progress cannot be read and not be moved aside: ") + error.what());
-        Log::write(QStringLiteral("The pending progress file could not be read (") + QString::fromUtf8(error.what())
-            + QStringLiteral("); it was moved aside to ") + QFileInfo(aside).fileName());
-        return {};
-    }
+    return readableRowsIn(fileOf(userId));
 }
 
 void PendingProgressStore::add(std::optional<qint64> userId, const QList<UserProgressTableData>& rows)
 {
     if (rows.isEmpty())
         return;
-    write(userId, readableRowsOf(userId) + rows);
+    write(fileOf(userId), readableRowsOf(userId) + rows);
+}
+
+void PendingProgressStore::addForNextLogin(const QList<UserProgressTableData>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    write(nextLoginFile(), readableRowsIn(nextLoginFile()) + rows);
+}
+
+int PendingProgressStore::handNextLoginRowsTo(qint64 userId)
+{
+    const QList<UserProgressTableData> rows = readableRowsIn(nextLoginFile());
+    if (rows.isEmpty())
+        return 0;
+    // Written to the learner first: a run cut off in between sends them twice rather than never.
+    add(userId, rows);
+    QFile file(nextLoginFile());
+    if (!file.remove())
+        throw Error(("the progress kept for the next login cannot be removed: " + file.errorString()).toStdString());
+    return int(rows.size());
+}
+
+QStringList PendingProgressStore::setAsideUnreadable()
+{
+    QStringList setAside;
+    const QStringList names = QDir(folder_).entryList({QStringLiteral("pending_progress_*.json")},
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder_ + u'/' + name;
+        try {
+            rowsIn(path);
+        } catch (const Error& damage) {
+            try {
+                setAsideDamaged(path, damage);
+                setAside.append(name);
+            } catch (const Error& error) {
+                Log::write(QStringLiteral("Exception occur in checking the pending progress: ") + QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    return setAside;
 }
 
 void PendingProgressStore::remove(qint64 userId, const QList<UserProgressTableData>& rows)
@@ -165,7 +225,7 @@ void PendingProgressStore::remove(qint64 userId, const QList<UserProgressTableDa
     if (kept.size() == before)
         return;
     if (!kept.isEmpty()) {
-        write(userId, kept);
+        write(fileOf(userId), kept);
         return;
     }
     QFile file(fileOf(userId));
@@ -173,11 +233,11 @@ void PendingProgressStore::remove(qint64 userId, const QList<UserProgressTableDa
         throw Error(("the pending progress cannot be removed: " + file.errorString()).toStdString());
 }
 
-void PendingProgressStore::write(std::optional<qint64> userId, const QList<UserProgressTableData>& rows) const
+void PendingProgressStore::write(const QString& path, const QList<UserProgressTableData>& rows) const
 {
     if (!QDir().mkpath(folder_))
         throw Error("the application-data folder cannot be made");
-    QSaveFile file(fileOf(userId));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(("the pending progress cannot be written: " + file.errorString()).toStdString());
     const QByteArray json = toJson(rows);

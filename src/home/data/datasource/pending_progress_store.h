@@ -11,7 +11,12 @@
 // The progress rows that a learner's session ended without the server accepting them, kept for
 // that learner's next login: one JSON file per learner in the application-data folder,
 // "pending_progress_<user id>.json". Rows set aside while no learner was signed in belong to
-// nobody known; they go to "pending_progress_unassigned.json", which no login sends.
+// nobody known; they go to "pending_progress_unassigned.json", which no login sends. Rows of a
+// learner whose id was lost with a damaged preferences file go to "pending_progress_next_login.json",
+// which the next login takes as its own.
+//
+// Only a regular file is read: anything else in a file's place (a FIFO, a folder) counts as a file
+// that cannot be understood.
 //
 // A file is always replaced whole (written beside it, then renamed over it), so it holds either
 // the old list or the new one. Every operation reads and writes the file itself: nothing is
@@ -40,14 +45,28 @@ public:
     // file goes when no row is left. Throws Error, with the file as it was, on a failure.
     void remove(qint64 userId, const QList<UserProgressTableData>& rows);
 
+    // Appends rows whose learner is not known to the list that the next login takes.
+    void addForNextLogin(const QList<UserProgressTableData>& rows);
+    // The rows kept for the next login become the learner's own (added to their list, then the
+    // list for the next login goes); how many. Throws Error when they cannot be moved.
+    int handNextLoginRowsTo(qint64 userId);
+
+    // Moves every pending file of the folder that cannot be read or understood aside, as
+    // readableRowsOf does; the names they had. One that cannot be moved is logged and stays.
+    QStringList setAsideUnreadable();
+
     QString fileOf(std::optional<qint64> userId) const;
+    QString nextLoginFile() const;
 
     // The rows as the file keeps them, and back; fromJson throws Error on anything else.
     static QByteArray toJson(const QList<UserProgressTableData>& rows);
     static QList<UserProgressTableData> fromJson(const QByteArray& json);
 
 private:
-    void write(std::optional<qint64> userId, const QList<UserProgressTableData>& rows) const;
+    static QList<UserProgressTableData> rowsIn(const QString& path);
+    static QList<UserProgressTableData> readableRowsIn(const QString& path);
+    static void setAsideDamaged(const QString& path, const Error& error);
+    void write(const QString& path, const QList<UserProgressTableData>& rows) const;
 
     QString folder_;
 };

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -80,6 +81,9 @@ public:
     // committed, so a failure leaves the table as it was and at worst a row in both places, never
     // a row lost. Returns how many rows moved.
     int setAsideProgress(std::optional<qint64> userId);
+    // The same, for a learner whose id was lost with a damaged preferences file: the rows go where
+    // the next login takes them as its own.
+    int setAsideProgressForNextLogin();
     // Rows the server has already taken while they stay in the table (a test's completion sent for
     // its certificate keeps the lesson's resume point): no upload sends them again, and the logout
     // sets none of them aside. A row changed since is not one of them any more.
@@ -128,6 +132,8 @@ public:
     // ---- end of local data ----
 
 private:
+    // Hands every row the server has not taken to keep, then empties the table (one transaction).
+    int setAsideProgressTo(const std::function<void(const QList<UserProgressTableData>&)>& keep);
     // The upgrade from a stored schema version below 2.
     // The indexes of the lesson's reads (tasks by sub-lesson, sub-tasks by task), made in every
     // file at this version that lacks them.

@@ -146,18 +146,32 @@ int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableDa
     });
 }
 
-int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
+int HomeRemoteDatasource::setAsideProgressTo(const std::function<void(const QList<UserProgressTableData>&)>& keep)
 {
     const UserProgressTableTable& progress = userProgressTable();
     const int moved = transaction([&] {
         // What the server has already is not the learner's to send again.
         const QList<UserProgressTableData> rows = progressNotOnServer();
-        PendingProgressStore(Platform::current().folders->applicationSupport()).add(userId, rows);
+        keep(rows);
         deleteWhere(progress);
         return int(rows.size());
     });
     LocalSfStorage().setProgressRowsOnServer({});
     return moved;
+}
+
+int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
+{
+    return setAsideProgressTo([userId](const QList<UserProgressTableData>& rows) {
+        PendingProgressStore(Platform::current().folders->applicationSupport()).add(userId, rows);
+    });
+}
+
+int HomeRemoteDatasource::setAsideProgressForNextLogin()
+{
+    return setAsideProgressTo([](const QList<UserProgressTableData>& rows) {
+        PendingProgressStore(Platform::current().folders->applicationSupport()).addForNextLogin(rows);
+    });
 }
 
 void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)

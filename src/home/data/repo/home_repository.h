@@ -40,6 +40,7 @@ public:
     QList<UserProgressTableData> fetchCurrentSublessonProgress() override;
     std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) override;
     int setAsideProgress(std::optional<qint64> userId) override;
+    int setAsideProgressForNextLogin() override;
 
     bool createSession(const QJsonObject& loginBody) override;
     void changeCourseLanguage(const QString& courseLanguage) override;

@@ -73,6 +73,11 @@ int HomeRepository::setAsideProgress(std::optional<qint64> userId)
     return datasource_.setAsideProgress(userId);
 }
 
+int HomeRepository::setAsideProgressForNextLogin()
+{
+    return datasource_.setAsideProgressForNextLogin();
+}
+
 bool HomeRepository::createSession(const QJsonObject& loginBody)
 {
     return LocalSfStorage().createUserSession(loginBody);

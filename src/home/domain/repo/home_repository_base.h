@@ -55,6 +55,8 @@ public:
     virtual std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) = 0;
     // Moves every progress row into the pending progress of a learner and empties the table.
     virtual int setAsideProgress(std::optional<qint64> userId) = 0;
+    // The same for a learner not known any more: the next login takes the rows as its own.
+    virtual int setAsideProgressForNextLogin() = 0;
 
     // Preferences.
     virtual bool createSession(const QJsonObject& loginBody) = 0;

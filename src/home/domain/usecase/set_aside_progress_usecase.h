@@ -8,3 +8,11 @@ class SetAsideProgressUsecase final : public RepositoryUsecase<&HomeRepositoryBa
 public:
     using RepositoryUsecase::RepositoryUsecase;
 };
+
+// The same for the rows of a learner whose id was lost (a damaged preferences file): the next login
+// takes them as its own.
+class SetAsideProgressForNextLoginUsecase final
+    : public RepositoryUsecase<&HomeRepositoryBase::setAsideProgressForNextLogin> {
+public:
+    using RepositoryUsecase::RepositoryUsecase;
+};

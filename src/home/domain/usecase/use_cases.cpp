@@ -16,6 +16,7 @@ UseCases::UseCases(std::shared_ptr<HomeRepositoryBase> repository_, ServerReposi
     , fetchCurrentSublessonProgress(repository)
     , fetchLatestCompletion(repository)
     , setAsideProgress(repository)
+    , setAsideProgressForNextLogin(repository)
     , createSession(repository)
     , changeCourseLanguage(repository)
     , setDubiousKeysOnLocal(repository)

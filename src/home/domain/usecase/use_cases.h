@@ -59,6 +59,7 @@ struct UseCases {
     FetchCurrentSublessonProgressUsecase fetchCurrentSublessonProgress;
     FetchLatestCompletionUsecase fetchLatestCompletion;
     SetAsideProgressUsecase setAsideProgress;
+    SetAsideProgressForNextLoginUsecase setAsideProgressForNextLogin;
     CreateSessionUsecase createSession;
     ChangeCourseLanguageUseCase changeCourseLanguage;
     SetDubiousKeysOnLocalUseCase setDubiousKeysOnLocal;

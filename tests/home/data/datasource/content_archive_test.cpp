@@ -7,6 +7,7 @@
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/model/other_master_model.h"
 #include "support/content_archive_fixture.h"
+#include "support/damaged_files.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
 
@@ -387,6 +388,8 @@ TEST(ContentFoldersAtTheStart, LeftoversWithoutARecordToGoByArePutBackOrLeft)
         // The content folder afterwards, and what is left beside it.
         QStringList content;
         QStringList leftBeside;
+        // The record could not be understood: it is moved aside and the start tells of it.
+        bool recordSetAside = false;
     };
     const QStringList putBack {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = old st1"};
     const Case cases[] = {
@@ -400,7 +403,7 @@ TEST(ContentFoldersAtTheStart, LeftoversWithoutARecordToGoByArePutBackOrLeft)
                 writeFile(beside + QStringLiteral("/outside.mp3"), "not the content's");
                 writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
             },
-            true, putBack, {"outside.mp3 = not the content's"}},
+            true, putBack, {"outside.mp3 = not the content's"}, true},
         {"a record the database cannot answer for",
             [](const QString& beside) {
                 writeFile(beside + QStringLiteral("/Korumbela-Data(MR).moving"),
@@ -431,15 +434,56 @@ TEST(ContentFoldersAtTheStart, LeftoversWithoutARecordToGoByArePutBackOrLeft)
 
         LogCapture log;
         HomeRemoteDatasource database;
-        content_archive::settleContentFolders(support, database);
+        const QStringList setAside = content_archive::settleContentFolders(support, database);
         EXPECT_EQ(content_test::folderSnapshot(content), c.content);
         QStringList left = content_test::folderSnapshot(beside);
         left.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR)/")); });
+        const QString record = beside + QStringLiteral("/Korumbela-Data(MR).moving");
+        EXPECT_EQ(left.removeIf([](const QString& line) { return line.startsWith(QLatin1String("Korumbela-Data(MR).moving.damaged-")); }),
+            c.recordSetAside ? 1 : 0);
+        EXPECT_EQ(setAside, c.recordSetAside ? QStringList {record} : QStringList {});
         EXPECT_EQ(left, c.leftBeside);
         if (!c.databaseReadable) {
             EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("An unfinished move of recordings is left as it is: ")));
         }
     }
 }
+
+class DamagedMoveRecord : public ::testing::TestWithParam<DamagedForm> {};
+
+// A record of a move that cannot be read, or anything else in its place, is moved aside without
+// waiting on it, and the move is settled as one without a record: what was set aside goes back.
+TEST_P(DamagedMoveRecord, IsMovedAsideAndTheRecordingsSetAsideGoBack)
+{
+    FakePlatform fake;
+    const QString support = fake.platform.folders->applicationSupport();
+    const QString content = MediaContentPaths::of(support, QStringLiteral("MR"))->extractedDataPath;
+    const QString beside = QFileInfo(QDir::cleanPath(content)).path();
+    writeFile(content + QStringLiteral("marathi/old.mp3"), "old");
+    writeFile(content + QStringLiteral("marathi/st1.mp3"), "new st1");
+    writeFile(beside + QStringLiteral("/Korumbela-Data(MR).previous/marathi/st1.mp3"), "old st1");
+    const QString record = beside + QStringLiteral("/Korumbela-Data(MR).moving");
+    ASSERT_TRUE(GetParam().make(record));
+
+    LogCapture log;
+    HomeRemoteDatasource database;
+    FifoWatchdog watchdog({record, record + QStringLiteral(".target")});
+    const QStringList setAside = content_archive::settleContentFolders(support, database);
+    ASSERT_TRUE(watchdog.finish()) << "the start waited on the FIFO";
+
+    EXPECT_EQ(setAside, QStringList {record});
+    const QStringList aside = entriesStartingWith(beside, QStringLiteral("Korumbela-Data(MR).moving.damaged-"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(isForm(beside + u'/' + aside.first(), GetParam()));
+    EXPECT_EQ(content_test::folderSnapshot(content),
+        (QStringList {"marathi/", "marathi/old.mp3 = old", "marathi/st1.mp3 = old st1"}));
+    EXPECT_FALSE(QFileInfo::exists(beside + QStringLiteral("/Korumbela-Data(MR).previous")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The record of an unfinished move cannot be read")));
+    EXPECT_TRUE(content_archive::settleContentFolders(support, database).isEmpty()) << "told of once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedMoveRecord,
+    ::testing::ValuesIn(damagedForms(R"({"mark":5,"made_content_folder":false,"entries":[{"path":"marathi/st)")),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "home/data/datasource/pending_progress_store.h"
 
+#include "support/damaged_files.h"
 #include "support/log_capture.h"
 #include "support/server_harness.h"
 
@@ -158,5 +159,54 @@ TEST_F(PendingProgressStoreTest, ReadingForTheLoginGivesTheRowsOfAGoodFileAndLea
     EXPECT_EQ(store.readableRowsOf(7), someRows());
     EXPECT_EQ(files(), QStringList {QStringLiteral("pending_progress_7.json")});
 }
+
+// Rows whose learner was lost (with the preferences) wait for whoever logs in next, who takes
+// them as their own, once.
+TEST_F(PendingProgressStoreTest, TheNextLoginTakesTheRowsKeptForItOnce)
+{
+    store.add(7, {someRows().last()});
+    store.addForNextLogin({someRows().first()});
+    store.addForNextLogin({someRows().last()});
+    EXPECT_EQ(files(), (QStringList {QStringLiteral("pending_progress_7.json"), QStringLiteral("pending_progress_next_login.json")}));
+
+    EXPECT_EQ(store.handNextLoginRowsTo(7), 2);
+    EXPECT_EQ(store.rowsOf(7), (QList<UserProgressTableData> {someRows().last(), someRows().first(), someRows().last()}));
+    EXPECT_EQ(files(), QStringList {QStringLiteral("pending_progress_7.json")});
+    EXPECT_EQ(store.handNextLoginRowsTo(8), 0) << "taken once";
+    EXPECT_TRUE(store.rowsOf(8).isEmpty());
+}
+
+class DamagedPendingFile : public ::testing::TestWithParam<DamagedForm> {
+protected:
+    QTemporaryDir folder;
+    PendingProgressStore store {folder.path()};
+};
+
+// At start every pending file is looked at: one that cannot be read is moved aside as it is,
+// without waiting on it; good files stay.
+TEST_P(DamagedPendingFile, IsMovedAsideAtStartWithoutWaitingOnIt)
+{
+    const QString damaged = store.fileOf(std::nullopt);
+    ASSERT_TRUE(GetParam().make(damaged));
+    store.add(7, someRows());
+    const QByteArray good = bytesOf(store.fileOf(7));
+
+    LogCapture log;
+    FifoWatchdog watchdog({damaged, damaged + QStringLiteral(".target")});
+    EXPECT_THROW(store.rowsOf(std::nullopt), PendingProgressStore::Error);
+    const QStringList setAside = store.setAsideUnreadable();
+    ASSERT_TRUE(watchdog.finish()) << "the store waited on the FIFO";
+
+    EXPECT_EQ(setAside, QStringList {QStringLiteral("pending_progress_unassigned.json")});
+    const QStringList aside = entriesStartingWith(folder.path(), QStringLiteral("pending_progress_unassigned.json.damaged-"));
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(isForm(folder.filePath(aside.first()), GetParam()));
+    EXPECT_EQ(bytesOf(store.fileOf(7)), good);
+    EXPECT_TRUE(store.setAsideUnreadable().isEmpty()) << "told of once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedPendingFile,
+    ::testing::ValuesIn(damagedForms(PendingProgressStore::toJson(someRows()).chopped(9))),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

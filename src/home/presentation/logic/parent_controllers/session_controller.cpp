@@ -78,6 +78,21 @@ bool SessionController::endSessionWithoutToken(const SetAsideProgressUsecase& se
     return true;
 }
 
+int SessionController::keepProgressOfLostLearner(const SetAsideProgressForNextLoginUsecase& setAsideForNextLogin)
+{
+    try {
+        const int moved = setAsideForNextLogin.call();
+        if (moved > 0)
+            Log::write(QStringLiteral("Kept %1 progress rows of a learner lost with the preferences for the next login").arg(moved));
+        return moved;
+    } catch (...) {
+        // The rows stay in the table.
+        Log::write(QStringLiteral("Exception occur in keeping the progress for the next login ")
+            + describeError(std::current_exception()));
+        return 0;
+    }
+}
+
 void SessionController::onSessionEndedByServer()
 {
     LocalSfStorage().terminateUserSession();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DioHandler;
+class SetAsideProgressForNextLoginUsecase;
 class SetAsideProgressUsecase;
 struct UseCases;
 
@@ -44,6 +45,10 @@ public:
     // that learner's, so the splash opens the login screen. Rows found while no learner is stored
     // (left by an earlier version) are set aside as nobody's. True when a session was ended.
     static bool endSessionWithoutToken(const SetAsideProgressUsecase& setAsideProgress);
+    // At start, instead of the above, when the preferences file was found damaged and moved aside:
+    // the rows in the table are the progress of the learner who was signed in, whose id went with
+    // the file. They are kept for the next login, which sends them as its own; how many.
+    static int keepProgressOfLostLearner(const SetAsideProgressForNextLoginUsecase& setAsideForNextLogin);
 
     // The server has ended the session: the local session ends now; after the current event the
     // login screen replaces every screen. Several ends in one burst give one login screen; without
