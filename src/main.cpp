@@ -14,6 +14,7 @@
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/content_archive.h"
+#include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
@@ -131,6 +132,9 @@ int main(int argc, char* argv[])
     // The window's first frame (in the learner's colours) waits for none of the rest: the
     // credential store, the database file and the splash come right after it.
     DatabaseOpeningNotice notice;
+    // A read anywhere that meets a damaged page is told once, over whatever screen is up.
+    notice.watchForDamage();
+    QFuture<bool> databaseCheck;
     FirstFrame start(root, [&] {
         platform->wakeLock->enable();
         if (auto* keychain = dynamic_cast<KeychainSecretStore*>(platform->secrets.get()))
@@ -147,6 +151,9 @@ int main(int argc, char* argv[])
         platform->navigator->replace(RouteNames::splash);
         if (databaseNotice)
             notice.show(*databaseNotice);
+        else
+            // Pages no read has reached yet, checked on a worker while the splash plays.
+            databaseCheck = RemoteIsolateDatasource::checkDatabaseForDamage();
     });
 
     // A termination request ends the program as closing its window does.
@@ -158,6 +165,8 @@ int main(int argc, char* argv[])
     });
 
     const int result = app.exec();
+    // Its connection reads the file the platform names.
+    databaseCheck.waitForFinished();
     // The screens go before the services and the controllers they were handed.
     platform->dialogs.reset();
     platform->navigator.reset();
