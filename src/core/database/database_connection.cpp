@@ -240,10 +240,9 @@ void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
     SqliteException exception(errorText(error, sql), error.nativeErrorCode().toInt());
     // While the file opens, open() moves a damaged file aside; once it is open, other connections
     // may be reading it, so it is only marked.
-    if (state_ == State::Open && exception.isDamagedFile()) {
+    // Every connection to the file, this one included, only reads from its next statement on.
+    if (state_ == State::Open && exception.isDamagedFile())
         DamagedFiles::report(filePath_, damagedText(exception.message(), filePath_));
-        onlyRead();
-    }
     throw exception;
 }
 
@@ -262,7 +261,6 @@ bool DatabaseConnection::checkForDamage()
     if (rows.size() == 1 && first == QLatin1String("ok"))
         return false;
     DamagedFiles::report(filePath_, damagedText(QStringLiteral("the check found: ") + first, filePath_));
-    onlyRead();
     return true;
 }
 

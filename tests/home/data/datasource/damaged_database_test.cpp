@@ -193,6 +193,25 @@ TEST_F(DamagedDatabaseTest, ATransactionOpenWhenTheDamageIsFoundElsewhereKeepsNo
     EXPECT_EQ(db().select(db().lessonTable()).size(), lessons) << "rolled back, not committed";
 }
 
+// Other connections have the file open: an opening later in the run that cannot read it at all
+// fails, and leaves the file where it is.
+TEST_F(DamagedDatabaseTest, ALaterOpeningNeverMovesTheFileFoundDamagedInThisRun)
+{
+    local.damageFirstPageOf(QStringLiteral("other_master_configuration_table"));
+    ASSERT_TRUE(RemoteIsolateDatasource::checkDatabaseForDamage().result());
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(16, 'x'));
+    }
+    const QByteArray before = stored();
+    HomeRemoteDatasource later;
+    EXPECT_THROW(later.userVersion(), db::OpeningFailedException);
+    EXPECT_TRUE(later.connection().movedAsideTo().isEmpty());
+    EXPECT_EQ(stored(), before) << "still in its place, as it was";
+    EXPECT_EQ(QFileInfo(databasePath()).dir().entryList({QStringLiteral("*.damaged-2*")}), QStringList());
+}
+
 // The mark an earlier run left: the file is moved aside before anything reads it.
 TEST(DamagedDatabaseMark, TheNextStartMovesTheMarkedFileAsideAndTellsTheLearner)
 {
