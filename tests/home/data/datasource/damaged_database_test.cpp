@@ -158,6 +158,8 @@ TEST_P(DamageTheCheckFinds, AndTheWindowsConnectionStopsWriting)
     EXPECT_TRUE(RemoteIsolateDatasource::checkDatabaseForDamage().result());
     EXPECT_TRUE(log.hasLineStartingWith(QString::fromUtf8(GetParam().found))) << log.lines().join(u'\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(db::DamagedFiles::markPath(databasePath())));
+    EXPECT_TRUE(fake().transcript.lines().filter(alertOf(DatabaseOpeningNotice::damagedInUseMessage)).isEmpty())
+        << "told in the window's thread, once the work that found it is done";
     EXPECT_FALSE(canWrite(db())) << "the window's own connection heard of it";
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(heard().filter(alertOf(DatabaseOpeningNotice::damagedInUseMessage)).size(), 1);
