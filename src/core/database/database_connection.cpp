@@ -137,6 +137,8 @@ void DatabaseConnection::openOnce()
         filePath_ = resolver_();
         if (filePath_.isEmpty())
             throw DatabaseException(QStringLiteral("No folder for the database file"));
+        // Read first: a report from now on is noticed at the next statement.
+        damageGeneration_ = DamagedFiles::generation();
         // A file found damaged earlier in this run is open elsewhere: it is only read, never moved.
         const bool damagedInThisRun = DamagedFiles::isDamaged(filePath_);
         if (!damagedInThisRun) {
@@ -152,7 +154,6 @@ void DatabaseConnection::openOnce()
         if (!database_.open())
             throw DatabaseException(database_.lastError().text() + QStringLiteral(": ") + filePath_);
         state_ = State::Opening;
-        damageGeneration_ = DamagedFiles::generation();
         run(QStringLiteral("PRAGMA busy_timeout = 5000;"), {}).finish();
         if (damagedInThisRun)
             onlyRead();
