@@ -13,6 +13,8 @@
 // prints how fast this machine touches fresh memory. Run by hand (scripts/benchmark import):
 //   build/benchmarks/import_benchmark [--runs N] [scale ...]
 // A scale is a multiple of the benchmark course of 25 lessons; the default is 1 4 16.
+//   build/benchmarks/import_benchmark --check [--runs N] [scale ...]
+// times the check of every page the program runs at start on the imported course instead.
 
 #include "generated_course.h"
 
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
 #include <QJsonArray>
@@ -407,6 +410,44 @@ ScaleResult runScale(int scale, int runs, const QString& folder)
     return result;
 }
 
+// The check of every page that the program runs on a worker at start (PRAGMA quick_check), on the
+// imported course of each size: the file's size and the check's times (the file in the system's
+// cache, as it is after a run), and SQLite's full integrity check once beside it.
+int measureCheck(const std::vector<int>& scales, int runs)
+{
+    for (const int scale : scales) {
+        QTemporaryDir dir;
+        BenchmarkPlatform platform(dir.path());
+        if (!importBodies(generated_course::lessonBody(kLessonsPerScale * scale), generated_course::otherMasterBody())) {
+            std::printf("the import failed\n");
+            return 1;
+        }
+        const double fileMb = double(QFileInfo(platform.databasePath()).size()) / 1e6;
+        std::printf("\n%dx: %d lessons, database file %.0f MB\n", scale, kLessonsPerScale * scale, fileMb);
+        for (int run = 1; run <= runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const bool damaged = RemoteIsolateDatasource::checkDatabaseForDamage().result();
+            const double ms = double(std::max<qint64>(1, timer.elapsed()));
+            std::printf("  quick check %d: %.0f ms (%.0f MB/s)%s\n", run, ms, fileMb * 1000.0 / ms, damaged ? ", found damage" : "");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchmark_check"));
+            database.setDatabaseName(platform.databasePath());
+            database.open();
+            QSqlQuery query(QStringLiteral("PRAGMA integrity_check"), database);
+            query.next();
+            std::printf("  integrity check: %lld ms (%s)\n", timer.elapsed(), qPrintable(query.value(0).toString()));
+            query.finish();
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("benchmark_check"));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -415,6 +456,9 @@ int main(int argc, char** argv)
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String("--peak") && arguments.size() == 3)
         return measurePeak(arguments[1], arguments[2]);
+    const bool check = arguments.value(0) == QLatin1String("--check");
+    if (check)
+        arguments = arguments.mid(1);
 
     int runs = 3;
     if (arguments.value(0) == QLatin1String("--runs") && arguments.size() >= 2) {
@@ -426,6 +470,8 @@ int main(int argc, char** argv)
         scales.push_back(std::max(1, argument.toInt()));
     if (scales.empty())
         scales = {1, 4, 16};
+    if (check)
+        return measureCheck(scales, runs);
 
     std::printf("touching 200 MB of fresh memory takes %lld ms here\n", freshMemoryMs(200u << 20));
     QTemporaryDir folder;

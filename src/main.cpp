@@ -13,6 +13,7 @@
 #include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
+#include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/other_controller/start_files.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
@@ -135,6 +136,9 @@ int main(int argc, char* argv[])
     // The window's first frame (in the learner's colours) waits for none of the rest: the
     // credential store, the database file and the splash come right after it.
     DatabaseOpeningNotice notice;
+    // A read anywhere that meets a damaged page is told once, over whatever screen is up.
+    notice.watchForDamage();
+    QFuture<bool> databaseCheck;
     FirstFrame start(root, [&] {
         platform->wakeLock->enable();
         if (auto* keychain = dynamic_cast<KeychainSecretStore*>(platform->secrets.get()))
@@ -143,7 +147,8 @@ int main(int argc, char* argv[])
         // opening has logged its reason; every later read fails the same way and the screens show
         // their failure text. The learner is told once the first screen is up.
         QStringList told;
-        if (const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database()))
+        const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
+        if (databaseNotice)
             told << *databaseNotice;
         // The other files read at start: a damaged one is set aside and told of in the same alert.
         told << start_files::settle(
@@ -151,6 +156,9 @@ int main(int argc, char* argv[])
         platform->navigator->replace(RouteNames::splash);
         if (!told.isEmpty())
             notice.show(told.join(u' '));
+        if (!databaseNotice)
+            // Pages no read has reached yet, checked on a worker while the splash plays.
+            databaseCheck = RemoteIsolateDatasource::checkDatabaseForDamage();
     });
 
     // A termination request ends the program as closing its window does.
@@ -162,6 +170,8 @@ int main(int argc, char* argv[])
     });
 
     const int result = app.exec();
+    // Its connection reads the file the platform names.
+    databaseCheck.waitForFinished();
     // The screens go before the services and the controllers they were handed.
     platform->dialogs.reset();
     platform->navigator.reset();

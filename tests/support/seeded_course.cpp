@@ -1,5 +1,6 @@
 #include "support/seeded_course.h"
 
+#include "core/database/sqlite_file.h"
 #include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
 
@@ -38,6 +39,34 @@ void LocalDatabase::breakDatabaseFile()
     if (!QDir().mkpath(path))
         throw std::runtime_error("cannot make " + path.toStdString());
     services_ = std::make_unique<AppServices>();
+}
+
+void LocalDatabase::reopenAfter(const std::function<void(const QString& path)>& damage)
+{
+    services_.reset();
+    const QString path = QDir(platform.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
+    if (QFile::exists(path + QStringLiteral("-wal")))
+        throw std::runtime_error("the file was not checkpointed: " + path.toStdString());
+    damage(path);
+    services_ = std::make_unique<AppServices>();
+}
+
+void LocalDatabase::damageFirstPageOf(const QString& table)
+{
+    reopenAfter([&](const QString& path) {
+        qint64 page = 0;
+        qint64 pageSize = 0;
+        {
+            SqliteFile file(path);
+            page = file.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                       .toLongLong();
+            pageSize = file.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        }
+        QFile file(path);
+        if (page < 2 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
+            || file.write(QByteArray(pageSize, '\0')) != pageSize)
+            throw std::runtime_error("cannot damage the first page of " + table.toStdString());
+    });
 }
 
 namespace {

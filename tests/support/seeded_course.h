@@ -60,6 +60,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class LocalDatabase {
 public:
     LocalDatabase();
@@ -76,6 +78,12 @@ public:
     // Replaces the database file by something that cannot be opened, and the services by new ones
     // over it: every later statement fails. What was taken from the old services is gone.
     void breakDatabaseFile();
+    // Closes the services (every row is then in the main file), zeroes the table's first page in
+    // the file, as a disk or a crash in the middle of a write can, and makes new services over it.
+    // The opening reads no page of the table, so the damage is met only by the first read of it.
+    void damageFirstPageOf(const QString& table);
+    // Closes the services, hands the closed file's path to damage, and makes new services over it.
+    void reopenAfter(const std::function<void(const QString& path)>& damage);
 
     FakePlatform platform;
 

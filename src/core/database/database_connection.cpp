@@ -1,5 +1,6 @@
 #include "core/database/database_connection.h"
 
+#include "core/database/damaged_files.h"
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
 
@@ -28,30 +29,47 @@ QString errorText(const QSqlError& error, const QString& sql)
     return text + QStringLiteral(" (running: ") + sql + u')';
 }
 
-QSqlQuery prepared(QSqlDatabase& database, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw SqliteException(errorText(query.lastError(), sql), query.lastError().nativeErrorCode().toInt());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        query.finish();
-        throw SqliteException(errorText(error, sql), error.nativeErrorCode().toInt());
-    }
-    return query;
-}
-
 // A file found damaged while it opened; open() moves it aside and tries once more.
 struct DamagedFile {
     QString reason;
 };
 
-QString damagedText(const SqliteException& error, const QString& path)
+QString damagedText(const QString& problem, const QString& path)
 {
-    return QStringLiteral("The database file is damaged: ") + error.message() + QStringLiteral(": ") + path;
+    return QStringLiteral("The database file is damaged: ") + problem + QStringLiteral(": ") + path;
+}
+
+// Every database file starts with these 16 bytes, and its header is 100 bytes long.
+const QByteArray fileHeaderStart("SQLite format 3\0", 16);
+constexpr qint64 fileHeaderSize = 100;
+
+// Why the file in place of the database is none, before SQLite sees it: SQLite takes a one-byte
+// file for a new database and writes over it, and would wait for ever on a pipe. Empty when the
+// file is missing, empty (a new database), a folder (which fails the opening, left where it is), a
+// file it cannot read (likewise), or starts as a database does.
+QString notADatabase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return {};
+    if (!info.isFile())
+        return QStringLiteral("file is not a database (not a regular file)");
+    if (info.size() == 0)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (info.size() < fileHeaderSize || file.read(fileHeaderStart.size()) != fileHeaderStart)
+        return QStringLiteral("file is not a database");
+    return {};
+}
+
+QString markText(const QString& path)
+{
+    QFile mark(DamagedFiles::markPath(path));
+    if (!QFileInfo(mark).isFile() || !mark.open(QIODevice::ReadOnly))
+        return QStringLiteral("(the mark cannot be read)");
+    return QString::fromUtf8(mark.read(4096));
 }
 
 } // namespace
@@ -73,6 +91,12 @@ QSqlDatabase& DatabaseConnection::database()
     case State::Opening: // statements of the setup step
         if (QThread::currentThread() != owner_)
             throw DatabaseException(QStringLiteral("A database connection is used only by the thread that opened it"));
+        // Another connection may have found the file damaged since the last statement.
+        if (const int generation = DamagedFiles::generation(); generation != damageGeneration_) {
+            damageGeneration_ = generation;
+            if (DamagedFiles::isDamaged(filePath_))
+                onlyRead();
+        }
         return database_;
     case State::Failed:
         std::rethrow_exception(failure_);
@@ -96,7 +120,8 @@ void DatabaseConnection::open()
             openOnce();
         }
     } catch (const DamagedFile& damaged) {
-        // Even the new file could not be made.
+        // Even the new file could not be made, or the file was found damaged earlier in this run
+        // and is still open elsewhere.
         Log::write(damaged.reason);
         fail(std::make_exception_ptr(OpeningFailedException(damaged.reason)));
     } catch (const std::exception& error) {
@@ -112,22 +137,35 @@ void DatabaseConnection::openOnce()
         filePath_ = resolver_();
         if (filePath_.isEmpty())
             throw DatabaseException(QStringLiteral("No folder for the database file"));
+        // Read first: a report from now on is noticed at the next statement.
+        damageGeneration_ = DamagedFiles::generation();
+        // A file found damaged earlier in this run is open elsewhere: it is only read, never moved.
+        const bool damagedInThisRun = DamagedFiles::isDamaged(filePath_);
+        if (!damagedInThisRun) {
+            if (QFileInfo::exists(DamagedFiles::markPath(filePath_)))
+                throw DamagedFile {QStringLiteral("The database file was found damaged in an earlier run (") + markText(filePath_)
+                    + QStringLiteral("): ") + filePath_};
+            if (const QString problem = notADatabase(filePath_); !problem.isEmpty())
+                throw DamagedFile {damagedText(problem, filePath_)};
+        }
         connectionName_ = QStringLiteral("korumbela_database_%1").arg(++connectionCounter);
         database_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         database_.setDatabaseName(filePath_);
         if (!database_.open())
             throw DatabaseException(database_.lastError().text() + QStringLiteral(": ") + filePath_);
         state_ = State::Opening;
-        prepared(database_, QStringLiteral("PRAGMA busy_timeout = 5000;"), {}).finish();
+        run(QStringLiteral("PRAGMA busy_timeout = 5000;"), {}).finish();
+        if (damagedInThisRun)
+            onlyRead();
         if (admissionCheck_)
             admissionCheck_();
-        prepared(database_, QStringLiteral("PRAGMA journal_mode = WAL;"), {}).finish();
-        prepared(database_, QStringLiteral("PRAGMA synchronous = NORMAL;"), {}).finish();
+        run(QStringLiteral("PRAGMA journal_mode = WAL;"), {}).finish();
+        run(QStringLiteral("PRAGMA synchronous = NORMAL;"), {}).finish();
     } catch (const OpeningFailedException&) {
         throw;
     } catch (const SqliteException& error) {
         if (error.isDamagedFile())
-            throw DamagedFile {damagedText(error, filePath_)};
+            throw DamagedFile {damagedText(error.message(), filePath_)};
         throw OpeningFailedException(openingFailed + error.message() + QStringLiteral(": ") + filePath_);
     } catch (const std::exception& error) {
         throw OpeningFailedException(openingFailed + QString::fromUtf8(error.what()));
@@ -137,25 +175,94 @@ void DatabaseConnection::openOnce()
             setupStep_();
     } catch (const SqliteException& error) {
         if (error.isDamagedFile())
-            throw DamagedFile {damagedText(error, filePath_)};
+            throw DamagedFile {damagedText(error.message(), filePath_)};
         throw;
     }
 }
 
 void DatabaseConnection::setAside()
 {
+    if (DamagedFiles::isDamaged(filePath_))
+        throw OpeningFailedException(QStringLiteral("The damaged database file is still open in this run: ") + filePath_);
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = filePath_ + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
         target = filePath_ + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
     // The journal files belong to the damaged file: left in place, SQLite would read them into the new one.
+    bool moved = false;
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()}) {
         const QString from = filePath_ + suffix;
-        if (QFileInfo::exists(from) && !QFile::rename(from, target + suffix))
+        // exists() is false for a dangling link; a pipe in the file's place counts.
+        if (!QFileInfo(from).exists() && !QFileInfo(from).isSymLink())
+            continue;
+        if (!QFile::rename(from, target + suffix))
             throw OpeningFailedException(QStringLiteral("The damaged database file could not be moved aside: ") + from);
+        moved = true;
     }
+    // Removed only once the file is aside: a run cut off in between moves it the next time.
+    const QString mark = DamagedFiles::markPath(filePath_);
+    if (QFileInfo(mark).exists() && !QFile::remove(mark))
+        throw OpeningFailedException(QStringLiteral("The mark of the damaged database file could not be removed: ") + mark);
+    if (!moved)
+        return;
     movedAsideTo_ = target;
     Log::write(QStringLiteral("The damaged database file was moved aside to ") + target + QStringLiteral("; a new one is made"));
+}
+
+void DatabaseConnection::onlyRead()
+{
+    if (readOnly_)
+        return;
+    readOnly_ = true;
+    QSqlQuery query(database_);
+    if (!query.exec(QStringLiteral("PRAGMA query_only = 1;")))
+        Log::write(QStringLiteral("The damaged database file could not be made read-only: ") + query.lastError().text());
+    query.finish();
+}
+
+QSqlQuery DatabaseConnection::run(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(database_);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throwError(query.lastError(), sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        query.finish();
+        throwError(error, sql);
+    }
+    return query;
+}
+
+void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
+{
+    SqliteException exception(errorText(error, sql), error.nativeErrorCode().toInt());
+    // While the file opens, open() moves a damaged file aside; once it is open, other connections
+    // may be reading it, so it is only marked.
+    // Every connection to the file, this one included, only reads from its next statement on.
+    if (state_ == State::Open && exception.isDamagedFile())
+        DamagedFiles::report(filePath_, damagedText(exception.message(), filePath_));
+    throw exception;
+}
+
+bool DatabaseConnection::checkForDamage()
+{
+    std::vector<SqlRow> rows;
+    try {
+        rows = select(QStringLiteral("PRAGMA quick_check;"));
+    } catch (const SqliteException& error) {
+        // A page the check cannot even read; reported on the way.
+        if (error.isDamagedFile() && state_ == State::Open)
+            return true;
+        throw;
+    }
+    const QString first = rows.empty() ? QString() : rows.front().value(QStringLiteral("quick_check")).toString();
+    if (rows.size() == 1 && first == QLatin1String("ok"))
+        return false;
+    DamagedFiles::report(filePath_, damagedText(QStringLiteral("the check found: ") + first, filePath_));
+    return true;
 }
 
 void DatabaseConnection::fail(std::exception_ptr error)
@@ -180,7 +287,8 @@ void DatabaseConnection::close()
 
 int DatabaseConnection::execute(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = prepared(database(), sql, values);
+    database();
+    QSqlQuery query = run(sql, values);
     const int changed = query.numRowsAffected();
     query.finish();
     return changed;
@@ -188,7 +296,8 @@ int DatabaseConnection::execute(const QString& sql, const QVariantList& values)
 
 qint64 DatabaseConnection::insert(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = prepared(database(), sql, values);
+    database();
+    QSqlQuery query = run(sql, values);
     const qint64 rowid = query.lastInsertId().toLongLong();
     query.finish();
     return rowid;
@@ -196,14 +305,15 @@ qint64 DatabaseConnection::insert(const QString& sql, const QVariantList& values
 
 std::vector<SqlRow> DatabaseConnection::select(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query = prepared(database(), sql, values);
+    database();
+    QSqlQuery query = run(sql, values);
     std::vector<SqlRow> rows;
     while (query.next())
         rows.push_back(SqlRow::fromRecord(query.record()));
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid())
-        throw SqliteException(errorText(error, sql), error.nativeErrorCode().toInt());
+        throwError(error, sql);
     return rows;
 }
 

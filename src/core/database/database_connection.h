@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class QSqlError;
+class QSqlQuery;
 class QThread;
 
 namespace db {
@@ -19,10 +21,14 @@ namespace db {
 // missing), sets a 5 s busy timeout, runs the admission check (which may refuse the file before
 // anything is written to it), sets WAL and synchronous=NORMAL (a background job writes on its own
 // connection while screens read), then runs the setup step (the schema check).
-// A file that turns out damaged while it opens (a damaged page, or a header that something else
-// was written over: "file is not a database") is moved aside under a new name beside it (nothing
-// is deleted) and a new file is made in its place; a file that cannot be opened at all (a folder
-// in its place, no permission) stays where it is and fails the opening.
+// A file that turns out damaged while it opens (a damaged page, a header that something else was
+// written over: "file is not a database", anything but an empty file that does not start as a
+// database does, or a file marked damaged by an earlier run) is moved aside under a new name beside
+// it (nothing is deleted) and a new file is made in its place; a file that cannot be opened at all
+// (a folder in its place, no permission) stays where it is and fails the opening.
+// A file found damaged once it is open (a statement meets a damaged page) is reported to
+// DamagedFiles: it stays where it is, the connection and every other one to it only read from then
+// on, and the next start moves it aside.
 // A failed opening is final: every later statement fails with the same error, whose message
 // says why.
 class DatabaseConnection {
@@ -57,12 +63,24 @@ public:
     // One query with bound values; returns every result row.
     std::vector<SqlRow> select(const QString& sql, const QVariantList& values = {});
 
+    // Throws the SqliteException of a failed statement of this connection (the SQL text goes into
+    // the message, so it must carry no values). Every failed statement passes here: a damaged file
+    // is reported.
+    [[noreturn]] void throwError(const QSqlError& error, const QString& sql);
+    // Whether the connection only reads, the file having been found damaged.
+    bool onlyReads() const { return readOnly_; }
+    // SQLite's quick check of every page (seconds on a large file): true, reported as a damaged
+    // file, when it finds a problem.
+    bool checkForDamage();
+
 private:
     enum class State { Closed, Opening, Open, Failed };
 
     void open();
     void openOnce();
     void setAside();
+    void onlyRead();
+    QSqlQuery run(const QString& sql, const QVariantList& values);
     void close();
     [[noreturn]] void fail(std::exception_ptr error);
 
@@ -74,6 +92,8 @@ private:
     QString connectionName_;
     QString filePath_;
     QString movedAsideTo_;
+    int damageGeneration_ = 0;
+    bool readOnly_ = false;
     QSqlDatabase database_;
     QThread* owner_ = nullptr;
 };

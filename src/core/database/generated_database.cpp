@@ -230,8 +230,14 @@ GeneratedDatabase::TransactionScope::~TransactionScope()
 
 void GeneratedDatabase::TransactionScope::commit()
 {
-    if (outer_)
+    if (outer_) {
+        // Found damaged meanwhile, maybe by another connection: what was written is rolled back.
+        database_.connection_->database();
+        if (database_.connection_->onlyReads())
+            throw SqliteException(QStringLiteral("The database file is damaged: nothing more is saved to it: ")
+                + database_.connection_->filePath());
         database_.connection_->execute(QStringLiteral("COMMIT;"));
+    }
     done_ = true;
 }
 

@@ -5,17 +5,6 @@
 #include <QSqlError>
 #include <QStringList>
 
-namespace {
-
-QString errorText(const QSqlError& error, const QString& sql)
-{
-    // The SQL text carries no values (they are bound), so it is safe to show.
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text + QStringLiteral(" (running: ") + sql + u')';
-}
-
-} // namespace
-
 ContentRowInserter::~ContentRowInserter() = default;
 
 QSqlQuery& ContentRowInserter::statementFor(const db::TableInfo& table)
@@ -34,7 +23,7 @@ QSqlQuery& ContentRowInserter::statementFor(const db::TableInfo& table)
         + QStringLiteral(");");
     auto statement = std::make_unique<QSqlQuery>(database_.connection().database());
     if (!statement->prepare(sql))
-        throw db::SqliteException(errorText(statement->lastError(), sql));
+        database_.connection().throwError(statement->lastError(), sql);
     slot = std::move(statement);
     return *slot;
 }
@@ -44,7 +33,7 @@ qint64 ContentRowInserter::run(QSqlQuery& statement, const db::TableInfo& table)
     if (!statement.exec()) {
         const QSqlError error = statement.lastError();
         statement.finish();
-        throw db::SqliteException(errorText(error, QStringLiteral("INSERT INTO \"") + table.actualTableName() + u'"'));
+        database_.connection().throwError(error, QStringLiteral("INSERT INTO \"") + table.actualTableName() + u'"');
     }
     const qint64 rowid = statement.lastInsertId().toLongLong();
     statement.finish();

@@ -294,6 +294,18 @@ QFuture<bool> RemoteIsolateDatasource::extractMediaContent(const QString& extrac
     return QtConcurrent::run([extractedDataPath, zipFilePath] { return MediaArchiveExtractor().extract(zipFilePath, extractedDataPath); });
 }
 
+QFuture<bool> RemoteIsolateDatasource::checkDatabaseForDamage()
+{
+    return onWorkerWithDatabase([](HomeRemoteDatasource& database) {
+        try {
+            return database.connection().checkForDamage();
+        } catch (const std::exception& error) {
+            Log::write(QStringLiteral("The check of the database file did not run: ") + errorText(error));
+            return false;
+        }
+    });
+}
+
 QFuture<QHash<QString, QString>> RemoteIsolateDatasource::readExpectedInputTypes(const QString& courseLanguage)
 {
     return onWorkerWithDatabase([courseLanguage](HomeRemoteDatasource& database) {

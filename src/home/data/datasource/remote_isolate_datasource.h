@@ -59,6 +59,11 @@ public:
     // failure, or nothing.
     static QFuture<std::optional<QString>> checkOtherMasterData(QList<QByteArray> texts);
 
+    // SQLite's quick check of every page of the database file, with a connection of its own: true
+    // when it found the file damaged (reported as DamagedFiles says). An opening that fails is
+    // logged and gives false.
+    static QFuture<bool> checkDatabaseForDamage();
+
     // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);
 

@@ -17,6 +17,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 QString databasePath()
@@ -380,6 +384,14 @@ TEST(HomeRemoteDatasource, ADamagedFileIsMovedAsideAndANewOneMade)
             "file is not a database"},
         {"text in its place", [](QByteArray) { return QByteArray("not a database, but someone's file\n").repeated(200); },
             "file is not a database"},
+        // SQLite itself would take a one-byte file for a new database and write over it.
+        {"cut to one byte", [](QByteArray bytes) { return bytes.left(1); }, "file is not a database"},
+        {"one byte of zero", [](QByteArray) { return QByteArray(1, '\0'); }, "file is not a database"},
+        {"cut to 99 bytes, inside the header", [](QByteArray bytes) { return bytes.left(99); }, "file is not a database"},
+        {"a good start and garbage after it",
+            [](QByteArray bytes) { return bytes.left(16) + QByteArray("\x7f\x01garbage").repeated(int(bytes.size()) / 9); },
+            "file is not a database"},
+        {"a file of zeros", [](QByteArray bytes) { return QByteArray(bytes.size(), '\0'); }, "file is not a database"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,6 +418,36 @@ TEST(HomeRemoteDatasource, ADamagedFileIsMovedAsideAndANewOneMade)
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The damaged database file was moved aside to ") + aside));
     }
 }
+
+TEST(HomeRemoteDatasource, AnEmptyFileIsANewDatabase)
+{
+    FakePlatform platform;
+    {
+        QFile file(databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    HomeRemoteDatasource db;
+    EXPECT_EQ(db.userVersion(), 2);
+    EXPECT_TRUE(db.connection().movedAsideTo().isEmpty());
+    EXPECT_EQ(QFileInfo(databasePath()).dir().entryList({QStringLiteral("*.damaged-*")}, QDir::Files | QDir::System), QStringList());
+}
+
+#ifdef Q_OS_UNIX
+// Opened for reading, a pipe would hold the start for ever; it is no database, so it goes aside.
+TEST(HomeRemoteDatasource, APipeInPlaceOfTheFileIsMovedAsideUnread)
+{
+    FakePlatform platform;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(databasePath()).constData(), 0600), 0);
+    LogCapture log;
+    HomeRemoteDatasource db;
+    EXPECT_EQ(db.userVersion(), 2);
+    const QString aside = db.connection().movedAsideTo();
+    ASSERT_FALSE(aside.isEmpty());
+    EXPECT_TRUE(QFileInfo(aside).exists() && !QFileInfo(aside).isFile()) << "the pipe itself, kept";
+    EXPECT_TRUE(QFileInfo(databasePath()).isFile());
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The database file is damaged: file is not a database (not a regular file)")));
+}
+#endif
 
 TEST(HomeRemoteDatasource, AFolderInPlaceOfTheFileIsLeftWhereItIs)
 {

@@ -1,5 +1,6 @@
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 
+#include "core/database/damaged_files.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/speech_engine.h"
@@ -15,6 +16,9 @@ const QString DatabaseOpeningNotice::movedAsideMessage = QStringLiteral(
 const QString DatabaseOpeningNotice::cannotOpenMessage = QStringLiteral(
     "The lessons and progress on this computer cannot be opened, so lessons cannot start. Please restart the "
     "application.");
+const QString DatabaseOpeningNotice::damagedInUseMessage = QStringLiteral(
+    "The lessons and progress on this computer are damaged. Nothing more is saved to them now. When Korumbela "
+    "starts again they will be set aside and a new store made, so the lessons will be downloaded again.");
 const QString DatabaseOpeningNotice::speechLanguage = QStringLiteral("en-US");
 
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
@@ -22,7 +26,20 @@ DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
 {
 }
 
-DatabaseOpeningNotice::~DatabaseOpeningNotice() = default;
+DatabaseOpeningNotice::~DatabaseOpeningNotice()
+{
+    if (watching_)
+        db::DamagedFiles::setListener({});
+}
+
+void DatabaseOpeningNotice::watchForDamage()
+{
+    watching_ = true;
+    db::DamagedFiles::setListener([this](const QString&) {
+        // Never inside the statement that failed: the alert waits for the event loop.
+        QMetaObject::invokeMethod(this, [this] { show(damagedInUseMessage); }, Qt::QueuedConnection);
+    });
+}
 
 std::optional<QString> DatabaseOpeningNotice::check(HomeRemoteDatasource& database)
 {
