@@ -6,37 +6,62 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
+
 #ifndef Q_OS_WIN
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
 #endif
 
-namespace {
-
-// Whether the desktop's secret service has a default keyring to write into. A service without
-// one (gnome-keyring where the login keyring was never made) asks for a new keyring password in a
-// window of its own, which takes the keyboard from the learner in the middle of a screen.
-bool secretServiceHasDefaultKeyring()
+#ifndef Q_OS_WIN
+DefaultKeyring askDefaultKeyring(const QDBusConnection& bus, int timeoutMs)
 {
-#ifdef Q_OS_WIN
-    return true;
-#else
-    QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return true; // no bus: QtKeychain finds no store and says so itself
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
-        QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service"),
-        QStringLiteral("ReadAlias"));
-    call << QStringLiteral("default");
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return true; // not a secret service we can ask: QtKeychain decides
-    return reply.arguments().constFirst().value<QDBusObjectPath>().path() != QStringLiteral("/");
-#endif
-}
+        return DefaultKeyring::NoService;
+    const QString service = QStringLiteral("org.freedesktop.secrets");
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto ask = [&](QDBusMessage call) {
+        return bus.call(call, QDBus::Block, std::max(1, static_cast<int>(deadline.remainingTime())));
+    };
+    const auto silent = [](const QDBusMessage& reply) {
+        return reply.type() == QDBusMessage::ErrorMessage
+            && (reply.errorName() == QDBusError::errorString(QDBusError::NoReply)
+                || reply.errorName() == QDBusError::errorString(QDBusError::Timeout)
+                || reply.errorName() == QDBusError::errorString(QDBusError::TimedOut));
+    };
 
-} // namespace
+    QDBusMessage readAlias = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    readAlias << QStringLiteral("default");
+    const QDBusMessage alias = ask(readAlias);
+    if (silent(alias))
+        return DefaultKeyring::Silent;
+    // No service, or one that has no aliases: not a secret service we can ask.
+    if (alias.type() != QDBusMessage::ReplyMessage || alias.arguments().isEmpty())
+        return DefaultKeyring::NoService;
+    const QString collection = alias.arguments().constFirst().value<QDBusObjectPath>().path();
+    if (collection.isEmpty() || collection == QStringLiteral("/"))
+        return DefaultKeyring::Missing;
+
+    // A property read never unlocks; Unlock, or reading a locked item, would open the prompt.
+    QDBusMessage get = QDBusMessage::createMethodCall(service, collection,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusMessage locked = ask(get);
+    if (silent(locked))
+        return DefaultKeyring::Silent;
+    if (locked.type() != QDBusMessage::ReplyMessage || locked.arguments().isEmpty())
+        return DefaultKeyring::Unclear;
+    const QVariant value = locked.arguments().constFirst().value<QDBusVariant>().variant();
+    if (value.typeId() != QMetaType::Bool)
+        return DefaultKeyring::Unclear;
+    return value.toBool() ? DefaultKeyring::Locked : DefaultKeyring::Open;
+}
+#endif
 
 KeychainSecretStore::KeychainSecretStore(QString service)
     : service_(std::move(service))
@@ -45,10 +70,8 @@ KeychainSecretStore::KeychainSecretStore(QString service)
 
 void KeychainSecretStore::preload(const QStringList& keys)
 {
-    if (!secretServiceHasDefaultKeyring()) {
-        noteUnavailable(QStringLiteral("the secret service has no default keyring"));
+    if (!keychainUsable())
         return;
-    }
     for (const QString& key : keys) {
         if (!available_)
             return;
@@ -77,7 +100,7 @@ std::optional<QString> KeychainSecretStore::read(const QString& key) const
 void KeychainSecretStore::write(const QString& key, const QString& value)
 {
     cache_.insert(key, value);
-    if (!available_)
+    if (!keychainUsable())
         return;
     auto* job = new QKeychain::WritePasswordJob(service_); // deletes itself when finished
     job->setKey(key);
@@ -92,11 +115,40 @@ void KeychainSecretStore::write(const QString& key, const QString& value)
 void KeychainSecretStore::remove(const QString& key)
 {
     cache_.remove(key);
-    if (!available_)
+    if (!keychainUsable())
         return;
     auto* job = new QKeychain::DeletePasswordJob(service_); // deletes itself when finished
     job->setKey(key);
     job->start();
+}
+
+bool KeychainSecretStore::keychainUsable()
+{
+    if (!available_)
+        return false;
+#ifndef Q_OS_WIN
+    // Asked before every use, not once: a keyring can be locked while the program runs. Once
+    // the keyring is out of use it stays so for the run, so that a token kept in memory is never
+    // mixed with an older one the keyring holds.
+    switch (askDefaultKeyring(QDBusConnection::sessionBus(), keyringQuestionTimeoutMs)) {
+    case DefaultKeyring::Open:
+    case DefaultKeyring::NoService:
+        return true;
+    case DefaultKeyring::Missing:
+        noteUnavailable(QStringLiteral("the secret service has no default keyring"));
+        return false;
+    case DefaultKeyring::Locked:
+        noteUnavailable(QStringLiteral("the default keyring is locked"));
+        return false;
+    case DefaultKeyring::Unclear:
+        noteUnavailable(QStringLiteral("the secret service does not say whether its default keyring is locked"));
+        return false;
+    case DefaultKeyring::Silent:
+        noteUnavailable(QStringLiteral("the secret service did not answer"));
+        return false;
+    }
+#endif
+    return true;
 }
 
 void KeychainSecretStore::noteUnavailable(const QString& why)
