@@ -43,6 +43,15 @@ desktop-without-keyring)
 desktop-locked-keyring)
   start_session_bus locked-keyring
   start_ibus
+  # A step that fails there names the window that took the keys, if one did.
+  fail() {
+    echo "$*" >&2
+    local others
+    others=$(foreign_windows)
+    [ -z "$others" ] || [[ "$*" == "a window that is not"* ]] \
+      || echo "a window that is not the program's is up: $others" >&2
+    exit 1
+  }
   ;;
 bare) no_session_bus ;;
 *) fail "unknown session: $session (desktop, desktop-without-keyring, desktop-locked-keyring or bare)" ;;

@@ -106,16 +106,21 @@ login_keyring_is_locked() {
     --method org.freedesktop.DBus.Properties.Get org.freedesktop.Secret.Collection Locked | grep -q true
 }
 
-# Fails when a window that is not the program's is on the screen: a keyring's password prompt, or
-# any other window that would take the keys from the learner.
-only_program_windows() {
+# Prints the top-level windows the window manager manages (_NET_CLIENT_LIST) that are not the
+# program's, one "name (process)" a line: a keyring's password prompt, or any other window that
+# would take the keys from the learner.
+foreign_windows() {
   local window owner
-  # The top-level windows the window manager manages, as "0x…, 0x…".
-  for window in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+  for window in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
     owner=$(xdotool getwindowpid "$window" 2>/dev/null || echo none)
-    [ "$owner" = "$app_pid" ] \
-      || fail "a window that is not the program's is up: \"$(xdotool getwindowname "$window" 2>/dev/null)\" (process $owner)"
+    [ "$owner" = "$app_pid" ] || echo "\"$(xdotool getwindowname "$window" 2>/dev/null)\" (process $owner)"
   done
+}
+
+only_program_windows() {
+  local others
+  others=$(foreign_windows)
+  [ -z "$others" ] || fail "a window that is not the program's is up: $others"
 }
 
 # The input method of a Marathi or Hindi desktop: an IBus daemon, and Qt told to use it.

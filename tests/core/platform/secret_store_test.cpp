@@ -228,8 +228,14 @@ TEST_P(DefaultKeyringQuestion, IsAskedWithoutAnyCallThatPrompts)
         // A service that does not answer is waited for a short while only; one that answers is
         // given all the time a busy machine may need.
         const bool answers = c.alias != AliasAnswer::NoAnswer && c.locked != LockedAnswer::NoAnswer;
+        QElapsedTimer clock;
+        clock.start();
         const DefaultKeyring state = askDefaultKeyring(asker, answers ? busyMachineLimitMs : 300);
         EXPECT_EQ(state, c.expected);
+        // The bus's own time-out (25 s) would hold up the start-up that long.
+        if (!answers) {
+            EXPECT_LT(clock.elapsed(), 20000);
+        }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("asker"));
     EXPECT_EQ(service.standIn().calls(), c.expectedCalls);
@@ -352,8 +358,6 @@ TEST_F(KeychainStoreOnAPrivateBus, AKeyringThatWouldPromptIsNeverUsedAndTheToken
         standIn().setAnswers(c.alias, c.locked);
         LogCapture log;
         KeychainSecretStore store(QStringLiteral("korumbela"));
-        QElapsedTimer clock;
-        clock.start();
         store.preload({QStringLiteral("access_token")});
         EXPECT_EQ(store.read(QStringLiteral("access_token")), std::nullopt);
         EXPECT_TRUE(log.contains(QStringLiteral("No credential store (") + QString::fromLatin1(c.why)
