@@ -72,8 +72,8 @@ enum class AliasAnswer { Login, NoKeyring, NoAnswer, NoSuchMethod };
 enum class LockedAnswer { Unlocked, Locked, NoAnswer, Error, NotABoolean };
 
 // A stand-in for the desktop's secret service: it answers the question of the default keyring as
-// told, answers as an empty unlocked keyring what a keyring client asks to read (a plain session,
-// no items), and writes down every call it gets. It serves on its own thread, so that a caller
+// told, answers what a keyring client asks to read (a plain session; no items, or an older token
+// in the locked keyring), refuses the rest, and writes down every call it gets. It serves on its own thread, so that a caller
 // blocked on the bus is answered.
 class SecretServiceStandIn final : public QDBusVirtualObject {
 public:
@@ -139,8 +139,12 @@ public:
             return bus.send(message.createErrorReply(
                 QStringLiteral("org.freedesktop.DBus.Error.NotSupported"), QStringLiteral("plain only")));
         } else if (member == QStringLiteral("SearchItems")) {
+            // A locked keyring holds an older token: a client that reads it has to unlock it.
+            QList<QDBusObjectPath> lockedItems;
+            if (locked_ == LockedAnswer::Locked)
+                lockedItems.append(QDBusObjectPath(loginKeyring + QStringLiteral("/1")));
             return bus.send(message.createReply(
-                {QVariant::fromValue(QList<QDBusObjectPath>()), QVariant::fromValue(QList<QDBusObjectPath>())}));
+                {QVariant::fromValue(QList<QDBusObjectPath>()), QVariant::fromValue(lockedItems)}));
         }
         return bus.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member));
     }
@@ -159,10 +163,11 @@ public:
         : connection_(QDBusConnection::connectToBus(address, QStringLiteral("secret-service-stand-in")))
     {
         qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+        // Registered before it moves, so that what the bus hangs on it moves along.
+        registered_ = connection_.registerVirtualObject(servicePath, standIn_.get(), QDBusConnection::SubPath);
         standIn_->moveToThread(&thread_);
         thread_.start();
-        registered_ = connection_.registerVirtualObject(servicePath, standIn_.get(), QDBusConnection::SubPath)
-            && connection_.registerService(QStringLiteral("org.freedesktop.secrets"));
+        registered_ = registered_ && connection_.registerService(QStringLiteral("org.freedesktop.secrets"));
     }
     ~StandInService()
     {
@@ -307,10 +312,12 @@ protected:
     }
     SecretServiceStandIn& standIn() { return service_->standIn(); }
 
-    // Runs a keychain read of the test's own to its end. The keychain runs its jobs one after the
-    // other, so a job that a store queued before has reached the service by then.
-    static void readThroughTheKeychain()
+    // Runs a keychain read of the test's own to its end, the keyring open so that the read itself
+    // asks nothing to be unlocked. The keychain runs its jobs one after the other, so a job that a
+    // store queued before has reached the service by then.
+    void readThroughTheKeychain()
     {
+        standIn().setAnswers(AliasAnswer::Login, LockedAnswer::Unlocked);
         QKeychain::ReadPasswordJob job(QStringLiteral("korumbela-test"));
         job.setAutoDelete(false);
         job.setKey(QStringLiteral("barrier"));
