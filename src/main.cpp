@@ -47,7 +47,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
     p->keyboard = std::make_unique<KeyboardHub>();
     p->preferences = std::make_unique<QtPreferences>(p->folders->applicationSupport() + QStringLiteral("/preferences.ini"));
-    p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
+    p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"), *p->preferences);
     p->wakeLock = std::make_unique<SystemWakeLock>();
     p->deviceId = std::make_unique<SystemDeviceId>(*p->preferences);
     p->pushToken = std::make_unique<NoPushToken>();

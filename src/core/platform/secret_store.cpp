@@ -1,6 +1,7 @@
 #include "core/platform/secret_store.h"
 
 #include "core/platform/log.h"
+#include "core/platform/preferences.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -63,8 +64,16 @@ DefaultKeyring askDefaultKeyring(const QDBusConnection& bus, int timeoutMs)
 }
 #endif
 
-KeychainSecretStore::KeychainSecretStore(QString service)
+namespace {
+
+// The keys whose latest value never reached the keyring.
+const QString staleKeyringCopiesKey = QStringLiteral("secrets_stale_in_keyring");
+
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(QString service, Preferences& preferences)
     : service_(std::move(service))
+    , preferences_(preferences)
 {
 }
 
@@ -75,6 +84,11 @@ void KeychainSecretStore::preload(const QStringList& keys)
     for (const QString& key : keys) {
         if (!available_)
             return;
+        // Another learner's token, or one logged out of, while the program held a newer one.
+        if (keyringCopyIsStale(key)) {
+            Log::write(QStringLiteral("The keyring's copy of ") + key + QStringLiteral(" is older than the last one: not read"));
+            continue;
+        }
         QKeychain::ReadPasswordJob job(service_);
         job.setAutoDelete(false);
         job.setKey(key);
@@ -100,13 +114,17 @@ std::optional<QString> KeychainSecretStore::read(const QString& key) const
 void KeychainSecretStore::write(const QString& key, const QString& value)
 {
     cache_.insert(key, value);
-    if (!keychainUsable())
+    if (!keychainUsable()) {
+        setKeyringCopyStale(key, true);
         return;
+    }
     auto* job = new QKeychain::WritePasswordJob(service_); // deletes itself when finished
     job->setKey(key);
     job->setTextData(value);
-    connect(job, &QKeychain::Job::finished, this, [this, job] {
-        if (job->error() != QKeychain::NoError)
+    connect(job, &QKeychain::Job::finished, this, [this, job, key] {
+        const bool written = job->error() == QKeychain::NoError;
+        setKeyringCopyStale(key, !written);
+        if (!written)
             noteUnavailable(job->errorString());
     });
     job->start();
@@ -115,10 +133,15 @@ void KeychainSecretStore::write(const QString& key, const QString& value)
 void KeychainSecretStore::remove(const QString& key)
 {
     cache_.remove(key);
-    if (!keychainUsable())
+    if (!keychainUsable()) {
+        setKeyringCopyStale(key, true);
         return;
+    }
     auto* job = new QKeychain::DeletePasswordJob(service_); // deletes itself when finished
     job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, job, key] {
+        setKeyringCopyStale(key, job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound);
+    });
     job->start();
 }
 
@@ -149,6 +172,26 @@ bool KeychainSecretStore::keychainUsable()
     }
 #endif
     return true;
+}
+
+bool KeychainSecretStore::keyringCopyIsStale(const QString& key) const
+{
+    return preferences_.getStringList(staleKeyringCopiesKey).value_or(QStringList()).contains(key);
+}
+
+void KeychainSecretStore::setKeyringCopyStale(const QString& key, bool stale)
+{
+    QStringList keys = preferences_.getStringList(staleKeyringCopiesKey).value_or(QStringList());
+    if (keys.contains(key) == stale)
+        return;
+    if (stale)
+        keys.append(key);
+    else
+        keys.removeAll(key);
+    if (keys.isEmpty())
+        preferences_.remove(staleKeyringCopiesKey);
+    else
+        preferences_.setStringList(staleKeyringCopiesKey, keys);
 }
 
 void KeychainSecretStore::noteUnavailable(const QString& why)

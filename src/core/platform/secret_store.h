@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class Preferences;
 class QDBusConnection;
 
 // Protected storage of the operating system for secrets (the session's access token).
@@ -37,11 +38,13 @@ DefaultKeyring askDefaultKeyring(const QDBusConnection& bus, int timeoutMs);
 // The OS credential store through QtKeychain. Reads are served from memory: the keys the program
 // uses are loaded once at start-up, before any window exists. Where no credential store
 // exists, or using it would open the keyring's own window, secrets live in memory for this run
-// only; they never go to a plain file.
+// only; they never go to a plain file. A secret changed while the keyring was out of use is noted
+// (its key, never its value) in the preferences: the keyring's older copy is not read again, only
+// overwritten or removed by a later change.
 class KeychainSecretStore final : public QObject, public SecretStore {
     Q_OBJECT
 public:
-    explicit KeychainSecretStore(QString service);
+    KeychainSecretStore(QString service, Preferences& preferences);
 
     // Blocks until the keys are read (start-up only).
     void preload(const QStringList& keys);
@@ -57,8 +60,11 @@ private:
     // Whether QtKeychain may be used now; says why not once, the first time it may not.
     bool keychainUsable();
     void noteUnavailable(const QString& why);
+    bool keyringCopyIsStale(const QString& key) const;
+    void setKeyringCopyStale(const QString& key, bool stale);
 
     QString service_;
+    Preferences& preferences_;
     QHash<QString, QString> cache_;
     bool available_ = true;
 };

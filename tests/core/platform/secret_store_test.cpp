@@ -1,6 +1,8 @@
 #include "core/platform/secret_store.h"
 
+#include "core/platform/preferences.h"
 #include "support/busy_machine.h"
+#include "support/fakes.h"
 #include "support/log_capture.h"
 #include "support/scratch_daemon.h"
 
@@ -20,10 +22,13 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <ostream>
 
 namespace {
@@ -73,7 +78,8 @@ enum class LockedAnswer { Unlocked, Locked, NoAnswer, Error, NotABoolean };
 
 // A stand-in for the desktop's secret service: it answers the question of the default keyring as
 // told, answers what a keyring client asks to read (a plain session; no items, or an older token
-// in the locked keyring), refuses the rest, and writes down every call it gets. It serves on its own thread, so that a caller
+// in the locked keyring) and a new item in the open keyring, refuses the rest, and writes down
+// every call it gets. It serves on its own thread, so that a caller
 // blocked on the bus is answered.
 class SecretServiceStandIn final : public QDBusVirtualObject {
 public:
@@ -138,6 +144,9 @@ public:
                     QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/session/1")))}));
             return bus.send(message.createErrorReply(
                 QStringLiteral("org.freedesktop.DBus.Error.NotSupported"), QStringLiteral("plain only")));
+        } else if (member == QStringLiteral("CreateItem") && locked_ == LockedAnswer::Unlocked) {
+            return bus.send(message.createReply({QVariant::fromValue(QDBusObjectPath(loginKeyring + QStringLiteral("/2"))),
+                QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))}));
         } else if (member == QStringLiteral("SearchItems")) {
             // A locked keyring holds an older token: a client that reads it has to unlock it.
             QList<QDBusObjectPath> lockedItems;
@@ -364,7 +373,8 @@ TEST_F(KeychainStoreOnAPrivateBus, AKeyringThatWouldPromptIsNeverUsedAndTheToken
         standIn().clearCalls();
         standIn().setAnswers(c.alias, c.locked);
         LogCapture log;
-        KeychainSecretStore store(QStringLiteral("korumbela"));
+        FakePreferences preferences;
+        KeychainSecretStore store(QStringLiteral("korumbela"), preferences);
         store.preload({QStringLiteral("access_token")});
         EXPECT_EQ(store.read(QStringLiteral("access_token")), std::nullopt);
         EXPECT_TRUE(log.contains(QStringLiteral("No credential store (") + QString::fromLatin1(c.why)
@@ -395,7 +405,8 @@ TEST_F(KeychainStoreOnAPrivateBus, AnOpenKeyringIsReadAndOneLockedDuringTheRunIs
 {
     standIn().setAnswers(AliasAnswer::Login, LockedAnswer::Unlocked);
     LogCapture log;
-    KeychainSecretStore store(QStringLiteral("korumbela"));
+    FakePreferences preferences;
+    KeychainSecretStore store(QStringLiteral("korumbela"), preferences);
     store.preload({QStringLiteral("access_token")});
     // The keychain asked the service for the token and found none.
     EXPECT_TRUE(callsBeyondTheQuestion(standIn().calls()).contains(
@@ -420,6 +431,59 @@ TEST_F(KeychainStoreOnAPrivateBus, AnOpenKeyringIsReadAndOneLockedDuringTheRunIs
             << call.toStdString();
     }
     EXPECT_FALSE(logMentions(log, token));
+}
+
+TEST_F(KeychainStoreOnAPrivateBus, ATokenChangedWhileTheKeyringWasLockedIsNeverReadFromItLater)
+{
+    const QString searchCall = QStringLiteral("org.freedesktop.Secret.Service.SearchItems /org/freedesktop/secrets");
+    // What a run with the keyring locked does to the token: a login, or a logout.
+    const std::pair<const char*, std::function<void(KeychainSecretStore&)>> lockedRuns[] = {
+        {"login", [](KeychainSecretStore& store) { store.write(QStringLiteral("access_token"), token); }},
+        {"logout", [](KeychainSecretStore& store) { store.remove(QStringLiteral("access_token")); }},
+    };
+    for (const auto& [name, change] : lockedRuns) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString preferencesFile = folder.filePath(QStringLiteral("preferences.ini"));
+        LogCapture log;
+
+        standIn().setAnswers(AliasAnswer::Login, LockedAnswer::Locked);
+        {
+            QtPreferences preferences(preferencesFile);
+            KeychainSecretStore store(QStringLiteral("korumbela"), preferences);
+            store.preload({QStringLiteral("access_token")});
+            change(store);
+        }
+
+        // The next run finds the keyring open, holding what an earlier run wrote: it reads nothing.
+        standIn().setAnswers(AliasAnswer::Login, LockedAnswer::Unlocked);
+        standIn().clearCalls();
+        {
+            QtPreferences preferences(preferencesFile);
+            KeychainSecretStore store(QStringLiteral("korumbela"), preferences);
+            store.preload({QStringLiteral("access_token")});
+            EXPECT_EQ(store.read(QStringLiteral("access_token")), std::nullopt);
+            EXPECT_FALSE(standIn().calls().contains(searchCall)) << standIn().calls().join(u'\n').toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("The keyring's copy of access_token is older than the last one: not read")));
+
+            // The learner logs in: the keyring has the newest token once more.
+            store.write(QStringLiteral("access_token"), QStringLiteral("token-2b81"));
+            readThroughTheKeychain();
+            EXPECT_EQ(standIn().calls().filter(QStringLiteral("org.freedesktop.Secret.Collection.CreateItem ")).size(), 1)
+                << standIn().calls().join(u'\n').toStdString();
+        }
+
+        // And the run after reads it.
+        standIn().clearCalls();
+        {
+            QtPreferences preferences(preferencesFile);
+            KeychainSecretStore store(QStringLiteral("korumbela"), preferences);
+            store.preload({QStringLiteral("access_token")});
+            EXPECT_TRUE(standIn().calls().contains(searchCall)) << standIn().calls().join(u'\n').toStdString();
+        }
+        EXPECT_FALSE(logMentions(log, token));
+    }
 }
 
 } // namespace
