@@ -51,7 +51,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     const QString preferencesFile = p->folders->applicationSupport() + QStringLiteral("/preferences.ini");
     preferencesSetAside = QtPreferences::setAsideIfDamaged(preferencesFile).has_value();
     p->preferences = std::make_unique<QtPreferences>(preferencesFile);
-    p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"));
+    p->secrets = std::make_unique<KeychainSecretStore>(QStringLiteral("korumbela"), *p->preferences);
     p->wakeLock = std::make_unique<SystemWakeLock>();
     p->deviceId = std::make_unique<SystemDeviceId>(*p->preferences);
     p->pushToken = std::make_unique<NoPushToken>();

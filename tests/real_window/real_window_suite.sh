@@ -3,10 +3,12 @@
 # (xdotool), against the local content server. The program writes what it speaks, plays and
 # focuses to its log (--log-utterances); each step waits for the line a learner would hear.
 #
-#   tests/real_window/real_window_suite.sh BUILD_FOLDER [desktop|desktop-without-keyring|bare]
+#   tests/real_window/real_window_suite.sh BUILD_FOLDER [desktop|desktop-without-keyring|desktop-locked-keyring|bare]
 #
 # The session: a learner's desktop (a session bus with accessibility on, IBus, and an unlocked
-# keyring), the same without a keyring, or a bare machine without a bus.
+# keyring), the same without a keyring or with a locked one, or a bare machine without a bus. With
+# the locked keyring, no window but the program's may come up (the keyring's password prompt would
+# take the keys), and the keyring stays locked.
 # The roads: sign-up, the course language, a lessons request answered 500 and Retry, the first
 # row spoken; a new start (signed in, or a login without a keyring), Down speaks the next row; Tab
 # to More Options and Enter; the server lists from the menu, left with Escape; a lesson's welcome
@@ -38,8 +40,21 @@ desktop-without-keyring)
   start_session_bus without-keyring
   start_ibus
   ;;
+desktop-locked-keyring)
+  start_session_bus locked-keyring
+  start_ibus
+  # A step that fails there names the window that took the keys, if one did.
+  fail() {
+    echo "$*" >&2
+    local others
+    others=$(foreign_windows)
+    [ -z "$others" ] || [[ "$*" == "a window that is not"* ]] \
+      || echo "a window that is not the program's is up: $others" >&2
+    exit 1
+  }
+  ;;
 bare) no_session_bus ;;
-*) fail "unknown session: $session (desktop, desktop-without-keyring or bare)" ;;
+*) fail "unknown session: $session (desktop, desktop-without-keyring, desktop-locked-keyring or bare)" ;;
 esac
 start_server --fail-lessons 1
 
@@ -50,12 +65,14 @@ sign_up
 
 step_name="sign-up success, Okay, the course language"
 choose_course_language 1
+[ "$session" != desktop-locked-keyring ] || only_program_windows
 
 step_name="lessons answered 500: the failed view"
 expect "utterance say en-US Something went wrong. Please try again. Press Enter to try again" 60
 key Return
 step_name="Retry: the list"
 expect "utterance say hi-IN 1. " 240
+[ "$session" != desktop-locked-keyring ] || only_program_windows
 
 if [ "$session" = desktop ]; then
   step_name="start again with the learner signed in"
@@ -79,6 +96,13 @@ else
 fi
 key Down
 expect_spoken "2. " 10
+if [ "$session" = desktop-locked-keyring ]; then
+  step_name="the locked keyring left alone"
+  only_program_windows
+  grep -aqF "No credential store (the default keyring is locked)" "$work/app.log" \
+    || fail "the program did not log that it keeps the token in memory"
+  login_keyring_is_locked || fail "the login keyring was unlocked"
+fi
 
 step_name="Tab to More Options, Enter"
 move_focus_to moreOptions

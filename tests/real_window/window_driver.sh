@@ -39,7 +39,9 @@ start_display() {
 # at-spi2-core and gnome-keyring among them), and accessibility switched on, as a screen reader
 # does. "with-keyring": the login keyring made and unlocked, as a desktop login does;
 # "without-keyring": gnome-keyring can be started but holds no keyring, so a write to it would
-# ask for a new keyring password. What the bus starts ends with the bus.
+# ask for a new keyring password; "locked-keyring": the login keyring exists but is locked, as on a
+# desktop that logs in by itself, so reading or writing it asks for its password in a window of its
+# own. What the bus starts ends with the bus.
 start_session_bus() {
   local keyring=${1:-with-keyring}
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
@@ -68,7 +70,11 @@ CONF
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
     string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null \
     || fail "the accessibility bus did not start"
-  [ "$keyring" = without-keyring ] || start_keyring
+  case "$keyring" in
+  without-keyring) ;;
+  locked-keyring) start_locked_keyring ;;
+  *) start_keyring ;;
+  esac
 }
 
 # A bare machine: no session bus at all (and none started on demand).
@@ -83,6 +89,38 @@ start_keyring() {
   wait_for 20 sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q "boolean true"' \
     || fail "no secret service on the bus"
+}
+
+# The login keyring made with a password and then locked over the Secret Service, which needs no
+# prompt; nothing types the password again.
+start_locked_keyring() {
+  start_keyring
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+    --method org.freedesktop.Secret.Service.Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null \
+    || fail "the login keyring could not be locked"
+  login_keyring_is_locked || fail "the login keyring did not lock"
+}
+
+login_keyring_is_locked() {
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets/collection/login \
+    --method org.freedesktop.DBus.Properties.Get org.freedesktop.Secret.Collection Locked | grep -q true
+}
+
+# Prints the top-level windows the window manager manages (_NET_CLIENT_LIST) that are not the
+# program's, one "name (process)" a line: a keyring's password prompt, or any other window that
+# would take the keys from the learner.
+foreign_windows() {
+  local window owner
+  for window in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+    owner=$(xdotool getwindowpid "$window" 2>/dev/null || echo none)
+    [ "$owner" = "$app_pid" ] || echo "\"$(xdotool getwindowname "$window" 2>/dev/null)\" (process $owner)"
+  done
+}
+
+only_program_windows() {
+  local others
+  others=$(foreign_windows)
+  [ -z "$others" ] || fail "a window that is not the program's is up: $others"
 }
 
 # The input method of a Marathi or Hindi desktop: an IBus daemon, and Qt told to use it.
