@@ -1,8 +1,11 @@
 #include "home/presentation/view/common/screen_reader_events.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QAccessible>
 #include <QLineEdit>
 #include <QStyle>
+#include <QWidget>
 
 namespace {
 
@@ -44,6 +47,32 @@ QString shownFor(const QLineEdit& field, qsizetype length)
     return QString(length, mask);
 }
 
+const QWidget* widgetOf(const QObject* object)
+{
+    return object && object->isWidgetType() ? static_cast<const QWidget*>(object) : nullptr;
+}
+
+// A window that comes or goes while its focus is in a view that speaks for itself (the window under
+// a right/wrong picture): a screen reader would announce the window, and then look for its focus.
+bool activatesSilentView(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged
+        || !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
+        return false;
+    const QWidget* window = widgetOf(event->object());
+    return window && window->isWindow() && isKeptOutOfAccessibilityTree(window->focusWidget());
+}
+
+// The stack of screens holds the focus only while its screens change: the screen on top takes it
+// right after. Told, it would be announced as a pane of its own between two screens.
+bool parksFocus(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    return iface && iface->role() == QAccessible::LayeredPane;
+}
+
 } // namespace
 
 ScreenReaderEvents::ScreenReaderEvents()
@@ -72,6 +101,9 @@ ScreenReaderEvents::~ScreenReaderEvents()
 void ScreenReaderEvents::take(QAccessibleEvent* event)
 {
     QObject* object = event->object();
+    // A view that speaks for itself tells a screen reader nothing: not its focus, not its changes.
+    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesSilentView(event) || parksFocus(event))
+        return;
     switch (event->type()) {
     case QAccessible::Focus:
         focusTold_ = object;

@@ -8,6 +8,10 @@
 class QAccessibleEvent;
 
 // What a screen reader is told of the program's changes, mended on the way:
+//  - nothing of a view that speaks for itself (kept out of the accessibility tree): none of its
+//    events, no activation of a window whose focus is in one, and no focus on the stack of screens
+//    while they change; a screen reader would announce the object (a role it cannot name), the
+//    window and the stack around it, over the program's own speech;
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
 //  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
