@@ -3,9 +3,11 @@
 #include "home/presentation/view/common/accessibility.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -52,15 +54,34 @@ const QWidget* widgetOf(const QObject* object)
     return object && object->isWidgetType() ? static_cast<const QWidget*>(object) : nullptr;
 }
 
-// A window that comes or goes while its focus is in a view that speaks for itself (the window under
-// a right/wrong picture): a screen reader would announce the window, and then look for its focus.
+// A window whose focus is in a view that speaks for itself (a lesson under a right/wrong picture, or
+// the picture itself): a screen reader told that it comes or goes would announce it, and then look
+// for its focus.
+bool focusIsInSilentView(const QWidget* window)
+{
+    return window && (isKeptOutOfAccessibilityTree(window) || isKeptOutOfAccessibilityTree(window->focusWidget()));
+}
+
 bool activatesSilentView(QAccessibleEvent* event)
 {
     if (event->type() != QAccessible::StateChanged
         || !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
         return false;
     const QWidget* window = widgetOf(event->object());
-    return window && window->isWindow() && isKeptOutOfAccessibilityTree(window->focusWidget());
+    return window && window->isWindow() && focusIsInSilentView(window);
+}
+
+// The widget window that an activation is for (Qt sends it to the platform window and the widget).
+const QWidget* windowWidgetOf(const QObject* target)
+{
+    if (const QWidget* widget = widgetOf(target))
+        return widget->isWindow() ? widget : nullptr;
+    if (!qobject_cast<const QWindow*>(target))
+        return nullptr;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == target)
+            return window;
+    return nullptr;
 }
 
 // The stack of screens holds the focus only while its screens change: the screen on top takes it
@@ -75,8 +96,25 @@ bool parksFocus(QAccessibleEvent* event)
 
 } // namespace
 
+class ScreenReaderEvents::Activations final : public QObject {
+public:
+    Activations() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (!activation || !event->spontaneous() || !focusIsInSilentView(windowWidgetOf(target)))
+            return false;
+        QEvent sent(event->type());
+        QCoreApplication::sendEvent(target, &sent);
+        return true;
+    }
+};
+
 ScreenReaderEvents::ScreenReaderEvents()
-    : sink_(&toPlatform)
+    : activations_(std::make_unique<Activations>())
+    , sink_(&toPlatform)
     , installed_(true)
 {
     Q_ASSERT(!current);
@@ -85,7 +123,8 @@ ScreenReaderEvents::ScreenReaderEvents()
 }
 
 ScreenReaderEvents::ScreenReaderEvents(Sink sink)
-    : sink_(std::move(sink))
+    : activations_(std::make_unique<Activations>())
+    , sink_(std::move(sink))
 {
 }
 

@@ -232,8 +232,54 @@ TEST_P(WindowActivationTable, AWindowComesAndGoesUntoldWhileItsFocusIsInASilentV
     EXPECT_EQ(told.join(u'\n').toStdString(), GetParam().told ? "state window\nstate window" : "");
 }
 
+// Notes, as the platform's accessibility filter of the application's events does, the activations a
+// window gets as they come from the window system (spontaneous), as "activate window".
+class SpontaneousActivations final : public QObject {
+public:
+    explicit SpontaneousActivations(QStringList& seen)
+        : seen_(seen)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && event->spontaneous() && target->isWidgetType())
+            seen_ << QStringLiteral("activate ") + target->objectName();
+        return false;
+    }
+
+private:
+    QStringList& seen_;
+};
+
+TEST_P(WindowActivationTable, TheWindowSystemsActivationPassesThePlatformsFilterByOnlyWhileTheFocusIsReadable)
+{
+    QStringList seen;
+    // Installed before the events' filter, as the platform's is: asked after it.
+    const SpontaneousActivations platform(seen);
+    const ScreenReaderEvents filtered(&record);
+    WindowWithSilentScreen w;
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    for (QWidget* window : {&w.window, &other}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, busyMachineLimitMs));
+    }
+    w.window.findChild<QWidget*>(QString::fromLatin1(GetParam().focusedObject))->setFocus();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
+    seen.clear();
+
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, busyMachineLimitMs));
+    EXPECT_EQ(w.window.focusWidget()->objectName(), QString::fromLatin1(GetParam().focusedObject));
+    EXPECT_EQ(seen.join(u'\n').toStdString(), GetParam().told ? "activate window" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Focus, WindowActivationTable,
-    ::testing::Values(ActivationCase {"OnALessonsField", "field", false}, ActivationCase {"OnALessonScreen", "screen", false},
+    ::testing::Values(ActivationCase {"OnAFieldOfASilentScreen", "field", false}, ActivationCase {"OnALessonScreen", "screen", false},
         ActivationCase {"OnAReadableButton", "button", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
