@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -103,6 +104,12 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
+        // The platform installs its filter once a screen reader listens, after this one; the filter
+        // installed last is asked first. Installed again as a window shows or hides, before the
+        // window system activates it or the one under it, this one is asked first again.
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && target->isWidgetType()
+            && static_cast<QWidget*>(target)->isWindow())
+            QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
         const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
         if (!activation || !event->spontaneous() || !focusIsInSilentView(windowWidgetOf(target)))
             return false;
