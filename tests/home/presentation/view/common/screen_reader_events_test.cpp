@@ -254,12 +254,13 @@ private:
     QStringList& seen_;
 };
 
-TEST_P(WindowActivationTable, TheWindowSystemsActivationPassesThePlatformsFilterByOnlyWhileTheFocusIsReadable)
+TEST_P(WindowActivationTable, TheWindowSystemsActivationReachesThePlatformsFilterOnlyWhileTheFocusIsReadable)
 {
     QStringList seen;
-    // Installed before the events' filter, as the platform's is: asked after it.
-    const SpontaneousActivations platform(seen);
     const ScreenReaderEvents filtered(&record);
+    // The platform installs its filter once a screen reader listens, after the program made its
+    // own: the filter installed last is asked first, until a window shows.
+    const SpontaneousActivations platform(seen);
     WindowWithSilentScreen w;
     QWidget other;
     other.setObjectName(QStringLiteral("other"));
