@@ -53,11 +53,12 @@ said_and_heard() {
 start_log_stamps() {
   : >>"$work/app.log"
   cat >"$work/stamp.py" <<'PY'
-import sys, time
+import os, sys, time
 log, out = sys.argv[1], sys.argv[2]
+road = os.getppid()
 with open(log, "rb") as source, open(out, "ab", buffering=0) as stamped:
     pending = b""
-    while True:
+    while os.getppid() == road:  # a road cut off leaves no watcher behind
         chunk = source.read()
         if not chunk:
             time.sleep(0.01)
@@ -68,7 +69,7 @@ with open(log, "rb") as source, open(out, "ab", buffering=0) as stamped:
         for line in lines:
             stamped.write(at + line + b"\n")
 PY
-  python3 "$work/stamp.py" "$work/app.log" "$work/app.stamped" &
+  /usr/bin/python3 "$work/stamp.py" "$work/app.log" "$work/app.stamped" &
   pids+=($!)
 }
 
