@@ -225,7 +225,8 @@ stop_orca() {
   wait "$orca_pid" 2>/dev/null || true
   orca_pid=
 }
-trap 'status=$?; stop_orca; (exit "$status"); stop_all' EXIT
+# Without -e: the road's status is handed on to stop_all, which ends the rest.
+trap 'status=$?; set +e; stop_orca; (exit "$status"); stop_all' EXIT
 
 # ---- the road ----
 
