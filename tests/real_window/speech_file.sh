@@ -6,15 +6,22 @@
 # writes it only at its end: an utterance stopped or overtaken before then is never in the file,
 # so a line there was heard in full. An utterance is said whole, not cut at its full stops and
 # commas (the module's delimiters are a character the program never says).
+#
+# With "timed", each utterance is also written as it begins to the timed file, as "start
+# time|language|text", whoever says it: a road that knows when the program asked for its
+# utterances tells the program's from a screen reader's, and sees when one waited behind another.
 
 heard="$work/heard"
+heard_timed="$work/heard-timed"
 heard_mark=0
 
 start_speech_file() {
-  local seconds_per_character=${1:-0}
+  local seconds_per_character=${1:-0} timed=${2:-}
   local config="$XDG_CONFIG_HOME/speech-dispatcher"
   mkdir -p "$config/modules"
   : >"$heard"
+  local begun=
+  [ -z "$timed" ] || begun="printf '%s|%s|%s\\n' \"\$(date +%s.%N)\" \"\$1\" \"\$2\" >>'$heard_timed'"
   # Without a speaking time the line is written at once, as a screen reader's quick succession of
   # utterances needs.
   local speaking=
@@ -22,6 +29,7 @@ start_speech_file() {
     || speaking="sleep \$(awk -v n=\${#2} 'BEGIN { print n * $seconds_per_character }')"
   cat >"$work/say-to-file" <<SAY
 #!/bin/sh
+$begun
 $speaking
 printf '%s|%s\n' "\$1" "\$2" >>"$heard"
 SAY

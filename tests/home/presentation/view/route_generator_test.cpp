@@ -4,6 +4,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/util/route_names.h"
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
 #include "home/presentation/logic/game_controller/game_controller.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 
 namespace {
@@ -136,6 +138,43 @@ TEST_F(RouteTableTest, GameRoutesOpenTheGameOfTheirTypeWithItsArguments)
         EXPECT_EQ(game->controller().animation() != nullptr, type == GameType::character_falling);
     }
     EXPECT_EQ(RouteNames::gameTypeOfScreenName(QStringLiteral("CharacterFalling")), std::nullopt);
+}
+
+// Whether a screen reader is given anything of the page: a role, a name or a child.
+bool exposesAnything(QWidget& page)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&page);
+    return iface
+        && (iface->role() != QAccessible::NoRole || !iface->text(QAccessible::Name).isEmpty() || iface->childCount() > 0
+            || !iface->state().invisible);
+}
+
+TEST_F(RouteTableTest, TheLessonTestAndGameScreensSpeakForThemselvesTheAccountScreensDoNot)
+{
+    std::vector<Route> speakForThemselves {Routes::welcomeToSubLesson(false),
+        Routes::gameAndTestTypeLessonList(LessonListCategory::games), Routes::testSummary(90, 20),
+        Routes::gameSummary(GameType::word_puzzle, QStringLiteral("g2"), QStringLiteral("Game g2"), QStringLiteral("3"), 1, 2)};
+    for (const QString& name : RouteNames::lessonRouteNames())
+        if (name != QStringLiteral("GameSummary")) // a placeholder page
+            speakForThemselves.emplace_back(name);
+    for (const GameType type : {GameType::character_input, GameType::character_falling, GameType::word_input,
+             GameType::word_puzzle})
+        speakForThemselves.push_back(Routes::game(type, QStringLiteral("g1"), QStringLiteral("Game g1"), QStringLiteral("3")));
+    QStringList exposed;
+    for (const Route& route : speakForThemselves) {
+        const auto page = open(route);
+        if (!isKeptOutOfAccessibilityTree(page.get()) || exposesAnything(*page))
+            exposed << route.name;
+    }
+    EXPECT_EQ(exposed.join(u' ').toStdString(), "") << "these screens are read by a screen reader";
+
+    QStringList hidden;
+    for (const QString& name : {RouteNames::login, RouteNames::editProfile, RouteNames::lessonList, RouteNames::contactDolmet}) {
+        const auto page = open(name);
+        if (isKeptOutOfAccessibilityTree(page.get()) || !exposesAnything(*page))
+            hidden << name;
+    }
+    EXPECT_EQ(hidden.join(u' ').toStdString(), "") << "these screens are hidden from a screen reader";
 }
 
 TEST_F(RouteTableTest, TheResultRouteGradesItsScoreAndGameSummaryIsThePlaceholderPage)

@@ -1,5 +1,7 @@
 #include "home/presentation/view/common/right_wrong_image_dialog.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -34,4 +36,6 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);
+    // The lesson speaks the verdict; the picture is for the eyes only.
+    keepOutOfAccessibilityTree(this);
 }

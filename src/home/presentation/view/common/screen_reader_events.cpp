@@ -1,8 +1,14 @@
 #include "home/presentation/view/common/screen_reader_events.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -44,10 +50,78 @@ QString shownFor(const QLineEdit& field, qsizetype length)
     return QString(length, mask);
 }
 
+const QWidget* widgetOf(const QObject* object)
+{
+    return object && object->isWidgetType() ? static_cast<const QWidget*>(object) : nullptr;
+}
+
+// A window whose focus is in a view that speaks for itself (a lesson under a right/wrong picture, or
+// the picture itself): a screen reader told that it comes or goes would announce it, and then look
+// for its focus.
+bool focusIsInSilentView(const QWidget* window)
+{
+    return window && (isKeptOutOfAccessibilityTree(window) || isKeptOutOfAccessibilityTree(window->focusWidget()));
+}
+
+bool activatesSilentView(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::StateChanged
+        || !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
+        return false;
+    const QWidget* window = widgetOf(event->object());
+    return window && window->isWindow() && focusIsInSilentView(window);
+}
+
+// The widget window that an activation is for (Qt sends it to the platform window and the widget).
+const QWidget* windowWidgetOf(const QObject* target)
+{
+    if (const QWidget* widget = widgetOf(target))
+        return widget->isWindow() ? widget : nullptr;
+    if (!qobject_cast<const QWindow*>(target))
+        return nullptr;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == target)
+            return window;
+    return nullptr;
+}
+
+// The stack of screens holds the focus only while its screens change: the screen on top takes it
+// right after. Told, it would be announced as a pane of its own between two screens.
+bool parksFocus(QAccessibleEvent* event)
+{
+    if (event->type() != QAccessible::Focus)
+        return false;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    return iface && iface->role() == QAccessible::LayeredPane;
+}
+
 } // namespace
 
+class ScreenReaderEvents::Activations final : public QObject {
+public:
+    Activations() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        // The platform installs its filter once a screen reader listens, after this one; the filter
+        // installed last is asked first. Installed again as a window shows or hides, before the
+        // window system activates it or the one under it, this one is asked first again.
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && target->isWidgetType()
+            && static_cast<QWidget*>(target)->isWindow())
+            QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+        const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+        if (!activation || !event->spontaneous() || !focusIsInSilentView(windowWidgetOf(target)))
+            return false;
+        QEvent sent(event->type());
+        QCoreApplication::sendEvent(target, &sent);
+        return true;
+    }
+};
+
 ScreenReaderEvents::ScreenReaderEvents()
-    : sink_(&toPlatform)
+    : activations_(std::make_unique<Activations>())
+    , sink_(&toPlatform)
     , installed_(true)
 {
     Q_ASSERT(!current);
@@ -56,7 +130,8 @@ ScreenReaderEvents::ScreenReaderEvents()
 }
 
 ScreenReaderEvents::ScreenReaderEvents(Sink sink)
-    : sink_(std::move(sink))
+    : activations_(std::make_unique<Activations>())
+    , sink_(std::move(sink))
 {
 }
 
@@ -72,6 +147,9 @@ ScreenReaderEvents::~ScreenReaderEvents()
 void ScreenReaderEvents::take(QAccessibleEvent* event)
 {
     QObject* object = event->object();
+    // A view that speaks for itself tells a screen reader nothing: not its focus, not its changes.
+    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesSilentView(event) || parksFocus(event))
+        return;
     switch (event->type()) {
     case QAccessible::Focus:
         focusTold_ = object;

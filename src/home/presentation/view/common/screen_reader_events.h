@@ -4,10 +4,16 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAccessibleEvent;
 
 // What a screen reader is told of the program's changes, mended on the way:
+//  - nothing of a view that speaks for itself (kept out of the accessibility tree): none of its
+//    events, no activation of a window whose focus is in one (a right/wrong picture coming and
+//    going over a lesson), and no focus on the stack of screens while they change; a screen reader
+//    would announce the object (a role it cannot name), the window and the stack around it, over
+//    the program's own speech;
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
 //  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
@@ -34,6 +40,11 @@ public:
 private:
     void tellHidden(QAccessibleEvent* event);
 
+    // A window's activation reaches a screen reader apart from the events above: from the
+    // platform's filter of the application's spontaneous events. This filter, installed after it
+    // and so asked first, hands such an activation on as a sent event, which that filter passes by.
+    class Activations;
+    std::unique_ptr<Activations> activations_;
     Sink sink_;
     bool installed_ = false;
     // The widget whose focus the screen reader was told last.

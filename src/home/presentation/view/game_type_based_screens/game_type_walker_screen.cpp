@@ -1,6 +1,7 @@
 #include "home/presentation/view/game_type_based_screens/game_type_walker_screen.h"
 
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QHBoxLayout>
@@ -42,6 +43,8 @@ GameTypeWalkerScreen::GameTypeWalkerScreen(GameTypeWalkerController::Kind kind, 
     next_->setObjectName(QStringLiteral("next"));
     // The walker is worked with "next": the learner starts on it.
     setFocusProxy(next_);
+    // The walker speaks its tasks and "next" itself.
+    keepOutOfAccessibilityTree(this);
     connect(next_, &QPushButton::clicked, this, [this] { controller_->onClickOfNext(); });
     connect(controller_.get(), &GameTypeWalkerController::viewStateChanged, this, &GameTypeWalkerScreen::redraw);
     controller_->init();

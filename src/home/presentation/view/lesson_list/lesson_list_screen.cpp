@@ -90,6 +90,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     // Every Tab stop of the app bar says what it is when the learner reaches it.
     for (QWidget* stop : {static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_), static_cast<QWidget*>(moreOptions_)})
         stop->installEventFilter(this);
+    // The course language and the learner's name say themselves when they get the focus.
+    keepOutOfAccessibilityTree(courseLanguage_);
+    keepOutOfAccessibilityTree(userName_);
     bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
@@ -102,6 +105,8 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     message_ = body.message;
     rows_ = body.rows;
     rows_->setAccessibleName(QStringLiteral("Lessons"));
+    // Every row says itself when it gets the focus.
+    keepOutOfAccessibilityTree(rows_);
     // The rows are what the keys are for: the screen's initial control, and where the focus goes
     // back to when the control that had it gave it up (the menu button after its menu).
     setFocusProxy(rows_);

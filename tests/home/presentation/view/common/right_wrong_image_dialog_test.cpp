@@ -1,6 +1,7 @@
 #include "home/presentation/view/common/right_wrong_image_dialog.h"
 
 #include "app_services.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/navigator_dialogs.h"
 #include "support/fakes.h"
 
@@ -20,6 +21,7 @@ TEST(ShowRightWrongDialog, ShowsThePictureFromTheProgramsAssetsUntilItIsClosed)
     auto* picture = fake.navigator.dialogWidget()->findChild<QLabel*>(QStringLiteral("picture"));
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->pixmap().isNull()) << "the picture comes from the program's assets";
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(fake.navigator.dialogWidget())) << "the lesson speaks the verdict itself";
 
     // Nothing closes it by itself.
     fake.scheduler.advance(60'000);

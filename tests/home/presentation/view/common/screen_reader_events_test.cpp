@@ -1,11 +1,15 @@
 #include "home/presentation/view/common/screen_reader_events.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -32,6 +36,12 @@ QString kindOf(QAccessible::Event type)
         return QStringLiteral("removed");
     case QAccessible::TextUpdated:
         return QStringLiteral("updated");
+    case QAccessible::StateChanged:
+        return QStringLiteral("state");
+    case QAccessible::NameChanged:
+        return QStringLiteral("name");
+    case QAccessible::ObjectShow:
+        return QStringLiteral("show");
     default:
         return QStringLiteral("other");
     }
@@ -131,5 +141,147 @@ TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBefore)
     focusMovesTo(first);
     EXPECT_EQ(told.join(u'\n').toStdString(), "focus first");
 }
+
+// A window with a screen that speaks for itself (a label and a field in it) beside a readable
+// button, on a stack of screens.
+struct WindowWithSilentScreen {
+    WindowWithSilentScreen()
+    {
+        window.setObjectName(QStringLiteral("window"));
+        auto* layout = new QVBoxLayout(&window);
+        stack = new QStackedWidget(&window);
+        stack->setObjectName(QStringLiteral("stack"));
+        screen = new QWidget(stack);
+        screen->setObjectName(QStringLiteral("screen"));
+        auto* inside = new QVBoxLayout(screen);
+        label = new QLabel(QStringLiteral("क टाईप करा"), screen);
+        label->setObjectName(QStringLiteral("label"));
+        field = new QLineEdit(screen);
+        field->setObjectName(QStringLiteral("field"));
+        inside->addWidget(label);
+        inside->addWidget(field);
+        stack->addWidget(screen);
+        button = new QPushButton(QStringLiteral("More Options"), &window);
+        button->setObjectName(QStringLiteral("button"));
+        layout->addWidget(stack);
+        layout->addWidget(button);
+        keepOutOfAccessibilityTree(screen);
+    }
+
+    QWidget window;
+    QStackedWidget* stack;
+    QWidget* screen;
+    QLabel* label;
+    QLineEdit* field;
+    QPushButton* button;
+};
+
+// Every event Qt sends a screen reader about a widget, as the kinds it has.
+void sendEveryKindFor(ScreenReaderEvents& events, QWidget* widget)
+{
+    const auto send = [&events](QAccessibleEvent&& event) { events.take(&event); };
+    QAccessible::State focused;
+    focused.focused = true;
+    send(QAccessibleEvent(widget, QAccessible::Focus));
+    send(QAccessibleStateChangeEvent(widget, focused));
+    send(QAccessibleEvent(widget, QAccessible::NameChanged));
+    send(QAccessibleEvent(widget, QAccessible::ObjectShow));
+    send(QAccessibleTextInsertEvent(widget, 0, QStringLiteral("k")));
+    send(QAccessibleTextCursorEvent(widget, 1));
+}
+
+TEST_F(ScreenReaderEventsTest, AViewThatSpeaksForItselfTellsAScreenReaderNothing)
+{
+    WindowWithSilentScreen w;
+    for (QWidget* silent : {static_cast<QWidget*>(w.screen), static_cast<QWidget*>(w.label), static_cast<QWidget*>(w.field)})
+        sendEveryKindFor(events, silent);
+    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+
+    // The control beside it is told all of it.
+    sendEveryKindFor(events, w.button);
+    EXPECT_EQ(told.join(u'\n').toStdString(), "focus button\nstate button\nname button\nshow button\ninserted button k\ncaret button");
+}
+
+TEST_F(ScreenReaderEventsTest, TheStackOfScreensIsNeverToldAsTheFocus)
+{
+    WindowWithSilentScreen w;
+    // While screens change, the focus waits on the stack; the screen on top takes it after.
+    send(QAccessibleEvent(w.stack, QAccessible::Focus));
+    send(QAccessibleEvent(w.button, QAccessible::Focus));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "focus button");
+}
+
+struct ActivationCase {
+    const char* name;
+    const char* focusedObject;
+    bool told;
+};
+
+class WindowActivationTable : public ScreenReaderEventsTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(WindowActivationTable, AWindowComesAndGoesUntoldWhileItsFocusIsInASilentView)
+{
+    WindowWithSilentScreen w;
+    w.window.findChild<QWidget*>(QString::fromLatin1(GetParam().focusedObject))->setFocus();
+    ASSERT_EQ(w.window.focusWidget()->objectName(), QString::fromLatin1(GetParam().focusedObject));
+    // What Qt sends as the window is activated (a dialog over it closed) and deactivated.
+    QAccessible::State active;
+    active.active = true;
+    send(QAccessibleStateChangeEvent(&w.window, active));
+    send(QAccessibleStateChangeEvent(&w.window, active));
+    EXPECT_EQ(told.join(u'\n').toStdString(), GetParam().told ? "state window\nstate window" : "");
+}
+
+// Notes, as the platform's accessibility filter of the application's events does, the activations a
+// window gets as they come from the window system (spontaneous), as "activate window".
+class SpontaneousActivations final : public QObject {
+public:
+    explicit SpontaneousActivations(QStringList& seen)
+        : seen_(seen)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && event->spontaneous() && target->isWidgetType())
+            seen_ << QStringLiteral("activate ") + target->objectName();
+        return false;
+    }
+
+private:
+    QStringList& seen_;
+};
+
+TEST_P(WindowActivationTable, TheWindowSystemsActivationReachesThePlatformsFilterOnlyWhileTheFocusIsReadable)
+{
+    QStringList seen;
+    const ScreenReaderEvents filtered(&record);
+    // The platform installs its filter once a screen reader listens, after the program made its
+    // own: the filter installed last is asked first, until a window shows.
+    const SpontaneousActivations platform(seen);
+    WindowWithSilentScreen w;
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    for (QWidget* window : {&w.window, &other}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, busyMachineLimitMs));
+    }
+    w.window.findChild<QWidget*>(QString::fromLatin1(GetParam().focusedObject))->setFocus();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
+    seen.clear();
+
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window, busyMachineLimitMs));
+    EXPECT_EQ(w.window.focusWidget()->objectName(), QString::fromLatin1(GetParam().focusedObject));
+    EXPECT_EQ(seen.join(u'\n').toStdString(), GetParam().told ? "activate window" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, WindowActivationTable,
+    ::testing::Values(ActivationCase {"OnAFieldOfASilentScreen", "field", false}, ActivationCase {"OnALessonScreen", "screen", false},
+        ActivationCase {"OnAReadableButton", "button", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
