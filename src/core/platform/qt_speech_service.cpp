@@ -33,7 +33,14 @@ public:
         stoppedLimit_.setSingleShot(true);
         stoppedLimit_.setInterval(2000);
         connect(&stoppedLimit_, &QTimer::timeout, this, &QtTextToSpeechBackend::flightEnded);
+        // speech-dispatcher's engine starts in error when the desktop's own language has no voice
+        // ("C", or a language the course does not use), yet speaks with a voice chosen later: only
+        // an engine without any voice is given up. Its every call would look for the daemon again
+        // (and start one where it may), seconds each on a busy machine.
+        canSpeak_ = !(tts_.state() == QTextToSpeech::Error && tts_.availableLocales().isEmpty());
     }
+
+    bool canSpeak() const override { return canSpeak_; }
 
     QStringList languages() const override
     {
@@ -82,13 +89,6 @@ private:
         tts_.setRate(std::clamp((settings.rate - 0.5) * 2.0, -1.0, 1.0));
         tts_.setPitch(std::clamp(settings.pitch - 1.0, -1.0, 1.0));
         tts_.setVolume(std::clamp(settings.volume, 0.0, 1.0));
-        // speech-dispatcher's engine reports an error from its start when the desktop's own language
-        // has no voice ("C", or a language the course does not use), yet speaks with the voice
-        // chosen above: only an engine without any voice is given up.
-        if (tts_.state() == QTextToSpeech::Error && tts_.availableLocales().isEmpty()) {
-            emit sayingEnded();
-            return;
-        }
         inFlight_ = true;
         stopped_ = false;
         sawSpeaking_ = false;
@@ -108,6 +108,7 @@ private:
     }
 
     QTextToSpeech tts_;
+    bool canSpeak_ = true;
     bool inFlight_ = false; // handed over, its end not yet reported
     bool stopped_ = false;  // the one in flight was stopped: its end is nobody's
     bool sawSpeaking_ = false;
@@ -127,20 +128,27 @@ public:
     {
     }
 
+    // Makes the engine, before anything is asked of it.
+    void start() { backend(); }
+
     void speak(quint64 utterance, const QString& text, const SpeechSettings& settings)
     {
         SpeechBackend& engine = backend();
         if (wanted_->load() != utterance)
             return;
-        current_ = utterance;
         emit started(utterance, text.size());
+        if (!engine.canSpeak()) {
+            emit ended(utterance);
+            return;
+        }
+        current_ = utterance;
         engine.say(text, settings);
     }
 
     void stop()
     {
         current_ = 0;
-        if (backend_)
+        if (backend_ && backend_->canSpeak())
             backend_->stop();
     }
 
@@ -158,7 +166,9 @@ private:
                 if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
             });
-            emit engineUp(backend_->languages());
+            if (!backend_->canSpeak())
+                Log::write(QStringLiteral("Text-to-speech has no engine to speak with: utterances end at once"));
+            emit engineUp(backend_->canSpeak() ? backend_->languages() : QStringList {});
         }
         return *backend_;
     }
@@ -182,6 +192,9 @@ QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limit
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
     connect(worker_, &SpeechWorker::engineUp, this, &QtSpeechService::onEngineUp);
     thread_->start();
+    // The engine takes seconds to start (or to be found missing): by the time the learner's first
+    // utterance comes it is known.
+    QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
 
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {

@@ -19,6 +19,9 @@ class SpeechBackend : public QObject {
 public:
     using QObject::QObject;
     virtual QStringList languages() const = 0;
+    // False when there is no engine to speak with (no speech daemon reachable): known once it is
+    // made, and then nothing is handed to it, since every call would look for the daemon again.
+    virtual bool canSpeak() const = 0;
     // Replaces whatever is being said.
     virtual void say(const QString& text, const SpeechSettings& settings) = 0;
     virtual void stop() = 0;
@@ -43,9 +46,9 @@ struct SpeechTimeLimits {
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on
 // a thread of its own, because connecting to a speech daemon can block for good when the daemon
 // hangs (as it does without a sound device), and starting it takes seconds: it starts with the
-// first utterance, which waits for it. Every utterance also ends by a
-// time-out estimated from its length, counted from when the engine takes it up, so nobody waits
-// forever for an end the daemon never reports.
+// service, and an utterance asked for meanwhile waits for it. Without an engine every utterance
+// ends at once. Every utterance also ends by a time-out estimated from its length, counted from
+// when the engine takes it up, so nobody waits forever for an end the daemon never reports.
 class QtSpeechService final : public SpeechService {
     Q_OBJECT
 public:
