@@ -192,19 +192,27 @@ QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limit
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
     connect(worker_, &SpeechWorker::engineUp, this, &QtSpeechService::onEngineUp);
     thread_->start();
-    // The engine takes seconds to start (or to be found missing): by the time the learner's first
-    // utterance comes it is known.
-    QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
 
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {
         if (utterance_ == 0)
             return;
-        Log::write(engineUp_ ? QStringLiteral("Text-to-speech did not report the end of an utterance")
-                             : QStringLiteral("Text-to-speech did not start"));
+        Log::write(QStringLiteral("Text-to-speech did not report the end of an utterance"));
         wanted_->store(0);
         QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
         finish(utterance_);
+    });
+    // A daemon that hangs keeps the engine from coming up for good: that is learned once, and
+    // the learner does not wait the whole limit again for every utterance.
+    engineStart_.setSingleShot(true);
+    connect(&engineStart_, &QTimer::timeout, this, [this] {
+        if (engineUp_)
+            return;
+        Log::write(QStringLiteral("Text-to-speech did not start"));
+        engineLate_ = true;
+        wanted_->store(0);
+        if (utterance_ != 0)
+            finish(utterance_);
     });
 }
 
@@ -229,14 +237,32 @@ bool QtSpeechService::isLanguageAvailable(const QString& language)
         [&](const QString& l) { return QLocale(l).language() == wanted.language(); });
 }
 
+void QtSpeechService::prepare()
+{
+    if (std::exchange(engineStarted_, true))
+        return;
+    QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
+    engineStart_.start(limits_.engineStartMs);
+}
+
 void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
+    prepare();
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
+    if (engineLate_ && !engineUp_) {
+        // Nothing to wait for; never from inside the call.
+        wanted_->store(0);
+        timeout_.stop();
+        QMetaObject::invokeMethod(this, [this, id = utterance_] { finish(id); }, Qt::QueuedConnection);
+        return;
+    }
     wanted_->store(utterance_);
-    // Until the engine takes it up: a first utterance waits for the engine to start.
-    timeout_.start(engineUp_ ? limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size())
-                             : limits_.engineStartMs);
+    // Until the engine takes it up, the engine's start limit bounds the wait.
+    if (engineUp_)
+        timeout_.start(limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size()));
+    else
+        timeout_.stop();
     QMetaObject::invokeMethod(
         worker_, [worker = worker_, id = utterance_, text, settings] { worker->speak(id, text, settings); },
         Qt::QueuedConnection);
@@ -254,6 +280,7 @@ void QtSpeechService::stop()
 void QtSpeechService::onEngineUp(const QStringList& languages)
 {
     engineUp_ = true;
+    engineStart_.stop();
     languages_ = languages;
 }
 

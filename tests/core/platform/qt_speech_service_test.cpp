@@ -1,5 +1,6 @@
 #include "core/platform/qt_speech_service.h"
 
+#include "support/log_capture.h"
 #include "support/speech_file_server.h"
 
 #include <gtest/gtest.h>
@@ -116,21 +117,35 @@ TEST(QtSpeechService, UtterancesAskedForWhileTheEngineStartsAreSaidOnceItIsUpUnl
     }
 }
 
-TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
+// A daemon that hangs keeps the engine from coming up. The first utterance waits for it within
+// its start limit; once that has passed, every utterance ends at once (the learner does not wait
+// the whole limit again each time) until the engine is up, and then it speaks.
+TEST(QtSpeechService, AnEngineThatDoesNotComeUpInItsTimeIsWaitedForOnce)
 {
     auto record = std::make_shared<EngineRecord>();
     SpeechTimeLimits limits;
-    limits.engineStartMs = 100;
-    {
-        QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
-        int ends = 0;
-        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
-        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
-        // The engine may come up now; the ended utterance is not said.
-        record->gate.release();
+    limits.engineStartMs = 300;
+    limits.utteranceBaseMs = 10 * generousMs;
+    LogCapture log;
+    QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    const SpeechSettings hindi {QStringLiteral("hi-IN")};
+    for (const QString& text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        const int before = ends;
+        service.speak(text, hindi);
+        ASSERT_TRUE(runUntil([&] { return ends == before + 1; }, generousMs)) << text.toStdString();
     }
-    EXPECT_TRUE(record->said.isEmpty());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
+
+    // The engine comes up at last: what is asked for now is said, nothing from before.
+    record->gate.release();
+    // Up once its voices are known (the engine has Hindi only).
+    ASSERT_TRUE(runUntil([&] { return !service.isLanguageAvailable(QStringLiteral("de-DE")); }, generousMs));
+    service.speak(QStringLiteral("e"), hindi);
+    ASSERT_TRUE(runUntil([&] { return ends == 5; }, generousMs));
+    QMutexLocker lock(&record->mutex);
+    EXPECT_EQ(record->said, QStringList {QStringLiteral("e")});
 }
 
 namespace {
@@ -277,7 +292,7 @@ SpeechTimeLimits limitsNeverReached()
 
 } // namespace
 
-// Without an engine the service learns so once, as it starts, and every utterance ends at once:
+// Without an engine the service learns so once, as the engine starts, and every utterance ends at once:
 // not after the wait for the engine nor after its own time-out, and without asking the missing
 // engine again.
 TEST(QtSpeechService, WithoutAnEngineEveryUtteranceEndsAtOnceAndTheEngineIsNotAskedAgain)
@@ -290,7 +305,8 @@ TEST(QtSpeechService, WithoutAnEngineEveryUtteranceEndsAtOnceAndTheEngineIsNotAs
             return std::make_unique<MissingBackend>(calls);
         },
         limitsNeverReached());
-    ASSERT_TRUE(runUntil([&] { return made->load() == 1; }, generousMs)) << "the engine starts with the service";
+    service.prepare();
+    ASSERT_TRUE(runUntil([&] { return made->load() == 1; }, generousMs)) << "preparing starts the engine";
     int ends = 0;
     QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
     const SpeechSettings hindi {QStringLiteral("hi-IN")};
@@ -369,7 +385,8 @@ TEST(QtSpeechService, WithNoSpeechDaemonTheDaemonIsLookedForOnceAndUtterancesEnd
     const NoSpeechDaemon none;
     ASSERT_TRUE(none.ready());
     QtSpeechService service({}, limitsNeverReached());
-    ASSERT_TRUE(runUntil([&] { return none.attempts() > 0; }, generousMs)) << "the engine starts with the service";
+    service.prepare();
+    ASSERT_TRUE(runUntil([&] { return none.attempts() > 0; }, generousMs)) << "preparing starts the engine";
     int ends = 0;
     QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
     const SpeechSettings hindi {QStringLiteral("hi-IN")};
