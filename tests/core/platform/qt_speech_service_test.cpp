@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalServer>
 #include <QMutex>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -398,4 +399,37 @@ TEST(QtSpeechService, WithNoSpeechDaemonTheDaemonIsLookedForOnceAndUtterancesEnd
         ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
     }
     EXPECT_EQ(none.attempts(), lookedFor) << "the daemon was looked for again while speaking";
+}
+
+// A speech daemon that takes the connection and never answers, as one that hangs without a sound
+// device does: the engine never comes up. The learner waits for it once, within its start limit,
+// not for every utterance again.
+TEST(QtSpeechService, WithASpeechDaemonThatNeverAnswersOnlyTheFirstUtteranceWaits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(folder.filePath(QStringLiteral("speechd.sock")))) << hung.errorString().toStdString();
+    const QByteArray previous = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", QStringLiteral("unix_socket:%1").arg(hung.fullServerName()).toUtf8());
+    LogCapture log;
+    {
+        SpeechTimeLimits limits;
+        limits.engineStartMs = 500;
+        limits.utteranceBaseMs = 10 * generousMs;
+        // The speech thread stays in the daemon's call; the service is not kept waiting for it.
+        limits.stopMs = 100;
+        QtSpeechService service({}, limits);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        for (int i = 1; i <= 3; ++i) {
+            service.speak(QStringLiteral("क"), SpeechSettings {QStringLiteral("hi-IN")});
+            ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+        }
+    }
+    if (previous.isEmpty())
+        qunsetenv("SPEECHD_ADDRESS");
+    else
+        qputenv("SPEECHD_ADDRESS", previous);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
 }
