@@ -140,6 +140,8 @@ int main(int argc, char* argv[])
     notice.watchForDamage();
     QFuture<bool> databaseCheck;
     FirstFrame start(root, [&] {
+        // Seconds on its own thread: up (or known missing) by the time the first screens speak.
+        platform->speech->service().prepare();
         platform->wakeLock->enable();
         if (auto* keychain = dynamic_cast<KeychainSecretStore*>(platform->secrets.get()))
             keychain->preload({QStringLiteral("access_token")});

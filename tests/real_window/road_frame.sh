@@ -6,13 +6,90 @@ pids=()
 app_pid=
 step_name=start
 
+# The runtime folder is the scratch folder's, whatever session the road makes: the speech daemon
+# that the program's first utterance starts (speech-dispatcher's autospawn) is started for it, so
+# it is the road's own and is told apart from the user's by it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Whether one of the NUL-separated entries of the file (a process's environ or cmdline) names the
+# scratch folder or something in it.
+names_work() {
+  local entry
+  while IFS= read -r -d '' entry; do
+    [[ "$entry" == *"$work" || "$entry" == *"$work"/* ]] && return 0
+  done <"$1"
+  return 1
+}
+
+# The processes other than this script that name the scratch folder in their environment or
+# command line: all the road started, and what those started in turn (speech-dispatcher and its
+# modules leave their parent, ignore SIGTERM and would live on for hours). Builtins only, so the
+# search starts no process that it would find.
+road_processes() {
+  local proc pid
+  for proc in /proc/[0-9]*; do
+    pid=${proc#/proc/}
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then
+      continue
+    fi
+    if names_work "$proc/environ" 2>/dev/null || names_work "$proc/cmdline" 2>/dev/null; then
+      echo "$pid"
+    fi
+  done
+}
+
+# Whether the process has ended (one that has may stay a zombie until its parent takes it).
+has_ended() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat=${stat##*) }
+  [ "${stat%% *}" = Z ]
+}
+
+# Waits, with a bound, until every given process has ended.
+ended_within() {
+  local seconds=$1 pid
+  shift
+  local until=$((SECONDS + seconds))
+  for pid in "$@"; do
+    while ! has_ended "$pid"; do
+      [ "$SECONDS" -lt "$until" ] || return 1
+      sleep 0.05
+    done
+  done
+}
+
+# SIGTERM, then SIGKILL for what is still there after the bound.
+end_processes() {
+  [ "$#" -gt 0 ] || return 0
+  kill "$@" 2>/dev/null || true
+  ended_within 5 "$@" && return 0
+  kill -KILL "$@" 2>/dev/null || true
+  ended_within 5 "$@" || true
+}
+
 stop_all() {
   local status=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$app_pid" ] && end_processes "$app_pid"
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null || true
+    end_processes "${pids[$i]}"
     wait "${pids[$i]}" 2>/dev/null || true
   done
+  # What the program and the daemons started and left behind.
+  local left
+  mapfile -t left < <(road_processes)
+  if [ "${#left[@]}" -gt 0 ]; then
+    echo "Ending what the road's processes left running: $(describe_processes "${left[@]}")" >&2
+    end_processes "${left[@]}"
+  fi
+  # Nothing the road caused may survive it.
+  mapfile -t left < <(road_processes)
+  if [ "${#left[@]}" -gt 0 ]; then
+    echo "Still running after the road: $(describe_processes "${left[@]}")" >&2
+    [ "$status" -ne 0 ] || status=1
+  fi
   if [ "$status" -ne 0 ]; then
     echo "FAILED at: $step_name (scratch folder $work)" >&2
     echo "---- last lines the program wrote ----" >&2
@@ -20,8 +97,20 @@ stop_all() {
   else
     rm -rf "$work"
   fi
+  exit "$status"
 }
 trap stop_all EXIT
+
+# "pid name" of each process.
+describe_processes() {
+  local pid name described=()
+  for pid in "$@"; do
+    read -r name 2>/dev/null <"/proc/$pid/comm" || name=gone
+    described+=("$pid $name")
+  done
+  local IFS=,
+  echo "${described[*]}"
+}
 
 fail() {
   echo "$*" >&2

@@ -1,16 +1,20 @@
 #include "support/scratch_daemon.h"
 
+#include "support/scratch_processes.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 
 ScratchDaemon::~ScratchDaemon()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(3000))
-        process_.kill();
-    process_.waitForFinished(1000);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+    // What the daemon started (speech-dispatcher's modules) is no child of ours and may outlive it.
+    scratch_processes::endAllReferringTo(folder());
 }
 
 bool ScratchDaemon::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,

@@ -33,7 +33,14 @@ public:
         stoppedLimit_.setSingleShot(true);
         stoppedLimit_.setInterval(2000);
         connect(&stoppedLimit_, &QTimer::timeout, this, &QtTextToSpeechBackend::flightEnded);
+        // speech-dispatcher's engine starts in error when the desktop's own language has no voice
+        // ("C", or a language the course does not use), yet speaks with a voice chosen later: only
+        // an engine without any voice is given up. Its every call would look for the daemon again
+        // (and start one where it may), seconds each on a busy machine.
+        canSpeak_ = !(tts_.state() == QTextToSpeech::Error && tts_.availableLocales().isEmpty());
     }
+
+    bool canSpeak() const override { return canSpeak_; }
 
     QStringList languages() const override
     {
@@ -82,13 +89,6 @@ private:
         tts_.setRate(std::clamp((settings.rate - 0.5) * 2.0, -1.0, 1.0));
         tts_.setPitch(std::clamp(settings.pitch - 1.0, -1.0, 1.0));
         tts_.setVolume(std::clamp(settings.volume, 0.0, 1.0));
-        // speech-dispatcher's engine reports an error from its start when the desktop's own language
-        // has no voice ("C", or a language the course does not use), yet speaks with the voice
-        // chosen above: only an engine without any voice is given up.
-        if (tts_.state() == QTextToSpeech::Error && tts_.availableLocales().isEmpty()) {
-            emit sayingEnded();
-            return;
-        }
         inFlight_ = true;
         stopped_ = false;
         sawSpeaking_ = false;
@@ -108,6 +108,7 @@ private:
     }
 
     QTextToSpeech tts_;
+    bool canSpeak_ = true;
     bool inFlight_ = false; // handed over, its end not yet reported
     bool stopped_ = false;  // the one in flight was stopped: its end is nobody's
     bool sawSpeaking_ = false;
@@ -127,20 +128,27 @@ public:
     {
     }
 
+    // Makes the engine, before anything is asked of it.
+    void start() { backend(); }
+
     void speak(quint64 utterance, const QString& text, const SpeechSettings& settings)
     {
         SpeechBackend& engine = backend();
         if (wanted_->load() != utterance)
             return;
-        current_ = utterance;
         emit started(utterance, text.size());
+        if (!engine.canSpeak()) {
+            emit ended(utterance);
+            return;
+        }
+        current_ = utterance;
         engine.say(text, settings);
     }
 
     void stop()
     {
         current_ = 0;
-        if (backend_)
+        if (backend_ && backend_->canSpeak())
             backend_->stop();
     }
 
@@ -158,7 +166,9 @@ private:
                 if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
             });
-            emit engineUp(backend_->languages());
+            if (!backend_->canSpeak())
+                Log::write(QStringLiteral("Text-to-speech has no engine to speak with: utterances end at once"));
+            emit engineUp(backend_->canSpeak() ? backend_->languages() : QStringList {});
         }
         return *backend_;
     }
@@ -187,11 +197,22 @@ QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limit
     connect(&timeout_, &QTimer::timeout, this, [this] {
         if (utterance_ == 0)
             return;
-        Log::write(engineUp_ ? QStringLiteral("Text-to-speech did not report the end of an utterance")
-                             : QStringLiteral("Text-to-speech did not start"));
+        Log::write(QStringLiteral("Text-to-speech did not report the end of an utterance"));
         wanted_->store(0);
         QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
         finish(utterance_);
+    });
+    // A daemon that hangs keeps the engine from coming up for good: that is learned once, and
+    // the learner does not wait the whole limit again for every utterance.
+    engineStart_.setSingleShot(true);
+    connect(&engineStart_, &QTimer::timeout, this, [this] {
+        if (engineUp_)
+            return;
+        Log::write(QStringLiteral("Text-to-speech did not start"));
+        engineLate_ = true;
+        wanted_->store(0);
+        if (utterance_ != 0)
+            finish(utterance_);
     });
 }
 
@@ -216,14 +237,32 @@ bool QtSpeechService::isLanguageAvailable(const QString& language)
         [&](const QString& l) { return QLocale(l).language() == wanted.language(); });
 }
 
+void QtSpeechService::prepare()
+{
+    if (std::exchange(engineStarted_, true))
+        return;
+    QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
+    engineStart_.start(limits_.engineStartMs);
+}
+
 void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
+    prepare();
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
+    if (engineLate_ && !engineUp_) {
+        // Nothing to wait for; never from inside the call.
+        wanted_->store(0);
+        timeout_.stop();
+        QMetaObject::invokeMethod(this, [this, id = utterance_] { finish(id); }, Qt::QueuedConnection);
+        return;
+    }
     wanted_->store(utterance_);
-    // Until the engine takes it up: a first utterance waits for the engine to start.
-    timeout_.start(engineUp_ ? limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size())
-                             : limits_.engineStartMs);
+    // Until the engine takes it up, the engine's start limit bounds the wait.
+    if (engineUp_)
+        timeout_.start(limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size()));
+    else
+        timeout_.stop();
     QMetaObject::invokeMethod(
         worker_, [worker = worker_, id = utterance_, text, settings] { worker->speak(id, text, settings); },
         Qt::QueuedConnection);
@@ -241,6 +280,7 @@ void QtSpeechService::stop()
 void QtSpeechService::onEngineUp(const QStringList& languages)
 {
     engineUp_ = true;
+    engineStart_.stop();
     languages_ = languages;
 }
 

@@ -19,6 +19,9 @@ class SpeechBackend : public QObject {
 public:
     using QObject::QObject;
     virtual QStringList languages() const = 0;
+    // False when there is no engine to speak with (no speech daemon reachable): known once it is
+    // made, and then nothing is handed to it, since every call would look for the daemon again.
+    virtual bool canSpeak() const = 0;
     // Replaces whatever is being said.
     virtual void say(const QString& text, const SpeechSettings& settings) = 0;
     virtual void stop() = 0;
@@ -29,7 +32,8 @@ signals:
 };
 
 struct SpeechTimeLimits {
-    // An utterance asked for before the engine is up waits this long for it at most.
+    // How long the engine may take to come up. Until then an utterance waits for it; after, one
+    // ends at once until the engine is up.
     int engineStartMs = 10000;
     // How long an utterance may take once the engine has it.
     int utteranceBaseMs = 3000;
@@ -42,10 +46,12 @@ struct SpeechTimeLimits {
 
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on
 // a thread of its own, because connecting to a speech daemon can block for good when the daemon
-// hangs (as it does without a sound device), and starting it takes seconds: it starts with the
-// first utterance, which waits for it. Every utterance also ends by a
-// time-out estimated from its length, counted from when the engine takes it up, so nobody waits
-// forever for an end the daemon never reports.
+// hangs (as it does without a sound device), and starting it takes seconds: it starts when the
+// service is prepared (or with the first utterance), and an utterance asked for meanwhile waits
+// for it, within the engine's start limit. Without an engine, or with one that did not come up
+// within its limit, every utterance ends at once. Every utterance also ends by a time-out
+// estimated from its length, counted from when the engine takes it up, so nobody waits forever
+// for an end the daemon never reports.
 class QtSpeechService final : public SpeechService {
     Q_OBJECT
 public:
@@ -58,6 +64,7 @@ public:
     bool isLanguageAvailable(const QString& language) override;
     void speak(const QString& text, const SpeechSettings& settings) override;
     void stop() override;
+    void prepare() override;
 
 private:
     void finish(quint64 utterance);
@@ -71,8 +78,11 @@ private:
     // while it waited for the engine is passed over, not said and then cut off.
     std::shared_ptr<std::atomic<quint64>> wanted_;
     QTimer timeout_;
+    QTimer engineStart_; // the engine's start limit
     quint64 utterance_ = 0; // the utterance in progress, 0 for none
     quint64 lastUtterance_ = 0;
+    bool engineStarted_ = false;
     bool engineUp_ = false;
+    bool engineLate_ = false; // not up within its start limit
     QStringList languages_; // reported by the engine once it is up
 };

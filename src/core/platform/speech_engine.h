@@ -24,6 +24,9 @@ public:
     virtual bool isLanguageAvailable(const QString& language) = 0;
     virtual void speak(const QString& text, const SpeechSettings& settings) = 0;
     virtual void stop() = 0;
+    // Starts the engine ahead of the first utterance, since starting it may take seconds. Without
+    // it the first utterance starts it.
+    virtual void prepare() {}
 
 signals:
     // The utterance ended, failed, or timed out (not when it was stopped or replaced).

@@ -28,6 +28,7 @@ public:
     }
 
     void stop() override { inner_->stop(); }
+    void prepare() override { inner_->prepare(); }
 
 private:
     std::unique_ptr<SpeechService> inner_;

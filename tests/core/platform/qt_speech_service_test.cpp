@@ -1,5 +1,6 @@
 #include "core/platform/qt_speech_service.h"
 
+#include "support/log_capture.h"
 #include "support/speech_file_server.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QLocalServer>
 #include <QMutex>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTextToSpeech>
 #include <QThread>
 #include <QTimer>
@@ -35,6 +39,7 @@ public:
         record_->gate.acquire();
     }
     QStringList languages() const override { return {QStringLiteral("hi_IN")}; }
+    bool canSpeak() const override { return true; }
     void say(const QString& text, const SpeechSettings&) override
     {
         {
@@ -113,21 +118,35 @@ TEST(QtSpeechService, UtterancesAskedForWhileTheEngineStartsAreSaidOnceItIsUpUnl
     }
 }
 
-TEST(QtSpeechService, AnUtteranceEndsWhenTheEngineNeverComesUp)
+// A daemon that hangs keeps the engine from coming up. The first utterance waits for it within
+// its start limit; once that has passed, every utterance ends at once (the learner does not wait
+// the whole limit again each time) until the engine is up, and then it speaks.
+TEST(QtSpeechService, AnEngineThatDoesNotComeUpInItsTimeIsWaitedForOnce)
 {
     auto record = std::make_shared<EngineRecord>();
     SpeechTimeLimits limits;
-    limits.engineStartMs = 100;
-    {
-        QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
-        int ends = 0;
-        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
-        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
-        // The engine may come up now; the ended utterance is not said.
-        record->gate.release();
+    limits.engineStartMs = 300;
+    limits.utteranceBaseMs = 10 * generousMs;
+    LogCapture log;
+    QtSpeechService service([record] { return std::make_unique<GatedBackend>(record); }, limits);
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    const SpeechSettings hindi {QStringLiteral("hi-IN")};
+    for (const QString& text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        const int before = ends;
+        service.speak(text, hindi);
+        ASSERT_TRUE(runUntil([&] { return ends == before + 1; }, generousMs)) << text.toStdString();
     }
-    EXPECT_TRUE(record->said.isEmpty());
+    EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
+
+    // The engine comes up at last: what is asked for now is said, nothing from before.
+    record->gate.release();
+    // Up once its voices are known (the engine has Hindi only).
+    ASSERT_TRUE(runUntil([&] { return !service.isLanguageAvailable(QStringLiteral("de-DE")); }, generousMs));
+    service.speak(QStringLiteral("e"), hindi);
+    ASSERT_TRUE(runUntil([&] { return ends == 5; }, generousMs));
+    QMutexLocker lock(&record->mutex);
+    EXPECT_EQ(record->said, QStringList {QStringLiteral("e")});
 }
 
 namespace {
@@ -219,6 +238,7 @@ TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
         }
         ~CountedBackend() override { gone_->store(true); }
         QStringList languages() const override { return gated_.languages(); }
+        bool canSpeak() const override { return true; }
         void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
         void stop() override {}
 
@@ -242,4 +262,174 @@ TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
     }
     EXPECT_TRUE(engineGone->load()) << "the speech thread ended with the service";
     lateAnswer.join();
+}
+
+namespace {
+
+// An engine found missing when it was made: every call into it would look for the daemon again.
+class MissingBackend final : public SpeechBackend {
+public:
+    explicit MissingBackend(std::shared_ptr<std::atomic<int>> calls)
+        : calls_(std::move(calls))
+    {
+    }
+    QStringList languages() const override { return {}; }
+    bool canSpeak() const override { return false; }
+    void say(const QString&, const SpeechSettings&) override { ++*calls_; }
+    void stop() override { ++*calls_; }
+
+private:
+    std::shared_ptr<std::atomic<int>> calls_;
+};
+
+// Time limits no utterance may wait for: one that ends by a time-out fails the test.
+SpeechTimeLimits limitsNeverReached()
+{
+    SpeechTimeLimits limits;
+    limits.engineStartMs = 10 * generousMs;
+    limits.utteranceBaseMs = 10 * generousMs;
+    return limits;
+}
+
+} // namespace
+
+// Without an engine the service learns so once, as the engine starts, and every utterance ends at once:
+// not after the wait for the engine nor after its own time-out, and without asking the missing
+// engine again.
+TEST(QtSpeechService, WithoutAnEngineEveryUtteranceEndsAtOnceAndTheEngineIsNotAskedAgain)
+{
+    auto made = std::make_shared<std::atomic<int>>(0);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    QtSpeechService service(
+        [made, calls] {
+            ++*made;
+            return std::make_unique<MissingBackend>(calls);
+        },
+        limitsNeverReached());
+    service.prepare();
+    ASSERT_TRUE(runUntil([&] { return made->load() == 1; }, generousMs)) << "preparing starts the engine";
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    const SpeechSettings hindi {QStringLiteral("hi-IN")};
+    for (int i = 1; i <= 3; ++i) {
+        service.speak(QStringLiteral("क"), hindi);
+        ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+    }
+    service.stop();
+    service.speak(QStringLiteral("ख"), hindi);
+    service.speak(QStringLiteral("ग"), hindi);
+    ASSERT_TRUE(runUntil([&] { return ends == 4; }, generousMs));
+    EXPECT_EQ(calls->load(), 0);
+    EXPECT_EQ(made->load(), 1);
+}
+
+namespace {
+
+// No speech-dispatcher anywhere, as on a machine without one: the client library is pointed at a
+// socket nobody opens, and its attempts to start the daemon run a stand-in that writes each
+// attempt down and fails. Both are undone with this object.
+class NoSpeechDaemon {
+public:
+    NoSpeechDaemon()
+        : previousAddress_(qgetenv("SPEECHD_ADDRESS"))
+        , previousCommand_(qgetenv("SPEECHD_CMD"))
+    {
+        const QString spawner = folder_.filePath(QStringLiteral("speech-dispatcher"));
+        QFile script(spawner);
+        if (!script.open(QIODevice::WriteOnly)
+            || script.write(QStringLiteral("#!/bin/sh\necho attempt >>'%1'\nexit 1\n").arg(attemptsFile()).toUtf8()) < 0)
+            return;
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("SPEECHD_ADDRESS", QStringLiteral("unix_socket:%1/nobody.sock").arg(folder_.path()).toUtf8());
+        qputenv("SPEECHD_CMD", spawner.toUtf8());
+        ready_ = true;
+    }
+    ~NoSpeechDaemon()
+    {
+        restore("SPEECHD_ADDRESS", previousAddress_);
+        restore("SPEECHD_CMD", previousCommand_);
+    }
+    NoSpeechDaemon(const NoSpeechDaemon&) = delete;
+    NoSpeechDaemon& operator=(const NoSpeechDaemon&) = delete;
+
+    bool ready() const { return ready_; }
+    // How many times the daemon was looked for and could not be started.
+    int attempts() const
+    {
+        QFile file(attemptsFile());
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    }
+
+private:
+    QString attemptsFile() const { return folder_.filePath(QStringLiteral("attempts")); }
+    static void restore(const char* name, const QByteArray& previous)
+    {
+        if (previous.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, previous);
+    }
+
+    QTemporaryDir folder_;
+    QByteArray previousAddress_;
+    QByteArray previousCommand_;
+    bool ready_ = false;
+};
+
+} // namespace
+
+// The platform's engine with no daemon reachable: it is looked for once, as the service starts,
+// and a learner's utterances end at once instead of after seconds of looking for it again.
+TEST(QtSpeechService, WithNoSpeechDaemonTheDaemonIsLookedForOnceAndUtterancesEndAtOnce)
+{
+    const NoSpeechDaemon none;
+    ASSERT_TRUE(none.ready());
+    QtSpeechService service({}, limitsNeverReached());
+    service.prepare();
+    ASSERT_TRUE(runUntil([&] { return none.attempts() > 0; }, generousMs)) << "preparing starts the engine";
+    int ends = 0;
+    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+    const SpeechSettings hindi {QStringLiteral("hi-IN")};
+    service.speak(QStringLiteral("नमस्ते"), hindi);
+    ASSERT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
+    const int lookedFor = none.attempts();
+    for (int i = 2; i <= 4; ++i) {
+        service.speak(QStringLiteral("क"), SpeechSettings {i % 2 ? QStringLiteral("en-US") : QStringLiteral("hi-IN"), 0.3});
+        ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+    }
+    EXPECT_EQ(none.attempts(), lookedFor) << "the daemon was looked for again while speaking";
+}
+
+// A speech daemon that takes the connection and never answers, as one that hangs without a sound
+// device does: the engine never comes up. The learner waits for it once, within its start limit,
+// not for every utterance again.
+TEST(QtSpeechService, WithASpeechDaemonThatNeverAnswersOnlyTheFirstUtteranceWaits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(folder.filePath(QStringLiteral("speechd.sock")))) << hung.errorString().toStdString();
+    const QByteArray previous = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", QStringLiteral("unix_socket:%1").arg(hung.fullServerName()).toUtf8());
+    LogCapture log;
+    {
+        SpeechTimeLimits limits;
+        limits.engineStartMs = 500;
+        limits.utteranceBaseMs = 10 * generousMs;
+        // The speech thread stays in the daemon's call; the service is not kept waiting for it.
+        limits.stopMs = 100;
+        QtSpeechService service({}, limits);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        for (int i = 1; i <= 3; ++i) {
+            service.speak(QStringLiteral("क"), SpeechSettings {QStringLiteral("hi-IN")});
+            ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+        }
+    }
+    if (previous.isEmpty())
+        qunsetenv("SPEECHD_ADDRESS");
+    else
+        qputenv("SPEECHD_ADDRESS", previous);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
 }

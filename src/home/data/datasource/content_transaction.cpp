@@ -1,6 +1,7 @@
 #include "home/data/datasource/content_transaction.h"
 
 #include "core/platform/log.h"
+#include "core/util/future_continuation.h"
 #include "home/data/datasource/remote_datasource.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ QFuture<bool> ContentTransaction::commit()
         commitRequested_ = true;
     }
     wake_.notify_one();
-    committed_ = outcome_->future().then(QCoreApplication::instance(), [](const Outcome& outcome) {
+    committed_ = continueWith(outcome_->future(), QCoreApplication::instance(), [](const Outcome& outcome) {
         if (outcome.committed)
             for (const auto& action : outcome.actions)
                 action();

@@ -46,7 +46,8 @@ public:
     void onEnd(std::function<void(bool committed)> action);
 
     // Commits after the jobs queued before; true when committed, and then the afterCommit
-    // actions have run. Continue it with .then(context, ...) for the UI thread.
+    // actions have run. Continue it with whenDone (core/util/future_continuation.h) for the UI
+    // thread.
     QFuture<bool> commit();
 
 private:

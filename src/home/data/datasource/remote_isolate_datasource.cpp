@@ -1,6 +1,7 @@
 #include "home/data/datasource/remote_isolate_datasource.h"
 
 #include "core/platform/log.h"
+#include "core/util/future_continuation.h"
 #include "home/data/datasource/content_jobs.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_archive_extractor.h"
@@ -55,7 +56,7 @@ struct LessonSaveOutcome {
 
 QFuture<bool> storeReinforcementsInUiThread(QFuture<LessonSaveOutcome> run, const QString& courseLanguage)
 {
-    return run.then(QCoreApplication::instance(), [courseLanguage](const LessonSaveOutcome& outcome) {
+    return continueWith(run, QCoreApplication::instance(), [courseLanguage](const LessonSaveOutcome& outcome) {
         if (outcome.saved)
             LocalSfStorage().saveReinforcementData(courseLanguage, outcome.reinforcements);
         return outcome.saved;

@@ -4,7 +4,7 @@
 // reading of the server's bodies, and, each with its own connection to the database file, the
 // wipe of a course language's content, the saves of the lesson tree and of the reference data,
 // and the unpacking of the media archive. Results come back as futures (continue them with
-// .then(context, ...) to be called in the UI thread) and progress through ProgressPorts.
+// whenDone, core/util/future_continuation.h, to be called in the UI thread) and progress through ProgressPorts.
 //
 // Each wipe or save commits as a whole or not at all. Made over a ContentTransaction, the wipe and
 // the saves run in that one transaction instead and are kept only when it is committed; the

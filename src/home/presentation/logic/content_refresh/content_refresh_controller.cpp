@@ -1,6 +1,7 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
 #include "core/util/error_text.h"
+#include "core/util/future_continuation.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/resource/audios.h"
@@ -31,7 +32,6 @@
 #include "home/domain/usecase/use_cases.h"
 #include "home/domain/usecase/wipe_old_data_usecase.h"
 
-#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -43,7 +43,6 @@ std::optional<MediaContentPaths> pathsOf(const QString& courseLanguage)
     return MediaContentPaths::of(Platform::current().folders->applicationSupport(), courseLanguage);
 }
 
-// Runs then(result) in the UI thread once the background work has ended, unless context has gone.
 // The failed view: started, and neither a phase, the lessons nor the archive error.
 bool isFailedState(const FetchDataFromServerState& s)
 {
@@ -51,12 +50,6 @@ bool isFailedState(const FetchDataFromServerState& s)
         && !s.isSavingOtherMasterData && !s.isReadingLocalData && !s.isWipingOldData && !s.isDataReady
         && !s.isFetchingMediaUrl && !s.isDownloadingZipFile && !s.isExtractingZipFile && !s.hasZipFileError
         && !s.isReadingOfflineFile;
-}
-
-template <typename T, typename Then>
-void whenDone(QFuture<T> future, QObject* context, Then then)
-{
-    future.then(context, [then = std::move(then)](T result) mutable { then(std::move(result)); });
 }
 
 } // namespace
