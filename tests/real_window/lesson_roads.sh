@@ -130,8 +130,10 @@ key F1
 expect_help_keys
 key Escape
 expect "Keys back after the help keys" 20
-key Control_L # judges nothing: the instructions still come 2 s after the return, not the idle prompt
+key Control_L # judges nothing: the instructions still come 2 s after the return
+control_at=$mark
 expect_said "त" 30
+never_since "$control_at" "utterance say hi-IN उँगलियाँ होम रो पर रखें" # not rescued by the idle prompt
 key l
 expect_right
 expect_said "यह भाग पूरा हुआ" 30

@@ -13,6 +13,15 @@ stop_all() {
     kill "${pids[$i]}" 2>/dev/null || true
     wait "${pids[$i]}" 2>/dev/null || true
   done
+  # What the program spawned for itself (speech-dispatcher, detached, its socket under
+  # $work/runtime) is the road's too: ended by the ids of the processes naming this scratch folder.
+  local spawned pid
+  spawned=$(pgrep -f -- "$work/") || true
+  for pid in $spawned; do kill "$pid" 2>/dev/null || true; done
+  for pid in $spawned; do
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
   if [ "$status" -ne 0 ]; then
     echo "FAILED at: $step_name (scratch folder $work)" >&2
     echo "---- last lines the program wrote ----" >&2
