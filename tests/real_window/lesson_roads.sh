@@ -8,8 +8,8 @@
 #
 # The roads: in a character practice whose first instruction recording cannot be decoded, that
 # instruction spoken instead, F6 during it (heard again, then the sub-task's instruction), a right
-# answer; F1 during the next task's instruction, the help keys left with Escape, the sub-task's
-# instruction and a right answer; in the next sub-lesson F1 during its first instruction, the help
+# answer; F1 during the next task's instruction, the help keys left with Escape, Control once the
+# keys are back (a key the lesson does not judge), the sub-task's instruction and a right answer; in the next sub-lesson F1 during its first instruction, the help
 # keys left with F4 twice 0.8 s apart, a right answer, Shift+F2 once the success has been said; the
 # next lesson's sub-lessons skipped with Shift+F2 up to the list navigation practice: F6 during its
 # task's instruction, after which its first sub-task still runs by itself; F10 twice to the games
@@ -121,7 +121,7 @@ expect_said "क" 30
 key k
 expect_right
 
-step "character practice: F1 during the next task's instruction, Escape"
+step "character practice: F1 during the next task's instruction, Escape, Control once the keys are back"
 expect_said "क" 30
 key k
 expect_right
@@ -130,7 +130,10 @@ key F1
 expect_help_keys
 key Escape
 expect "Keys back after the help keys" 20
+key Control_L # judges nothing: the instructions still come 2 s after the return
+control_at=$mark
 expect_said "त" 30
+never_since "$control_at" "utterance say hi-IN उँगलियाँ होम रो पर रखें" # not rescued by the idle prompt
 key l
 expect_right
 expect_said "यह भाग पूरा हुआ" 30

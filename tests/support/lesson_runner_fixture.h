@@ -8,18 +8,13 @@
 #include "core/platform/key_event.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
+#include "support/qt_printers.h"
 #include "support/seeded_course.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 template <typename Runner>
 class LessonRunnerTest : public SeededCourseTest {

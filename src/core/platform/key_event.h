@@ -44,7 +44,10 @@ inline constexpr quint64 shiftRight = 8589934851ULL;
 inline constexpr quint64 altLeft = 8589934852ULL;
 inline constexpr quint64 altRight = 8589934853ULL;
 inline constexpr quint64 metaLeft = 8589934854ULL;
+inline constexpr quint64 metaRight = 8589934855ULL;
 inline constexpr quint64 space = 32;
 
 constexpr quint64 function(int n) { return f1 + quint64(n - 1); }
+// Control, Shift, Alt or Meta on either side: a key that, alone, only changes the others.
+constexpr bool isModifier(quint64 key) { return key >= controlLeft && key <= metaRight; }
 }

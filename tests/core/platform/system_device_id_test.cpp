@@ -14,6 +14,11 @@ struct DerivedCase {
     const char* deviceId;
 };
 
+void PrintTo(const DerivedCase& c, std::ostream* out)
+{
+    *out << "machine id \"" << c.machineId << '"';
+}
+
 class ApplicationSpecificIdTable : public ::testing::TestWithParam<DerivedCase> {};
 
 // The expected values are those of `systemd-id128 machine-id --app-specific=0e35d6f3aa084be4b8517139775f6786`

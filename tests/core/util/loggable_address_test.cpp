@@ -9,6 +9,11 @@ struct AddressCase {
     const char* logged;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* out)
+{
+    *out << c.address;
+}
+
 class LoggableAddressTable : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(LoggableAddressTable, KeepsSchemeHostPortAndPathOnly)
@@ -29,6 +34,11 @@ struct TextCase {
     const char* text;
     const char* logged;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.text;
+}
 
 class LoggableTextTable : public ::testing::TestWithParam<TextCase> {};
 

@@ -12,6 +12,7 @@
 #include "home/data/model/lesson_model.h"
 #include "home/data/model/other_master_model.h"
 #include "support/fakes.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

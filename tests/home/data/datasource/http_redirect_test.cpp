@@ -160,6 +160,11 @@ TEST_F(ProxiedRedirectTest, TheMediaDownloaderFollowsNoRedirectToAnAddressNeithe
 // redirects to.
 enum class ArchiveTarget { ServerOrigin, OtherOrigin };
 
+void PrintTo(ArchiveTarget target, std::ostream* out)
+{
+    *out << (target == ArchiveTarget::OtherOrigin ? "another origin" : "the server's origin");
+}
+
 class MediaDownloadRedirectTest : public RedirectTest, public ::testing::WithParamInterface<ArchiveTarget> {};
 
 TEST_P(MediaDownloadRedirectTest, FollowsTheRedirectAndSendsNoCredentials)

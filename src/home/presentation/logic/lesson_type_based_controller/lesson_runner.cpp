@@ -414,8 +414,11 @@ void LessonRunner::repeatLastPlayedAudio()
     // An instruction the lesson is waiting on is heard again, and its end still leads on.
     if (continuation().replayInstruction())
         return;
-    sound().repeatLast([this] {
-        sound().stop(sound().lastPlayer());
+    // Its end stops the player it played on: an instruction that began on another one meanwhile
+    // (the next task's, after its delay) plays on.
+    AudioPlayer* repeated = sound().lastPlayer();
+    sound().repeatLast([this, repeated] {
+        sound().stop(repeated);
         setTimerForIdleScenario();
     });
 }
@@ -460,7 +463,6 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     // 0. Every decision below is taken on the input flags as they stood at the release: stopping
     //    the speech may close a dialog and clear them, and that must not let a shortcut through.
     releaseFlags_ = {InputFlags::isKeyboardBlocked(), InputFlags::isEvaluationRunning()};
-    takeOverFromHelpKeysReturn();
 
     // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
     //    lesson on completes, and the key that stopped it is not judged against what follows.
@@ -482,6 +484,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 3. A release the answer field takes for itself [field].
     if (field_.swallowsRelease(event)) {
+        takeOverFromHelpKeysReturn();
         ignoreNextKeyUp_ = true;
         keyActedOn_ = true;
         return;
@@ -491,6 +494,10 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     //    The lesson type sees every code [keys].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
+    // A key before the help keys' return has played the instructions again takes the learner on
+    // from there, unless it judges nothing: the instructions are still owed.
+    if (!judgesNothing(event, code))
+        takeOverFromHelpKeysReturn();
     keys_.onReleased(code);
     if (field_.onKeyCode(code)) {
         keyActedOn_ = true;
@@ -598,6 +605,12 @@ QString LessonRunner::keyCodeOf(const KeyEvent& event)
 bool LessonRunner::opensHelpKeys(const QString& code) const
 {
     return code == f1Code && !releaseFlags_.keyboardBlocked && !releaseFlags_.evaluationRunning;
+}
+
+bool LessonRunner::judgesNothing(const KeyEvent& event, const QString& code) const
+{
+    return LogicalKeys::isModifier(event.logicalKey) && !isJudgedRelease(code)
+        && !judge_.alsoJudges(code, viewState_.subTask);
 }
 
 bool LessonRunner::isJudgedRelease(const QString& code) const

@@ -363,6 +363,8 @@ private:
     void doublePressed(const QString& code);
     QString keyCodeOf(const KeyEvent& event);
     bool isJudgedRelease(const QString& code) const;
+    // A lone modifier the lesson does not judge: its release changes nothing of what is owed.
+    bool judgesNothing(const KeyEvent& event, const QString& code) const;
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway);
     void startEvaluation(const JudgedKey& key);
     void answer(const Verdict& verdict);

@@ -139,6 +139,11 @@ struct KillCase {
     After expected;
 };
 
+void PrintTo(const KillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // One test per moment, each with its own time limit: every case runs the helper two or three times.
 class ContentRefreshKillMoment : public ContentRefreshKillTest, public ::testing::WithParamInterface<KillCase> {};
 

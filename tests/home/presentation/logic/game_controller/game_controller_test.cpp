@@ -55,6 +55,12 @@ struct JudgeCase {
     bool right;
 };
 
+void PrintTo(const JudgeCase& c, std::ostream* out)
+{
+    *out << "game " << int(c.type) << ": \"" << c.answer << "\" for \"" << c.expected << "\" is "
+         << (c.right ? "right" : "wrong");
+}
+
 class GameJudgingTest : public GameTest, public ::testing::WithParamInterface<JudgeCase> {};
 
 TEST_P(GameJudgingTest, judgesTheAnswerByTheGamesRule)

@@ -102,6 +102,11 @@ struct GradeCase {
     double percentage;
 };
 
+void PrintTo(const GradeCase& c, std::ostream* out)
+{
+    *out << c.score << " of " << c.total;
+}
+
 class GameSummaryGradingTest : public GameSummaryTest, public ::testing::WithParamInterface<GradeCase> {};
 
 TEST_P(GameSummaryGradingTest, speaksTheScoreThenPlaysTheVerdictSoundThenSpeaksTheMessage)

@@ -73,6 +73,9 @@ public:
     {
         spokenToTheEnd_.clear();
         playedSince_ = fake_.audio.playedToTheEnd.size();
+        soundingBehind.clear();
+        faults.clear();
+        coveredSinceWatch = false;
     }
     // The text was spoken to its end, or its recording (a file name, "null" for none) played to its
     // end, since beginWatch().
@@ -93,7 +96,12 @@ public:
     }
 
     qint64 elapsedMs() const { return fake_.scheduler.nowMs() - startMs_; }
-    void advance(qint64 ms) { fake_.scheduler.advance(ms); }
+    void advance(qint64 ms)
+    {
+        noteSoundBehindACover();
+        fake_.scheduler.advance(ms);
+        noteSoundBehindACover();
+    }
     void advanceTo(qint64 elapsed)
     {
         if (elapsed > elapsedMs())
@@ -112,12 +120,14 @@ public:
         const KeyEvent down {KeyEvent::Type::Down, stroke.key, 0, stroke.label, stroke.shift, stroke.control};
         Platform::current().keyboard->dispatch(down);
         afterKeyDown(down);
+        noteSoundBehindACover();
     }
     void releaseOnly(const Stroke& stroke)
     {
         stepAtLastRelease_ = currentStep();
         Platform::current().keyboard->dispatch(
             KeyEvent {KeyEvent::Type::Up, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
+        noteSoundBehindACover();
     }
 
     // The learner is still on this screen.
@@ -130,9 +140,15 @@ public:
     virtual bool heardCurrent(const QStringList& lines) const = 0;
     // A line that is an instruction: heard twice in a row, it was played twice.
     virtual bool isInstruction(const QString& line) const = 0;
+    // A line that is the screen's idle prompt, which it gives by itself.
+    virtual bool isIdlePrompt(const QString&) const { return false; }
     // The screen has said all it had to and waits for a key: silence after a key that means
     // nothing here is no fault.
     virtual bool waitsOnTheLearner() const { return false; }
+    // The screen has nothing left to say until the next key: silence then is no fault. An
+    // instruction a key cut waits for F6, unless the learner asked for it again (F6, the return
+    // from a covering screen): then it is owed.
+    virtual bool owesNothing(bool /*cutInstructionOwed*/) const { return false; }
     // The learner has reached the end of the sub-lesson: a completed row may be written.
     virtual bool reachedTheEnd() const = 0;
     // The "completed" rows of the sub-lesson; none for a screen that writes no progress.
@@ -160,11 +176,28 @@ public:
         QString judgedAgainst;
     };
     std::vector<Judging> judged;
+    // What was still heard while another screen covered this one, since beginWatch(): a sound
+    // that began before the cover and went on behind it, or one that began behind it.
+    QStringList soundingBehind;
+    // What an interruption itself found wrong, since beginWatch().
+    QStringList faults;
+    // Another screen covered this one since beginWatch().
+    bool coveredSinceWatch = false;
 
 protected:
     // A key went down after the screen's handler saw it: where a field of the screen takes it.
     virtual void afterKeyDown(const KeyEvent&) {}
     void noteJudged() { judged.push_back({stepAtLastRelease_, currentStep()}); }
+    void noteSoundBehindACover()
+    {
+        if (!isCovered())
+            return;
+        coveredSinceWatch = true;
+        if (fake_.speech.isSpeaking())
+            soundingBehind << QStringLiteral("speech \"%1\"").arg(fake_.speech.lastText());
+        if (const int playing = fake_.audio.playingPlayers())
+            soundingBehind << QStringLiteral("%1 playing").arg(playing);
+    }
 
     FakePlatform& fake_;
 
@@ -355,6 +388,13 @@ struct Allowance {
     bool completedRow = false;
     // How long the screen may keep the keys while nothing plays.
     qint64 longestSilentBlockMs = 3500;
+    // How soon after the interruption the learner hears what they are on: the screen's own
+    // timings (a repeat's delay, the instructions' speaking time and a margin), well under the
+    // idle prompt, so that a silence the screen does not make itself is not rescued by the prompt.
+    qint64 heardWithinMs = 40'000;
+    // When the screen's own idle prompt comes within that bound, what the screen does after it
+    // (the replay's delay and the instructions) is of its own timings too.
+    qint64 afterIdlePromptMs = 0;
 };
 
 // What the learner heard and met after an interruption.
@@ -399,9 +439,12 @@ inline std::vector<std::pair<Wait, qint64>> injectionPoints(const std::map<qint6
 
 // Injects the interruption, lets the learner wait watchMs (closing the human-help notice as a
 // learner does) and reports through fail each thing a learner relies on that did not hold:
-//  - within the watch the learner hears what they are on now, or the screen moves on;
+//  - within the row's bound after the interruption the learner hears what they are on, or the
+//    screen moves on; after a key of their own that asked for nothing, a screen that owes nothing
+//    more may stay silent;
 //  - the keyboard is never blocked for long while nothing plays and nothing is up;
-//  - nothing of the screen is heard while another screen covers it;
+//  - nothing of the screen is heard while another screen covers it, neither a sound that began
+//    behind it nor one that went on from before it;
 //  - a key is judged at most as often as the interruption allows, and only against the step it
 //    was released on;
 //  - no "completed" row for a sub-lesson the learner has not finished;
@@ -409,32 +452,47 @@ inline std::vector<std::pair<Wait, qint64>> injectionPoints(const std::map<qint6
 constexpr qint64 watchMs = 40'000;
 constexpr qint64 sampleMs = 100;
 
-// The learner waits watchMs, closing the human-help notice as a learner closes it; returns what
-// was heard and met meanwhile, and the longest time the keys were blocked while nothing played.
-inline QStringList waitAndListen(FakePlatform& fake, ScreenOnTest& run, qint64* longestSilentBlocked = nullptr)
-{
+// What the learner heard and met while waiting, and the keys' blocks while nothing played.
+struct Listening {
     QStringList lines;
     qint64 silentBlockedMs = 0;
+    qint64 longestSilentBlockedMs = 0;
     qint64 noticeOpenMs = 0;
-    for (qint64 spent = 0; spent < watchMs; spent += sampleMs) {
+};
+
+// The learner waits forMs, closing the human-help notice as a learner closes it.
+inline void listen(FakePlatform& fake, ScreenOnTest& run, qint64 forMs, Listening& heard)
+{
+    for (qint64 spent = 0; spent < forMs; spent += sampleMs) {
         run.advance(sampleMs);
-        lines << fake.transcript.take();
+        heard.lines << fake.transcript.take();
         if (fake.dialogs.isHumanHelpNoticeOpen()) {
-            noticeOpenMs += sampleMs;
-            if (noticeOpenMs >= 2000) {
+            heard.noticeOpenMs += sampleMs;
+            if (heard.noticeOpenMs >= 2000) {
                 fake.dialogs.closeHumanHelpNotice(true);
-                noticeOpenMs = 0;
+                heard.noticeOpenMs = 0;
             }
         }
         if (InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp()) {
-            silentBlockedMs += sampleMs;
-            if (longestSilentBlocked)
-                *longestSilentBlocked = std::max(*longestSilentBlocked, silentBlockedMs);
+            heard.silentBlockedMs += sampleMs;
+            heard.longestSilentBlockedMs = std::max(heard.longestSilentBlockedMs, heard.silentBlockedMs);
         } else {
-            silentBlockedMs = 0;
+            heard.silentBlockedMs = 0;
         }
     }
-    return lines;
+}
+
+// The learner waits watchMs; returns what was heard and met meanwhile.
+inline QStringList waitAndListen(FakePlatform& fake, ScreenOnTest& run)
+{
+    Listening heard;
+    listen(fake, run, watchMs, heard);
+    return heard.lines;
+}
+
+inline bool leftBy(const ScreenOnTest& run, const QStringList& lines)
+{
+    return !run.isOnScreen() || !lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
 }
 
 inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const Interruption& interruption,
@@ -446,6 +504,8 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
     const bool waitedOnTheLearner = run.waitsOnTheLearner();
     run.judged.clear();
     run.beginWatch();
+    // A blocked keyboard refuses F6 and F1: the learner asked for nothing.
+    const bool shortcutsRefused = InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning();
 
     // The fake help keys and lists say nothing of their own: whatever is heard while they cover
     // the screen is the screen's.
@@ -456,29 +516,47 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
     });
     interruption.make(run);
 
-    Watched watched;
-    watched.lines = fake.transcript.take();
-    qint64 longestSilentBlocked = 0;
-    watched.lines << waitAndListen(fake, run, &longestSilentBlocked);
+    Listening heard;
+    heard.lines = fake.transcript.take();
+    qint64 bound = std::min(allowance.heardWithinMs, watchMs);
+    listen(fake, run, bound, heard);
+    const auto isIdlePrompt = [&run](const QString& line) { return run.isIdlePrompt(line); };
+    if (std::any_of(heard.lines.begin(), heard.lines.end(), isIdlePrompt)) {
+        const qint64 more = std::min(allowance.afterIdlePromptMs, watchMs - bound);
+        listen(fake, run, more, heard);
+        bound += more;
+    }
+    {
+        // By the bound, the learner hears the step they are on now, or the screen has gone on.
+        const bool left = leftBy(run, heard.lines);
+        const bool waited = waitedOnTheLearner && run.currentStep() == stepAtKey;
+        const bool askedAgain = interruption.repeats && (run.coveredSinceWatch || !shortcutsRefused);
+        const bool owesNothing = run.owesNothing(askedAgain);
+        if (!left && !waited && !owesNothing && !run.heardCurrent(heard.lines))
+            fail(QStringLiteral("within %1 ms the learner neither hears what they are on (%2) nor does the screen move on; heard: %3")
+                     .arg(bound)
+                     .arg(run.currentStep(),
+                         heard.lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))).join(QStringLiteral(" / "))));
+    }
+    listen(fake, run, watchMs - bound, heard);
     fake.transcript.setObserver({});
+
+    Watched watched;
+    watched.lines = heard.lines;
     watched.stillHere = run.isOnScreen();
     watched.movedOn = !watched.stillHere || run.currentStep() != stepAtKey
         || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
 
-    // A screen that moved on to another step of its own must be heard on it.
-    const bool left = !watched.stillHere
-        || !watched.lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
-    const bool waited = waitedOnTheLearner && run.currentStep() == stepAtKey;
-    if (!left && !waited && !run.heardCurrent(watched.lines))
-        fail(QStringLiteral("within %1 s the learner neither hears what they are on (%2) nor does the screen move on; heard: %3")
-                 .arg(watchMs / 1000)
-                 .arg(run.currentStep(), watched.lines.filter(QStringLiteral("say ")).join(QStringLiteral(" / "))));
-    if (longestSilentBlocked > allowance.longestSilentBlockMs)
-        fail(QStringLiteral("the keyboard stays blocked for %1 ms while nothing plays").arg(longestSilentBlocked));
+    if (heard.longestSilentBlockedMs > allowance.longestSilentBlockMs)
+        fail(QStringLiteral("the keyboard stays blocked for %1 ms while nothing plays").arg(heard.longestSilentBlockedMs));
     if (watched.stillHere && InputFlags::isKeyboardBlocked() && !run.isSomethingHeard() && !run.isSomethingUp())
         fail(QStringLiteral("the keyboard is blocked at the end while nothing plays"));
     if (!heardBehind.isEmpty())
         fail(QStringLiteral("heard behind a covering screen: ") + heardBehind.join(QStringLiteral(" / ")));
+    if (!run.soundingBehind.isEmpty())
+        fail(QStringLiteral("sounding behind a covering screen: ") + run.soundingBehind.join(QStringLiteral(" / ")));
+    for (const QString& fault : run.faults)
+        fail(fault);
     if (int(run.judged.size()) > allowance.judgings)
         fail(QStringLiteral("%1 keys judged").arg(run.judged.size()));
     for (const ScreenOnTest::Judging& judging : run.judged)

@@ -311,6 +311,24 @@ public:
         static const QRegularExpression instruction(QStringLiteral("^(say .*\"(Task |Type )|play .*/(task|type)\\d+\\.mp3$)"));
         return instruction.match(line).hasMatch();
     }
+    bool waitsOnTheLearner() const override { return owesNothing(false); }
+    bool owesNothing(bool cutInstructionOwed) const override
+    {
+        if (isSomethingHeard() || isSomethingUp() || InputFlags::isKeyboardBlocked())
+            return false;
+        const std::optional<WaitPoint> waiting = controller->continuation().waitingFor();
+        if (!waiting)
+            return true;
+        // Nothing plays: an instruction waited for was cut.
+        const bool cutInstruction = *waiting == WaitPoint::taskInstruction || *waiting == WaitPoint::subTaskInstruction
+            || *waiting == WaitPoint::reinforcementMessage;
+        return cutInstruction && !cutInstructionOwed;
+    }
+    bool isIdlePrompt(const QString& line) const override
+    {
+        return std::any_of(Constants::listOfObjectiveMsg.begin(), Constants::listOfObjectiveMsg.end(),
+            [&](const QString& prompt) { return line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + prompt + u'"'); });
+    }
     bool reachedTheEnd() const override { return shownSubTasks.contains(lastSubTask_); }
     int completedRows() const override { return completedRows_(); }
     AnswerFieldModel* field() { return field_ ? &field_->textEditingController() : nullptr; }
@@ -372,6 +390,76 @@ std::vector<WalkStep> walk(const LessonOnScreen& run, const Family& family)
     return steps;
 }
 
+// The lesson's interruptions over the shared ones: the keys around the help keys' return, a key
+// held across a covering screen.
+void addLessonInterruptions(std::vector<Interruption>& all, FakePlatform& fake)
+{
+    // F1, and back from the help keys 1.5 s later; returns whether they opened.
+    const auto helpKeysAndBack = [&fake](LessonOnScreen& run) {
+        run.press(function(1));
+        if (!fake.dialogs.areHelpKeysOpen())
+            return false;
+        run.advance(1500);
+        fake.dialogs.returnFromHelpKeys();
+        return true;
+    };
+    // Enter held across a covering screen and released once the lesson has its keys again: the
+    // lesson never saw it go down.
+    const auto heldAcross = [](LessonOnScreen& run, const std::function<bool()>& cover, qint64 keysBackMs) {
+        run.pressOnly({enterKey});
+        const bool covered = cover();
+        if (covered)
+            run.advance(keysBackMs + 100);
+        const size_t judgedBefore = run.judged.size();
+        run.releaseOnly({enterKey});
+        run.advance(500);
+        if (covered && run.judged.size() > judgedBefore)
+            run.faults << QStringLiteral("a key pressed before the covering screen is judged at its release after it");
+    };
+    // A key that judges nothing between the keys' return and the instructions': where the keys
+    // come back after the instructions began, Control would silence them as any key does.
+    all.push_back({"F1, back, and Control before the instructions again",
+        [helpKeysAndBack](ScreenOnTest& screen) {
+            auto& run = static_cast<LessonOnScreen&>(screen);
+            const LessonRunnerTraits& traits = run.controller->traits();
+            if (!helpKeysAndBack(run))
+                return;
+            run.advance(traits.helpReturnKeyboardMs);
+            if (traits.helpReturnKeyboardMs < traits.helpReturnRepeatMs)
+                run.press({LogicalKeys::controlLeft});
+        },
+        1, 1, true});
+    all.push_back({"F1, back, and F6 once the keys are back",
+        [helpKeysAndBack](ScreenOnTest& screen) {
+            auto& run = static_cast<LessonOnScreen&>(screen);
+            if (helpKeysAndBack(run))
+                run.advance(run.controller->traits().helpReturnKeyboardMs);
+            run.press(function(6));
+        },
+        1, 2, true});
+    all.push_back({"Enter held over F1 and back",
+        [helpKeysAndBack, heldAcross](ScreenOnTest& screen) {
+            auto& run = static_cast<LessonOnScreen&>(screen);
+            heldAcross(run, [&] { return helpKeysAndBack(run); }, run.controller->traits().helpReturnKeyboardMs);
+        },
+        2, 2, true});
+    all.push_back({"Enter held over F10 and back from the list",
+        [&fake, heldAcross](ScreenOnTest& screen) {
+            auto& run = static_cast<LessonOnScreen&>(screen);
+            heldAcross(run,
+                [&] {
+                    run.press(function(10));
+                    if (!run.isCovered())
+                        return false;
+                    run.advance(1500);
+                    fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+                    return true;
+                },
+                1000);
+        },
+        2, 2, true});
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the matrix
@@ -380,8 +468,37 @@ std::vector<WalkStep> walk(const LessonOnScreen& run, const Family& family)
 // (a recording's end, not an utterance's, carries the lesson on, and a key does not cut it short).
 enum class Voice { spoken, recorded };
 
+namespace {
+
+// A row of the matrix: a family, spoken or recorded.
+struct FamilyRun {
+    size_t family;
+    Voice voice;
+};
+
+std::vector<FamilyRun> familyRuns()
+{
+    std::vector<FamilyRun> runs;
+    for (size_t i = 0; i < families().size(); ++i)
+        for (const Voice voice : {Voice::spoken, Voice::recorded})
+            runs.push_back({i, voice});
+    return runs;
+}
+
+std::string nameOf(const FamilyRun& run)
+{
+    return std::string(families().at(run.family).name) + (run.voice == Voice::recorded ? "_Recorded" : "_Spoken");
+}
+
+void PrintTo(const FamilyRun& run, std::ostream* out)
+{
+    *out << nameOf(run);
+}
+
+} // namespace
+
 class InterruptionMatrix : public LessonRunnerTest<LessonRunner>,
-                           public ::testing::WithParamInterface<std::tuple<size_t, Voice>> {
+                           public ::testing::WithParamInterface<FamilyRun> {
 protected:
     InterruptionMatrix()
     {
@@ -415,7 +532,7 @@ protected:
         }
         subLessonSuccessAudio_ = recording(Constants::getPathForInfoSuccessAudioOfSublesson(), QStringLiteral("done"));
     }
-    bool recorded() const { return std::get<1>(GetParam()) == Voice::recorded; }
+    bool recorded() const { return GetParam().voice == Voice::recorded; }
     // The name of a recording written into the folder when the texts are recorded, else "null".
     QString recording(const QString& folder, const QString& name) const
     {
@@ -426,7 +543,7 @@ protected:
     }
     ~InterruptionMatrix() override { Constants::otherMasterCharactersTableData.clear(); }
 
-    const Family& family() const { return families().at(std::get<0>(GetParam())); }
+    const Family& family() const { return families().at(GetParam().family); }
 
     // Everything a run begins with: the lesson of sub-lesson 1801, the first of two.
     std::unique_ptr<LessonOnScreen> open()
@@ -483,6 +600,7 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
             }
         },
         0, 0, false, true});
+    addLessonInterruptions(all, fake());
 
     bool judgingUnderWay = false;
     runMatrix<LessonOnScreen>(fake(),
@@ -500,6 +618,14 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
                     + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
                 allowance.completedRow = QLatin1String(interruption.name) == QLatin1String(shiftF2Name) && !judgingUnderWay
                     && traits.shiftF2Skips && traits.shortcutKeys != ShortcutKeys::none;
+                // The lesson's own timings after an interruption: the return's repeat, a judgement
+                // under way (its sound, the dialog's delay and sound, the success message), the
+                // instructions (a reinforcement message, the task's, the sub-task's), a margin.
+                const qint64 soundMs = std::max(fake().speech.speechDurationMs, fake().audio.playDurationMs) + 50;
+                allowance.heardWithinMs = std::max(traits.helpReturnRepeatMs, 1000) + traits.rightDialogDelayMs.value_or(0)
+                    + 1000 + 3 * soundMs + traits.instructionsDelayMs + 3 * soundMs + 1000;
+                // The idle prompt's replay 2 s after it, then the instructions.
+                allowance.afterIdlePromptMs = 2000 + traits.instructionsDelayMs + 2 * soundMs + 1000;
                 return allowance;
             },
             [&](LessonOnScreen& run, const Interruption& interruption, const Watched& watched, const Fail& fail) {
@@ -512,9 +638,5 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
         all);
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix,
-    ::testing::Combine(::testing::Range<size_t>(0, families().size()), ::testing::Values(Voice::spoken, Voice::recorded)),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, Voice>>& info) {
-        return std::string(families().at(std::get<0>(info.param)).name)
-            + (std::get<1>(info.param) == Voice::recorded ? "_Recorded" : "_Spoken");
-    });
+INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix, ::testing::ValuesIn(familyRuns()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });

@@ -246,6 +246,46 @@ TEST_F(LessonInterruptionsTest, theHelpKeysDuringAnInstructionLeadBackIntoTheSam
     }
 }
 
+TEST_F(LessonInterruptionsTest, aKeyThatJudgesNothingBeforeTheReturnsRepeatLeavesTheInstructionsDue)
+{
+    // F1 0.3 s into the spoken task instruction, Escape 1.5 s later, and as soon as the keys are
+    // back a key the lesson does not judge: the instructions still come 2 s after the return.
+    struct Case {
+        const char* name;
+        quint64 key;
+    };
+    const std::vector<Case> cases {
+        {"the left Control", LogicalKeys::controlLeft},
+        {"the right Control", LogicalKeys::controlRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        fake().scheduler.advance(300 + 50 + 300);
+        events();
+        release(keyF1);
+        ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+        fake().scheduler.advance(1500);
+        fake().dialogs.returnFromHelpKeys();
+        fake().scheduler.advance(1000);
+        ASSERT_TRUE(events().contains(QStringLiteral("keyboard handler added")));
+        send(KeyEvent {KeyEvent::Type::Down, c.key, 0, {}, false, false});
+        // Bounded by the return's own timings: the repeat 2 s after the return, then both instructions.
+        fake().scheduler.advance(1000 + 50 + 1000 + 50 + 1000 + 500);
+        EXPECT_EQ(said(events()), (QStringList {QStringLiteral("Task 3991"), QStringLiteral("Type k")}));
+        // And the lesson judges the next key right.
+        release(keyK);
+        QStringList afterTheKey;
+        EXPECT_TRUE(advanceUntil([&] {
+            afterTheKey << events();
+            return afterTheKey.contains(QStringLiteral("dialog right"));
+        }, 5000)) << afterTheKey.join(u'\n').toStdString();
+        controller.reset();
+        InputFlags::reset();
+        fake().dialogs.closeFeedbackPicture();
+    }
+}
+
 TEST_F(LessonInterruptionsTest, aSpokenRepeatStartsTheIdleTimerAgainAtItsEnd)
 {
     start();

@@ -33,6 +33,11 @@ struct NoticeCase {
     std::optional<QString> message;
 };
 
+void PrintTo(const NoticeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DatabaseOpeningNoticeTable : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(DatabaseOpeningNoticeTable, TellsTheLearnerWhatBecameOfTheFile)

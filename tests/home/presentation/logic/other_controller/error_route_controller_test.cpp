@@ -24,6 +24,11 @@ struct LeaveCase {
     QStringList expectedStack;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ErrorRouteControllerTest : public ::testing::TestWithParam<LeaveCase> {};
 
 TEST_P(ErrorRouteControllerTest, EscapeOrADoubleF4LeavesThePageAndNothingElseDoes)

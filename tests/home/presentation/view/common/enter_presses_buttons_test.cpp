@@ -24,6 +24,11 @@ struct EnterCase {
     int expectedPresses;
 };
 
+void PrintTo(const EnterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 QWidget* pushButton(QWidget& window, int& presses)
 {
     auto* button = new QPushButton(QStringLiteral("Signup"), &window);

@@ -77,6 +77,12 @@ struct HiddenCase {
     QStringList expected;
 };
 
+// A failing row says which one it is.
+void PrintTo(const HiddenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class HiddenTextTable : public ScreenReaderEventsTest, public ::testing::WithParamInterface<HiddenCase> {};
 
 TEST_P(HiddenTextTable, AFieldThatHidesItsCharactersNeverTellsTheTypedOnes)
