@@ -88,12 +88,25 @@ start_learners_orca() {
   pids+=("$learners_orca")
 }
 
+# Orca's greeting heard; fails at once when Orca has ended instead.
+orca_greeted() {
+  kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$work/orca.log")"
+  grep -aqF "Screen reader on" "$heard"
+}
+
 start_orca() {
   gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
   gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  env "${english[@]}" python3 "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
-  pids+=($!)
-  expect_heard "Screen reader on" 60
+  # The Python that Orca is installed for (its command's own interpreter), whatever python3 the
+  # PATH finds first.
+  local python
+  python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
+  [ -x "${python%% *}" ] || fail "no interpreter for Orca: $python"
+  env "${english[@]}" $python "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+  orca_pid=$!
+  pids+=("$orca_pid")
+  wait_for 60 orca_greeted || fail "not heard: Screen reader on"
+  expect_heard "Screen reader on" 1
 }
 
 # ---- the road ----
@@ -152,10 +165,18 @@ move_focus_listening okay
 key Return
 
 step_name="the course-language dialog"
-expect "utterance focus" 60
+expect "utterance focus AnnouncedField /title/ChangeCourseLanguageDialog/" 60
 expect_focus_heard
 move_focus_listening languages
-key Down
+
+step_name="the course-language choice heard on Down and Up, once each"
+for choice in Marathi Hindi; do
+  key Down
+  expect "utterance value QComboBox /languages/" 10
+  expect_heard "$choice" 30
+done
+key Up
+expect_heard "Marathi" 30
 move_focus_listening ok
 key Return
 expect "utterance say hi-IN 1. " 240
