@@ -30,6 +30,16 @@ never_heard_any_of() {
   done
 }
 
+# Fails unless each text was heard on exactly one line between the heard line and the heard mark.
+heard_once_since() {
+  local from=$1 text count
+  shift
+  for text in "$@"; do
+    count=$(sed -n "$((from + 1)),${heard_mark}p" "$heard" | grep -acF -- "$text" || true)
+    [ "$count" = 1 ] || fail "heard $count times: $text ($(sed -n "$((from + 1)),${heard_mark}p" "$heard" | tr '\n' ' '))"
+  done
+}
+
 # The en_US.UTF-8 locale Orca runs in, made in the scratch folder when the system lacks it.
 english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
 use_english_locale() {
@@ -119,6 +129,7 @@ start_learners_orca
 start_orca
 start_server
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export KORUMBELA_ALL_MENU_ENTRIES=1 # the server lists in the menu
 
 step_name="login screen: the user name field"
 start_app
@@ -170,13 +181,16 @@ expect_focus_heard
 move_focus_listening languages
 
 step_name="the course-language choice heard on Down and Up, once each"
+from=$heard_mark
 for choice in Marathi Hindi; do
   key Down
-  expect "utterance value QComboBox /languages/" 10
   expect_heard "$choice" 30
 done
 key Up
 expect_heard "Marathi" 30
+# Each once: by Orca alone (the program leaves the choice to the screen reader that runs).
+heard_once_since "$from" Hindi
+! has_line "utterance say en-US Hindi" || fail "the program doubled Orca's reading of the choice"
 move_focus_listening ok
 key Return
 expect "utterance say hi-IN 1. " 240
@@ -188,11 +202,43 @@ expect_heard "More Options" 30
 key Return
 expect "utterance popup QMenu /moreOptionsMenu/" 10
 expect_heard "Accessibility Option" 30
-for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logout"; do
+for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logout" "Your Progress"; do
   key Down
   expect_heard "$entry" 30
 done
+
+step_name="Escape from the menu: back on More Options, heard"
 key Escape
+expect "utterance say en-US More Options button" 20
+expect_heard "More Options" 30
+
+# Opens the menu's entry that many Downs from its first, then waits for the screen's title.
+open_from_menu() {
+  local downs=$1 title=$2
+  heard_mark=$(wc -l <"$heard")
+  move_focus_to moreOptions
+  key Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  for _ in $(seq "$downs"); do key Down; done
+  key Return
+  expect_heard "$title" 30
+}
+
+step_name="Your Progress: its title once, the empty line once"
+open_from_menu 5 "Your Progress Screen"
+from=$((heard_mark - 1))
+expect_heard "Progress list is empty" 30
+# Escape: what is heard of More Options shows that all there was to hear of the screen was heard.
+key Escape
+expect "utterance focus QToolButton /moreOptions/" 20
+expect_heard "More Options" 30
+heard_once_since "$from" "Your Progress Screen" "Progress list is empty"
+
+step_name="Notifications: the first item heard"
+open_from_menu 6 "Notifications list screen"
+expect_heard "Welcome, Asha" 30
+key Escape
+expect "utterance focus QToolButton /moreOptions/" 20
 
 step_name="the learner's own screen reader still runs"
 kill -0 "$learners_orca" 2>/dev/null || fail "the road ended a screen reader it did not start"

@@ -40,7 +40,7 @@ void readAsLabel(QWidget& line)
     setRole(line, QAccessible::StaticText);
 }
 
-void readAsNamedPanel(QWidget& screen)
+void readAsNamedScreen(QWidget& screen)
 {
-    setRole(screen, QAccessible::Pane);
+    setRole(screen, QAccessible::Form);
 }

@@ -10,5 +10,6 @@ class QWidget;
 void readAsLabel(QWidget& line);
 
 // A screen whose name a screen reader says once, as the focus first enters it from elsewhere, before
-// the control that has the focus: a named panel.
-void readAsNamedPanel(QWidget& screen);
+// the control that has the focus: a named form. (As a panel, its loose labels would be read with its
+// name, and then the focused one a second time.)
+void readAsNamedScreen(QWidget& screen);

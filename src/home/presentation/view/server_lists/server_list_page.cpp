@@ -18,12 +18,13 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     setObjectName(title);
     // The title is heard once, as the focus enters the screen, whichever control takes it first.
     setAccessibleName(title);
-    readAsNamedPanel(*this);
+    readAsNamedScreen(*this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* back = new ActionButton(QStringLiteral("Back"), [] { Platform::current().navigator->pop(); }, this);
     back->setObjectName(QStringLiteral("back"));
-    auto* heading = new AnnouncedField(title, 1, this);
+    heading_ = new AnnouncedField(title, 1, this);
+    auto* heading = heading_;
     heading->setObjectName(QStringLiteral("title"));
     heading->setTextLook(20, QFont::Bold);
     readAsLabel(*heading);
@@ -68,6 +69,8 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         }
         return;
     }
+    // The progress has gone: a proxy hidden with it would hold the Tab key on the control that has it.
+    setFocusProxy(heading_);
     if (!isSuccess)
         showMessage(failureText, false);
     else if (!hasItems)

@@ -69,7 +69,7 @@ TEST_F(ServerListScreensTest, EachScreenSaysWhatWentWrongOrThatItsListIsEmpty)
     }
 }
 
-// What a screen reader says on arrival: the screen's name once (a named panel, said as the focus
+// What a screen reader says on arrival: the screen's name once (a named form, said as the focus
 // enters it), then the line or row that has the focus, once.
 TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineOrTheFirstRow)
 {
@@ -86,7 +86,7 @@ TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineO
         screen.show();
         QApplication::setActiveWindow(&screen);
         screen.setFocus();
-        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Pane, QStringLiteral("Your Progress Screen")));
+        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Your Progress Screen")));
         EXPECT_EQ(roleAndName(QApplication::focusWidget()).second, QStringLiteral("Loading"))
             << "the progress, not the title a second time";
         ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
@@ -113,7 +113,7 @@ TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineO
         QApplication::setActiveWindow(&screen);
         screen.setFocus();
         ASSERT_TRUE(waitUntil([&] { return screen.rows().hasFocus(); }));
-        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Pane, QStringLiteral("Notifications list screen")));
+        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Notifications list screen")));
         EXPECT_EQ(screen.rows().currentRow(), 0) << "the row the focused list tells a screen reader";
     }
 }
