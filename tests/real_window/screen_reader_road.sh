@@ -182,6 +182,7 @@ move_focus_listening languages
 
 step_name="the course-language choice heard on Down and Up, once each"
 from=$heard_mark
+app_from=$(wc -l <"$work/app.log")
 for choice in Marathi Hindi; do
   key Down
   expect_heard "$choice" 30
@@ -190,7 +191,8 @@ key Up
 expect_heard "Marathi" 30
 # Each once: by Orca alone (the program leaves the choice to the screen reader that runs).
 heard_once_since "$from" Hindi
-! has_line "utterance say en-US Hindi" || fail "the program doubled Orca's reading of the choice"
+! tail -n +"$((app_from + 1))" "$work/app.log" | grep -aqE "utterance say en-US (Marathi|Hindi)$" \
+  || fail "the program doubled Orca's reading of the choice"
 move_focus_listening ok
 key Return
 expect "utterance say hi-IN 1. " 240
