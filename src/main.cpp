@@ -57,6 +57,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->pushToken = std::make_unique<NoPushToken>();
     p->filePicker = std::make_unique<QtFilePicker>();
     p->urlLauncher = std::make_unique<DesktopUrlLauncher>();
+    p->screenReader = std::make_unique<DesktopScreenReaderStatus>();
     p->http = std::make_unique<QNetworkAccessManager>();
     return p;
 }

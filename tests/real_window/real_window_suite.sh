@@ -11,7 +11,8 @@
 # take the keys), and the keyring stays locked.
 # The roads: sign-up, the course language, a lessons request answered 500 and Retry, the first
 # row spoken; a new start (signed in, or a login without a keyring), Down speaks the next row; Tab
-# to More Options and Enter; the server lists from the menu, left with Escape; a lesson's welcome
+# to More Options and Enter, Escape back on it (heard) and Tab on to the rows (the row spoken); the
+# server lists from the menu, left with Escape; a lesson's welcome
 # screen left with a double F4; the contact request form opened with F5 on a welcome screen and
 # left with Escape, after which the welcome screen's keys work again; the help keys opened with F1
 # on a welcome screen, left with Escape and, opened again, with F4 twice half a second apart; the
@@ -109,7 +110,14 @@ move_focus_to moreOptions
 expect "utterance say en-US More Options button" 10
 key Return
 expect "utterance popup QMenu /moreOptionsMenu/" 10
+step_name="Escape from the menu: More Options again, heard; Tab onto the rows speaks the row"
 key Escape
+expect "utterance say en-US More Options button" 20
+# The focus never left the button for Qt (the menu had the keys), so no focus line is written; Tab
+# reaching the rows shows where it is.
+key Tab
+expect "utterance focus QListWidget /lessons/" 10
+expect_spoken "2. " 10 # the row the learner left
 
 # The lists the server keeps, from the menu's entries that KORUMBELA_ALL_MENU_ENTRIES adds:
 # each opens, its rows move, Escape leaves it, and the More Options button has the focus again.

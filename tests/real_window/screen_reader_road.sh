@@ -30,6 +30,16 @@ never_heard_any_of() {
   done
 }
 
+# Fails unless each text was heard on exactly one line between the heard line and the heard mark.
+heard_once_since() {
+  local from=$1 text count
+  shift
+  for text in "$@"; do
+    count=$(sed -n "$((from + 1)),${heard_mark}p" "$heard" | grep -acF -- "$text" || true)
+    [ "$count" = 1 ] || fail "heard $count times: $text ($(sed -n "$((from + 1)),${heard_mark}p" "$heard" | tr '\n' ' '))"
+  done
+}
+
 # The en_US.UTF-8 locale Orca runs in, made in the scratch folder when the system lacks it.
 english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
 use_english_locale() {
@@ -88,12 +98,25 @@ start_learners_orca() {
   pids+=("$learners_orca")
 }
 
+# Orca's greeting heard; fails at once when Orca has ended instead.
+orca_greeted() {
+  kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$work/orca.log")"
+  grep -aqF "Screen reader on" "$heard"
+}
+
 start_orca() {
   gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
   gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  env "${english[@]}" python3 "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
-  pids+=($!)
-  expect_heard "Screen reader on" 60
+  # The Python that Orca is installed for (its command's own interpreter), whatever python3 the
+  # PATH finds first.
+  local python
+  python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
+  [ -x "${python%% *}" ] || fail "no interpreter for Orca: $python"
+  env "${english[@]}" $python "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+  orca_pid=$!
+  pids+=("$orca_pid")
+  wait_for 60 orca_greeted || fail "not heard: Screen reader on"
+  expect_heard "Screen reader on" 1
 }
 
 # ---- the road ----
@@ -106,6 +129,7 @@ start_learners_orca
 start_orca
 start_server
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export KORUMBELA_ALL_MENU_ENTRIES=1 # the server lists in the menu
 
 step_name="login screen: the user name field"
 start_app
@@ -152,10 +176,23 @@ move_focus_listening okay
 key Return
 
 step_name="the course-language dialog"
-expect "utterance focus" 60
+expect "utterance focus AnnouncedField /title/ChangeCourseLanguageDialog/" 60
 expect_focus_heard
 move_focus_listening languages
-key Down
+
+step_name="the course-language choice heard on Down and Up, once each"
+from=$heard_mark
+app_from=$(wc -l <"$work/app.log")
+for choice in Marathi Hindi; do
+  key Down
+  expect_heard "$choice" 30
+done
+key Up
+expect_heard "Marathi" 30
+# Each once: by Orca alone (the program leaves the choice to the screen reader that runs).
+heard_once_since "$from" Hindi
+! tail -n +"$((app_from + 1))" "$work/app.log" | grep -aqE "utterance say en-US (Marathi|Hindi)$" \
+  || fail "the program doubled Orca's reading of the choice"
 move_focus_listening ok
 key Return
 expect "utterance say hi-IN 1. " 240
@@ -167,11 +204,43 @@ expect_heard "More Options" 30
 key Return
 expect "utterance popup QMenu /moreOptionsMenu/" 10
 expect_heard "Accessibility Option" 30
-for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logout"; do
+for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logout" "Your Progress"; do
   key Down
   expect_heard "$entry" 30
 done
+
+step_name="Escape from the menu: back on More Options, heard"
 key Escape
+expect "utterance say en-US More Options button" 20
+expect_heard "More Options" 30
+
+# Opens the menu's entry that many Downs from its first, then waits for the screen's title.
+open_from_menu() {
+  local downs=$1 title=$2
+  heard_mark=$(wc -l <"$heard")
+  move_focus_to moreOptions
+  key Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  for _ in $(seq "$downs"); do key Down; done
+  key Return
+  expect_heard "$title" 30
+}
+
+step_name="Your Progress: its title once, the empty line once"
+open_from_menu 5 "Your Progress Screen"
+from=$((heard_mark - 1))
+expect_heard "Progress list is empty" 30
+# Escape: what is heard of More Options shows that all there was to hear of the screen was heard.
+key Escape
+expect "utterance focus QToolButton /moreOptions/" 20
+expect_heard "More Options" 30
+heard_once_since "$from" "Your Progress Screen" "Progress list is empty"
+
+step_name="Notifications: the first item heard"
+open_from_menu 6 "Notifications list screen"
+expect_heard "Welcome, Asha" 30
+key Escape
+expect "utterance focus QToolButton /moreOptions/" 20
 
 step_name="the learner's own screen reader still runs"
 kill -0 "$learners_orca" 2>/dev/null || fail "the road ended a screen reader it did not start"

@@ -241,7 +241,12 @@ choose_course_language() {
   move_focus_to okay
   key Return
   move_focus_to languages
-  for _ in $(seq "$1"); do key Down; done
+  # Without a screen reader the program says each language the learner moves onto.
+  local labels=(Marathi Hindi "English Typing Marathi Instructions") i
+  for ((i = 0; i < $1; i++)); do
+    key Down
+    expect "utterance say en-US ${labels[i]}" 10
+  done
   move_focus_to ok
   key Return
 }

@@ -578,6 +578,7 @@ FakePlatform::FakePlatform()
     , secrets(keep(platform.secrets, std::make_unique<FakeSecretStore>()))
     , window(keep(platform.window, std::make_unique<FakeWindowManager>()))
     , filePicker(keep(platform.filePicker, std::make_unique<FakeFilePicker>(transcript)))
+    , screenReader(keep(platform.screenReader, std::make_unique<FakeScreenReaderStatus>()))
     , http(keep(platform.http, std::make_unique<RecordingHttp>()))
 {
     platform.keyboard = std::make_unique<KeyboardHub>();

@@ -162,6 +162,12 @@ public:
     bool enabled = false;
 };
 
+class FakeScreenReaderStatus final : public ScreenReaderStatus {
+public:
+    bool isRunning() const override { return running; }
+    bool running = false;
+};
+
 class FakeDeviceId final : public DeviceId {
 public:
     QString deviceId() const override { return QStringLiteral("test-device"); }
@@ -307,5 +313,6 @@ public:
     FakeSecretStore& secrets;
     FakeWindowManager& window;
     FakeFilePicker& filePicker;
+    FakeScreenReaderStatus& screenReader;
     RecordingHttp& http;
 };

@@ -30,6 +30,7 @@ struct Platform {
     std::unique_ptr<PushToken> pushToken;
     std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<UrlLauncher> urlLauncher;
+    std::unique_ptr<ScreenReaderStatus> screenReader;
     // The one long-lived HTTP client of the program.
     std::unique_ptr<QNetworkAccessManager> http;
     // These need the main window and are set once it exists.

@@ -19,6 +19,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #endif
 
 QtWindowManager::QtWindowManager(QWidget& window)
@@ -59,6 +62,60 @@ void SystemWakeLock::enable()
     call << QStringLiteral("korumbela") << QStringLiteral("Lessons are driven by ear and keyboard");
     // The inhibition lasts as long as our bus connection, which is the whole run.
     bus.asyncCall(call);
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace {
+const QString a11yService = QStringLiteral("org.a11y.Bus");
+const QString a11yPath = QStringLiteral("/org/a11y/bus");
+const QString a11yStatus = QStringLiteral("org.a11y.Status");
+const QString screenReaderEnabled = QStringLiteral("ScreenReaderEnabled");
+const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+} // namespace
+#endif
+
+DesktopScreenReaderStatus::DesktopScreenReaderStatus()
+{
+#ifndef Q_OS_WIN
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(a11yService, a11yPath, properties, QStringLiteral("PropertiesChanged"), this,
+        SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
+    QDBusMessage get = QDBusMessage::createMethodCall(a11yService, a11yPath, properties, QStringLiteral("Get"));
+    get << a11yStatus << screenReaderEnabled;
+    // Read without waiting: a bus that is slow to answer must not hold up the start.
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (!reply.isError())
+            running_ = reply.value().variant().toBool();
+        call->deleteLater();
+    });
+#endif
+}
+
+bool DesktopScreenReaderStatus::isRunning() const
+{
+#ifdef Q_OS_WIN
+    BOOL on = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0) && on;
+#else
+    return running_;
+#endif
+}
+
+void DesktopScreenReaderStatus::onPropertiesChanged(
+    const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated)
+{
+    Q_UNUSED(invalidated)
+#ifndef Q_OS_WIN
+    if (interfaceName == a11yStatus && changed.contains(screenReaderEnabled))
+        running_ = changed.value(screenReaderEnabled).toBool();
+#else
+    Q_UNUSED(interfaceName)
+    Q_UNUSED(changed)
 #endif
 }
 

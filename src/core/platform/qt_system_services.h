@@ -51,6 +51,22 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
+// The desktop's own flag: on Linux the ScreenReaderEnabled property of the accessibility bus's
+// launcher (org.a11y.Status, which follows the desktop's screen-reader setting), read when made and
+// followed as it changes; on Windows the system's screen-reader flag. Without a session bus, none.
+class DesktopScreenReaderStatus final : public ScreenReaderStatus {
+    Q_OBJECT
+public:
+    DesktopScreenReaderStatus();
+    bool isRunning() const override;
+
+private slots:
+    void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated);
+
+private:
+    bool running_ = false;
+};
+
 class QtFilePicker final : public FilePicker {
 public:
     void pickFile(const QStringList& extensions, const QObject* context,

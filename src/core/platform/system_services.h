@@ -47,6 +47,15 @@ public:
         std::function<void(std::optional<QString>)> onPicked) = 0;
 };
 
+// Whether the desktop says a screen reader runs, so that a view which a screen reader reads does
+// not say the same thing a second time in the program's own voice.
+class ScreenReaderStatus : public QObject {
+    Q_OBJECT
+public:
+    ~ScreenReaderStatus() override = default;
+    virtual bool isRunning() const = 0;
+};
+
 class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <QComboBox>
 
 namespace {
@@ -119,10 +121,9 @@ TEST_F(NavigatorDialogsTest, EachDialogIsShownUnderItsNameAndAnswersOnceClosed)
             [](auto& t) {
                 auto* dialog = qobject_cast<ChangeCourseLanguageDialog*>(t.shown());
                 ASSERT_NE(dialog, nullptr);
-                const int hindi = dialog->languages().findText(QStringLiteral("Hindi"));
-                ASSERT_GE(hindi, 0);
-                dialog->languages().setCurrentIndex(hindi);
-                emit dialog->languages().activated(hindi);
+                const auto hindi = dialog->languages().findItems(QStringLiteral("Hindi"), Qt::MatchExactly);
+                ASSERT_EQ(hindi.size(), 1);
+                dialog->languages().setCurrentItem(hindi.first());
                 t.click("ok");
             },
             {QStringLiteral("HI")}},

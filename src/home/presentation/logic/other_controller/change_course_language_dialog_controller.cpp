@@ -1,6 +1,7 @@
 #include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
 
 #include "core/platform/log.h"
+#include "core/platform/platform.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/use_cases.h"
 
@@ -10,6 +11,8 @@ ChangeCourseLanguageDialogController::ChangeCourseLanguageDialogController(Chang
     , changeCourseLanguage_(std::move(changeCourseLanguage))
 {
 }
+
+ChangeCourseLanguageDialogController::~ChangeCourseLanguageDialogController() = default;
 
 ChangeCourseLanguageDialogController::ChangeCourseLanguage ChangeCourseLanguageDialogController::changeCourseLanguageOf(
     const UseCases& useCases)
@@ -27,6 +30,21 @@ void ChangeCourseLanguageDialogController::select(const QString& courseLanguage)
 {
     Log::write(courseLanguage);
     selectedCourseLanguage = courseLanguage;
+}
+
+void ChangeCourseLanguageDialogController::announceOption(const QString& label)
+{
+    Platform& platform = Platform::current();
+    if (platform.screenReader && platform.screenReader->isRunning())
+        return;
+    if (!speech_)
+        speech_ = platform.speech->create();
+    // The labels are English; the voice of the course language is set back for whoever speaks next.
+    const QString previous = platform.speech->settings().language;
+    speech_->setLanguage(QStringLiteral("en-US"));
+    speech_->speak(label);
+    if (!previous.isEmpty())
+        speech_->setLanguage(previous);
 }
 
 bool ChangeCourseLanguageDialogController::validateField()

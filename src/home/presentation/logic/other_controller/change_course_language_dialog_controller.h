@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class SpeechEngine;
 
 struct UseCases;
 
@@ -18,6 +21,7 @@ public:
     static inline const QString placeholder = QStringLiteral("SelectLanguage");
 
     explicit ChangeCourseLanguageDialogController(ChangeCourseLanguage changeCourseLanguage, QObject* parent = nullptr);
+    ~ChangeCourseLanguageDialogController() override;
 
     // The program's own: the change-course-language use case.
     static ChangeCourseLanguage changeCourseLanguageOf(const UseCases& useCases);
@@ -28,6 +32,9 @@ public:
     // Reads the stored course language into selectedCourseLanguage.
     void init();
     void select(const QString& courseLanguage);
+    // Says the option the learner has moved onto (its label), unless a screen reader runs: that
+    // one reads the list's current option itself, and the learner must hear it once.
+    void announceOption(const QString& label);
     // True when a language is chosen; sets the validation message either way.
     bool validateField();
     // Checks the choice, stores it and asks for the dialog to close with it.
@@ -42,4 +49,5 @@ private:
 
     ChangeCourseLanguage changeCourseLanguage_;
     QString validationMessage_;
+    std::unique_ptr<SpeechEngine> speech_;
 };

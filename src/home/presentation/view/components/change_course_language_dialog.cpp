@@ -3,10 +3,12 @@
 #include "core/platform/navigator.h"
 #include "core/util/common_function_util.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/current_row_on_focus.h"
 #include "home/presentation/view/components/action_button.h"
 
-#include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,24 +39,41 @@ ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
     // Made in reading order, which is also the order of the focus chain.
     auto* title = new AnnouncedField(QStringLiteral("Course Language Option"), 1, this);
     title->setObjectName(QStringLiteral("title"));
-    languages_ = new QComboBox(this);
+    languages_ = new QListWidget(this);
     validation_ = new AnnouncedField(QString(), 1, this);
 
     languages_->setObjectName(QStringLiteral("languages"));
     languages_->setAccessibleName(QStringLiteral("Course Language Option"));
+    languages_->setSelectionMode(QAbstractItemView::SingleSelection);
+    languages_->setTextElideMode(Qt::ElideRight);
+    const auto addOption = [this](const QString& label, const QString& value) {
+        auto* row = new QListWidgetItem(label, languages_);
+        row->setData(Qt::UserRole, value);
+    };
     for (const auto& option : options)
-        languages_->addItem(QString::fromLatin1(option.label), QString::fromLatin1(option.value));
-    int current = languages_->findData(controller_->selectedCourseLanguage);
+        addOption(QString::fromLatin1(option.label), QString::fromLatin1(option.value));
+    int current = -1;
+    for (int i = 0; i < languages_->count(); ++i) {
+        if (languages_->item(i)->data(Qt::UserRole).toString() == controller_->selectedCourseLanguage)
+            current = i;
+    }
     if (current < 0) {
         // A stored language this dialog does not offer is shown by its name, not hidden.
         const QString code = controller_->selectedCourseLanguage;
         const QString name = CommonFunctionUtil::getLanguageFromLanguageCode(code);
-        languages_->addItem(name.isEmpty() ? code : name, code);
+        addOption(name.isEmpty() ? code : name, code);
         current = languages_->count() - 1;
     }
-    languages_->setCurrentIndex(current);
-    connect(languages_, &QComboBox::activated, this,
-        [this](int index) { controller_->select(languages_->itemData(index).toString()); });
+    languages_->setCurrentRow(current);
+    tellCurrentRowOnFocus(*languages_);
+    languages_->installEventFilter(this);
+    connect(languages_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        controller_->select(languages_->item(row)->data(Qt::UserRole).toString());
+        if (languages_->hasFocus())
+            controller_->announceOption(languages_->item(row)->text());
+    });
 
     validation_->setObjectName(QStringLiteral("validation"));
     validation_->setTextLook(10, QFont::Normal, QColor(Qt::red));
@@ -101,6 +120,17 @@ void ChangeCourseLanguageDialog::open(Navigator& navigator, bool isMandatory, co
             if (onResult)
                 onResult(result.toString());
         });
+}
+
+bool ChangeCourseLanguageDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The learner arriving on the list hears the option they are on, as on each move.
+    if (watched == languages_ && event->type() == QEvent::FocusIn && languages_->currentItem()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            controller_->announceOption(languages_->currentItem()->text());
+    }
+    return DialogFrame::eventFilter(watched, event);
 }
 
 AnnouncedField* ChangeCourseLanguageDialog::validationLine() const

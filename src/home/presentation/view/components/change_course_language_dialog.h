@@ -7,11 +7,15 @@
 
 class AnnouncedField;
 class Navigator;
-class QComboBox;
+class QListWidget;
 
 // "Course Language Option": Marathi, Hindi or English typing with Marathi instructions. "OK"
 // stores the chosen code and closes with it; "CANCEL", offered only when the choice is not
 // mandatory, closes with the empty text. A mandatory dialog closes in no other way.
+// The options are a list whose current row is the choice: Down and Up move it, and each row the
+// learner reaches is heard once, through the screen reader that reads the list's focused row or,
+// without one, in the program's own voice. (A closed drop-down changes its shown value without an
+// event a screen reader reads.)
 class ChangeCourseLanguageDialog final : public DialogFrame {
     Q_OBJECT
 public:
@@ -25,14 +29,16 @@ public:
         ChangeCourseLanguageDialogController::ChangeCourseLanguage changeCourseLanguage);
 
     ChangeCourseLanguageDialogController& controller() const { return *controller_; }
-    QComboBox& languages() const { return *languages_; }
+    // The options; the current row is the chosen one (its data is the code).
+    QListWidget& languages() const { return *languages_; }
     // The validation line, or null while there is no message.
     AnnouncedField* validationLine() const;
 
 private:
     void showValidation(const QString& message);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<ChangeCourseLanguageDialogController> controller_;
-    QComboBox* languages_ = nullptr;
+    QListWidget* languages_ = nullptr;
     AnnouncedField* validation_ = nullptr;
 };

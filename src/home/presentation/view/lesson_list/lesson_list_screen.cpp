@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,9 +130,18 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
         controller_->onRowActivated(rows_->row(item));
     });
     connect(moreOptions_, &QToolButton::clicked, this, &LessonListScreen::openMoreOptionsMenu);
-    // The menu closes before its choice runs: the button gives up the focus either way.
-    connect(menu_, &QMenu::aboutToHide, this, [this] { moreOptions_->clearFocus(); });
+    // The menu hides before its choice (if any) runs. Left without a choice (Escape), the focus goes
+    // back to the button and the button says so; once the choice has run, the button is done.
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        menuChoiceMade_ = false;
+        QTimer::singleShot(0, this, [this] {
+            if (!menuChoiceMade_)
+                focusMoreOptions();
+        });
+    });
     connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
+        menuChoiceMade_ = true;
+        moreOptions_->clearFocus();
         controller_->onPopupMenuItemSelected(action->text());
         // The entry opened a screen over this one: the learner comes back to the menu button.
         backToMoreOptions_ = !isVisible();
@@ -162,9 +172,7 @@ void LessonListScreen::showEvent(QShowEvent* event)
     if (started_) {
         controller_->refreshData();
         if (std::exchange(backToMoreOptions_, false)) {
-            moreOptions_->setFocus(Qt::OtherFocusReason);
-            controller_->announceControl(
-                LessonListController::spokenNameOf(LessonListController::AppBarControl::moreOptions, controller_->state()));
+            focusMoreOptions();
             return;
         }
         // Back on top: the row the learner left says itself again, as when it took the focus.
@@ -174,6 +182,13 @@ void LessonListScreen::showEvent(QShowEvent* event)
     }
     started_ = true;
     controller_->init();
+}
+
+void LessonListScreen::focusMoreOptions()
+{
+    moreOptions_->setFocus(Qt::OtherFocusReason);
+    controller_->announceControl(
+        LessonListController::spokenNameOf(LessonListController::AppBarControl::moreOptions, controller_->state()));
 }
 
 void LessonListScreen::render(const LessonListViewState& state)
@@ -249,6 +264,11 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
                                                                    : std::nullopt;
             if (control)
                 controller_->announceControl(LessonListController::spokenNameOf(*control, controller_->state()));
+            // Tabbed onto the rows: the row under the cursor says itself, as when it is moved onto.
+            if (watched == rows_ && rows_->currentRow() >= 0)
+                controller_->onRowFocused(rows_->currentRow());
+            else if (watched == rows_ && rows_->count() > 0)
+                rows_->setCurrentRow(0); // says itself through currentRowChanged
         }
     }
     if (event->type() == QEvent::KeyPress) {

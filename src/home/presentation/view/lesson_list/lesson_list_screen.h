@@ -29,6 +29,8 @@ public:
     // The rows take the focus and the row at the cursor (the first when none) says itself; when
     // they are out of sight (a content refresh shows in their place), once they are back.
     void focusRows();
+    // The More Options button takes the focus and says its name.
+    void focusMoreOptions();
     QLineEdit& searchField() const { return *search_; }
     QToolButton& moreOptionsButton() const { return *moreOptions_; }
     QLabel& courseLanguageBox() const { return *courseLanguage_; }
@@ -60,5 +62,6 @@ private:
     bool started_ = false;
     // A menu entry opened a screen over this one.
     bool backToMoreOptions_ = false;
+    bool menuChoiceMade_ = false;
     bool focusRowsWhenShown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "home/presentation/view/server_lists/paged_row_list.h"
 
+#include "home/presentation/view/common/current_row_on_focus.h"
+
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -15,6 +17,7 @@ PagedRowList::PagedRowList(std::function<void()> loadNextPage, QWidget* parent)
     , loadNextPage_(std::move(loadNextPage))
 {
     setWordWrap(true);
+    tellCurrentRowOnFocus(*this);
     connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
         if (isLoadingRow(row))
             loadNextPage_();

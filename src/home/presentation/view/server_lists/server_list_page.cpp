@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QHBoxLayout>
@@ -15,13 +16,18 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     , emptyText_(emptyText)
 {
     setObjectName(title);
+    // The title is heard once, as the focus enters the screen, whichever control takes it first.
+    setAccessibleName(title);
+    readAsNamedScreen(*this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* back = new ActionButton(QStringLiteral("Back"), [] { Platform::current().navigator->pop(); }, this);
     back->setObjectName(QStringLiteral("back"));
-    auto* heading = new AnnouncedField(title, 1, this);
+    heading_ = new AnnouncedField(title, 1, this);
+    auto* heading = heading_;
     heading->setObjectName(QStringLiteral("title"));
     heading->setTextLook(20, QFont::Bold);
+    readAsLabel(*heading);
     bar->addWidget(back);
     bar->addWidget(heading, 1);
     layout->addLayout(bar);
@@ -30,10 +36,12 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     auto* progressBar = new QProgressBar;
     progressBar->setRange(0, 0); // busy
     progressBar->setAccessibleName(QStringLiteral("Loading"));
+    progressBar->setFocusPolicy(Qt::StrongFocus);
     progress_ = progressBar;
     message_ = new AnnouncedField(QString(), 2);
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextLook(18, QFont::Bold);
+    readAsLabel(*message_);
     content_ = new QWidget;
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(0, 0, 0, 0);
@@ -47,8 +55,9 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     pages_->addWidget(messagePage_);
     pages_->addWidget(content_);
     layout->addWidget(pages_, 1);
-    // What the learner hears first while the list is fetched; the rows or the message take over.
-    setFocusProxy(heading);
+    // What the learner hears first while the list is fetched (after the screen's name, which the
+    // title would only repeat); the rows or the message take over.
+    setFocusProxy(progress_);
 }
 
 void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
@@ -60,6 +69,8 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         }
         return;
     }
+    // The progress has gone: a proxy hidden with it would hold the Tab key on the control that has it.
+    setFocusProxy(heading_);
     if (!isSuccess)
         showMessage(failureText, false);
     else if (!hasItems)

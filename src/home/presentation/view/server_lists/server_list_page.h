@@ -36,6 +36,7 @@ private:
     bool loaderShown_ = false;
     QStackedWidget* pages_ = nullptr;
     QWidget* progress_ = nullptr;
+    AnnouncedField* heading_ = nullptr;
     QWidget* messagePage_ = nullptr;
     AnnouncedField* message_ = nullptr;
     QWidget* emptyListAction_ = nullptr;

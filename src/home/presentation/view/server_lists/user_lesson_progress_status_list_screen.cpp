@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -85,6 +86,7 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     table_->installEventFilter(this);
     table_->setItemDelegate(new ColumnOutline(table_));
     emptyTable_ = new AnnouncedField(emptyText, 1, content());
+    readAsLabel(*emptyTable_);
 
     contentLayout()->addWidget(search_);
     contentLayout()->addWidget(table_, 1);

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
+#include "support/busy_machine.h"
+
+#include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -22,11 +25,10 @@ protected:
     }
     void choose(ChangeCourseLanguageDialog& dialog, const QString& label)
     {
-        QComboBox& box = dialog.languages();
-        const int index = box.findText(label);
-        ASSERT_GE(index, 0) << label.toStdString();
-        box.setCurrentIndex(index);
-        emit box.activated(index);
+        QListWidget& list = dialog.languages();
+        const auto found = list.findItems(label, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << label.toStdString();
+        list.setCurrentItem(found.first());
     }
     void press(ChangeCourseLanguageDialog& dialog, const char* button)
     {
@@ -73,7 +75,7 @@ TEST_F(ChangeCourseLanguageDialogTest, AMandatoryChoiceCannotBeLeftWithoutALangu
 {
     auto* dialog = open(true);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->languages().currentText(), QStringLiteral("Select Language"));
+    EXPECT_EQ(dialog->languages().currentItem()->text(), QStringLiteral("Select Language"));
     EXPECT_EQ(dialog->findChild<ActionButton*>(QStringLiteral("cancel")), nullptr) << "no way out";
     EXPECT_EQ(dialog->languages().count(), 4);
 
@@ -105,7 +107,7 @@ TEST_F(ChangeCourseLanguageDialogTest, FromTheMenuItShowsTheStoredLanguageAndCan
     fake.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("HI"));
     auto* dialog = open(false);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->languages().currentText(), QStringLiteral("Hindi"));
+    EXPECT_EQ(dialog->languages().currentItem()->text(), QStringLiteral("Hindi"));
     choose(*dialog, QStringLiteral("Marathi"));
     press(*dialog, "cancel");
     EXPECT_EQ(result, QString());
@@ -127,8 +129,44 @@ TEST_F(ChangeCourseLanguageDialogTest, AStoredLanguageTheDialogDoesNotOfferIsSho
     fake.preferences.setString(LocalSfStorage::currentCourseLanguageKey, QStringLiteral("DE"));
     auto* dialog = open(false);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->languages().currentData().toString(), QStringLiteral("DE"));
+    EXPECT_EQ(dialog->languages().currentItem()->data(Qt::UserRole).toString(), QStringLiteral("DE"));
     EXPECT_EQ(dialog->controller().selectedCourseLanguage, QStringLiteral("DE"));
+}
+
+TEST_F(ChangeCourseLanguageDialogTest, EachOptionTheLearnerReachesIsHeardOnceWithOrWithoutAScreenReader)
+{
+    const auto saidOptions = [this] {
+        QStringList said;
+        for (const QString& line : fake.transcript.lines()) {
+            if (line.startsWith(QStringLiteral("say ")))
+                said << line;
+        }
+        return said;
+    };
+    for (const bool screenReaderRuns : {false, true}) {
+        SCOPED_TRACE(screenReaderRuns ? "with a screen reader" : "without a screen reader");
+        fake.screenReader.running = screenReaderRuns;
+        fake.transcript.clear();
+        auto* dialog = open(false);
+        ASSERT_NE(dialog, nullptr);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QListWidget& list = dialog->languages();
+        // Arriving on the list: the option the learner is on.
+        list.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QTest::keyClick(&list, Qt::Key_Up);
+        EXPECT_EQ(dialog->controller().selectedCourseLanguage, QStringLiteral("MR"));
+        if (screenReaderRuns) {
+            EXPECT_EQ(saidOptions(), QStringList()) << "the screen reader says them; the program does not double it";
+        } else {
+            EXPECT_EQ(saidOptions(),
+                (QStringList {"say en-US 0.5 \"Select Language\"", "say en-US 0.5 \"Marathi\"",
+                    "say en-US 0.5 \"Hindi\"", "say en-US 0.5 \"Marathi\""}));
+        }
+        press(*dialog, "cancel");
+    }
 }
 
 } // namespace

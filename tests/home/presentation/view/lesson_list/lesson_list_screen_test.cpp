@@ -5,6 +5,7 @@
 #include "my_app.h"
 #include "support/seeded_course.h"
 #include "support/busy_machine.h"
+#include "support/server_harness.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -109,9 +110,16 @@ TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
     QTest::keyClick(&button, Qt::Key_Space);
     ASSERT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("All lessons"));
+    local.platform.transcript.clear();
     QTest::keyClick(&menu, Qt::Key_Escape);
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(screen.rows().count(), 2);
+    // The learner is back on the button, and hears so.
+    // (The offscreen platform does not give the window back its activation after a popup.)
+    ASSERT_TRUE(waitUntil([&] { return screen.focusWidget() == &button; }));
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+    EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("say ")),
+        QStringList {QStringLiteral("say en-US 0.5 \"More Options button\"")});
 }
 
 TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
@@ -187,6 +195,14 @@ TEST_F(LessonListScreenTest, EveryTabStopFromTheRowsToTheMenuButtonSaysWhatItIs)
     }
     EXPECT_EQ(heard, expected);
     EXPECT_TRUE(screen.moreOptionsButton().hasFocus()) << "the menu button after the three boxes, and nothing between";
+
+    // On round to the rows: the row under the cursor says itself.
+    local.platform.transcript.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+    EXPECT_TRUE(rows.hasFocus());
+    EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("1. Keys")).size(), 1)
+        << local.platform.transcript.lines().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,6 +66,55 @@ TEST_F(ServerListScreensTest, EachScreenSaysWhatWentWrongOrThatItsListIsEmpty)
         EXPECT_TRUE(screen.isShowingProgress()) << "the first fetch shows the progress";
         ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
         EXPECT_EQ(screen.shownMessage(), c.shown);
+    }
+}
+
+// What a screen reader says on arrival: the screen's name once (a named form, said as the focus
+// enters it), then the line or row that has the focus, once.
+TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineOrTheFirstRow)
+{
+    const auto roleAndName = [](QWidget* widget) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(widget);
+        return told ? qMakePair(told->role(), told->text(QAccessible::Name)) : qMakePair(QAccessible::NoRole, QString());
+    };
+    {
+        SCOPED_TRACE("an empty progress list");
+        harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
+            [](const Request&) { return listOf(QStringLiteral("user_progress_trackings"), {}, 0); });
+        UserLessonProgressStatusListScreen screen(harness.useCases);
+        screen.resize(800, 600);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        screen.setFocus();
+        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Your Progress Screen")));
+        EXPECT_EQ(roleAndName(QApplication::focusWidget()).second, QStringLiteral("Loading"))
+            << "the progress, not the title a second time";
+        ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(roleAndName(focused), qMakePair(QAccessible::StaticText, UserLessonProgressStatusListScreen::emptyText));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->textInterface(), nullptr)
+            << "a read-only text field would be read by its name and then by its text";
+        auto* heading = screen.findChild<QWidget*>(QStringLiteral("title"));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(roleAndName(heading), qMakePair(QAccessible::StaticText, QStringLiteral("Your Progress Screen")));
+    }
+    {
+        SCOPED_TRACE("three notifications");
+        QJsonArray items;
+        for (int i = 1; i <= 3; ++i)
+            items.append(QJsonObject {{QStringLiteral("id"), i}, {QStringLiteral("title"), QStringLiteral("N%1").arg(i)},
+                {QStringLiteral("description"), QStringLiteral("D")}, {QStringLiteral("created_at"), QStringLiteral("2026-12-01T10:00:00Z")}});
+        harness.server.respond(QStringLiteral("GET"), QStringLiteral("/api/v2/notifications"),
+            [items](const Request&) { return listOf(QStringLiteral("notifications"), items, 3); });
+        NotificationListScreen screen(harness.useCases);
+        screen.resize(800, 600);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        screen.setFocus();
+        ASSERT_TRUE(waitUntil([&] { return screen.rows().hasFocus(); }));
+        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Notifications list screen")));
+        EXPECT_EQ(screen.rows().currentRow(), 0) << "the row the focused list tells a screen reader";
     }
 }
 

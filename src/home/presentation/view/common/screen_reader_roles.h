@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+// How a screen reader is to present a widget, where the widget's own role makes it say a text twice
+// or not at all.
+
+// A focusable read-only line (an AnnouncedField) read as a label: its text once. As a read-only text
+// field a screen reader says its name and then the same text as the line at the caret.
+void readAsLabel(QWidget& line);
+
+// A screen whose name a screen reader says once, as the focus first enters it from elsewhere, before
+// the control that has the focus: a named form. (As a panel, its loose labels would be read with its
+// name, and then the focused one a second time.)
+void readAsNamedScreen(QWidget& screen);
