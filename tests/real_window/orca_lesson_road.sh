@@ -216,6 +216,7 @@ start_orca() {
     >"$work/orca.log" 2>&1 &
   orca_pid=$!
   expect_heard "Screen reader on" 60
+  screen_reader_runs=1
 }
 stop_orca() {
   [ -n "$orca_pid" ] || return 0

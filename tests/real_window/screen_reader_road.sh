@@ -154,6 +154,9 @@ fill email "asha@example.org"
 fill gender "F"
 move_focus_listening next Down
 key Return
+# The second page's heading, heard before the first key moves on from it.
+expect "utterance focus AnnouncedField /heading/SignUpScreen2/" 30
+expect_heard "Sign Up Screen 2" 30
 fill userName "asha"
 move_focus_listening pin Down
 from=$heard_mark
@@ -209,10 +212,13 @@ for entry in "Refresh Content" "Practice lessons" "Change Course Language" "Logo
   expect_heard "$entry" 30
 done
 
-step_name="Escape from the menu: back on More Options, heard"
+step_name="Escape from the menu: back on More Options, heard once"
 key Escape
-expect "utterance say en-US More Options button" 20
+expect "utterance focus QToolButton /moreOptions/" 20
 expect_heard "More Options" 30
+# Orca reads the button; the program, which says it when no screen reader runs, stays silent.
+! new_lines | grep -aqF "utterance say en-US More Options button" \
+  || fail "the program doubled Orca's reading of More Options"
 
 # Opens the menu's entry that many Downs from its first, then waits for the screen's title.
 open_from_menu() {

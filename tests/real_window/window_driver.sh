@@ -163,6 +163,7 @@ stop_app() {
 # The log lines written since the last mark.
 new_lines() { tail -n +"$((mark + 1))" "$work/app.log"; }
 has_line() { new_lines | grep -aqF -- "$1"; }
+has_whole_line() { new_lines | grep -aqxF -- "$1"; }
 
 # Waits for a line that holds the text, then moves the mark past it.
 expect() {
@@ -241,11 +242,17 @@ choose_course_language() {
   move_focus_to okay
   key Return
   move_focus_to languages
-  # Without a screen reader the program says each language the learner moves onto.
-  local labels=(Marathi Hindi "English Typing Marathi Instructions") i
+  # Without a screen reader the program says each language the learner moves onto; with one
+  # (a road that set screen_reader_runs), the screen reader reads it and the program is silent.
+  local labels=(Marathi Hindi "English Typing Marathi Instructions") codes=(MR HI EN_MR) i
   for ((i = 0; i < $1; i++)); do
     key Down
-    expect "utterance say en-US ${labels[i]}" 10
+    if [ -n "${screen_reader_runs:-}" ]; then
+      # The dialog logs the code of the language chosen.
+      wait_for 10 has_whole_line "${codes[i]}" || fail "the course language did not move to ${codes[i]}"
+    else
+      expect "utterance say en-US ${labels[i]}" 10
+    fi
   done
   move_focus_to ok
   key Return

@@ -133,6 +133,15 @@ void LessonListController::announceControl(const QString& text)
     lessonNameTimer_->start(nameSpeechDelayMs);
 }
 
+void LessonListController::announceAppBarControl(AppBarControl control)
+{
+    const bool readByScreenReader = control == AppBarControl::search || control == AppBarControl::moreOptions;
+    const ScreenReaderStatus* screenReader = Platform::current().screenReader.get();
+    if (readByScreenReader && screenReader && screenReader->isRunning())
+        return;
+    announceControl(spokenNameOf(control, state()));
+}
+
 QString LessonListController::spokenNameOf(AppBarControl control, const LessonListViewState& state)
 {
     switch (control) {

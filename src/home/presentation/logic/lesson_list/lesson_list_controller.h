@@ -74,6 +74,9 @@ public:
     // The app bar's Tab stops, and what each says when Tab or Shift+Tab reaches it.
     enum class AppBarControl { search, courseLanguage, userName, moreOptions };
     static QString spokenNameOf(AppBarControl control, const LessonListViewState& state);
+    // An app bar control took the focus. The search field and More Options stay readable by a
+    // screen reader, which then says them itself: the program says them only when none runs.
+    void announceAppBarControl(AppBarControl control);
     std::optional<QList<LessonTableData>> fetchLessonDataFromLocalDb(const QString& courseLanguage, LessonListCategory category);
     void onNavigatingToSubLesson();
     void refreshData();

@@ -187,8 +187,7 @@ void LessonListScreen::showEvent(QShowEvent* event)
 void LessonListScreen::focusMoreOptions()
 {
     moreOptions_->setFocus(Qt::OtherFocusReason);
-    controller_->announceControl(
-        LessonListController::spokenNameOf(LessonListController::AppBarControl::moreOptions, controller_->state()));
+    controller_->announceAppBarControl(LessonListController::AppBarControl::moreOptions);
 }
 
 void LessonListScreen::render(const LessonListViewState& state)
@@ -263,7 +262,7 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
                 : watched == moreOptions_                          ? std::optional(Control::moreOptions)
                                                                    : std::nullopt;
             if (control)
-                controller_->announceControl(LessonListController::spokenNameOf(*control, controller_->state()));
+                controller_->announceAppBarControl(*control);
             // Tabbed onto the rows: the row under the cursor says itself, as when it is moved onto.
             if (watched == rows_ && rows_->currentRow() >= 0)
                 controller_->onRowFocused(rows_->currentRow());

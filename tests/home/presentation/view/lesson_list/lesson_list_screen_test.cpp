@@ -110,16 +110,34 @@ TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
     QTest::keyClick(&button, Qt::Key_Space);
     ASSERT_TRUE(menu.isVisible());
     EXPECT_EQ(menu.actions().at(2)->text(), QStringLiteral("All lessons"));
-    local.platform.transcript.clear();
     QTest::keyClick(&menu, Qt::Key_Escape);
-    EXPECT_FALSE(menu.isVisible());
-    EXPECT_EQ(screen.rows().count(), 2);
-    // The learner is back on the button, and hears so.
+    // The learner is back on the button, and hears so once: from the program, or from a screen
+    // reader that reads the button itself.
     // (The offscreen platform does not give the window back its activation after a popup.)
-    ASSERT_TRUE(waitUntil([&] { return screen.focusWidget() == &button; }));
-    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
-    EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("say ")),
-        QStringList {QStringLiteral("say en-US 0.5 \"More Options button\"")});
+    const struct {
+        const char* name;
+        bool screenReaderRuns;
+        QStringList programSays;
+    } cases[] = {
+        {"without a screen reader", false, {QStringLiteral("say en-US 0.5 \"More Options button\"")}},
+        {"with a screen reader", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        local.platform.screenReader.running = c.screenReaderRuns;
+        screen.rows().setFocus(Qt::OtherFocusReason);
+        local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+        QTest::keyClick(&button, Qt::Key_Space);
+        ASSERT_TRUE(menu.isVisible());
+        local.platform.transcript.clear();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(screen.rows().count(), 2);
+        ASSERT_TRUE(waitUntil([&] { return screen.focusWidget() == &button; }));
+        local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+        EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("say ")), c.programSays);
+    }
+    local.platform.screenReader.running = false;
 }
 
 TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
