@@ -3,6 +3,7 @@
 #include "core/database/damaged_files.h"
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
+#include "core/platform/regular_file.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -184,13 +185,11 @@ void DatabaseConnection::setAside()
 {
     if (DamagedFiles::isDamaged(filePath_))
         throw OpeningFailedException(QStringLiteral("The damaged database file is still open in this run: ") + filePath_);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = filePath_ + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal")); ++n)
-        target = filePath_ + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
     // The journal files belong to the damaged file: left in place, SQLite would read them into the new one.
+    const QStringList journals {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+    const QString target = regular_file::setAsideName(filePath_, journals);
     bool moved = false;
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"), QString()}) {
+    for (const QString& suffix : journals + QStringList {QString()}) {
         const QString from = filePath_ + suffix;
         // exists() is false for a dangling link; a pipe in the file's place counts.
         if (!QFileInfo(from).exists() && !QFileInfo(from).isSymLink())

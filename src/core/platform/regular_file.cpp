@@ -116,12 +116,26 @@ Contents readWhole(const QString& path)
 #endif
 }
 
-std::optional<QString> setAside(const QString& path)
+QString setAsideName(const QString& path, const QStringList& companionSuffixes)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const auto taken = [&companionSuffixes](const QString& name) {
+        for (const QString& suffix : QStringList {QString()} + companionSuffixes) {
+            const QFileInfo entry(name + suffix);
+            if (entry.exists() || entry.isSymLink())
+                return true;
+        }
+        return false;
+    };
     QString target = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++n)
+    for (int n = 2; taken(target); ++n)
         target = path + QStringLiteral(".damaged-") + stamp + u'-' + QString::number(n);
+    return target;
+}
+
+std::optional<QString> setAside(const QString& path)
+{
+    const QString target = setAsideName(path);
     // The entry itself is renamed, whatever it is; QFile::rename could fall back to copying it,
     // which would open it.
     std::error_code error;

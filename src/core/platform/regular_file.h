@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -36,5 +37,10 @@ Contents readWhole(const QString& path);
 // nothing of it is lost and the name is free for a new file. The new path, or nothing when it
 // could not be moved.
 std::optional<QString> setAside(const QString& path);
+
+// The name setAside moves the path to: "<path>.damaged-<date>-<time>", with "-2", "-3" ... added
+// while that name, or that name with one of the companion suffixes (a database's "-wal" beside
+// it), is taken.
+QString setAsideName(const QString& path, const QStringList& companionSuffixes = {});
 
 } // namespace regular_file
