@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 
 QString NullSinkServer::address() const
 {
@@ -27,11 +26,7 @@ bool NullSinkServer::start()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
     env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), root + QStringLiteral("/runtime"));
     // Up once its socket takes connections.
-    const auto takesConnections = [root] {
-        QLocalSocket socket;
-        socket.connectToServer(root + QStringLiteral("/native"));
-        return socket.waitForConnected(100);
-    };
+    const auto takesConnections = [root] { return ScratchDaemon::takesConnections(root + QStringLiteral("/native")); };
     return pulse_.start(QStringLiteral("pulseaudio"),
         {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(), QStringLiteral("--daemonize=no"),
             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"), QStringLiteral("--realtime=no")},

@@ -3,6 +3,7 @@
 #include "support/scratch_processes.h"
 
 #include <QDeadlineTimer>
+#include <QLocalSocket>
 #include <QThread>
 
 ScratchDaemon::~ScratchDaemon()
@@ -39,4 +40,11 @@ bool ScratchDaemon::failWith(const QString& reason)
 {
     error_ = reason;
     return false;
+}
+
+bool ScratchDaemon::takesConnections(const QString& socketPath)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    return socket.waitForConnected(100);
 }

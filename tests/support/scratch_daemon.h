@@ -27,6 +27,10 @@ public:
     bool failWith(const QString& reason);
     const QString& error() const { return error_; }
 
+    // A readiness check: the local socket at path takes connections. Its file alone is not enough:
+    // it exists from the daemon's bind, before the daemon listens.
+    static bool takesConnections(const QString& socketPath);
+
 private:
     QTemporaryDir folder_;
     QProcess process_;

@@ -63,7 +63,7 @@ public:
         const QString socket = daemon_.folder() + QStringLiteral("/bus");
         return daemon_.start(QStringLiteral("dbus-daemon"),
             {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + config},
-            QProcessEnvironment::systemEnvironment(), [socket] { return QFile::exists(socket); },
+            QProcessEnvironment::systemEnvironment(), [socket] { return ScratchDaemon::takesConnections(socket); },
             QStringLiteral("the dbus package"), QStringLiteral("dbus-daemon made no socket"));
     }
     QString address() const { return QStringLiteral("unix:path=") + daemon_.folder() + QStringLiteral("/bus"); }
