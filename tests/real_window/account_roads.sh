@@ -29,18 +29,6 @@ downloads="$work/data/downloads"
 # What a welcome screen of the course says last: press Enter to go on.
 way_on="पुढे जाण्यासाठी एंटर की दाबुया"
 
-# A key pressed; what is heard from now on answers it.
-press() {
-  heard_mark=$(wc -l <"$heard")
-  key "$@"
-}
-
-# Waits for the program to say the text, then for it to be heard to its end.
-said_and_heard() {
-  expect "utterance say hi-IN $1" "${2:-30}"
-  expect_heard "|$1" 30
-}
-
 # A test sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
 # answer (keys, then Enter) once its instruction has been heard. The arguments after the title and
 # the screen are pairs: an instruction and the keys that answer it.

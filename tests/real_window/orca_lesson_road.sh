@@ -28,24 +28,6 @@ now() { date +%s.%N; }
 # up the program's queued behind it about as long as on a learner's desktop.
 pace=0.06
 
-# Waits for the line "utterance say hi-IN <text>" exactly (a sub-task's "क" is also the start of
-# its task's "क टाईप करा"), then moves the mark past it.
-expect_said() {
-  local line="utterance say hi-IN $1" seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$line" \
-    || fail "not heard: $1"
-  local at
-  at=$(new_lines | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
-}
-
-# The same, then waits for it to be heard to its end (since the last key): a learner who listens
-# answers after it.
-said_and_heard() {
-  expect_said "$@"
-  expect_heard "|$1" 30
-}
-
 # ---- the program's log, with the time each line was written ----
 
 # A watcher that copies each new line of the program's log with the time it saw it, so that when
@@ -104,18 +86,7 @@ for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
 PY
 }
 
-# The keys pressed since the last check: Orca may echo them.
-pressed=()
-press() {
-  pressed+=("$@")
-  heard_mark=$(wc -l <"$heard")
-  key "$@"
-}
-press_with_shift() {
-  pressed+=("$1")
-  mark=$(wc -l <"$work/app.log")
-  xdotool keydown Shift_L key "$1" keyup Shift_L
-}
+# Keys pressed one after another, each one a press.
 type_keys() {
   local k
   for k in "$@"; do press "$k"; done
@@ -178,8 +149,7 @@ quiet() {
 problems=()
 section_began=
 begin_section() {
-  step_name=$1
-  echo "${SECONDS}s: $step_name"
+  step "$1"
   section_began=${section_began:-$(now)}
   pressed=()
 }
@@ -194,16 +164,6 @@ end_section() {
 }
 
 # ---- Orca ----
-
-english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
-use_english_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
-    mkdir -p "$work/locale"
-    localedef -i en_US -f UTF-8 "$work/locale/en_US.UTF-8" 2>"$work/localedef.log" \
-      || fail "the en_US.UTF-8 locale could not be made"
-    english+=(LOCPATH="$work/locale")
-  fi
-}
 
 # Orca through its road starter (never the orca command, which would end the user's own), with
 # its debug log in the scratch folder. It is ended first, by its process id: asked to end, it may
@@ -311,10 +271,10 @@ done
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
 expect_said "शब्द टाईप करा आणि एंटर दाबा" 30
 press Return
-said_and_heard "कत टाईप करा" 30
+said_and_heard --exactly "कत टाईप करा" 30
 type_keys k l Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
-said_and_heard "तक टाईप करा" 30
+said_and_heard --exactly "तक टाईप करा" 30
 type_keys l k Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
 expect_said "हा भाग पूर्ण झाला" 30
@@ -334,9 +294,9 @@ expect_said "Word Test" 30
 expect "utterance say hi-IN पुढे जाण्यासाठी एंटर की दाबुया" 30
 press Return
 expect "utterance focus AnswerField /answerField/" 30
-said_and_heard "कत टाईप करा" 30
+said_and_heard --exactly "कत टाईप करा" 30
 type_keys k l Return
-said_and_heard "तक टाईप करा" 30
+said_and_heard --exactly "तक टाईप करा" 30
 type_keys l k Return
 expect "Character Test*****************" 30
 end_section
