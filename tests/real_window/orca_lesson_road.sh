@@ -64,11 +64,16 @@ PY
 split_heard() {
   python3 - "$work/app.stamped" "$heard_timed" >"$work/heard-by-client" <<'PY'
 import sys
-asked = []  # [time, text, taken]
+asked = []  # [time, text, taken, when that run of the program was ended]
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     at, _, rest = line.rstrip("\n").partition(" ")
     if rest.startswith("utterance say ") and rest.count(" ") >= 3:
-        asked.append([float(at), rest.split(" ", 3)[3], False])
+        asked.append([float(at), rest.split(" ", 3)[3], False, float("inf")])
+    elif rest.startswith("Asked to terminate"):
+        # What a program that has been ended asked for and had not begun is never said: the same
+        # text from the next start is not its, however late.
+        for a in asked:
+            a[3] = min(a[3], float(at))
 # The log's watcher sees a line a moment after the program wrote it. The program's speech is
 # heard in the order it asked for it: a request older than the last one heard was never said (it
 # was stopped or overtaken).
@@ -76,7 +81,8 @@ seen_late, last = 0.2, 0.0
 for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
     start, _, text = line.rstrip("\n").split("|", 2)
     start = float(start)
-    mine = [a for a in asked if not a[2] and a[1] == text and last < a[0] <= start + seen_late]
+    mine = [a for a in asked
+            if not a[2] and a[1] == text and last < a[0] <= start + seen_late and start <= a[3] + seen_late]
     if mine:
         mine[0][2] = True
         last = mine[0][0]
