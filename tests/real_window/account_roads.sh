@@ -78,11 +78,6 @@ open_menu_entry() {
   key Return
 }
 
-# What the server holds for the learner, asked for by a session of its own.
-server_token() {
-  curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
-    "$server/api/v2/sessions/login" | jq -r .data.token
-}
 # The learner's contact requests as the list gets them: "status|description" each.
 requests_on_server() {
   curl -sf -H "Authorization: Bearer $(server_token)" "$server/api/v2/complaints?page_no=1" \
@@ -128,15 +123,7 @@ press Return
 expect "utterance say hi-IN Character Editing Test" 20
 
 step_name="a contact request by F5, Enter twice"
-key F5
-expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
-move_focus_to ReasonDropdown
-key Down # "App  related issue"
-move_focus_to description
-type_text "The voice is too fast"
-move_focus_to submit
-key Return
-expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
+file_contact_request "The voice is too fast"
 # Enter again: the alert's OK, which closes the form; nothing is filed again. The welcome screen
 # speaks again.
 press Return

@@ -212,18 +212,9 @@ step "m17n:mr:inscript2 again: the contact request form keeps it, its descriptio
 use_engine m17n:mr:inscript2
 open_row 2
 expect_welcome "$coming_soon"
-key F5
-expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
-move_focus_to ReasonDropdown
-key Down # "App  related issue"
-move_focus_to description
 # The engine turns the keys k, l and Space into क, त and a blank.
-type_text "kl l"
-move_focus_to submit
-key Return
-expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
-token=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
-  "$server/api/v2/sessions/login" | jq -r .data.token)
+file_contact_request "kl l"
+token=$(server_token)
 filed=$(curl -sf -H "Authorization: Bearer $token" "$server/api/v2/complaints?page_no=1" | jq -r '.data.complaints[].description')
 [ "$filed" = "कत त" ] || fail "the request was filed with the description \"$filed\""
 

@@ -294,6 +294,27 @@ sign_up() {
   key Return
 }
 
+# A contact request from a screen whose F5 opens the form: the reason "App  related issue", the
+# description typed, submitted, and the alert that says it was filed.
+file_contact_request() {
+  key F5
+  expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
+  move_focus_to ReasonDropdown
+  key Down # "App  related issue"
+  move_focus_to description
+  type_text "$1"
+  move_focus_to submit
+  key Return
+  expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
+}
+
+# A token of a server session of the road's own for the learner asha, to ask the server what it
+# holds for her.
+server_token() {
+  curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
+    "$server/api/v2/sessions/login" | jq -r .data.token
+}
+
 # After sign-up: its success closed with Okay, and the course language that many rows down chosen.
 choose_course_language() {
   move_focus_to okay
