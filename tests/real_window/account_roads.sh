@@ -29,18 +29,6 @@ downloads="$work/data/downloads"
 # What a welcome screen of the course says last: press Enter to go on.
 way_on="पुढे जाण्यासाठी एंटर की दाबुया"
 
-# A key pressed; what is heard from now on answers it.
-press() {
-  heard_mark=$(wc -l <"$heard")
-  key "$@"
-}
-
-# Waits for the program to say the text, then for it to be heard to its end.
-said_and_heard() {
-  expect "utterance say hi-IN $1" "${2:-30}"
-  expect_heard "|$1" 30
-}
-
 # A test sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
 # answer (keys, then Enter) once its instruction has been heard. The arguments after the title and
 # the screen are pairs: an instruction and the keys that answer it.
@@ -90,11 +78,6 @@ open_menu_entry() {
   key Return
 }
 
-# What the server holds for the learner, asked for by a session of its own.
-server_token() {
-  curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
-    "$server/api/v2/sessions/login" | jq -r .data.token
-}
 # The learner's contact requests as the list gets them: "status|description" each.
 requests_on_server() {
   curl -sf -H "Authorization: Bearer $(server_token)" "$server/api/v2/complaints?page_no=1" \
@@ -140,15 +123,7 @@ press Return
 expect "utterance say hi-IN Character Editing Test" 20
 
 step_name="a contact request by F5, Enter twice"
-key F5
-expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
-move_focus_to ReasonDropdown
-key Down # "App  related issue"
-move_focus_to description
-type_text "The voice is too fast"
-move_focus_to submit
-key Return
-expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
+file_contact_request "The voice is too fast"
 # Enter again: the alert's OK, which closes the form; nothing is filed again. The welcome screen
 # speaks again.
 press Return

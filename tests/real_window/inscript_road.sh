@@ -32,40 +32,6 @@ source "$(dirname "$0")/speech_file.sh"
 coming_soon="हा सराव लवकरच येत आहे"
 way_on="पुढे जाण्यासाठी एंटर की दाबुया"
 
-step() {
-  step_name=$1
-  echo "${SECONDS}s: $step_name"
-}
-
-# Waits for a log line that is exactly the text, then moves the mark past it.
-expect_line() {
-  local text=$1 seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$text" \
-    || fail "no line: $text (last lines: $(new_lines | tail -n 5 | tr '\n' '|'))"
-  local at
-  at=$(new_lines | grep -anxF -- "$text" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
-}
-
-# Waits for the program to say the text, then for the voice to have said it to its end: the keys
-# that answer it come after it, as a learner's do.
-said_and_heard() {
-  expect "utterance say hi-IN $1" "${2:-30}"
-  expect_heard "|$1" 30
-}
-
-# Shift held down around the key, as a hand does (the program decides a shortcut on its release).
-key_with_shift() {
-  mark=$(wc -l <"$work/app.log")
-  heard_mark=$(wc -l <"$heard")
-  xdotool keydown Shift_L key "$1" keyup Shift_L
-}
-
-press() {
-  heard_mark=$(wc -l <"$heard")
-  key "$@"
-}
-
 # A welcome screen that has begun its sequence, so its keys work.
 expect_welcome() {
   expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
@@ -79,18 +45,6 @@ expect_right() {
   press Return
   expect_one_of 30 "marathi/messages/audios/instructions/appreciation_mr.wav" "utterance say hi-IN छान!" \
     "utterance say hi-IN खूप छान!"
-}
-
-# The first line since the mark that holds one of the texts; moves the mark past it.
-expect_one_of() {
-  local seconds=$1 patterns=() text
-  shift
-  for text in "$@"; do patterns+=(-e "$text"); done
-  wait_for "$seconds" sh -c 'from=$1 log=$2; shift 2; tail -n +"$from" "$log" | grep -aqF "$@"' - "$((mark + 1))" "$work/app.log" "${patterns[@]}" \
-    || fail "heard none of: $* (last lines: $(new_lines | tail -n 5 | tr '\n' '|'))"
-  local at
-  at=$(new_lines | grep -anF "${patterns[@]}" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
 }
 
 # A test's sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
@@ -194,7 +148,7 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
   open_row 2
   for _ in 1 2 3 4 5; do
     expect_welcome "$coming_soon"
-    key_with_shift F2
+    press_with_shift F2
   done
   expect_welcome "शब्द टाईप करा आणि एंटर दाबा"
   press Return
@@ -209,7 +163,7 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
   for instruction in "कर टाईप करा आणि एंटर दाबा" "टॅब दाबा, कत टाईप करा" "शेवटचे अक्षर बॅकस्पेसने खोडा" \
     "कंट्रोल आणि उजवा बाण दाबा"; do
     expect_welcome "$instruction"
-    key_with_shift F2
+    press_with_shift F2
   done
   expect_welcome "कत तक टाईप करा आणि एंटर दाबा"
   press Return
@@ -258,18 +212,9 @@ step "m17n:mr:inscript2 again: the contact request form keeps it, its descriptio
 use_engine m17n:mr:inscript2
 open_row 2
 expect_welcome "$coming_soon"
-key F5
-expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
-move_focus_to ReasonDropdown
-key Down # "App  related issue"
-move_focus_to description
 # The engine turns the keys k, l and Space into क, त and a blank.
-type_text "kl l"
-move_focus_to submit
-key Return
-expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
-token=$(curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
-  "$server/api/v2/sessions/login" | jq -r .data.token)
+file_contact_request "kl l"
+token=$(server_token)
 filed=$(curl -sf -H "Authorization: Bearer $token" "$server/api/v2/complaints?page_no=1" | jq -r '.data.complaints[].description')
 [ "$filed" = "कत त" ] || fail "the request was filed with the description \"$filed\""
 

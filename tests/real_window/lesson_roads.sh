@@ -27,17 +27,6 @@ source "$(dirname "$0")/road_frame.sh"
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
 
-# Waits for the line "utterance say hi-IN <text>" exactly (a sub-task's "क" is also the start of
-# its task's "क टाइप करें"), then moves the mark past it.
-expect_said() {
-  local line="utterance say hi-IN $1" seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$line" \
-    || fail "not heard: $1"
-  local at
-  at=$(new_lines | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
-}
-
 # Fails when a line holding the text was written since the line number.
 never_since() {
   local from=$1 text=$2
@@ -46,36 +35,11 @@ never_since() {
   fi
 }
 
-# Shift held down around the key, as a hand does (xdotool's "key shift+F2" lets Shift go before
-# F2, and the program decides a shortcut when its key is released).
-key_with_shift() {
-  mark=$(wc -l <"$work/app.log")
-  xdotool keydown Shift_L key "$1" keyup Shift_L
-}
-
 # A welcome screen that has begun its sequence (the progress, or the instruction of a lesson's
 # first sub-lesson), so its keys work: a learner who knows the lesson need not wait for the rest.
 expect_welcome() {
   expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
   expect "$1" 30
-}
-
-# The step's name, and how long the roads have taken so far.
-step() {
-  step_name=$1
-  echo "${SECONDS}s: $step_name"
-}
-
-# The first line since the mark that holds one of the texts; moves the mark past it.
-expect_one_of() {
-  local seconds=$1 patterns=() text
-  shift
-  for text in "$@"; do patterns+=(-e "$text"); done
-  wait_for "$seconds" sh -c 'from=$1 log=$2; shift 2; tail -n +"$from" "$log" | grep -aqF "$@"' - "$((mark + 1))" "$work/app.log" "${patterns[@]}" \
-    || fail "heard none of: $*"
-  local at
-  at=$(new_lines | grep -anF "${patterns[@]}" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
 }
 
 # A right answer: the picture, and an appreciation in either order (the course has two, one of them

@@ -28,24 +28,6 @@ now() { date +%s.%N; }
 # up the program's queued behind it about as long as on a learner's desktop.
 pace=0.06
 
-# Waits for the line "utterance say hi-IN <text>" exactly (a sub-task's "क" is also the start of
-# its task's "क टाईप करा"), then moves the mark past it.
-expect_said() {
-  local line="utterance say hi-IN $1" seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$line" \
-    || fail "not heard: $1"
-  local at
-  at=$(new_lines | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
-  mark=$((mark + at))
-}
-
-# The same, then waits for it to be heard to its end (since the last key): a learner who listens
-# answers after it.
-said_and_heard() {
-  expect_said "$@"
-  expect_heard "|$1" 30
-}
-
 # ---- the program's log, with the time each line was written ----
 
 # A watcher that copies each new line of the program's log with the time it saw it, so that when
@@ -82,11 +64,16 @@ PY
 split_heard() {
   python3 - "$work/app.stamped" "$heard_timed" >"$work/heard-by-client" <<'PY'
 import sys
-asked = []  # [time, text, taken]
+asked = []  # [time, text, taken, when that run of the program was ended]
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     at, _, rest = line.rstrip("\n").partition(" ")
     if rest.startswith("utterance say ") and rest.count(" ") >= 3:
-        asked.append([float(at), rest.split(" ", 3)[3], False])
+        asked.append([float(at), rest.split(" ", 3)[3], False, float("inf")])
+    elif rest.startswith("Asked to terminate"):
+        # What a program that has been ended asked for and had not begun is never said: the same
+        # text from the next start is not its, however late.
+        for a in asked:
+            a[3] = min(a[3], float(at))
 # The log's watcher sees a line a moment after the program wrote it. The program's speech is
 # heard in the order it asked for it: a request older than the last one heard was never said (it
 # was stopped or overtaken).
@@ -94,7 +81,8 @@ seen_late, last = 0.2, 0.0
 for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
     start, _, text = line.rstrip("\n").split("|", 2)
     start = float(start)
-    mine = [a for a in asked if not a[2] and a[1] == text and last < a[0] <= start + seen_late]
+    mine = [a for a in asked
+            if not a[2] and a[1] == text and last < a[0] <= start + seen_late and start <= a[3] + seen_late]
     if mine:
         mine[0][2] = True
         last = mine[0][0]
@@ -104,18 +92,7 @@ for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
 PY
 }
 
-# The keys pressed since the last check: Orca may echo them.
-pressed=()
-press() {
-  pressed+=("$@")
-  heard_mark=$(wc -l <"$heard")
-  key "$@"
-}
-press_with_shift() {
-  pressed+=("$1")
-  mark=$(wc -l <"$work/app.log")
-  xdotool keydown Shift_L key "$1" keyup Shift_L
-}
+# Keys pressed one after another, each one a press.
 type_keys() {
   local k
   for k in "$@"; do press "$k"; done
@@ -178,8 +155,7 @@ quiet() {
 problems=()
 section_began=
 begin_section() {
-  step_name=$1
-  echo "${SECONDS}s: $step_name"
+  step "$1"
   section_began=${section_began:-$(now)}
   pressed=()
 }
@@ -194,16 +170,6 @@ end_section() {
 }
 
 # ---- Orca ----
-
-english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
-use_english_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
-    mkdir -p "$work/locale"
-    localedef -i en_US -f UTF-8 "$work/locale/en_US.UTF-8" 2>"$work/localedef.log" \
-      || fail "the en_US.UTF-8 locale could not be made"
-    english+=(LOCPATH="$work/locale")
-  fi
-}
 
 # Orca through its road starter (never the orca command, which would end the user's own), with
 # its debug log in the scratch folder. It is ended first, by its process id: asked to end, it may
@@ -311,10 +277,10 @@ done
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
 expect_said "शब्द टाईप करा आणि एंटर दाबा" 30
 press Return
-said_and_heard "कत टाईप करा" 30
+said_and_heard --exactly "कत टाईप करा" 30
 type_keys k l Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
-said_and_heard "तक टाईप करा" 30
+said_and_heard --exactly "तक टाईप करा" 30
 type_keys l k Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
 expect_said "हा भाग पूर्ण झाला" 30
@@ -334,9 +300,9 @@ expect_said "Word Test" 30
 expect "utterance say hi-IN पुढे जाण्यासाठी एंटर की दाबुया" 30
 press Return
 expect "utterance focus AnswerField /answerField/" 30
-said_and_heard "कत टाईप करा" 30
+said_and_heard --exactly "कत टाईप करा" 30
 type_keys k l Return
-said_and_heard "तक टाईप करा" 30
+said_and_heard --exactly "तक टाईप करा" 30
 type_keys l k Return
 expect "Character Test*****************" 30
 end_section

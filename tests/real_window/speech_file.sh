@@ -66,3 +66,32 @@ expect_heard() {
   at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
   heard_mark=$((heard_mark + at))
 }
+
+# The keys pressed since a road last emptied the list: a screen reader may echo them, and a road
+# that checks what it says tells such an echo from anything else.
+pressed=()
+
+# A key pressed by a learner who listens: what is heard from now on answers it.
+press() {
+  pressed+=("$@")
+  heard_mark=$(wc -l <"$heard")
+  key "$@"
+}
+press_with_shift() {
+  pressed+=("$1")
+  heard_mark=$(wc -l <"$heard")
+  key_with_shift "$1"
+}
+
+# Waits for the program to say the Hindi-voiced text, then for the voice to have said it to its end:
+# the keys that answer it come after it, as a learner's do. With --exactly, the program's line must
+# be the text alone (expect_said), where the text is also the start of a longer instruction.
+said_and_heard() {
+  if [ "$1" = --exactly ]; then
+    shift
+    expect_said "$@"
+  else
+    expect "utterance say hi-IN $1" "${2:-30}"
+  fi
+  expect_heard "|$1" 30
+}

@@ -139,6 +139,18 @@ start_server() {
   server="http://127.0.0.1:$(head -n 1 "$work/port")"
 }
 
+# The en_US.UTF-8 locale a screen reader runs in (as "env \"${english[@]}\" COMMAND"), made in the
+# scratch folder when the system lacks it: Orca reads out nothing in a locale it cannot load.
+english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
+use_english_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
+    mkdir -p "$work/locale"
+    localedef -i en_US -f UTF-8 "$work/locale/en_US.UTF-8" 2>"$work/localedef.log" \
+      || fail "the en_US.UTF-8 locale could not be made"
+    english+=(LOCPATH="$work/locale")
+  fi
+}
+
 # ---- the program and its log ----
 
 mark=0
@@ -182,9 +194,54 @@ expect_spoken() {
   [[ "$line" == *"$1"* ]] || fail "heard \"${line#*utterance say }\" instead of: $1"
 }
 
+# Waits for a log line that is exactly the text (where a shorter text is also the start of a longer
+# one), then moves the mark past it. The failure says what is missing and the last lines written,
+# unless the caller gives its own message.
+expect_line() {
+  local text=$1 seconds=${2:-30}
+  wait_for "$seconds" sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqxF -- \"\$0\"" "$text" \
+    || fail "${3:-no line: $text (last lines: $(new_lines | tail -n 5 | tr '\n' '|'))}"
+  local at
+  at=$(new_lines | grep -anxF -- "$text" | head -n 1 | cut -d: -f1)
+  mark=$((mark + at))
+}
+
+# Waits for the program to say exactly the Hindi-voiced text: a sub-task's "क" is also the start of
+# its task's "क टाइप करें".
+expect_said() {
+  expect_line "utterance say hi-IN $1" "${2:-30}" "not heard: $1"
+}
+
+# The first line since the mark that holds one of the texts (a right answer is praised by one of
+# several, drawn at random); moves the mark past it.
+expect_one_of() {
+  local seconds=$1 patterns=() text
+  shift
+  for text in "$@"; do patterns+=(-e "$text"); done
+  wait_for "$seconds" sh -c 'from=$1 log=$2; shift 2; tail -n +"$from" "$log" | grep -aqF "$@"' - "$((mark + 1))" "$work/app.log" "${patterns[@]}" \
+    || fail "heard none of: $* (last lines: $(new_lines | tail -n 5 | tr '\n' '|'))"
+  local at
+  at=$(new_lines | grep -anF "${patterns[@]}" | head -n 1 | cut -d: -f1)
+  mark=$((mark + at))
+}
+
 key() {
   mark=$(wc -l <"$work/app.log")
   xdotool key --clearmodifiers "$@"
+}
+
+# Shift held down around the key, as a hand does: xdotool's "key shift+F2" lets Shift go before F2,
+# and the program decides a shortcut when its key is released.
+key_with_shift() {
+  mark=$(wc -l <"$work/app.log")
+  xdotool keydown Shift_L key "$1" keyup Shift_L
+}
+
+# Names the step a failure is reported at, and prints how long the road had run when it began: a
+# slow step shows in the ctest output.
+step() {
+  step_name=$1
+  echo "${SECONDS}s: $step_name"
 }
 
 type_text() { xdotool type --delay 30 -- "$1"; }
@@ -235,6 +292,27 @@ sign_up() {
   wait_for 20 grep -q "unique_username" "$work/server.log" || fail "the username was not checked"
   move_focus_to signUp Down
   key Return
+}
+
+# A contact request from a screen whose F5 opens the form: the reason "App  related issue", the
+# description typed, submitted, and the alert that says it was filed.
+file_contact_request() {
+  key F5
+  expect "utterance focus AnnouncedField /heading/ContactDolmetScreen/" 20
+  move_focus_to ReasonDropdown
+  key Down # "App  related issue"
+  move_focus_to description
+  type_text "$1"
+  move_focus_to submit
+  key Return
+  expect 'utterance focus AnnouncedField /message/ShowAlertDialog/MyApp/ "Request Submitted Successfully"' 20
+}
+
+# A token of a server session of the road's own for the learner asha, to ask the server what it
+# holds for her.
+server_token() {
+  curl -sf -X POST -H 'Content-Type: application/json' -d '{"username":"asha","password":"Asha2001"}' \
+    "$server/api/v2/sessions/login" | jq -r .data.token
 }
 
 # After sign-up: its success closed with Okay, and the course language that many rows down chosen.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The road steps that read the program's log and the voice's file, against files written here (no
+# display needed): where each wait leaves its mark, what it refuses, and what its failure says.
+#
+#   tests/real_window/road_steps_test.sh
+set -euo pipefail
+
+# shellcheck source=road_frame.sh
+source "$(dirname "$0")/road_frame.sh"
+# shellcheck source=window_driver.sh
+source "$(dirname "$0")/window_driver.sh"
+# shellcheck source=speech_file.sh
+source "$(dirname "$0")/speech_file.sh"
+
+# The files are written before the steps run: each wait looks once, and one that is to fail fails at
+# once.
+patience=0
+# The keys reach no window here: they are noted.
+sent=()
+key() {
+  mark=$(wc -l <"$work/app.log")
+  sent+=("$@")
+}
+
+printf '%s\n' "start" "utterance say hi-IN क टाइप करें" "utterance say hi-IN कत तक टाईप करा" "other" \
+  "utterance say hi-IN क" "utterance say hi-IN तक टाईप करा" "utterance say hi-IN बहुत बढ़िया!" >"$work/app.log"
+printf '%s\n' "hi|क टाइप करें" "hi|कत तक टाईप करा" "hi|तक टाईप करा" >"$heard"
+
+failures=0
+# Runs the step from the marks given, in a shell of its own (a failing step exits), and compares
+# "status mark heard_mark" and, for a failure, the start of its message.
+check() {
+  local name=$1 from=$2 heard_from=$3 want=$4 want_said=$5
+  shift 5
+  local got said
+  got=$( (mark=$from heard_mark=$heard_from; "$@" >/dev/null; echo "0 $mark $heard_mark") 2>"$work/said" || echo "1")
+  said=$(head -n 1 "$work/said")
+  if [ "$got" != "$want" ] || [[ "$said" != "$want_said"* ]]; then
+    echo "$name: got \"$got\" saying \"$said\", want \"$want\" saying \"$want_said…\"" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+#     case                                          mark heard  want       failure begins  step
+check "a whole line, past a longer one"             0    0      "0 4 0"    ""              expect_line "other" 1
+check "a whole line missing, with the last lines"   0    0      "1"        "no line: oth (last lines: " expect_line "oth" 1
+check "said alone, not the start of a longer line"  0    0      "0 5 0"    ""              expect_said "क" 1
+check "said alone, only after the mark"             5    0      "1"        "not heard: क"  expect_said "क" 1
+check "one of several, the first that comes"        0    0      "0 3 0"    ""              expect_one_of 1 "nothing" "बहुत बढ़िया" "कत तक"
+check "one of several, none"                        0    0      "1"        "heard none of: zzz qqq (last lines: " expect_one_of 1 zzz qqq
+check "said and heard, a line that holds it"        0    0      "0 2 1"    ""              said_and_heard "क" 1
+check "said and heard, the line alone"              0    0      "0 5 1"    ""              said_and_heard --exactly "क" 1
+check "said and heard, heard only after the mark"   0    3      "1"        "not heard: |क टाइप करें" said_and_heard "क टाइप करें" 1
+
+# A key pressed: what was heard before it is behind the heard mark, and the key is noted for a
+# screen reader's echo.
+heard_mark=0
+pressed=()
+press --delay 300 F4 F4
+[ "$heard_mark" = 3 ] || { echo "press left the heard mark at $heard_mark" >&2; failures=$((failures + 1)); }
+if [ "${pressed[*]}" != "--delay 300 F4 F4" ] || [ "${sent[*]}" != "--delay 300 F4 F4" ]; then
+  echo "press noted \"${pressed[*]}\" and sent \"${sent[*]}\"" >&2
+  failures=$((failures + 1))
+fi
+
+# A step is named for a failure and printed with its time.
+printed=$(step "the word test")
+[[ "$printed" =~ ^[0-9]+s:\ the\ word\ test$ ]] || { echo "step printed \"$printed\"" >&2; failures=$((failures + 1)); }
+step "the word test" >/dev/null
+[ "$step_name" = "the word test" ] || { echo "step named \"$step_name\"" >&2; failures=$((failures + 1)); }
+
+[ "$failures" = 0 ] || fail "$failures road steps went wrong"
+echo "road steps: every case as expected"
