@@ -169,32 +169,6 @@ end_section() {
   pressed=()
 }
 
-# ---- Orca ----
-
-# Orca through its road starter (never the orca command, which would end the user's own), with
-# its debug log in the scratch folder. It is ended first, by its process id: asked to end, it may
-# hang in its farewell once the program is gone, so it is killed when it has not ended in time.
-orca_pid=
-start_orca() {
-  gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
-  gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  env "${english[@]}" /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" \
-    >"$work/orca.log" 2>&1 &
-  orca_pid=$!
-  expect_heard "Screen reader on" 60
-  screen_reader_runs=1
-}
-stop_orca() {
-  [ -n "$orca_pid" ] || return 0
-  kill "$orca_pid" 2>/dev/null || true
-  # Ended, it stays a zombie until waited for.
-  wait_for 5 sh -c "! ps -o stat= -p $orca_pid | grep -qv Z" || kill -9 "$orca_pid" 2>/dev/null || true
-  wait "$orca_pid" 2>/dev/null || true
-  orca_pid=
-}
-# Without -e: the road's status is handed on to stop_all, which ends the rest.
-trap 'status=$?; set +e; stop_orca; (exit "$status"); stop_all' EXIT
-
 # ---- the road ----
 
 start_display

@@ -40,17 +40,6 @@ heard_once_since() {
   done
 }
 
-# The en_US.UTF-8 locale Orca runs in, made in the scratch folder when the system lacks it.
-english=(LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8)
-use_english_locale() {
-  if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then
-    mkdir -p "$work/locale"
-    localedef -i en_US -f UTF-8 "$work/locale/en_US.UTF-8" 2>"$work/localedef.log" \
-      || fail "the en_US.UTF-8 locale could not be made"
-    english+=(LOCPATH="$work/locale")
-  fi
-}
-
 # Waits until Orca has said the name of the control that has the focus now.
 expect_focus_heard() {
   local name
@@ -96,27 +85,6 @@ start_learners_orca() {
   "$work/learner/orca" 100000 &
   learners_orca=$!
   pids+=("$learners_orca")
-}
-
-# Orca's greeting heard; fails at once when Orca has ended instead.
-orca_greeted() {
-  kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$work/orca.log")"
-  grep -aqF "Screen reader on" "$heard"
-}
-
-start_orca() {
-  gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
-  gsettings set org.gnome.desktop.interface toolkit-accessibility true
-  # The Python that Orca is installed for (its command's own interpreter), whatever python3 the
-  # PATH finds first.
-  local python
-  python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
-  [ -x "${python%% *}" ] || fail "no interpreter for Orca: $python"
-  env "${english[@]}" $python "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
-  orca_pid=$!
-  pids+=("$orca_pid")
-  wait_for 60 orca_greeted || fail "not heard: Screen reader on"
-  expect_heard "Screen reader on" 1
 }
 
 # ---- the road ----

@@ -335,3 +335,28 @@ choose_course_language() {
   move_focus_to ok
   key Return
 }
+
+# Orca's greeting heard; fails at once when Orca has ended instead.
+orca_greeted() {
+  kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$work/orca.log")"
+  grep -aqF "Screen reader on" "$heard"
+}
+
+# Orca beside the program, as a blind learner runs it, speaking through the road's speech file
+# (speech_file.sh): started through road_orca.py, never with "orca --replace", which would end the
+# user's own Orca; ended with the road's other processes, by its pid.
+start_orca() {
+  gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true
+  gsettings set org.gnome.desktop.interface toolkit-accessibility true
+  # The Python that Orca is installed for (its command's own interpreter), whatever python3 the
+  # PATH finds first.
+  local python
+  python=$(sed -n '1s/^#! *//p' "$(command -v orca)")
+  [ -x "${python%% *}" ] || fail "no interpreter for Orca: $python"
+  env "${english[@]}" $python "$(dirname "${BASH_SOURCE[0]}")/road_orca.py" "$work/orca-debug.txt" >"$work/orca.log" 2>&1 &
+  orca_pid=$!
+  pids+=("$orca_pid")
+  wait_for 60 orca_greeted || fail "not heard: Screen reader on"
+  expect_heard "Screen reader on" 1
+  screen_reader_runs=1
+}
