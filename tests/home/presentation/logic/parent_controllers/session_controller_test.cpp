@@ -5,6 +5,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
+#include "support/progress_rows.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
@@ -113,18 +114,7 @@ protected:
     StartWithoutTokenTest()
     {
         for (const char* subLesson : {"31", "32"}) {
-            UserProgressTableCompanion row;
-            row.lesson_id = QStringLiteral("3");
-            row.lesson_name = QStringLiteral("Keys");
-            row.language = QStringLiteral("mr");
-            row.status = QStringLiteral("completed");
-            row.sublesson_id = QString::fromLatin1(subLesson);
-            row.lesson_completed = 0;
-            row.last_update_at_local = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
-            row.speed = 20;
-            row.accuracy = 80;
-            row.score = 0;
-            EXPECT_EQ(h.database.fillUserProgressTable(row), 1);
+            EXPECT_EQ(h.database.fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))), 1);
         }
         rows = tableRows();
     }
