@@ -9,6 +9,7 @@
 #include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "support/seeded_course.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -49,23 +50,7 @@ QString alertOf(const QString& message)
 bool canWrite(HomeRemoteDatasource& database)
 {
     try {
-        database.insert(database.lessonTable(),
-            LessonTableCompanion {
-                .serverId = QStringLiteral("999"),
-                .number = 9,
-                .name = QStringLiteral("Written after"),
-                .createdAt = QStringLiteral("null"),
-                .updatedAt = QStringLiteral("null"),
-                .infoQuitting = QStringLiteral("Bye"),
-                .infoSuccess = QStringLiteral("Done"),
-                .nameAudio = QStringLiteral("w.mp3"),
-                .infoQuittingAudio = QStringLiteral("null"),
-                .infoSuccessAudio = QStringLiteral("null"),
-                .practiceOnly = true,
-                .courseLanguageId = QStringLiteral("MR"),
-                .lesson_type_name = QStringLiteral("WORD_PRACTICE"),
-                .weightage = 3,
-            });
+        database.insert(database.lessonTable(), lessonRow(QStringLiteral("999")));
         return true;
     } catch (const db::DatabaseException&) {
         return false;

@@ -3,8 +3,9 @@
 #include "core/database/sqlite_file.h"
 #include "core/platform/log.h"
 #include "support/fakes.h"
-
 #include "support/log_capture.h"
+
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -69,25 +70,6 @@ QString snakeCase(const QString& name)
     return snake;
 }
 
-LessonTableCompanion lesson(const QString& serverId)
-{
-    return LessonTableCompanion {
-        .serverId = serverId,
-        .number = 4,
-        .name = QStringLiteral("Words"),
-        .createdAt = QStringLiteral("null"),
-        .updatedAt = QStringLiteral("null"),
-        .infoQuitting = QStringLiteral("Bye"),
-        .infoSuccess = QStringLiteral("Done"),
-        .nameAudio = QStringLiteral("w.mp3"),
-        .infoQuittingAudio = QStringLiteral("null"),
-        .infoSuccessAudio = QStringLiteral("null"),
-        .practiceOnly = true,
-        .courseLanguageId = QStringLiteral("MR"),
-        .lesson_type_name = QStringLiteral("WORD_PRACTICE"),
-        .weightage = 3,
-    };
-}
 
 } // namespace
 
@@ -118,7 +100,7 @@ TEST(HomeRemoteDatasource, NewFileGetsTheFortyTablesInCreationOrderAndVersion2)
     }
 
     // Creating again on a database that has the tables changes nothing.
-    db.insert(db.lessonTable(), lesson(QStringLiteral("1")));
+    db.insert(db.lessonTable(), lessonRow(QStringLiteral("1")));
     db::Migrator(db).createAll();
     EXPECT_EQ(tableSchema(file), golden);
     EXPECT_EQ(db.select(db.lessonTable()).size(), 1u);
@@ -232,11 +214,11 @@ TEST(HomeRemoteDatasource, Version1FileOpensWithEveryRowKept)
     EXPECT_THROW(file.exec(QStringLiteral("UPDATE other_master_configuration_table SET lesson_locked = 5")), std::runtime_error);
 
     // The row reader goes by name: the same values read the same from either column order.
-    db.insert(db.lessonTable(), lesson(QStringLiteral("77")));
+    db.insert(db.lessonTable(), lessonRow(QStringLiteral("77")));
     const LessonTableData upgraded = db.select(db.lessonTable(), db::equals(db.lessonTable().serverId(), "77")).front();
     FakePlatform fresh;
     HomeRemoteDatasource newDb;
-    newDb.insert(newDb.lessonTable(), lesson(QStringLiteral("77")));
+    newDb.insert(newDb.lessonTable(), lessonRow(QStringLiteral("77")));
     EXPECT_EQ(newDb.select(newDb.lessonTable()).front(), upgraded);
     EXPECT_EQ(upgraded.weightage, 3);
     EXPECT_EQ(upgraded.lesson_type_name, QStringLiteral("WORD_PRACTICE"));
@@ -270,7 +252,7 @@ TEST(HomeRemoteDatasource, Version2FileIsLeftUntouched)
     FakePlatform platform;
     {
         HomeRemoteDatasource db;
-        db.insert(db.lessonTable(), lesson(QStringLiteral("1")));
+        db.insert(db.lessonTable(), lessonRow(QStringLiteral("1")));
     }
     QStringList schema;
     {
@@ -315,7 +297,7 @@ TEST(HomeRemoteDatasource, FailedOpeningIsLoggedAndEveryLaterStatementFailsAlike
     // No new opening is tried, even once the folder is there.
     ASSERT_TRUE(QFile::remove(support));
     ASSERT_TRUE(QDir().mkpath(support));
-    EXPECT_THROW(db.insert(db.lessonTable(), lesson(QStringLiteral("1"))), db::OpeningFailedException);
+    EXPECT_THROW(db.insert(db.lessonTable(), lessonRow(QStringLiteral("1"))), db::OpeningFailedException);
     EXPECT_FALSE(QFile::exists(databasePath()));
     EXPECT_TRUE(db.connection().hasFailed());
 }
@@ -331,7 +313,7 @@ void writeClosedDatabase()
 {
     {
         HomeRemoteDatasource db;
-        db.insert(db.lessonTable(), lesson(QStringLiteral("1")));
+        db.insert(db.lessonTable(), lessonRow(QStringLiteral("1")));
     }
     ASSERT_FALSE(QFile::exists(databasePath() + QStringLiteral("-wal")));
 }
@@ -407,7 +389,7 @@ TEST(HomeRemoteDatasource, ADamagedFileIsMovedAsideAndANewOneMade)
         LogCapture log;
         HomeRemoteDatasource db;
         EXPECT_TRUE(db.select(db.lessonTable()).empty()) << "a new, empty file";
-        db.insert(db.lessonTable(), lesson(QStringLiteral("2")));
+        db.insert(db.lessonTable(), lessonRow(QStringLiteral("2")));
         EXPECT_EQ(db.userVersion(), 2);
 
         const QString aside = db.connection().movedAsideTo();
@@ -464,14 +446,14 @@ TEST(HomeRemoteDatasource, AWorkerThreadWorksOnTheSameFileThroughAnObjectOfItsOw
 {
     FakePlatform platform;
     HomeRemoteDatasource screens;
-    screens.insert(screens.lessonTable(), lesson(QStringLiteral("1")));
+    screens.insert(screens.lessonTable(), lessonRow(QStringLiteral("1")));
 
     std::size_t workerRows = 0;
     QString workerError;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             HomeRemoteDatasource own;
-            own.insert(own.lessonTable(), lesson(QStringLiteral("2")));
+            own.insert(own.lessonTable(), lessonRow(QStringLiteral("2")));
             workerRows = own.select(own.lessonTable()).size();
         } catch (const std::exception& error) {
             workerError = QString::fromUtf8(error.what());
@@ -489,7 +471,7 @@ TEST(HomeRemoteDatasource, ASecondConnectionWritesWhileTheFirstReads)
 {
     FakePlatform platform;
     HomeRemoteDatasource screens;
-    screens.insert(screens.lessonTable(), lesson(QStringLiteral("0")));
+    screens.insert(screens.lessonTable(), lessonRow(QStringLiteral("0")));
 
     QSemaphore written;
     QSemaphore mayCommit;
@@ -499,7 +481,7 @@ TEST(HomeRemoteDatasource, ASecondConnectionWritesWhileTheFirstReads)
             HomeRemoteDatasource job;
             job.transaction([&] {
                 for (int i = 1; i <= 50; ++i)
-                    job.insert(job.lessonTable(), lesson(QString::number(i)));
+                    job.insert(job.lessonTable(), lessonRow(QString::number(i)));
                 written.release();
                 mayCommit.acquire();
             });

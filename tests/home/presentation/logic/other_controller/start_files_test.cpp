@@ -6,7 +6,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 #include "support/damaged_files.h"
 #include "support/log_capture.h"
-#include "support/progress_rows.h"
+#include "support/table_rows.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>

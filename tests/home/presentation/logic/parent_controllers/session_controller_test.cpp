@@ -5,7 +5,7 @@
 #include "home/data/datasource/pending_progress_store.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
-#include "support/progress_rows.h"
+#include "support/table_rows.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>

@@ -23,3 +23,24 @@ inline UserProgressTableCompanion completedSubLessonRow(const QString& lessonNam
     row.score = 0;
     return row;
 }
+
+// A lesson row of the Marathi course, as the content import writes it.
+inline LessonTableCompanion lessonRow(const QString& serverId)
+{
+    return LessonTableCompanion {
+        .serverId = serverId,
+        .number = 4,
+        .name = QStringLiteral("Words"),
+        .createdAt = QStringLiteral("null"),
+        .updatedAt = QStringLiteral("null"),
+        .infoQuitting = QStringLiteral("Bye"),
+        .infoSuccess = QStringLiteral("Done"),
+        .nameAudio = QStringLiteral("w.mp3"),
+        .infoQuittingAudio = QStringLiteral("null"),
+        .infoSuccessAudio = QStringLiteral("null"),
+        .practiceOnly = true,
+        .courseLanguageId = QStringLiteral("MR"),
+        .lesson_type_name = QStringLiteral("WORD_PRACTICE"),
+        .weightage = 3,
+    };
+}
