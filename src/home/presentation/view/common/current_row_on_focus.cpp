@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -27,6 +28,18 @@ protected:
     }
 
 private:
+    // The item's place among the view's accessible children: its row in a list; in a table, its
+    // cell, counted with the header cells the table reports.
+    int childOf(const QModelIndex& index) const
+    {
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list_.data());
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        if (!qobject_cast<const QTableView*>(list_.data()) || !table)
+            return index.row();
+        QAccessibleInterface* cell = table->cellAt(index.row(), index.column());
+        return cell ? view->indexOfChild(cell) : index.row();
+    }
+
     void tellCurrentRow()
     {
         if (!list_ || !list_->hasFocus() || !QAccessible::isActive())
@@ -35,7 +48,7 @@ private:
         if (!current.isValid())
             return;
         QAccessibleEvent focus(list_.data(), QAccessible::Focus);
-        focus.setChild(current.row());
+        focus.setChild(childOf(current));
         QAccessible::updateAccessibility(&focus);
     }
 

@@ -4,6 +4,7 @@
 #include "home/presentation/view/common/dialog_frame.h"
 #include "home/presentation/view/common/screen_reader_roles.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -91,6 +92,25 @@ bool parksFocus(QAccessibleEvent* event)
     return event->type() == QAccessible::Focus && qobject_cast<const QStackedWidget*>(event->object());
 }
 
+// The list of a closed drop-down moves its current item with the drop-down's value as a letter
+// chooses one. It is hidden: told, a screen reader would move onto it and read a list there.
+bool movesInHiddenList(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::Focus:
+    case QAccessible::StateChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        break;
+    default:
+        return false;
+    }
+    const auto* list = qobject_cast<const QAbstractItemView*>(event->object());
+    return list && !list->isVisible();
+}
+
 } // namespace
 
 class ScreenReaderEvents::Activations final : public QObject {
@@ -171,7 +191,8 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
 {
     QObject* object = event->object();
     // A view that speaks for itself tells a screen reader nothing: not its focus, not its changes.
-    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesUntold(event) || parksFocus(event))
+    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesUntold(event) || parksFocus(event)
+        || movesInHiddenList(event))
         return;
     switch (event->type()) {
     case QAccessible::Focus:

@@ -16,6 +16,7 @@ class QAccessibleEvent;
 //  - no focus on a stack of pages (the screens while they change), which every stack of pages is
 //    read as a plain container besides, and no activation of a dialog or of the window a dialog
 //    closed over: what takes the focus there is told, without the window's name before it;
+//  - nothing of a hidden list's moves (a closed drop-down's list, whose item follows the value);
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
 //  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and

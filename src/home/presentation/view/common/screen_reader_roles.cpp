@@ -3,6 +3,7 @@
 #include "home/presentation/view/common/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QFrame>
 #include <QStackedWidget>
 #include <QVariant>
 #include <QWidget>
@@ -41,8 +42,11 @@ QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
     if (role.isValid())
         return new WithOwnRole(widget, static_cast<QAccessible::Role>(role.toInt()));
     // A stack of pages is a plain container: as a layered pane a screen reader would name it each
-    // time the focus enters one of its pages from outside.
-    if (qobject_cast<QStackedWidget*>(widget))
+    // time the focus enters one of its pages from outside. So is a frame drawn around controls (a
+    // field's box): a screen reader takes a frame for a window, and ignores the focus of a control
+    // inside one that is not the active window.
+    const bool drawnFrame = !widget->isWindow() && widget->metaObject() == &QFrame::staticMetaObject;
+    if (qobject_cast<QStackedWidget*>(widget) || drawnFrame)
         return new QAccessibleWidget(widget, QAccessible::Client);
     return nullptr;
 }

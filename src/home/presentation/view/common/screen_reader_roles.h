@@ -19,6 +19,7 @@ void readAsNamedScreen(QWidget& screen);
 // message): both said as the focus reaches it, without a role name in between.
 void readWithDescription(QWidget& line, const QString& description);
 
-// Every stack of pages (QStackedWidget) is read as a plain container, never named as the focus
-// enters it. Once, before the first window.
+// Every stack of pages (QStackedWidget) and every frame drawn around controls (a plain QFrame) is
+// read as a plain container: never named as the focus enters it, never taken for a window. Once,
+// before the first window.
 void readPageStacksAsContainers();

@@ -5,16 +5,43 @@
 #include "core/util/english_speech.h"
 #include "home/presentation/view/common/accessibility.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+// A combo box that knows whether a choice comes from its open list: the list closes just before
+// the choice is made, in the same turn of the event loop.
+class TextDropDown::Options final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    bool listWasOpen() const { return listOpen_; }
+
+    void showPopup() override
+    {
+        listOpen_ = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        QTimer::singleShot(0, this, [this] { listOpen_ = isPopupVisible(); });
+    }
+
+private:
+    bool isPopupVisible() const { return view() && view()->isVisible(); }
+
+    bool listOpen_ = false;
+};
 
 TextDropDown::TextDropDown(const QString& label, const QStringList& options, const QString& value,
     std::function<void(const QString&)> onChosen, QWidget* parent)
     : QWidget(parent)
-    , combo_(new QComboBox(this))
+    , combo_(new Options(this))
     , onChosen_(std::move(onChosen))
     , optionCount_(int(options.size()))
 {
@@ -38,9 +65,8 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
         combo_->addItem(value);
     combo_->setCurrentText(value);
     combo_->setAccessibleName(label.isEmpty() ? value : label);
-    // A closed combo box of Qt 6.4 tells a screen reader no change of its value that the screen
-    // reader reads, nor the value as it gets the focus: its description carries the value, and a
-    // screen reader says the new description of the control it is on.
+    // A combo box of Qt 6.4 tells a screen reader no value as it gets the focus: its description
+    // carries the value, which a screen reader says after the label.
     combo_->setAccessibleDescription(combo_->currentText());
     connect(combo_, &QComboBox::currentIndexChanged, this, [this] { combo_->setAccessibleDescription(combo_->currentText()); });
     layout->addWidget(combo_);
@@ -48,7 +74,10 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             return;
-        sayChoice(combo_->itemText(index));
+        // A screen reader reads the items of the open list, but no choice made on the closed
+        // drop-down (Qt 6.4 tells it none that it reads): the program says that one itself.
+        if (!combo_->listWasOpen() || ScreenVoices::programSays(voicedPartOf(this).value_or(ScreenPart::accountForms)))
+            sayChoice(combo_->itemText(index));
         if (onChosen_)
             onChosen_(combo_->itemText(index));
     });
@@ -56,11 +85,13 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
 
 TextDropDown::~TextDropDown() = default;
 
+QComboBox& TextDropDown::comboBox() const
+{
+    return *combo_;
+}
+
 void TextDropDown::sayChoice(const QString& choice)
 {
-    // Read by a screen reader when one runs (the description above); said by the program otherwise.
-    if (!ScreenVoices::programSays(voicedPartOf(this).value_or(ScreenPart::accountForms)))
-        return;
     if (!speech_)
         speech_ = Platform::current().speech->create();
     speech_->stop();

@@ -14,7 +14,8 @@ class QLabel;
 // (deep purple, size 12), the options in order, the value shown, and onChosen with the text of
 // each option the learner chooses. A value that is not among the options is shown all the same,
 // as an extra entry, so that a stored value is never lost from view. Every choice the learner makes
-// is heard once: read by a screen reader, or said by the program while none runs.
+// is heard once: from the open list, a screen reader reads it (the program says it while none
+// runs); on the closed drop-down, the program says it.
 class TextDropDown : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
 
     QString value() const;
     QStringList options() const;
-    QComboBox& comboBox() const { return *combo_; }
+    QComboBox& comboBox() const;
     // Chooses an option as the learner would.
     void choose(const QString& option);
 
@@ -42,7 +43,8 @@ private:
     void chooseIndex(int index);
     void sayChoice(const QString& choice);
 
-    QComboBox* combo_;
+    class Options;
+    Options* combo_;
     std::function<void(const QString&)> onChosen_;
     int optionCount_; // without a shown value that is not among them
     bool byTypedNumber_ = false;

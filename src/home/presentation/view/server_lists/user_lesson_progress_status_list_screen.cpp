@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/current_row_on_focus.h"
 #include "home/presentation/view/common/screen_reader_roles.h"
 
 #include <QHeaderView>
@@ -83,6 +84,7 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     // A screen reader reads the table (the program's cells speak only without one): each column
     // by its heading. The headings are also the first row, which the learner moves through.
     table_->setHorizontalHeaderLabels(headers);
+    tellCurrentRowOnFocus(*table_);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->installEventFilter(this);
     table_->setItemDelegate(new ColumnOutline(table_));
