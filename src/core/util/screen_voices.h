@@ -21,7 +21,7 @@ enum class ScreenPart {
     gamesAndTestsList,
     game,
     gameSummary,
-    gameWalker, // the game difficulty types' walker screens
+    gameWalker, // the game difficulty types' walker screens and their placeholder result page
     helpKeys,
     feedbackPicture, // the right/wrong picture
     accessibilityOptions, // the font size and colour scheme dialog

@@ -21,6 +21,9 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -149,32 +152,59 @@ bool exposesAnything(QWidget& page)
             || !iface->state().invisible);
 }
 
-TEST_F(RouteTableTest, TheLessonTestAndGameScreensSpeakForThemselvesTheAccountScreensDoNot)
+// Every screen a route opens takes the kind of its part from the one table: hidden from a screen
+// reader when it speaks for itself, read by it otherwise.
+TEST_F(RouteTableTest, EveryScreenIsVoicedAsItsPartInTheTable)
 {
-    std::vector<Route> speakForThemselves {Routes::welcomeToSubLesson(false),
-        Routes::gameAndTestTypeLessonList(LessonListCategory::games), Routes::testSummary(90, 20),
-        Routes::gameSummary(GameType::word_puzzle, QStringLiteral("g2"), QStringLiteral("Game g2"), QStringLiteral("3"), 1, 2)};
-    for (const QString& name : RouteNames::lessonRouteNames())
-        if (name != QStringLiteral("GameSummary")) // a placeholder page
-            speakForThemselves.emplace_back(name);
+    std::vector<std::pair<Route, ScreenPart>> routes {
+        {Route(RouteNames::splash), ScreenPart::splash},
+        {Route(RouteNames::login), ScreenPart::accountForms},
+        {Route(RouteNames::editProfile), ScreenPart::accountForms},
+        {Routes::welcomeToSubLesson(false), ScreenPart::welcome},
+        {Routes::gameAndTestTypeLessonList(LessonListCategory::games), ScreenPart::gamesAndTestsList},
+        {Routes::testSummary(90, 20), ScreenPart::testSummary},
+        {Routes::gameSummary(GameType::word_puzzle, QStringLiteral("g2"), QStringLiteral("Game g2"), QStringLiteral("3"), 1, 2),
+            ScreenPart::gameSummary},
+        {Route(RouteNames::userLessonProgressStatusList), ScreenPart::yourProgress},
+        {Routes::userLessonProgressDetails(31), ScreenPart::attemptDetails},
+        {Route(RouteNames::notificationList), ScreenPart::notifications},
+        {Route(RouteNames::contactDolmetStatusList), ScreenPart::contactRequests},
+        {Routes::contactDolmetDetails(7), ScreenPart::contactRequestDetails},
+        {Route(RouteNames::contactDolmet), ScreenPart::contactForm},
+        {Route(QStringLiteral("nowhere")), ScreenPart::errorPage},
+    };
+    // The game difficulty types' walkers and their placeholder result page are routes of lessons too.
+    for (const QString& name : RouteNames::lessonRouteNames()) {
+        const bool walker = name.startsWith(QStringLiteral("DifficultyTypeName.")) || name == QStringLiteral("GameSummary");
+        routes.emplace_back(Route(name), walker ? ScreenPart::gameWalker : ScreenPart::lesson);
+    }
     for (const GameType type : {GameType::character_input, GameType::character_falling, GameType::word_input,
              GameType::word_puzzle})
-        speakForThemselves.push_back(Routes::game(type, QStringLiteral("g1"), QStringLiteral("Game g1"), QStringLiteral("3")));
-    QStringList exposed;
-    for (const Route& route : speakForThemselves) {
+        routes.emplace_back(Routes::game(type, QStringLiteral("g1"), QStringLiteral("Game g1"), QStringLiteral("3")), ScreenPart::game);
+    QStringList wrong;
+    for (const auto& [route, part] : routes) {
         const auto page = open(route);
-        if (!isKeptOutOfAccessibilityTree(page.get()) || exposesAnything(*page))
-            exposed << route.name;
+        const bool speaksForItself = ScreenVoices::kindOf(part) == ScreenKind::speaksForItself;
+        if (voicedPartOf(page.get()) != part || isKeptOutOfAccessibilityTree(page.get()) != speaksForItself
+            || exposesAnything(*page) == speaksForItself)
+            wrong << route.name;
     }
-    EXPECT_EQ(exposed.join(u' ').toStdString(), "") << "these screens are read by a screen reader";
+    EXPECT_EQ(wrong.join(u' ').toStdString(), "") << "these screens are not voiced as their part";
+}
 
-    QStringList hidden;
-    for (const QString& name : {RouteNames::login, RouteNames::editProfile, RouteNames::lessonList, RouteNames::contactDolmet}) {
-        const auto page = open(name);
-        if (isKeptOutOfAccessibilityTree(page.get()) || !exposesAnything(*page))
-            hidden << name;
+// The lesson list is of both kinds: its rows, their messages, the course language and the learner's
+// name speak for themselves; its search field and More Options are read.
+TEST_F(RouteTableTest, TheLessonListsRowsSpeakForThemselvesAndItsBarIsRead)
+{
+    const auto page = open(RouteNames::lessonList);
+    auto* list = qobject_cast<LessonListScreen*>(page.get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(voicedPartOf(&list->rows()), ScreenPart::lessonList);
+    EXPECT_TRUE(isKeptOutOfAccessibilityTree(&list->rows()));
+    for (QWidget* read : {static_cast<QWidget*>(&list->searchField()), static_cast<QWidget*>(&list->moreOptionsButton())}) {
+        EXPECT_EQ(voicedPartOf(read), ScreenPart::lessonListBar) << read->objectName().toStdString();
+        EXPECT_FALSE(isKeptOutOfAccessibilityTree(read)) << read->objectName().toStdString();
     }
-    EXPECT_EQ(hidden.join(u' ').toStdString(), "") << "these screens are hidden from a screen reader";
 }
 
 TEST_F(RouteTableTest, TheResultRouteGradesItsScoreAndGameSummaryIsThePlaceholderPage)

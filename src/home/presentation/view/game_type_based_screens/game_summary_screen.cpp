@@ -54,6 +54,7 @@ GameSummary::GameSummary(QWidget* parent)
 {
     refuseInputMethods(*this);
     setObjectName(QStringLiteral("GameSummary"));
+    voiceAs(*this, ScreenPart::gameWalker);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("GameSummary"), this);
     title->setObjectName(QStringLiteral("title"));

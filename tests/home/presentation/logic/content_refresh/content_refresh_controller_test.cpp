@@ -727,6 +727,23 @@ TEST_F(ContentRefreshTest, AFailedRefreshSaysSoAndRetryRunsItAgainForTheSameCour
     EXPECT_EQ(rowsOfMR(), importedRows());
 }
 
+// The failure view is read by a screen reader as it takes the focus (its texts are shown): the
+// program does not say them a second time. The progress, hidden from a screen reader, is still said.
+TEST_F(ContentRefreshTest, AFailureIsLeftToARunningScreenReader)
+{
+    h.fake.screenReader.running = true;
+    serve(kLessonsPath, raw(R"({"message":"down"})", 500));
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(controller->hasFailed());
+    EXPECT_TRUE(spoken().filter(ContentRefreshController::failedText).isEmpty()) << spoken().join(u'\n').toStdString();
+    controller->announce(QStringLiteral("Retry button"));
+    EXPECT_TRUE(spoken().filter(QStringLiteral("Retry button")).isEmpty()) << "the screen reader reads the focused button";
+    h.fake.screenReader.running = false;
+    controller->announce(QStringLiteral("Retry button"));
+    EXPECT_EQ(spoken().filter(QStringLiteral("Retry button")).size(), 1) << "said while no screen reader runs";
+}
+
 TEST_F(ContentRefreshTest, WhileTheServerDoesNotAnswerTheLearnerHearsThatItWaits)
 {
     serve(kLessonsPath, Answer::hanging());

@@ -1,13 +1,18 @@
 #include "home/presentation/view/common/screen_reader_events.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/dialog_frame.h"
 #include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -289,5 +294,111 @@ INSTANTIATE_TEST_SUITE_P(Focus, WindowActivationTable,
     ::testing::Values(ActivationCase {"OnAFieldOfASilentScreen", "field", false}, ActivationCase {"OnALessonScreen", "screen", false},
         ActivationCase {"OnAReadableButton", "button", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A stack of pages and a frame drawn around a field are plain containers for a screen reader:
+// a layered pane would be named each time the focus enters a page; a frame is taken for a window,
+// and the focus of a control inside one that is not the active window is ignored.
+TEST(ScreenReaderRoles, StacksOfPagesAndDrawnFramesAreReadAsPlainContainers)
+{
+    const ScreenReaderEvents events([](QAccessibleEvent*) {});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* stack = new QStackedWidget(&window);
+    auto* box = new QFrame(&window);
+    auto* field = new QLineEdit(box);
+    (new QVBoxLayout(box))->addWidget(field);
+    layout->addWidget(stack);
+    layout->addWidget(box);
+    for (QWidget* container : {static_cast<QWidget*>(stack), static_cast<QWidget*>(box)}) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(container);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->role(), QAccessible::Client) << container->metaObject()->className();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->role(), QAccessible::EditableText) << "what is inside keeps its role";
+}
+
+// A closed drop-down's list moves its current item with the value a letter chooses; it is hidden.
+TEST_F(ScreenReaderEventsTest, AHiddenListsMovesAreNeverTold)
+{
+    QComboBox box;
+    box.addItems({QStringLiteral("Select"), QStringLiteral("Madhya Pradesh (MP)")});
+    QAbstractItemView* list = box.view();
+    list->setObjectName(QStringLiteral("list"));
+    ASSERT_FALSE(list->isVisible());
+    QAccessibleEvent focus(list, QAccessible::Focus);
+    focus.setChild(1);
+    send(std::move(focus));
+    QAccessible::State selected;
+    selected.selected = true;
+    send(QAccessibleStateChangeEvent(list, selected));
+    send(QAccessibleEvent(list, QAccessible::SelectionAdd));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "");
+
+    // A list on screen is told as it moves.
+    QListWidget shown;
+    shown.setObjectName(QStringLiteral("shown"));
+    shown.addItems({QStringLiteral("a"), QStringLiteral("b")});
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown, busyMachineLimitMs));
+    send(QAccessibleEvent(&shown, QAccessible::Focus));
+    EXPECT_EQ(told.join(u'\n').toStdString(), "focus shown");
+}
+
+// A window comes and goes told only when the learner brings it: at start, and back from another
+// program's window. A dialog of the program, and the window under it as the dialog closes, are not
+// told: the text that takes the focus says what the dialog is, and the focus given back is told.
+TEST(DialogActivations, OnlyTheLearnersOwnActivationsOfAWindowAreTold)
+{
+    QStringList seen;
+    told.clear();
+    ScreenReaderEvents filtered(&record);
+    const SpontaneousActivations platform(seen);
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    auto* button = new QPushButton(QStringLiteral("More Options"), &window);
+    (new QVBoxLayout(&window))->addWidget(button);
+    QWidget other;
+    other.setObjectName(QStringLiteral("other"));
+    const auto activate = [](QWidget& w) {
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w, busyMachineLimitMs);
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, busyMachineLimitMs));
+    ASSERT_TRUE(activate(window));
+    button->setFocus();
+
+    DialogFrame dialog(&window);
+    dialog.setObjectName(QStringLiteral("dialog"));
+    auto* text = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(text);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, busyMachineLimitMs));
+    ASSERT_TRUE(activate(dialog));
+    dialog.hide();
+    ASSERT_TRUE(activate(window)); // the window under the dialog asks for the keyboard back
+
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, busyMachineLimitMs));
+    ASSERT_TRUE(activate(other));
+    ASSERT_TRUE(activate(window)); // the learner comes back from elsewhere
+    EXPECT_EQ(seen.join(u'\n').toStdString(), "activate window\nactivate other\nactivate window");
+
+    // What Qt tells a screen reader of a window's active state goes the same way.
+    told.clear();
+    QAccessible::State active;
+    active.active = true;
+    const auto sendActive = [&filtered, active](QWidget& w) {
+        QAccessibleStateChangeEvent event(&w, active);
+        filtered.take(&event);
+    };
+    sendActive(dialog);
+    sendActive(window);
+    EXPECT_EQ(told.join(u'\n').toStdString(), "state window") << "a dialog's state is untold";
+}
 
 } // namespace

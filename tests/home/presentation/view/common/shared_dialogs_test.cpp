@@ -1,6 +1,7 @@
 // The smaller shared dialogs: the alert, the progress box and the confirmation question.
 #include "app_services.h"
 #include "core/util/form_validator.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/alert_dialog.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/downloading_dialog.h"
@@ -127,6 +128,83 @@ TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
         QTest::keyClick(text, Qt::Key_Return);
         EXPECT_FALSE(fake.navigator.hasDialog()) << "Enter on the text closes the dialog";
         EXPECT_EQ(answer, QLatin1String(c.answer));
+    }
+}
+
+// What a screen reader says as each dialog opens: the text that takes the focus, read once as a
+// label (not a read-only field, whose name and line would both be said), with the dialog's message
+// after its title. The dialogs are read by the screen reader; none of them is hidden from it.
+TEST(SharedDialogs, EveryDialogIsHeardByItsTitleOnceWithItsMessage)
+{
+    const auto alert = [](bool success, const char* message) {
+        return [success, message](FakePlatform&, QObject& caller) {
+            FormValidator::showDialogBox(&caller, success, QString::fromUtf8(message), false, [](bool) {});
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(FakePlatform&, QObject&)> open;
+        const char* heard; // the focused text's name
+        const char* thenHeard; // its description: the message said with the title
+    } cases[] = {
+        {"success alert", alert(true, "User Registered Successfully"), "Success", "User Registered Successfully"},
+        {"failure alert", alert(false, "Please enter name"), "Alert", "Please enter name"},
+        {"logout question",
+            [](FakePlatform&, QObject& caller) {
+                Platform::current().dialogs->confirm(QStringLiteral("Are you sure, you want to logout"), &caller, {});
+            },
+            "Are you sure, you want to logout", ""},
+        {"certificate offer",
+            [](FakePlatform&, QObject& caller) {
+                Platform::current().dialogs->offerDownload(QStringLiteral("Would you like to download the certificate now?"), &caller, {});
+            },
+            "Would you like to download the certificate now?", ""},
+        {"no connection", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showInternetConnectivity(&caller, {}, {}); },
+            "No Internet Connection", "Please check your internet connection and try again."},
+        {"too many attempts", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showHumanHelpNotice(&caller, {}); },
+            "Too many attempts made for this task, Please take help of someone", ""},
+        {"request submitted",
+            [](FakePlatform&, QObject& caller) {
+                Platform::current().dialogs->showAcknowledgement(QStringLiteral("Request Submitted Successfully"), &caller, {});
+            },
+            "Request Submitted Successfully", ""},
+        {"no lessons", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showNoLessons(&caller, {}); },
+            "No lessons available.", ""},
+        {"notification",
+            [](FakePlatform&, QObject& caller) {
+                Platform::current().dialogs->showNotificationAlert(QStringLiteral("You have completed lesson 1."), &caller, {});
+            },
+            "Notification Alert", "You have completed lesson 1."},
+        {"course language",
+            [](FakePlatform&, QObject& caller) { Platform::current().dialogs->chooseCourseLanguage(false, &caller, {}); },
+            "Course Language Option", ""},
+        {"dubious keys", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->openDubiousKeys(&caller, {}); },
+            "Dubious Key Row Position", ""},
+        {"profile updated",
+            [](FakePlatform& fake, QObject&) { ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated")); },
+            "Profile updated", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform fake;
+        AppServices services;
+        const RealDialogs dialogs(fake.platform, services.useCases());
+        QObject caller;
+        c.open(fake, caller);
+        auto* dialog = qobject_cast<DialogFrame*>(fake.navigator.dialogWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(voicedPartOf(dialog), ScreenPart::dialogs);
+        EXPECT_FALSE(isKeptOutOfAccessibilityTree(dialog));
+        QWidget* first = dialog->focusProxy();
+        ASSERT_NE(first, nullptr);
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(first);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->text(QAccessible::Name), QString::fromUtf8(c.heard));
+        EXPECT_EQ(told->text(QAccessible::Description), QString::fromUtf8(c.thenHeard));
+        EXPECT_EQ(told->textInterface(), nullptr) << "a text field's line would repeat its name";
+        // A label says its text once; a description is said only after a text without a role name.
+        const QAccessible::Role role = told->role();
+        EXPECT_EQ(role, *c.thenHeard ? QAccessible::Client : QAccessible::StaticText);
     }
 }
 

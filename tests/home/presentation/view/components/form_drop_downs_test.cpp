@@ -3,14 +3,19 @@
 #include "home/presentation/view/components/gender_dropdown.h"
 #include "home/presentation/view/components/reason_dropdown.h"
 #include "home/presentation/view/components/state_dropdown.h"
+#include "core/util/constant.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -122,5 +127,88 @@ TEST(FormDropDowns, TypingADayOrMonthNumberChoosesIt)
         EXPECT_EQ(box.currentText(), QLatin1String(c.chosen));
         ASSERT_FALSE(chosen.isEmpty());
         EXPECT_EQ(chosen.last(), QLatin1String(c.chosen)) << "the form hears of the choice";
+    }
+}
+
+namespace {
+
+// A drop-down on a read form, shown, as the learner meets it.
+struct DropDownOnAForm {
+    explicit DropDownOnAForm(std::unique_ptr<TextDropDown> made)
+        : dropDown(made.release())
+    {
+        voiceAs(form, ScreenPart::accountForms);
+        dropDown->setParent(&form);
+        form.resize(400, 200);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        dropDown->setFocus();
+    }
+    QComboBox& box() const { return dropDown->comboBox(); }
+
+    QWidget form;
+    TextDropDown* dropDown;
+};
+
+} // namespace
+
+// Every choice is heard once, with a screen reader and without. A closed drop-down of Qt 6.4 tells a
+// screen reader none of its changes that the screen reader reads: the program says them itself. The
+// open list's items are a screen reader's to read: the program says the choice only without one.
+TEST(FormDropDowns, EveryChoiceIsHeardOnceWithAScreenReaderAndWithout)
+{
+    const auto typed = [](const char* text) {
+        return [text](DropDownOnAForm& on) { QTest::keyClicks(&on.box(), QString::fromLatin1(text)); };
+    };
+    const auto down = [](DropDownOnAForm& on) { QTest::keyClick(&on.box(), Qt::Key_Down); };
+    const auto fromTheList = [](DropDownOnAForm& on) {
+        on.box().showPopup();
+        ASSERT_TRUE(on.box().view()->isVisible());
+        QTest::keyClick(on.box().view(), Qt::Key_Down);
+        QTest::keyClick(on.box().view(), Qt::Key_Return);
+        ASSERT_FALSE(on.box().view()->isVisible());
+    };
+    const auto numbered = [](QStringList options, const char* placeholder) {
+        return [options, placeholder] {
+            auto dropDown = std::make_unique<TextDropDown>(QString(), options, QString::fromLatin1(placeholder), nullptr);
+            dropDown->choosesByTypedNumber();
+            return dropDown;
+        };
+    };
+    const auto date = numbered(Constants().dateList, "Date");
+    const auto month = numbered(Constants().monthList, "Month");
+    const auto state = [] { return std::make_unique<StateDropDown>(Screen::signUp, QString(), nullptr); };
+    const auto reason = [] { return std::make_unique<ReasonDropdown>(nullptr); };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TextDropDown>()> make;
+        std::function<void(DropDownOnAForm&)> choose;
+        const char* chosen;
+        bool screenReaderReadsIt; // the choice was made in the open list
+    } cases[] = {
+        {"a day typed", date, typed("5"), "05", false},
+        {"a month typed", month, typed("6"), "Jun", false},
+        {"a state by its first letter", state, typed("M"), "Madhya Pradesh (MP)", false},
+        {"a reason with Down", reason, down, "App  related issue", false},
+        {"a reason from the open list", reason, fromTheList, "App  related issue", true},
+    };
+    for (const auto& c : cases) {
+        for (const bool screenReaderRuns : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (screenReaderRuns ? ", with a screen reader" : ", without one"));
+            FakePlatform fake;
+            fake.screenReader.running = screenReaderRuns;
+            DropDownOnAForm on(c.make());
+            fake.transcript.clear();
+            c.choose(on);
+            QCoreApplication::processEvents(); // the list has closed for good
+            EXPECT_EQ(on.box().currentText(), QLatin1String(c.chosen));
+            EXPECT_EQ(on.dropDown->value(), QLatin1String(c.chosen));
+            const bool programSays = !(screenReaderRuns && c.screenReaderReadsIt);
+            EXPECT_EQ(fake.transcript.lines().filter(QStringLiteral("say ")),
+                programSays ? QStringList {QStringLiteral("say en-US 0.5 \"%1\"").arg(QLatin1String(c.chosen))} : QStringList {});
+            // As the focus comes back to it, a screen reader says its value after its label.
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(&on.box())->text(QAccessible::Description), QLatin1String(c.chosen));
+            EXPECT_EQ(QApplication::focusWidget(), &on.box()) << "the focus stays on the drop-down";
+        }
     }
 }

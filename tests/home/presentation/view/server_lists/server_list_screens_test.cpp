@@ -1,9 +1,11 @@
+#include "home/presentation/view/server_lists/contact_dolmet_status_list_screen.h"
 #include "home/presentation/view/server_lists/notification_list_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_details_screen.h"
 #include "home/presentation/view/server_lists/user_lesson_progress_status_list_screen.h"
 
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "support/server_harness.h"
 #include "support/busy_machine.h"
 
@@ -192,6 +194,90 @@ TEST_F(ServerListScreensTest, TheProgressTableSpeaksItsCellsAndShowOpensTheAttem
 }
 
 // The focus moving on cuts short what the cell it left was saying.
+// Each line of a server list is heard once: a screen reader reads the rows and cells (the program
+// says nothing while one runs), or the program says them (Your Progress's cells, while none runs).
+TEST_F(ServerListScreensTest, EachLineIsHeardOnceFromTheProgramOrFromAScreenReader)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
+        listOf(QStringLiteral("user_progress_trackings"),
+            {record(31, 7, QStringLiteral("completed"), QStringLiteral("2024-03-05T14:07:00Z")),
+                record(32, 8, QStringLiteral("in_progress"), QStringLiteral("2024-03-06T14:07:00Z"))},
+            2));
+    QJsonArray notifications;
+    for (int i = 1; i <= 2; ++i)
+        notifications.append(QJsonObject {{QStringLiteral("id"), i}, {QStringLiteral("title"), QStringLiteral("N%1").arg(i)},
+            {QStringLiteral("description"), QStringLiteral("D")}, {QStringLiteral("created_at"), QStringLiteral("2026-12-01T10:00:00Z")}});
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/notifications"),
+        listOf(QStringLiteral("notifications"), notifications, 2));
+    QJsonArray requests;
+    for (int i = 1; i <= 2; ++i)
+        requests.append(QJsonObject {{QStringLiteral("id"), i}, {QStringLiteral("unique_id"), QStringLiteral("R%1").arg(i)},
+            {QStringLiteral("title"), QStringLiteral("App  related issue")}, {QStringLiteral("status"), QStringLiteral("pending")},
+            {QStringLiteral("created_at"), QStringLiteral("2026-12-01T10:00:00Z")}});
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/complaints"), listOf(QStringLiteral("complaints"), requests, 2));
+
+    for (const bool screenReaderRuns : {false, true}) {
+        SCOPED_TRACE(screenReaderRuns ? "with a screen reader" : "without one");
+        harness.fake.screenReader.running = screenReaderRuns;
+        const auto said = [this] { return harness.fake.transcript.lines().filter(QStringLiteral("say ")); };
+        {
+            SCOPED_TRACE("Your Progress");
+            UserLessonProgressStatusListScreen screen(harness.useCases);
+            ASSERT_TRUE(waitUntil([&] { return screen.table().rowCount() == 3; }));
+            harness.fake.transcript.clear();
+            for (const auto& [row, column] : {std::pair {0, 0}, std::pair {1, 0}, std::pair {1, 1}, std::pair {2, 1}}) {
+                screen.table().setCurrentCell(row, column);
+                harness.fake.scheduler.advance(150);
+            }
+            const QStringList spoken = said();
+            if (screenReaderRuns) {
+                EXPECT_EQ(spoken, QStringList {}) << "the screen reader reads the table";
+            } else {
+                ASSERT_EQ(spoken.size(), 4);
+                EXPECT_TRUE(spoken.at(1).endsWith(QStringLiteral("\"Lesson Number 7\""))) << spoken.at(1).toStdString();
+                EXPECT_TRUE(spoken.at(2).endsWith(QStringLiteral("\"Lesson Name Home row\""))) << spoken.at(2).toStdString();
+            }
+            // What a screen reader reads: the table, each cell under its column's heading.
+            EXPECT_FALSE(isKeptOutOfAccessibilityTree(&screen.table()));
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&screen.table());
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->role(), QAccessible::Table);
+            EXPECT_EQ(table->text(QAccessible::Name).trimmed(), table->text(QAccessible::Name)) << "no name of blanks";
+            ASSERT_NE(table->tableInterface(), nullptr);
+            QAccessibleInterface* cell = table->tableInterface()->cellAt(1, 1);
+            ASSERT_NE(cell, nullptr);
+            const QList<QAccessibleInterface*> headings = cell->tableCellInterface()->columnHeaderCells();
+            ASSERT_EQ(headings.size(), 1);
+            EXPECT_EQ(headings.first()->text(QAccessible::Name), QStringLiteral("Lesson Name"));
+        }
+        for (const char* name : {"Notifications", "contact requests"}) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<ServerListPage> screen;
+            QListWidget* rows = nullptr;
+            if (QLatin1String(name) == QLatin1String("Notifications")) {
+                auto* notificationList = new NotificationListScreen(harness.useCases);
+                rows = &notificationList->rows();
+                screen.reset(notificationList);
+            } else {
+                auto* requestList = new ContactDolmetStatusListScreen(harness.useCases);
+                rows = &requestList->rows();
+                screen.reset(requestList);
+            }
+            ASSERT_TRUE(waitUntil([&] { return rows->count() >= 2; }));
+            harness.fake.transcript.clear();
+            rows->setFocus();
+            rows->setCurrentRow(0);
+            rows->setCurrentRow(1);
+            harness.fake.scheduler.advance(500);
+            EXPECT_EQ(said(), QStringList {}) << "a screen reader reads the rows, or nobody needs them said";
+            EXPECT_FALSE(isKeptOutOfAccessibilityTree(rows));
+            EXPECT_EQ(voicedPartOf(rows), QLatin1String(name) == QLatin1String("Notifications") ? ScreenPart::notifications
+                                                                                             : ScreenPart::contactRequests);
+        }
+    }
+    harness.fake.screenReader.running = false;
+}
+
 TEST_F(ServerListScreensTest, TheFocusMovingOnInTheProgressTableStopsTheCellItLeft)
 {
     harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/user_progress_trackings"),
