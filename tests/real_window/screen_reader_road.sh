@@ -3,8 +3,9 @@
 # with the accessibility bus and an unlocked keyring), speaking through a speech-dispatcher of the
 # road's own whose only voice appends "language|text" to a file. Each step waits for what a learner
 # hears through Orca: the login fields by their names, the PIN field as a password field from its
-# first focus and a PIN never spoken, the sign-up fields by their names, the alert after sign-up
-# with its text, the course-language dialog, and the More Options menu's entries.
+# first focus and a PIN never spoken, the sign-up fields by their names and each drop-down choice,
+# the alert after sign-up with its title once and its text, the course-language dialog, the More
+# Options menu's entries, and never the name of the stack of screens, nor the window's name again.
 #
 #   tests/real_window/screen_reader_road.sh BUILD_FOLDER
 set -euo pipefail
@@ -133,16 +134,23 @@ move_focus_listening confirmPin Down
 type_listening "Asha2001"
 fill date "05" # Orca speaks in order: what it said for the PINs is all before this name
 never_heard_any_of "$from" "Asha2001"
+# A choice on a closed drop-down, which Orca does not read, is said by the program.
+expect_heard "en|05" 30
 fill month "Jun"
+expect_heard "en|Jun" 30
 fill year "2001"
 fill StateDropDown "M"
+expect_heard "en|Madhya Pradesh (MP)" 30
 wait_for 20 grep -q "unique_username" "$work/server.log" || fail "the username was not checked"
 move_focus_listening signUp Down
 key Return
 
-step_name="the alert after sign-up, with its text"
+step_name="the alert after sign-up: its title once, its message with it"
 expect "utterance focus AnnouncedField /title/ShowAlertDialog/" 60
+from=$heard_mark
 expect_focus_heard
+expect_heard "User Registered Successfully" 30
+heard_once_since "$from" "|Success."
 move_focus_listening okay
 key Return
 
@@ -215,6 +223,10 @@ open_from_menu 6 "Notifications list screen"
 expect_heard "Welcome, Asha" 30
 key Escape
 expect "utterance focus QToolButton /moreOptions/" 20
+
+step_name="no screen-reader noise: the stack of screens never, the window's name once at start"
+! grep -aqF "layered pane" "$heard" || fail "Orca named the stack of screens: $(grep -acF "layered pane" "$heard") times"
+[ "$(grep -acxF "en|Korumbela." "$heard")" -le 1 ] || fail "Orca said the window's name again: $(grep -acxF "en|Korumbela." "$heard") times"
 
 step_name="the learner's own screen reader still runs"
 kill -0 "$learners_orca" 2>/dev/null || fail "the road ended a screen reader it did not start"
