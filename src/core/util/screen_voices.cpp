@@ -4,108 +4,84 @@
 
 #include <QList>
 
+#include <iterator>
+
+namespace {
+
+struct Voice {
+    ScreenPart part;
+    ScreenKind kind;
+    const char* name;
+};
+
+constexpr ScreenKind own = ScreenKind::speaksForItself;
+constexpr ScreenKind read = ScreenKind::readByScreenReader;
+
+// The decision, once, in the order of ScreenPart.
+constexpr Voice voices[] {
+    {ScreenPart::lessonList, own, "lesson list"},
+    {ScreenPart::welcome, own, "welcome"},
+    {ScreenPart::lesson, own, "lesson"},
+    {ScreenPart::testSummary, own, "test summary"},
+    {ScreenPart::gamesAndTestsList, own, "games and tests list"},
+    {ScreenPart::game, own, "game"},
+    {ScreenPart::gameSummary, own, "game summary"},
+    {ScreenPart::gameWalker, own, "game walker"},
+    {ScreenPart::helpKeys, own, "help keys"},
+    {ScreenPart::feedbackPicture, own, "feedback picture"},
+    {ScreenPart::accessibilityOptions, own, "accessibility options"},
+    {ScreenPart::lessonPicker, own, "lesson picker"},
+    {ScreenPart::contactFormLesson, own, "contact form lesson"},
+    {ScreenPart::requestLessonName, own, "request lesson name"},
+    {ScreenPart::errorPage, own, "error page"},
+    {ScreenPart::splash, read, "splash"},
+    {ScreenPart::accountForms, read, "account forms"},
+    {ScreenPart::lessonListBar, read, "lesson list bar"},
+    {ScreenPart::contentRefresh, read, "content refresh"},
+    {ScreenPart::dialogs, read, "dialogs"},
+    {ScreenPart::yourProgress, read, "your progress"},
+    {ScreenPart::attemptDetails, read, "attempt details"},
+    {ScreenPart::notifications, read, "notifications"},
+    {ScreenPart::contactRequests, read, "contact requests"},
+    {ScreenPart::contactRequestDetails, read, "contact request details"},
+    {ScreenPart::contactForm, read, "contact form"},
+};
+
+constexpr bool inOrderOfParts()
+{
+    for (std::size_t i = 0; i < std::size(voices); ++i)
+        if (voices[i].part != ScreenPart(i))
+            return false;
+    return true;
+}
+static_assert(std::size(voices) == std::size_t(ScreenPart::contactForm) + 1 && inOrderOfParts(),
+    "every part has its voice, in the order of ScreenPart");
+
+const Voice& voiceOf(ScreenPart part)
+{
+    return voices[std::size_t(part)];
+}
+
+} // namespace
+
 namespace ScreenVoices {
 
 ScreenKind kindOf(ScreenPart part)
 {
-    switch (part) {
-    case ScreenPart::lessonList:
-    case ScreenPart::welcome:
-    case ScreenPart::lesson:
-    case ScreenPart::testSummary:
-    case ScreenPart::gamesAndTestsList:
-    case ScreenPart::game:
-    case ScreenPart::gameSummary:
-    case ScreenPart::gameWalker:
-    case ScreenPart::helpKeys:
-    case ScreenPart::feedbackPicture:
-    case ScreenPart::accessibilityOptions:
-    case ScreenPart::lessonPicker:
-    case ScreenPart::contactFormLesson:
-    case ScreenPart::requestLessonName:
-    case ScreenPart::errorPage:
-        return ScreenKind::speaksForItself;
-    case ScreenPart::splash:
-    case ScreenPart::accountForms:
-    case ScreenPart::lessonListBar:
-    case ScreenPart::contentRefresh:
-    case ScreenPart::dialogs:
-    case ScreenPart::yourProgress:
-    case ScreenPart::attemptDetails:
-    case ScreenPart::notifications:
-    case ScreenPart::contactRequests:
-    case ScreenPart::contactRequestDetails:
-    case ScreenPart::contactForm:
-        return ScreenKind::readByScreenReader;
-    }
-    return ScreenKind::readByScreenReader;
+    return voiceOf(part).kind;
 }
 
 QString nameOf(ScreenPart part)
 {
-    switch (part) {
-    case ScreenPart::lessonList:
-        return QStringLiteral("lesson list");
-    case ScreenPart::welcome:
-        return QStringLiteral("welcome");
-    case ScreenPart::lesson:
-        return QStringLiteral("lesson");
-    case ScreenPart::testSummary:
-        return QStringLiteral("test summary");
-    case ScreenPart::gamesAndTestsList:
-        return QStringLiteral("games and tests list");
-    case ScreenPart::game:
-        return QStringLiteral("game");
-    case ScreenPart::gameSummary:
-        return QStringLiteral("game summary");
-    case ScreenPart::gameWalker:
-        return QStringLiteral("game walker");
-    case ScreenPart::helpKeys:
-        return QStringLiteral("help keys");
-    case ScreenPart::feedbackPicture:
-        return QStringLiteral("feedback picture");
-    case ScreenPart::accessibilityOptions:
-        return QStringLiteral("accessibility options");
-    case ScreenPart::lessonPicker:
-        return QStringLiteral("lesson picker");
-    case ScreenPart::contactFormLesson:
-        return QStringLiteral("contact form lesson");
-    case ScreenPart::requestLessonName:
-        return QStringLiteral("request lesson name");
-    case ScreenPart::errorPage:
-        return QStringLiteral("error page");
-    case ScreenPart::splash:
-        return QStringLiteral("splash");
-    case ScreenPart::accountForms:
-        return QStringLiteral("account forms");
-    case ScreenPart::lessonListBar:
-        return QStringLiteral("lesson list bar");
-    case ScreenPart::contentRefresh:
-        return QStringLiteral("content refresh");
-    case ScreenPart::dialogs:
-        return QStringLiteral("dialogs");
-    case ScreenPart::yourProgress:
-        return QStringLiteral("your progress");
-    case ScreenPart::attemptDetails:
-        return QStringLiteral("attempt details");
-    case ScreenPart::notifications:
-        return QStringLiteral("notifications");
-    case ScreenPart::contactRequests:
-        return QStringLiteral("contact requests");
-    case ScreenPart::contactRequestDetails:
-        return QStringLiteral("contact request details");
-    case ScreenPart::contactForm:
-        return QStringLiteral("contact form");
-    }
-    return {};
+    return QString::fromLatin1(voiceOf(part).name);
 }
 
 const QList<ScreenPart>& allParts()
 {
     static const QList<ScreenPart> parts = [] {
         QList<ScreenPart> all;
-        for (int part = int(ScreenPart::lessonList); part <= int(ScreenPart::contactForm); ++part)
-            all << ScreenPart(part);
+        for (const Voice& voice : voices)
+            all << voice.part;
         return all;
     }();
     return parts;
