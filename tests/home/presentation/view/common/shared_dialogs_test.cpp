@@ -23,6 +23,16 @@
 
 namespace {
 
+// The real dialogs, opened on the fake navigator (built, not shown) for a caller.
+struct RealDialogsOnAFakeNavigator {
+    DialogFrame* dialog() const { return qobject_cast<DialogFrame*>(fake.navigator.dialogWidget()); }
+
+    FakePlatform fake;
+    AppServices services;
+    RealDialogs dialogs {fake.platform, services.useCases()};
+    QObject caller;
+};
+
 TEST(ConfirmationDialog, GivesYesForTheFirstButtonAndNoForTheSecondWhateverTheyRead)
 {
     const struct {
@@ -114,19 +124,16 @@ TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fake;
-        AppServices services;
-        const RealDialogs dialogs(fake.platform, services.useCases());
-        QObject caller;
+        RealDialogsOnAFakeNavigator on;
         QString answer;
-        c.open(fake, caller, answer);
-        auto* dialog = qobject_cast<DialogFrame*>(fake.navigator.dialogWidget());
+        c.open(on.fake, on.caller, answer);
+        DialogFrame* dialog = on.dialog();
         ASSERT_NE(dialog, nullptr);
         // The focus stays on the text a screen reader announces first.
         auto* text = qobject_cast<AnnouncedField*>(dialog->focusProxy());
         ASSERT_NE(text, nullptr);
         QTest::keyClick(text, Qt::Key_Return);
-        EXPECT_FALSE(fake.navigator.hasDialog()) << "Enter on the text closes the dialog";
+        EXPECT_FALSE(on.fake.navigator.hasDialog()) << "Enter on the text closes the dialog";
         EXPECT_EQ(answer, QLatin1String(c.answer));
     }
 }
@@ -136,62 +143,47 @@ TEST(SharedDialogs, EnterOnTheAnnouncedTextActivatesTheDefaultButton)
 // after its title. The dialogs are read by the screen reader; none of them is hidden from it.
 TEST(SharedDialogs, EveryDialogIsHeardByItsTitleOnceWithItsMessage)
 {
-    const auto alert = [](bool success, const char* message) {
-        return [success, message](FakePlatform&, QObject& caller) {
+    using Open = std::function<void(Dialogs&, Navigator&, QObject&)>;
+    const auto alert = [](bool success, const char* message) -> Open {
+        return [success, message](Dialogs&, Navigator&, QObject& caller) {
             FormValidator::showDialogBox(&caller, success, QString::fromUtf8(message), false, [](bool) {});
         };
     };
+    const QString certificate = QStringLiteral("Would you like to download the certificate now?");
     const struct {
         const char* name;
-        std::function<void(FakePlatform&, QObject&)> open;
-        const char* heard; // the focused text's name
-        const char* thenHeard; // its description: the message said with the title
+        Open open;
+        QString heard; // the focused text's name
+        QString thenHeard; // its description: the message said with the title
     } cases[] = {
         {"success alert", alert(true, "User Registered Successfully"), "Success", "User Registered Successfully"},
         {"failure alert", alert(false, "Please enter name"), "Alert", "Please enter name"},
-        {"logout question",
-            [](FakePlatform&, QObject& caller) {
-                Platform::current().dialogs->confirm(QStringLiteral("Are you sure, you want to logout"), &caller, {});
-            },
+        {"logout question", [](Dialogs& d, Navigator&, QObject& c) { d.confirm(QStringLiteral("Are you sure, you want to logout"), &c, {}); },
             "Are you sure, you want to logout", ""},
-        {"certificate offer",
-            [](FakePlatform&, QObject& caller) {
-                Platform::current().dialogs->offerDownload(QStringLiteral("Would you like to download the certificate now?"), &caller, {});
-            },
-            "Would you like to download the certificate now?", ""},
-        {"no connection", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showInternetConnectivity(&caller, {}, {}); },
-            "No Internet Connection", "Please check your internet connection and try again."},
-        {"too many attempts", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showHumanHelpNotice(&caller, {}); },
-            "Too many attempts made for this task, Please take help of someone", ""},
+        {"certificate offer", [&](Dialogs& d, Navigator&, QObject& c) { d.offerDownload(certificate, &c, {}); }, certificate, ""},
+        {"no connection", [](Dialogs& d, Navigator&, QObject& c) { d.showInternetConnectivity(&c, {}, {}); }, "No Internet Connection",
+            "Please check your internet connection and try again."},
+        {"too many attempts", [](Dialogs& d, Navigator&, QObject& c) { d.showHumanHelpNotice(&c, {}); },
+            DownloadingDialog::humanHelpText, ""},
         {"request submitted",
-            [](FakePlatform&, QObject& caller) {
-                Platform::current().dialogs->showAcknowledgement(QStringLiteral("Request Submitted Successfully"), &caller, {});
-            },
+            [](Dialogs& d, Navigator&, QObject& c) { d.showAcknowledgement(QStringLiteral("Request Submitted Successfully"), &c, {}); },
             "Request Submitted Successfully", ""},
-        {"no lessons", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->showNoLessons(&caller, {}); },
-            "No lessons available.", ""},
+        {"no lessons", [](Dialogs& d, Navigator&, QObject& c) { d.showNoLessons(&c, {}); }, "No lessons available.", ""},
         {"notification",
-            [](FakePlatform&, QObject& caller) {
-                Platform::current().dialogs->showNotificationAlert(QStringLiteral("You have completed lesson 1."), &caller, {});
-            },
+            [](Dialogs& d, Navigator&, QObject& c) { d.showNotificationAlert(QStringLiteral("You have completed lesson 1."), &c, {}); },
             "Notification Alert", "You have completed lesson 1."},
-        {"course language",
-            [](FakePlatform&, QObject& caller) { Platform::current().dialogs->chooseCourseLanguage(false, &caller, {}); },
-            "Course Language Option", ""},
-        {"dubious keys", [](FakePlatform&, QObject& caller) { Platform::current().dialogs->openDubiousKeys(&caller, {}); },
-            "Dubious Key Row Position", ""},
+        {"course language", [](Dialogs& d, Navigator&, QObject& c) { d.chooseCourseLanguage(false, &c, {}); }, "Course Language Option",
+            ""},
+        {"dubious keys", [](Dialogs& d, Navigator&, QObject& c) { d.openDubiousKeys(&c, {}); }, "Dubious Key Row Position", ""},
         {"profile updated",
-            [](FakePlatform& fake, QObject&) { ShowProgressDialog::open(fake.navigator, {false, true}, QStringLiteral("Profile updated")); },
+            [](Dialogs&, Navigator& n, QObject&) { ShowProgressDialog::open(n, {false, true}, QStringLiteral("Profile updated")); },
             "Profile updated", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fake;
-        AppServices services;
-        const RealDialogs dialogs(fake.platform, services.useCases());
-        QObject caller;
-        c.open(fake, caller);
-        auto* dialog = qobject_cast<DialogFrame*>(fake.navigator.dialogWidget());
+        RealDialogsOnAFakeNavigator on;
+        c.open(*on.fake.platform.dialogs, on.fake.navigator, on.caller);
+        DialogFrame* dialog = on.dialog();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(voicedPartOf(dialog), ScreenPart::dialogs);
         EXPECT_FALSE(isKeptOutOfAccessibilityTree(dialog));
@@ -199,12 +191,11 @@ TEST(SharedDialogs, EveryDialogIsHeardByItsTitleOnceWithItsMessage)
         ASSERT_NE(first, nullptr);
         QAccessibleInterface* told = QAccessible::queryAccessibleInterface(first);
         ASSERT_NE(told, nullptr);
-        EXPECT_EQ(told->text(QAccessible::Name), QString::fromUtf8(c.heard));
-        EXPECT_EQ(told->text(QAccessible::Description), QString::fromUtf8(c.thenHeard));
+        EXPECT_EQ(told->text(QAccessible::Name), c.heard);
+        EXPECT_EQ(told->text(QAccessible::Description), c.thenHeard);
         EXPECT_EQ(told->textInterface(), nullptr) << "a text field's line would repeat its name";
         // A label says its text once; a description is said only after a text without a role name.
-        const QAccessible::Role role = told->role();
-        EXPECT_EQ(role, *c.thenHeard ? QAccessible::Client : QAccessible::StaticText);
+        EXPECT_EQ(told->role(), c.thenHeard.isEmpty() ? QAccessible::StaticText : QAccessible::Client);
     }
 }
 
