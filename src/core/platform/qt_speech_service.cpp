@@ -1,6 +1,7 @@
 #include "core/platform/qt_speech_service.h"
 
 #include "core/platform/log.h"
+#include "core/platform/speech_dispatcher_backend.h"
 
 #include <QLocale>
 #include <QTextToSpeech>
@@ -118,6 +119,20 @@ private:
 
 } // namespace
 
+std::unique_ptr<SpeechBackend> QtSpeechService::qtTextToSpeech()
+{
+    return std::make_unique<QtTextToSpeechBackend>();
+}
+
+std::unique_ptr<SpeechBackend> QtSpeechService::platformEngine()
+{
+#ifdef KORUMBELA_SPEECH_DISPATCHER
+    return std::make_unique<SpeechDispatcherBackend>();
+#else
+    return qtTextToSpeech();
+#endif
+}
+
 // Owns the engine on the speech thread; everything reaches it by queued calls.
 class SpeechWorker final : public QObject {
     Q_OBJECT
@@ -161,7 +176,7 @@ private:
     SpeechBackend& backend()
     {
         if (!backend_) {
-            backend_ = makeBackend_ ? makeBackend_() : std::make_unique<QtTextToSpeechBackend>();
+            backend_ = makeBackend_ ? makeBackend_() : QtSpeechService::platformEngine();
             connect(backend_.get(), &SpeechBackend::sayingEnded, this, [this] {
                 if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
@@ -248,6 +263,7 @@ void QtSpeechService::prepare()
 void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
     prepare();
+    stopPending_ = false;
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
     if (engineLate_ && !engineUp_) {
@@ -274,7 +290,19 @@ void QtSpeechService::stop()
     utterance_ = 0;
     wanted_->store(0);
     timeout_.stop();
-    QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
+    // The engine is told once this turn of the event loop is over, unless the next utterance is
+    // asked for meanwhile (a key cuts off an instruction and is answered at once): replacing is
+    // what the engine is told then. Stopped first, speech-dispatcher would start a screen reader's
+    // held-back echo of the key before the answer.
+    if (std::exchange(stopPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(stopPending_, false))
+                QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSpeechService::onEngineUp(const QStringList& languages)

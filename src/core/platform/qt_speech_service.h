@@ -59,6 +59,12 @@ public:
 
     // By default the platform's engine.
     explicit QtSpeechService(MakeBackend makeBackend = {}, SpeechTimeLimits limits = {});
+    // The platform's engine: speech-dispatcher through connections of our own on Linux
+    // (SpeechDispatcherBackend), Qt's text-to-speech elsewhere (SAPI on Windows).
+    static std::unique_ptr<SpeechBackend> platformEngine();
+    // Qt's text-to-speech. On Linux its speech-dispatcher engine speaks with the priority of a
+    // screen reader's speech and waits behind it, so it is not the platform's engine there.
+    static std::unique_ptr<SpeechBackend> qtTextToSpeech();
     ~QtSpeechService() override;
 
     bool isLanguageAvailable(const QString& language) override;
@@ -84,5 +90,6 @@ private:
     bool engineStarted_ = false;
     bool engineUp_ = false;
     bool engineLate_ = false; // not up within its start limit
+    bool stopPending_ = false; // a stop not yet told to the engine
     QStringList languages_; // reported by the engine once it is up
 };
