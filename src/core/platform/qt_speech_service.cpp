@@ -1,6 +1,7 @@
 #include "core/platform/qt_speech_service.h"
 
 #include "core/platform/log.h"
+#include "core/platform/program_end.h"
 #include "core/platform/speech_dispatcher_backend.h"
 
 #include <QLocale>
@@ -237,8 +238,11 @@ QtSpeechService::~QtSpeechService()
     worker_->disconnect(this);
     thread_->quit();
     if (!thread_->wait(limits_.stopMs)) {
-        // The engine is stuck in a call to the speech daemon; it ends with the process.
-        Log::write(QStringLiteral("Text-to-speech did not stop; leaving it to the end of the program"));
+        // The engine is stuck in a call to the speech daemon, which may never return: the thread
+        // is left to the end of the process, which then skips what would tear down the libraries
+        // it is inside.
+        Log::write(QStringLiteral("Text-to-speech did not stop; the program ends without waiting for it"));
+        ProgramEnd::noteThreadLeftRunning();
         thread_.release();
     }
 }

@@ -38,10 +38,11 @@ struct SpeechTimeLimits {
     // How long an utterance may take once the engine has it.
     int utteranceBaseMs = 3000;
     int utterancePerCharacterMs = 150;
-    // How long the end of the service waits for the engine's call to the daemon to return: on a
-    // busy machine the daemon answers seconds late, and a thread left running at the program's
-    // exit crashes it.
-    int stopMs = 10000;
+    // How long the end of the service waits for the engine's call to the daemon to return (a
+    // busy daemon answers seconds late, one that hangs never): the program ends within two seconds
+    // of being asked to, and a thread still inside the engine is left to the end of the process
+    // (see ProgramEnd).
+    int stopMs = 1000;
 };
 
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on

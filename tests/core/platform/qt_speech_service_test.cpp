@@ -1,5 +1,6 @@
 #include "core/platform/qt_speech_service.h"
 
+#include "core/platform/program_end.h"
 #include "support/busy_machine.h"
 #include "support/log_capture.h"
 #include "support/speech_file_server.h"
@@ -360,46 +361,82 @@ TEST(QtSpeechService, AnUtteranceOvertakenAtOnceIsNotHeardWhole)
     EXPECT_EQ(said.filter(QStringLiteral("छान")).size(), 20);
 }
 
-TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
-{
-    // The engine's first call (its start) blocks until the gate opens, as a busy daemon's answer
-    // does. The lateness is what is tested: the answer comes 1.5 s after the service began to
-    // end, later than the second its end used to wait and well within its limit.
-    auto record = std::make_shared<EngineRecord>();
-    auto engineGone = std::make_shared<std::atomic<bool>>(false);
-    class CountedBackend final : public SpeechBackend {
-    public:
-        CountedBackend(std::shared_ptr<EngineRecord> record, std::shared_ptr<std::atomic<bool>> gone)
-            : gated_(std::move(record))
-            , gone_(std::move(gone))
-        {
-        }
-        ~CountedBackend() override { gone_->store(true); }
-        QStringList languages() const override { return gated_.languages(); }
-        bool canSpeak() const override { return true; }
-        void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
-        void stop() override {}
+namespace {
 
-    private:
-        GatedBackend gated_;
-        std::shared_ptr<std::atomic<bool>> gone_;
-    };
-    auto engineStarting = std::make_shared<std::atomic<bool>>(false);
-    std::thread lateAnswer;
+// An engine whose making blocks until the gate opens, as a call into a busy daemon does; says when
+// it is gone (the speech thread ends with it).
+class BlockingBackend final : public SpeechBackend {
+public:
+    BlockingBackend(std::shared_ptr<EngineRecord> record, std::shared_ptr<std::atomic<bool>> gone)
+        : gated_(std::move(record))
+        , gone_(std::move(gone))
     {
-        QtSpeechService service([record, engineGone, engineStarting] {
-            engineStarting->store(true);
-            return std::make_unique<CountedBackend>(record, engineGone);
-        });
-        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
-        ASSERT_TRUE(runUntil([&] { return engineStarting->load(); }, generousMs));
-        lateAnswer = std::thread([record] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            record->gate.release();
-        });
     }
-    EXPECT_TRUE(engineGone->load()) << "the speech thread ended with the service";
-    lateAnswer.join();
+    ~BlockingBackend() override { gone_->store(true); }
+    QStringList languages() const override { return gated_.languages(); }
+    bool canSpeak() const override { return true; }
+    void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
+    void stop() override {}
+
+private:
+    GatedBackend gated_;
+    std::shared_ptr<std::atomic<bool>> gone_;
+};
+
+struct EndCase {
+    const char* name;
+    int stopMs;      // how long the end of the service waits for the engine
+    int answerMs;    // when the engine's call returns, from the end of the service on; -1: after it
+    bool joined;     // the speech thread ended with the service
+};
+
+} // namespace
+
+// The end of the service waits for the engine's call to the daemon within its limit (a busy
+// daemon answers late); past it, the program is not kept waiting: the thread is left to the end
+// of the process, which is told so (ProgramEnd then skips the teardown the thread would be in).
+TEST(QtSpeechService, ItsEndWaitsForTheEngineWithinItsLimitAndLeavesItToTheEndOfTheProcessAfter)
+{
+    const EndCase cases[] = {
+        {"a call that returns within the limit", busyMachineLimitMs, 300, true},
+        {"a call that has not returned at the limit", 200, -1, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<EngineRecord>();
+        auto engineGone = std::make_shared<std::atomic<bool>>(false);
+        auto engineStarting = std::make_shared<std::atomic<bool>>(false);
+        SpeechTimeLimits limits;
+        limits.stopMs = c.stopMs;
+        const int leftBefore = ProgramEnd::threadsLeftRunning();
+        std::thread lateAnswer;
+        LogCapture log;
+        {
+            QtSpeechService service(
+                [record, engineGone, engineStarting] {
+                    engineStarting->store(true);
+                    return std::make_unique<BlockingBackend>(record, engineGone);
+                },
+                limits);
+            service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
+            ASSERT_TRUE(runUntil([&] { return engineStarting->load(); }, generousMs));
+            if (c.answerMs >= 0)
+                lateAnswer = std::thread([record, ms = c.answerMs] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    record->gate.release();
+                });
+        }
+        EXPECT_EQ(engineGone->load(), c.joined);
+        EXPECT_EQ(ProgramEnd::threadsLeftRunning() - leftBefore, c.joined ? 0 : 1);
+        EXPECT_EQ(log.lines().contains(QStringLiteral("Text-to-speech did not stop; the program ends without waiting for it")),
+            !c.joined);
+        // The thread left behind goes once its call returns: none outlives the test.
+        if (c.answerMs < 0)
+            record->gate.release();
+        EXPECT_TRUE(runUntil([&] { return engineGone->load(); }, generousMs));
+        if (lateAnswer.joinable())
+            lateAnswer.join();
+    }
 }
 
 namespace {
