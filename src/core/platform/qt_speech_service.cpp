@@ -262,6 +262,7 @@ void QtSpeechService::prepare()
         return;
     QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
     engineStart_.start(limits_.engineStartMs);
+    engineStarting_.start();
 }
 
 void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
@@ -311,6 +312,8 @@ void QtSpeechService::stop()
 
 void QtSpeechService::onEngineUp(const QStringList& languages)
 {
+    // How long it took tells a slow machine (or daemon) from a hung one in a learner's log.
+    Log::write(QStringLiteral("Text-to-speech started in %1 ms").arg(engineStarting_.elapsed()));
     engineUp_ = true;
     engineStart_.stop();
     languages_ = languages;

@@ -2,6 +2,7 @@
 
 #include "core/platform/speech_engine.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -86,6 +87,7 @@ private:
     std::shared_ptr<std::atomic<quint64>> wanted_;
     QTimer timeout_;
     QTimer engineStart_; // the engine's start limit
+    QElapsedTimer engineStarting_;
     quint64 utterance_ = 0; // the utterance in progress, 0 for none
     quint64 lastUtterance_ = 0;
     bool engineStarted_ = false;
