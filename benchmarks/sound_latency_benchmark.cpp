@@ -680,6 +680,11 @@ int main(int argc, char* argv[])
     auto& navigator = static_cast<QtNavigator&>(*platform.navigator);
     root.resize(1280, 720);
     root.show();
+    // As the program does once its window is up: the speech engine starts (seconds on a busy
+    // machine) while the course arrives. Started by the first instruction instead, that instruction
+    // waited for it, and on a loaded machine past the engine's start limit, after which it ended
+    // unsaid: round 0 heard nothing.
+    platform.speech->service().prepare();
 
     // The course from the content server, as a refresh of the program fetches it.
     LocalSfStorage().changeCourseLanguage(QStringLiteral("MR"));
@@ -788,8 +793,8 @@ int main(int argc, char* argv[])
         printSeries(*s);
     std::printf("\nthe warning recording (MP3) is silent for its first %.0f ms; the character's tone starts at once\n",
         leadingSilenceMs(warningRecording()));
-    std::printf("the run's first utterance (speech-dispatcher and its voice cold): %s ms at the sink\n",
-        std::isnan(coldFirst) ? "none within 30 s" : qPrintable(QString::number(coldFirst, 'f', 0)));
+    std::printf("the run's first utterance (speech-dispatcher and its voice cold): %s\n",
+        std::isnan(coldFirst) ? "none within 30 s" : qPrintable(QString::number(coldFirst, 'f', 0) + QStringLiteral(" ms at the sink")));
 
     root.hide();
     // The screens go before the services they were handed.

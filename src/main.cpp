@@ -3,6 +3,7 @@
 #include "core/platform/first_frame.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/program_end.h"
 #include "core/platform/qt_audio_player.h"
 #include "core/platform/qt_key_adapter.h"
 #include "core/platform/qt_navigator.h"
@@ -71,6 +72,9 @@ int main(int argc, char* argv[])
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
     QApplication app(argc, argv);
+    // Goes after everything below and before the application object: the process ends there at
+    // once if a thread could not be joined.
+    ProgramEnd end;
     // Before the first window: a screen reader hears no PIN, and every field on its first focus.
     const ScreenReaderEvents screenReaderEvents;
     QApplication::setOrganizationName(QStringLiteral("Korumbela"));
@@ -181,5 +185,5 @@ int main(int argc, char* argv[])
     FontColorThemeController::setShared(nullptr);
     UserDataUpdateController::setShared(nullptr);
     Platform::setCurrent(nullptr);
-    return result;
+    return end.exitCode(result);
 }

@@ -1,14 +1,20 @@
 // The built program, started as a learner starts it and asked to end: it closes through its own
 // close path, leaving every screen and service in order, with exit code 0 (the suite also runs
-// under AddressSanitizer, which turns a double deletion at exit into a failure).
+// under AddressSanitizer, which turns a double deletion at exit into a failure), and soon, whatever
+// its speech daemon does.
 
 #include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -28,6 +34,13 @@ protected:
             program.kill();
             program.waitForFinished(5000);
         }
+    }
+
+    void setEnvironment(const QString& name, const QString& value)
+    {
+        QProcessEnvironment environment = program.processEnvironment();
+        environment.insert(name, value);
+        program.setProcessEnvironment(environment);
     }
 
     // Starts the program on an empty data root and waits until its log has the line.
@@ -61,6 +74,34 @@ TEST_F(ProgramExitTest, EndsWithExitCodeZeroFromTheLoginScreen)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("Asked to terminate: closing")) << output.toStdString();
+}
+
+// A speech daemon that takes the connection and never answers (one that hangs without a sound
+// device): the speech thread is stuck in its call for good. The program still ends soon after it
+// is asked to (two seconds on an idle machine; the bound here leaves room for a busy one and is
+// well under the ten seconds it used to wait), with its preferences saved and exit code 0.
+TEST_F(ProgramExitTest, EndsSoonWithItsPreferencesSavedWhenTheSpeechDaemonNeverAnswers)
+{
+    QTemporaryDir socketFolder;
+    ASSERT_TRUE(socketFolder.isValid());
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(socketFolder.filePath(QStringLiteral("speechd.sock")))) << hung.errorString().toStdString();
+    setEnvironment(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + hung.fullServerName());
+    startAndWaitFor(QStringLiteral("The splash opens LoginScreen"));
+    ASSERT_TRUE(hung.waitForNewConnection(busyMachineLimitMs)) << "the speech engine connects as the window is up";
+
+    QElapsedTimer ending;
+    ending.start();
+    terminate();
+    const qint64 endedMs = ending.elapsed();
+    EXPECT_LT(endedMs, 5000) << output.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("Text-to-speech did not stop; the program ends without waiting for it")) << output.toStdString();
+    QFile preferences(dataRoot.filePath(QStringLiteral("support/preferences.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(preferences.readAll().contains("font_size_client_release_2")) << "the preferences were saved";
+    std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(endedMs));
 }
 
 } // namespace

@@ -86,7 +86,7 @@ for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
     if mine:
         mine[0][2] = True
         last = mine[0][0]
-        print(f"{start}|program|{max(0.0, start - last):.2f}|{text}")
+        print(f"{start}|program|{max(0.0, start - last):.3f}|{text}")
     else:
         print(f"{start}|orca|0|{text}")
 PY
@@ -123,17 +123,20 @@ orca_silent_since() {
   [ ${#spoken[@]} -eq 0 ] || fail "Orca spoke $where: $(printf '"%s" ' "${spoken[@]}")"
 }
 
-# Fails when an utterance of the program heard since the time began late after the program asked
-# for it: it waited behind another voice. The speech layer waits up to 2 s for the end of an
-# utterance it stopped before handing the next one over (one that another voice held up in the
-# queue never reports an end): later than that, and a moment, is late.
+# How soon the program's speech starts after it asked for it, even while Orca echoes a key: the
+# 95th percentile of the delays over the road at most half a second, and none later than a second
+# (each part is checked against the bound, the road as a whole against both).
+p95_delay=0.5
+worst_delay=1.0
+
+# Fails when an utterance of the program heard since the time began later than the bound after the
+# program asked for it: it waited behind another voice.
 heard_on_time_since() {
-  local since=$1 where=$2 limit start client lag text late=()
-  limit=$(awk -v p="$patience" 'BEGIN { print 2 + 0.1 * p }')
+  local since=$1 where=$2 start client lag text late=()
   while IFS='|' read -r start client lag text; do
     [ "$client" = program ] || continue
     awk -v a="$start" -v b="$since" 'BEGIN { exit !(a > b) }' || continue
-    if awk -v lag="$lag" -v l="$limit" 'BEGIN { exit !(lag > l) }'; then late+=("$lag s late: $text"); fi
+    if awk -v lag="$lag" -v l="$worst_delay" 'BEGIN { exit !(lag > l) }'; then late+=("$lag s late: $text"); fi
   done <"$work/heard-by-client"
   [ ${#late[@]} -eq 0 ] || fail "the program was heard late $where: $(printf '"%s" ' "${late[@]}")"
 }
@@ -196,6 +199,7 @@ expect "utterance focus QListWidget /lessons/LessonListScreen/" 60
 list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
 wait_for 5 grep -aqF "$list_focus" "$work/app.stamped" || fail "the log's watcher missed a line"
 section_began=$(grep -aF "$list_focus" "$work/app.stamped" | tail -n 1 | cut -d' ' -f1)
+parts_began=$section_began
 begin_section "a new start: the lesson list, Down twice"
 expect_spoken "1. " 30
 press Down
@@ -296,5 +300,9 @@ expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
 expect "utterance say hi-IN" 30
 end_section
 
+read -r count p95 worst < <(speech_delays "$work/heard-by-client" "$parts_began")
+echo "the program's speech started after it asked: p95 $p95 s, worst $worst s, of $count utterances"
+fault=$( (speech_started_promptly "$work/heard-by-client" "$parts_began" "$p95_delay" "$worst_delay") 2>&1) \
+  || problems+=("$fault")
 [ ${#problems[@]} -eq 0 ] || fail "$(printf '%s\n' "${problems[@]}")"
 echo "Orca lesson road passed"

@@ -69,5 +69,28 @@ printed=$(step "the word test")
 step "the word test" >/dev/null
 [ "$step_name" = "the word test" ] || { echo "step named \"$step_name\"" >&2; failures=$((failures + 1)); }
 
+# The program's speech delays: its p95 by nearest rank and its worst, of the utterances since a
+# time; a screen reader's utterances do not count.
+delays="$work/heard-by-client"
+{
+  printf '10.0|other|0|Return\n'
+  for i in $(seq 1 19); do printf '%d.5|program|0.%02d|क\n' "$((10 + i))" "$i"; done
+  printf '40.0|program|1.20|छान\n'
+  printf '41.0|other|0|k\n'
+} >"$delays"
+check_delays() {
+  local name=$1 since=$2 want=$3 got
+  got=$(speech_delays "$delays" "$since")
+  [ "$got" = "$want" ] || { echo "$name: got \"$got\", want \"$want\"" >&2; failures=$((failures + 1)); }
+}
+#            case                                   since  count p95 worst
+check_delays "twenty utterances: the 19th of them"  0      "20 0.19 1.20"
+check_delays "only those after the time"            25     "6 1.20 1.20"
+check_delays "none"                                 40.5   "0 0 0"
+#     case                                          mark heard  want       failure begins  step
+check "prompt: p95 and worst within their limits"   0    0      "0 0 0"    ""              speech_started_promptly "$delays" 0 0.2 1.5
+check "late: the p95 above its limit"               0    0      "1"        "the program's speech started late: p95 0.19 s (at most 0.1), worst 1.20 s" speech_started_promptly "$delays" 0 0.1 1.5
+check "late: the worst above its bound"             0    0      "1"        "the program's speech started late: p95 0.19 s (at most 0.5), worst 1.20 s (at most 1)" speech_started_promptly "$delays" 0 0.5 1
+
 [ "$failures" = 0 ] || fail "$failures road steps went wrong"
 echo "road steps: every case as expected"

@@ -95,3 +95,34 @@ said_and_heard() {
   fi
   expect_heard "|$1" 30
 }
+
+# ---- how soon the program's speech starts ----
+# A road that tells the program's utterances in the timed file from the others' writes one line per
+# heard utterance, "start|program or other|seconds from the program's asking to the start|text",
+# and judges the program's delays by their 95th percentile and their worst.
+
+# Prints "count p95 worst" of the program's delays (seconds) in the file, of the utterances that
+# started after the time (epoch seconds; all without one): the 95th percentile by nearest rank;
+# "0 0 0" when the program was heard saying nothing.
+speech_delays() {
+  local file=$1 since=${2:-0}
+  awk -F'|' -v since="$since" '$2 == "program" && $1 > since { print $3 }' "$file" | sort -g \
+    | awk '{ d[NR] = $1 }
+      END {
+        if (NR == 0) { print "0 0 0"; exit }
+        rank = int(0.95 * NR); if (rank < 0.95 * NR) rank++
+        printf "%d %.2f %.2f\n", NR, d[rank], d[NR]
+      }'
+}
+
+# Fails when the program's speech started late: the p95 of its delays in the file (since the time)
+# above the limit, or the worst above its bound (seconds); the failure names the late utterances.
+speech_started_promptly() {
+  local file=$1 since=$2 p95_limit=$3 worst_limit=$4 count p95 worst
+  read -r count p95 worst < <(speech_delays "$file" "$since")
+  awk -v p="$p95" -v w="$worst" -v pl="$p95_limit" -v wl="$worst_limit" 'BEGIN { exit !(p <= pl && w <= wl) }' \
+    && return 0
+  local late
+  late=$(awk -F'|' -v since="$since" -v l="$p95_limit" '$2 == "program" && $1 > since && $3 > l { printf "\"%s\" %s s; ", $4, $3 }' "$file")
+  fail "the program's speech started late: p95 $p95 s (at most $p95_limit), worst $worst s (at most $worst_limit) of $count utterances; later than $p95_limit s: $late"
+}

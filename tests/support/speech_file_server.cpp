@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libspeechd.h>
+
+#include <cstdlib>
+
 namespace {
 
 bool writeFile(const QString& path, const QString& text)
@@ -29,15 +33,19 @@ QString SpeechFileServer::address() const
     return QStringLiteral("unix_socket:") + socket();
 }
 
-QStringList SpeechFileServer::said() const
+QStringList SpeechFileServer::lines(const QString& file) const
 {
-    QFile file(daemon_.folder() + QStringLiteral("/said"));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile lines(daemon_.folder() + u'/' + file);
+    if (!lines.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(lines.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-bool SpeechFileServer::start()
+QStringList SpeechFileServer::said() const { return lines(QStringLiteral("said")); }
+
+QStringList SpeechFileServer::begun() const { return lines(QStringLiteral("begun")); }
+
+bool SpeechFileServer::start(double secondsPerCharacter)
 {
     const QString root = daemon_.folder();
     const QString config = root + QStringLiteral("/config");
@@ -46,7 +54,14 @@ bool SpeechFileServer::start()
     QFile::setPermissions(runtimeFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString say = root + QStringLiteral("/say");
     // The module's delimiters are a character never said, so an utterance is written whole.
-    const bool written = writeFile(say, QStringLiteral("#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >>'%1/said'\n").arg(root))
+    // The voice is cut off by ending the script: what it writes after its speaking time is said.
+    const QString speaking = secondsPerCharacter > 0
+        ? QStringLiteral("sleep $(awk -v n=${#2} 'BEGIN { print n * %1 }')\n").arg(secondsPerCharacter)
+        : QString();
+    const bool written = writeFile(say,
+                             QStringLiteral("#!/bin/sh\nprintf '%s|%s\\n' \"$1\" \"$2\" >>'%1/begun'\n%2"
+                                            "printf '%s|%s\\n' \"$1\" \"$2\" >>'%1/said'\n")
+                                 .arg(root, speaking))
         && QFile::setPermissions(say, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
         && writeFile(config + QStringLiteral("/speechd.conf"),
             QStringLiteral("AddModule \"said\" \"sd_generic\" \"said.conf\"\nDefaultModule said\nDefaultLanguage \"hi\"\n"
@@ -64,4 +79,38 @@ bool SpeechFileServer::start()
             QStringLiteral("--config-dir"), config},
         env, [this] { return QFileInfo(socket()).exists(); }, QStringLiteral("scripts/deps installs it"),
         QStringLiteral("speech-dispatcher opened no socket"));
+}
+
+struct ScreenReaderVoice::Connection {
+    explicit Connection(SPDConnection* c)
+        : connection(c)
+    {
+    }
+    ~Connection() { spd_close(connection); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    SPDConnection* connection;
+};
+
+ScreenReaderVoice::ScreenReaderVoice(const SpeechFileServer& server)
+{
+    QByteArray socket = QFile::encodeName(server.socket());
+    SPDConnectionAddress address {};
+    address.method = SPD_METHOD_UNIX_SOCKET;
+    address.unix_socket_name = socket.data();
+    char* error = nullptr;
+    SPDConnection* connection = spd_open2("Orca", "main", nullptr, SPD_MODE_SINGLE, &address, 0, &error);
+    std::free(error);
+    if (!connection)
+        return;
+    connection_ = std::make_unique<Connection>(connection);
+    if (spd_set_language(connection, "hi") != 0)
+        connection_.reset();
+}
+
+ScreenReaderVoice::~ScreenReaderVoice() = default;
+
+bool ScreenReaderVoice::say(const QString& text)
+{
+    return connection_ && spd_say(connection_->connection, SPD_MESSAGE, text.toUtf8().constData()) > 0;
 }

@@ -1,6 +1,8 @@
 #include "core/platform/qt_speech_service.h"
 
 #include "core/platform/log.h"
+#include "core/platform/program_end.h"
+#include "core/platform/speech_dispatcher_backend.h"
 
 #include <QLocale>
 #include <QTextToSpeech>
@@ -118,6 +120,20 @@ private:
 
 } // namespace
 
+std::unique_ptr<SpeechBackend> QtSpeechService::qtTextToSpeech()
+{
+    return std::make_unique<QtTextToSpeechBackend>();
+}
+
+std::unique_ptr<SpeechBackend> QtSpeechService::platformEngine()
+{
+#ifdef KORUMBELA_SPEECH_DISPATCHER
+    return std::make_unique<SpeechDispatcherBackend>();
+#else
+    return qtTextToSpeech();
+#endif
+}
+
 // Owns the engine on the speech thread; everything reaches it by queued calls.
 class SpeechWorker final : public QObject {
     Q_OBJECT
@@ -161,7 +177,7 @@ private:
     SpeechBackend& backend()
     {
         if (!backend_) {
-            backend_ = makeBackend_ ? makeBackend_() : std::make_unique<QtTextToSpeechBackend>();
+            backend_ = makeBackend_ ? makeBackend_() : QtSpeechService::platformEngine();
             connect(backend_.get(), &SpeechBackend::sayingEnded, this, [this] {
                 if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
@@ -222,8 +238,11 @@ QtSpeechService::~QtSpeechService()
     worker_->disconnect(this);
     thread_->quit();
     if (!thread_->wait(limits_.stopMs)) {
-        // The engine is stuck in a call to the speech daemon; it ends with the process.
-        Log::write(QStringLiteral("Text-to-speech did not stop; leaving it to the end of the program"));
+        // The engine is stuck in a call to the speech daemon, which may never return: the thread
+        // is left to the end of the process, which then skips what would tear down the libraries
+        // it is inside.
+        Log::write(QStringLiteral("Text-to-speech did not stop; the program ends without waiting for it"));
+        ProgramEnd::noteThreadLeftRunning();
         thread_.release();
     }
 }
@@ -243,11 +262,13 @@ void QtSpeechService::prepare()
         return;
     QMetaObject::invokeMethod(worker_, &SpeechWorker::start, Qt::QueuedConnection);
     engineStart_.start(limits_.engineStartMs);
+    engineStarting_.start();
 }
 
 void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
     prepare();
+    stopPending_ = false;
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
     if (engineLate_ && !engineUp_) {
@@ -274,11 +295,25 @@ void QtSpeechService::stop()
     utterance_ = 0;
     wanted_->store(0);
     timeout_.stop();
-    QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
+    // The engine is told once this turn of the event loop is over, unless the next utterance is
+    // asked for meanwhile (a key cuts off an instruction and is answered at once): replacing is
+    // what the engine is told then. Stopped first, speech-dispatcher would start a screen reader's
+    // held-back echo of the key before the answer.
+    if (std::exchange(stopPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(stopPending_, false))
+                QMetaObject::invokeMethod(worker_, &SpeechWorker::stop, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSpeechService::onEngineUp(const QStringList& languages)
 {
+    // How long it took tells a slow machine (or daemon) from a hung one in a learner's log.
+    Log::write(QStringLiteral("Text-to-speech started in %1 ms").arg(engineStarting_.elapsed()));
     engineUp_ = true;
     engineStart_.stop();
     languages_ = languages;

@@ -2,6 +2,7 @@
 
 #include "core/platform/speech_engine.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
@@ -38,10 +39,11 @@ struct SpeechTimeLimits {
     // How long an utterance may take once the engine has it.
     int utteranceBaseMs = 3000;
     int utterancePerCharacterMs = 150;
-    // How long the end of the service waits for the engine's call to the daemon to return: on a
-    // busy machine the daemon answers seconds late, and a thread left running at the program's
-    // exit crashes it.
-    int stopMs = 10000;
+    // How long the end of the service waits for the engine's call to the daemon to return (a
+    // busy daemon answers seconds late, one that hangs never): the program ends within two seconds
+    // of being asked to, and a thread still inside the engine is left to the end of the process
+    // (see ProgramEnd).
+    int stopMs = 1000;
 };
 
 // The platform's text-to-speech (speech-dispatcher on Linux, SAPI on Windows). The engine lives on
@@ -59,6 +61,12 @@ public:
 
     // By default the platform's engine.
     explicit QtSpeechService(MakeBackend makeBackend = {}, SpeechTimeLimits limits = {});
+    // The platform's engine: speech-dispatcher through connections of our own on Linux
+    // (SpeechDispatcherBackend), Qt's text-to-speech elsewhere (SAPI on Windows).
+    static std::unique_ptr<SpeechBackend> platformEngine();
+    // Qt's text-to-speech. On Linux its speech-dispatcher engine speaks with the priority of a
+    // screen reader's speech and waits behind it, so it is not the platform's engine there.
+    static std::unique_ptr<SpeechBackend> qtTextToSpeech();
     ~QtSpeechService() override;
 
     bool isLanguageAvailable(const QString& language) override;
@@ -79,10 +87,12 @@ private:
     std::shared_ptr<std::atomic<quint64>> wanted_;
     QTimer timeout_;
     QTimer engineStart_; // the engine's start limit
+    QElapsedTimer engineStarting_;
     quint64 utterance_ = 0; // the utterance in progress, 0 for none
     quint64 lastUtterance_ = 0;
     bool engineStarted_ = false;
     bool engineUp_ = false;
     bool engineLate_ = false; // not up within its start limit
+    bool stopPending_ = false; // a stop not yet told to the engine
     QStringList languages_; // reported by the engine once it is up
 };

@@ -1,5 +1,7 @@
 #include "core/platform/qt_speech_service.h"
 
+#include "core/platform/program_end.h"
+#include "support/busy_machine.h"
 #include "support/log_capture.h"
 #include "support/speech_file_server.h"
 
@@ -175,9 +177,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The engines the service drives on speech-dispatcher: the platform's (connections of our own) and
+// Qt's, the platform's engine elsewhere.
+struct EngineCase {
+    const char* name;
+    QtSpeechService::MakeBackend make;
+};
+const EngineCase engines[] = {
+    {"the platform's engine", {}},
+    {"Qt's text-to-speech", &QtSpeechService::qtTextToSpeech},
+};
+
+} // namespace
+
 // speech-dispatcher's engine starts in error when the desktop's own language has no voice (here the
 // only voice is Hindi), yet says what it is given in a language it has a voice for.
-TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError)
+TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheDesktopsLanguageHasNone)
 {
     SpeechFileServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
@@ -186,12 +203,16 @@ TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError
         QTextToSpeech probe(QStringLiteral("speechd"));
         ASSERT_EQ(probe.state(), QTextToSpeech::Error) << "the test's own language has a voice: run it in another locale";
     }
-    QtSpeechService service;
-    int ends = 0;
-    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-    service.speak(QStringLiteral("नमस्ते"), SpeechSettings {QStringLiteral("hi-IN")});
-    EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
-    EXPECT_EQ(server.said(), QStringList {QStringLiteral("hi|नमस्ते")});
+    for (const EngineCase& engine : engines) {
+        SCOPED_TRACE(engine.name);
+        const int before = int(server.said().size());
+        QtSpeechService service(engine.make);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        service.speak(QStringLiteral("नमस्ते"), SpeechSettings {QStringLiteral("hi-IN")});
+        EXPECT_TRUE(runUntil([&] { return ends == 1; }, generousMs));
+        EXPECT_EQ(server.said().mid(before), QStringList {QStringLiteral("hi|नमस्ते")});
+    }
 }
 
 // The engine's state changes do not say which utterance they belong to, and one that was stopped
@@ -199,69 +220,223 @@ TEST(QtSpeechService, SpeaksWithTheVoiceOfTheLanguageWhenTheEngineStartedInError
 // these must not be taken for the end of the utterance that replaced it.
 TEST(QtSpeechService, TheEndOfAnUtteranceIsReportedOnlyOnceItIsSaidWhenItOvertookAnother)
 {
-    SpeechFileServer server;
-    ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const SpeechServerAddress address(server);
-    QtSpeechService service;
-    int ends = 0;
-    QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-    const SpeechSettings hindi {QStringLiteral("hi-IN")};
-    service.speak(QStringLiteral("नमस्ते"), hindi);
-    ASSERT_TRUE(runUntil([&] { return ends == 1; }, generousMs)) << "the engine came up";
+    for (const EngineCase& engine : engines) {
+        SCOPED_TRACE(engine.name);
+        SpeechFileServer server;
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        const SpeechServerAddress address(server);
+        QtSpeechService service(engine.make);
+        int ends = 0;
+        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+        const SpeechSettings hindi {QStringLiteral("hi-IN")};
+        service.speak(QStringLiteral("नमस्ते"), hindi);
+        ASSERT_TRUE(runUntil([&] { return ends == 1; }, generousMs)) << "the engine came up";
 
-    const QString overtaking = QStringLiteral("hi|छान");
-    for (int round = 1; round <= 30; ++round) {
-        SCOPED_TRACE(round);
-        service.speak(QStringLiteral("क"), hindi);
-        // The learner's next key a few milliseconds later, after the speech thread has handed the
-        // first one to the engine: the gap is the case itself, not a wait.
-        QThread::msleep(1 + round % 4);
-        service.speak(QStringLiteral("छान"), hindi);
-        ASSERT_TRUE(runUntil([&] { return ends == 1 + round; }, generousMs));
-        ASSERT_EQ(server.said().count(overtaking), round) << "ended before it was said";
+        const QString overtaking = QStringLiteral("hi|छान");
+        for (int round = 1; round <= 30; ++round) {
+            SCOPED_TRACE(round);
+            service.speak(QStringLiteral("क"), hindi);
+            // The learner's next key a few milliseconds later, after the speech thread has handed the
+            // first one to the engine: the gap is the case itself, not a wait.
+            QThread::msleep(1 + round % 4);
+            service.speak(QStringLiteral("छान"), hindi);
+            ASSERT_TRUE(runUntil([&] { return ends == 1 + round; }, generousMs));
+            ASSERT_EQ(server.said().count(overtaking), round) << "ended before it was said";
+        }
     }
 }
 
-TEST(QtSpeechService, ItsEndWaitsForAnEngineCallThatReturnsLate)
-{
-    // The engine's first call (its start) blocks until the gate opens, as a busy daemon's answer
-    // does. The lateness is what is tested: the answer comes 1.5 s after the service began to
-    // end, later than the second its end used to wait and well within its limit.
-    auto record = std::make_shared<EngineRecord>();
-    auto engineGone = std::make_shared<std::atomic<bool>>(false);
-    class CountedBackend final : public SpeechBackend {
-    public:
-        CountedBackend(std::shared_ptr<EngineRecord> record, std::shared_ptr<std::atomic<bool>> gone)
-            : gated_(std::move(record))
-            , gone_(std::move(gone))
-        {
-        }
-        ~CountedBackend() override { gone_->store(true); }
-        QStringList languages() const override { return gated_.languages(); }
-        bool canSpeak() const override { return true; }
-        void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
-        void stop() override {}
+namespace {
 
-    private:
-        GatedBackend gated_;
-        std::shared_ptr<std::atomic<bool>> gone_;
-    };
-    auto engineStarting = std::make_shared<std::atomic<bool>>(false);
-    std::thread lateAnswer;
+// The line of the voice's file that holds the text, or -1.
+qsizetype lineOf(const QStringList& lines, const QString& text)
+{
+    return lines.indexOf(QStringLiteral("hi|") + text);
+}
+
+// The platform's engine on a voice that takes its time, up and speaking.
+struct PacedVoice {
+    PacedVoice()
     {
-        QtSpeechService service([record, engineGone, engineStarting] {
-            engineStarting->store(true);
-            return std::make_unique<CountedBackend>(record, engineGone);
-        });
-        service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
-        ASSERT_TRUE(runUntil([&] { return engineStarting->load(); }, generousMs));
-        lateAnswer = std::thread([record] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            record->gate.release();
-        });
+        if (!server.start(0.02))
+            return;
+        address = std::make_unique<SpeechServerAddress>(server);
+        service = std::make_unique<QtSpeechService>();
+        QObject::connect(service.get(), &SpeechService::utteranceEnded, [this] { ++ends; });
+        speakAndWait(QStringLiteral("नमस्ते"));
     }
-    EXPECT_TRUE(engineGone->load()) << "the speech thread ended with the service";
-    lateAnswer.join();
+    bool ready() const { return ends == 1; }
+    // Speaks, and waits for the end.
+    bool speakAndWait(const QString& text)
+    {
+        const int before = ends;
+        service->speak(text, SpeechSettings {QStringLiteral("hi-IN")});
+        return runUntil([&] { return ends > before; }, busyMachineLimitMs);
+    }
+    bool begun(const QString& text) const
+    {
+        return runUntil([&] { return lineOf(server.begun(), text) >= 0; }, busyMachineLimitMs);
+    }
+    bool said(const QString& text) const
+    {
+        return runUntil([&] { return lineOf(server.said(), text) >= 0; }, busyMachineLimitMs);
+    }
+
+    SpeechFileServer server;
+    std::unique_ptr<SpeechServerAddress> address;
+    std::unique_ptr<QtSpeechService> service;
+    int ends = 0;
+};
+
+} // namespace
+
+// A screen reader on the same daemon says everything with the priority "message", whose messages
+// are said one after another, its key echo too. The program's speech does not wait behind it: it
+// cuts off what the screen reader is saying and is said before what the screen reader has waiting.
+TEST(QtSpeechService, TheProgramsSpeechStartsBeforeWhatAScreenReaderHasWaiting)
+{
+    PacedVoice voice;
+    ASSERT_TRUE(voice.ready()) << voice.server.error().toStdString();
+    ScreenReaderVoice reader(voice.server);
+    ASSERT_TRUE(reader.connected());
+    const QString reading = QStringLiteral("the screen reader reads a long line");
+    const QString waiting = QStringLiteral("and has another one waiting");
+    ASSERT_TRUE(reader.say(reading));
+    ASSERT_TRUE(reader.say(waiting));
+    ASSERT_TRUE(voice.begun(reading));
+    ASSERT_TRUE(voice.speakAndWait(QStringLiteral("क")));
+    ASSERT_TRUE(voice.said(waiting)) << "what waited is said after the program's";
+    const QStringList said = voice.server.said();
+    EXPECT_LT(lineOf(said, QStringLiteral("क")), lineOf(said, waiting)) << said.join(u' ').toStdString();
+    EXPECT_EQ(lineOf(said, reading), -1) << "cut off";
+}
+
+// While the program speaks, the screen reader's echo of a key waits. When the program's answer to
+// that key replaces what it was saying (or the key stops it and the answer follows at once), the
+// answer is said next and the echo after it: the daemon never finds the program silent in between,
+// when it would start the echo first.
+TEST(QtSpeechService, AnUtteranceThatReplacesAnotherIsSaidBeforeAScreenReadersEchoThatWaited)
+{
+    PacedVoice voice;
+    ASSERT_TRUE(voice.ready()) << voice.server.error().toStdString();
+    ScreenReaderVoice reader(voice.server);
+    ASSERT_TRUE(reader.connected());
+    for (const bool stoppedFirst : {false, true}) {
+        for (int round = 1; round <= 4; ++round) {
+            SCOPED_TRACE(testing::Message() << (stoppedFirst ? "stopped, then the answer" : "replaced") << ", round " << round);
+            const QString tag = QStringLiteral("%1 %2").arg(stoppedFirst ? u's' : u'r').arg(round);
+            const QString instruction = QStringLiteral("त टाईप करा, instruction ") + tag;
+            const QString echo = QStringLiteral("t, echo ") + tag;
+            const QString answer = QStringLiteral("त ") + tag;
+            voice.service->speak(instruction, SpeechSettings {QStringLiteral("hi-IN")});
+            ASSERT_TRUE(voice.begun(instruction));
+            ASSERT_TRUE(reader.say(echo));
+            if (stoppedFirst)
+                voice.service->stop();
+            ASSERT_TRUE(voice.speakAndWait(answer));
+            ASSERT_TRUE(voice.said(echo)) << "the echo is held back, not dropped";
+            const QStringList said = voice.server.said();
+            EXPECT_LT(lineOf(said, answer), lineOf(said, echo)) << said.join(u' ').toStdString();
+        }
+    }
+}
+
+// An utterance overtaken a few milliseconds after it was asked for is in the middle of being started
+// by the daemon, which then passes a cancellation by or holds it until the utterance has been said
+// whole (it did for 27 of 30 such utterances when they were cancelled at once): it is cancelled once
+// it is past that moment, and is not heard whole. How long that moment lasts is the daemon's: on a
+// machine with every core busy one in twenty may still get through, so a few are let pass.
+TEST(QtSpeechService, AnUtteranceOvertakenAtOnceIsNotHeardWhole)
+{
+    PacedVoice voice;
+    ASSERT_TRUE(voice.ready()) << voice.server.error().toStdString();
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        voice.service->speak(QStringLiteral("क टाईप करा %1").arg(round), SpeechSettings {QStringLiteral("hi-IN")});
+        QThread::msleep(1 + round % 4);
+        ASSERT_TRUE(voice.speakAndWait(QStringLiteral("छान %1").arg(round)));
+    }
+    const QStringList said = voice.server.said();
+    EXPECT_LE(said.filter(QStringLiteral("क टाईप करा")).size(), 2) << said.join(u' ').toStdString();
+    EXPECT_EQ(said.filter(QStringLiteral("छान")).size(), 20);
+}
+
+namespace {
+
+// An engine whose making blocks until the gate opens, as a call into a busy daemon does; says when
+// it is gone (the speech thread ends with it).
+class BlockingBackend final : public SpeechBackend {
+public:
+    BlockingBackend(std::shared_ptr<EngineRecord> record, std::shared_ptr<std::atomic<bool>> gone)
+        : gated_(std::move(record))
+        , gone_(std::move(gone))
+    {
+    }
+    ~BlockingBackend() override { gone_->store(true); }
+    QStringList languages() const override { return gated_.languages(); }
+    bool canSpeak() const override { return true; }
+    void say(const QString& text, const SpeechSettings& settings) override { gated_.say(text, settings); }
+    void stop() override {}
+
+private:
+    GatedBackend gated_;
+    std::shared_ptr<std::atomic<bool>> gone_;
+};
+
+struct EndCase {
+    const char* name;
+    int stopMs;      // how long the end of the service waits for the engine
+    int answerMs;    // when the engine's call returns, from the end of the service on; -1: after it
+    bool joined;     // the speech thread ended with the service
+};
+
+} // namespace
+
+// The end of the service waits for the engine's call to the daemon within its limit (a busy
+// daemon answers late); past it, the program is not kept waiting: the thread is left to the end
+// of the process, which is told so (ProgramEnd then skips the teardown the thread would be in).
+TEST(QtSpeechService, ItsEndWaitsForTheEngineWithinItsLimitAndLeavesItToTheEndOfTheProcessAfter)
+{
+    const EndCase cases[] = {
+        {"a call that returns within the limit", busyMachineLimitMs, 300, true},
+        {"a call that has not returned at the limit", 200, -1, false},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<EngineRecord>();
+        auto engineGone = std::make_shared<std::atomic<bool>>(false);
+        auto engineStarting = std::make_shared<std::atomic<bool>>(false);
+        SpeechTimeLimits limits;
+        limits.stopMs = c.stopMs;
+        const int leftBefore = ProgramEnd::threadsLeftRunning();
+        std::thread lateAnswer;
+        LogCapture log;
+        {
+            QtSpeechService service(
+                [record, engineGone, engineStarting] {
+                    engineStarting->store(true);
+                    return std::make_unique<BlockingBackend>(record, engineGone);
+                },
+                limits);
+            service.speak(QStringLiteral("a"), SpeechSettings {QStringLiteral("hi-IN")});
+            ASSERT_TRUE(runUntil([&] { return engineStarting->load(); }, generousMs));
+            if (c.answerMs >= 0)
+                lateAnswer = std::thread([record, ms = c.answerMs] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                    record->gate.release();
+                });
+        }
+        EXPECT_EQ(engineGone->load(), c.joined);
+        EXPECT_EQ(ProgramEnd::threadsLeftRunning() - leftBefore, c.joined ? 0 : 1);
+        EXPECT_EQ(log.lines().contains(QStringLiteral("Text-to-speech did not stop; the program ends without waiting for it")),
+            !c.joined);
+        // The thread left behind goes once its call returns: none outlives the test.
+        if (c.answerMs < 0)
+            record->gate.release();
+        EXPECT_TRUE(runUntil([&] { return engineGone->load(); }, generousMs));
+        if (lateAnswer.joinable())
+            lateAnswer.join();
+    }
 }
 
 namespace {
@@ -401,35 +576,70 @@ TEST(QtSpeechService, WithNoSpeechDaemonTheDaemonIsLookedForOnceAndUtterancesEnd
     EXPECT_EQ(none.attempts(), lookedFor) << "the daemon was looked for again while speaking";
 }
 
+namespace {
+
+// An engine of the platform, saying when it is gone (the speech thread ends with it).
+class TrackedBackend final : public SpeechBackend {
+public:
+    TrackedBackend(std::unique_ptr<SpeechBackend> engine, std::shared_ptr<std::atomic<bool>> gone)
+        : engine_(std::move(engine))
+        , gone_(std::move(gone))
+    {
+        connect(engine_.get(), &SpeechBackend::sayingEnded, this, &SpeechBackend::sayingEnded);
+    }
+    ~TrackedBackend() override { gone_->store(true); }
+    QStringList languages() const override { return engine_->languages(); }
+    bool canSpeak() const override { return engine_->canSpeak(); }
+    void say(const QString& text, const SpeechSettings& settings) override { engine_->say(text, settings); }
+    void stop() override { engine_->stop(); }
+
+private:
+    std::unique_ptr<SpeechBackend> engine_;
+    std::shared_ptr<std::atomic<bool>> gone_;
+};
+
+} // namespace
+
 // A speech daemon that takes the connection and never answers, as one that hangs without a sound
 // device does: the engine never comes up. The learner waits for it once, within its start limit,
-// not for every utterance again.
+// not for every utterance again, and the service's end does not wait for it.
 TEST(QtSpeechService, WithASpeechDaemonThatNeverAnswersOnlyTheFirstUtteranceWaits)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QLocalServer hung;
-    ASSERT_TRUE(hung.listen(folder.filePath(QStringLiteral("speechd.sock")))) << hung.errorString().toStdString();
-    const QByteArray previous = qgetenv("SPEECHD_ADDRESS");
-    qputenv("SPEECHD_ADDRESS", QStringLiteral("unix_socket:%1").arg(hung.fullServerName()).toUtf8());
-    LogCapture log;
-    {
-        SpeechTimeLimits limits;
-        limits.engineStartMs = 500;
-        limits.utteranceBaseMs = 10 * generousMs;
-        // The speech thread stays in the daemon's call; the service is not kept waiting for it.
-        limits.stopMs = 100;
-        QtSpeechService service({}, limits);
-        int ends = 0;
-        QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
-        for (int i = 1; i <= 3; ++i) {
-            service.speak(QStringLiteral("क"), SpeechSettings {QStringLiteral("hi-IN")});
-            ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+    for (const EngineCase& engine : engines) {
+        SCOPED_TRACE(engine.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        auto hung = std::make_unique<QLocalServer>();
+        ASSERT_TRUE(hung->listen(folder.filePath(QStringLiteral("speechd.sock")))) << hung->errorString().toStdString();
+        const QByteArray previous = qgetenv("SPEECHD_ADDRESS");
+        qputenv("SPEECHD_ADDRESS", QStringLiteral("unix_socket:%1").arg(hung->fullServerName()).toUtf8());
+        auto engineGone = std::make_shared<std::atomic<bool>>(false);
+        LogCapture log;
+        {
+            SpeechTimeLimits limits;
+            limits.engineStartMs = 500;
+            limits.utteranceBaseMs = 10 * generousMs;
+            // The speech thread stays in the daemon's call; the service is not kept waiting for it.
+            limits.stopMs = 100;
+            QtSpeechService service(
+                [make = engine.make, engineGone] {
+                    return std::make_unique<TrackedBackend>(make ? make() : QtSpeechService::platformEngine(), engineGone);
+                },
+                limits);
+            int ends = 0;
+            QObject::connect(&service, &SpeechService::utteranceEnded, [&] { ++ends; });
+            for (int i = 1; i <= 3; ++i) {
+                service.speak(QStringLiteral("क"), SpeechSettings {QStringLiteral("hi-IN")});
+                ASSERT_TRUE(runUntil([&] { return ends == i; }, generousMs)) << "utterance " << i;
+            }
         }
+        if (previous.isEmpty())
+            qunsetenv("SPEECHD_ADDRESS");
+        else
+            qputenv("SPEECHD_ADDRESS", previous);
+        EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
+        // The daemon goes: the engine's call fails at last, and the thread left behind ends.
+        hung.reset();
+        EXPECT_TRUE(runUntil([&] { return engineGone->load(); }, generousMs));
     }
-    if (previous.isEmpty())
-        qunsetenv("SPEECHD_ADDRESS");
-    else
-        qputenv("SPEECHD_ADDRESS", previous);
-    EXPECT_EQ(log.lines().count(QStringLiteral("Text-to-speech did not start")), 1) << log.lines().join(u'\n').toStdString();
 }
