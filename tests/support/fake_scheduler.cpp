@@ -94,6 +94,8 @@ void FakeScheduler::advance(qint64 ms)
             entry.timer->fire();
         else if (!entry.hasContext || entry.context)
             entry.fn();
+        if (stepObserver)
+            stepObserver();
     }
     now_ = target;
 }

@@ -22,6 +22,8 @@ public:
     // Runs what is due now without moving the clock.
     void runDue() { advance(0); }
     int pendingCount() const;
+    // Runs after each callback that advance() ran: what a test checks at every step of the clock.
+    std::function<void()> stepObserver;
 
 private:
     friend class FakeTimer;

@@ -35,6 +35,7 @@ public:
         setState(PlayerState::Disposed);
     }
     PlayerState state() const override { return state_; }
+    const QString& source() const { return source_; }
     void markCompleted() override
     {
         if (state_ == PlayerState::Disposed)
@@ -55,6 +56,7 @@ private:
         if (state_ == PlayerState::Disposed)
             return;
         factory_.transcript_.add(QStringLiteral("play ") + source);
+        source_ = source;
         const quint64 generation = ++generation_;
         setState(PlayerState::Playing);
         const bool unplayable = std::any_of(factory_.unplayable.cbegin(), factory_.unplayable.cend(),
@@ -88,6 +90,7 @@ private:
     FakeAudioPlayerFactory& factory_;
     PlayerState state_ = PlayerState::Stopped;
     quint64 generation_ = 0;
+    QString source_;
 };
 
 FakeAudioPlayerFactory::FakeAudioPlayerFactory(Transcript& transcript, FakeScheduler& scheduler)
@@ -127,6 +130,15 @@ int FakeAudioPlayerFactory::playingPlayers() const
 {
     return int(std::count_if(players_.begin(), players_.end(),
         [](const auto& p) { return p && p->state() == PlayerState::Playing; }));
+}
+
+QStringList FakeAudioPlayerFactory::playingSources() const
+{
+    QStringList sources;
+    for (const auto& player : players_)
+        if (player && player->state() == PlayerState::Playing)
+            sources << static_cast<const FakeAudioPlayer*>(player.data())->source();
+    return sources;
 }
 
 int FakeAudioPlayerFactory::existingPlayers() const

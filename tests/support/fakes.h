@@ -35,6 +35,8 @@ public:
     int existingPlayers() const;
     // Players playing now.
     int playingPlayers() const;
+    // What they play, one source per player.
+    QStringList playingSources() const;
 
     qint64 playDurationMs = 1000;
     QStringList unplayable;

@@ -104,6 +104,8 @@ GameController::GameController(const UseCases& useCases, GameType gameType, cons
             speak();
     }))
 {
+    // The clock ticks under the step's sounds: no second voice, and nothing silences it.
+    sound().setBackground(clockPlayer_);
     answerField_.setReadOnly(true);
     answerField_.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
     answerField_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));
@@ -239,13 +241,16 @@ void GameController::playInstructionAudio(const QString& fileName, const QString
     if (!viewState_.instructionPhase || SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {},
+    // Its end carries the instructions on: a key's sound that cuts it ends it.
+    sound().playPath(
+        instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {},
         [this, fileName, text] {
             Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
             // The spoken text completes the player as the recording would; nothing to say moves on at once.
             instructionSpoken_ = true;
-            playTextToSpeech({}, instructionPlayer_, text);
-        });
+            playTextToSpeech({}, instructionPlayer_, text, true);
+        },
+        true);
 }
 
 void GameController::playGameSound(const QString& fileName)
@@ -254,12 +259,14 @@ void GameController::playGameSound(const QString& fileName)
     if (SoundDesk::isReleased(instructionPlayer_))
         return;
     instructionPending_ = true;
-    sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {},
+    sound().playPath(
+        instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {},
         [this, fileName] {
             instructionPending_ = false;
             Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
             goToNextInstruction();
-        });
+        },
+        true);
 }
 
 void GameController::onPlayerCompleted(AudioPlayer* player)
@@ -821,10 +828,11 @@ void GameController::playBeepSound()
 
 // ---------------------------------------------------------------- speech
 
-void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text)
+void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text, bool carries)
 {
     SpeechRequest request;
     request.text = text;
+    request.carriesLesson = carries;
     request.style = SpeechStyle::game;
     request.characterLocale = std::exchange(isCharacterSoundTts_, false);
     request.player = player;

@@ -108,7 +108,8 @@ public:
     void stopAudios();
 
     // The spoken stand-in for a recording: the games' speech routine on behalf of the player.
-    void playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text);
+    // carries: its end carries the game on (an instruction), so a sound that cuts it ends it.
+    void playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text, bool carries = false);
 
     const GameViewState& viewState() const { return viewState_; }
     GameType gameType() const { return gameType_; }

@@ -105,6 +105,14 @@ bool LessonContinuation::replayInstruction()
     return true;
 }
 
+bool LessonContinuation::endDelayNow()
+{
+    if (!wait_ || wait_->kind != Kind::delay || suspended_)
+        return false;
+    runNext();
+    return true;
+}
+
 void LessonContinuation::suspend()
 {
     suspended_ = true;

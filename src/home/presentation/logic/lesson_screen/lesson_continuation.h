@@ -89,6 +89,10 @@ public:
 
     std::optional<WaitPoint> waitingFor() const;
     bool isSuspended() const { return suspended_; }
+    // The wait is for an instruction (playing, or cut by a key).
+    bool isWaitingForInstruction() const { return wait_ && wait_->kind == Kind::instruction; }
+    // A delay waited for ends now: its step runs at once. False when no delay is waited for.
+    bool endDelayNow();
 
 private:
     enum class Kind { delay, instruction, sound, event };

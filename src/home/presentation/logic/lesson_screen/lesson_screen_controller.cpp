@@ -68,6 +68,8 @@ void LessonScreenController::cancelDelayedSteps()
 {
     for (auto& [step, slot] : steps_)
         slot.timer->stop();
+    // Moved on, covered or left: a covering screen owes the repeat again at its return.
+    repeatOwed_ = false;
 }
 
 bool LessonScreenController::isStepPending(DelayedStep step) const
@@ -76,12 +78,12 @@ bool LessonScreenController::isStepPending(DelayedStep step) const
     return found != steps_.end() && found->second.timer->isActive();
 }
 
-void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs, Step resume)
+void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs)
 {
     stopCurrentPlayingAudio();
     detachKeyboard();
     sound().cancelIdleTimer();
-    Platform::current().dialogs->openHelpKeys(this, [this, atReturn, keyboardAfterMs, resumeAfterMs, resume] {
+    Platform::current().dialogs->openHelpKeys(this, [this, atReturn, keyboardAfterMs, resumeAfterMs] {
         sound().resume();
         if (atReturn)
             atReturn();
@@ -90,17 +92,8 @@ void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, i
             Log::write(QStringLiteral("Keys back after the help keys"));
             attachKeyboard();
         });
-        startStep(DelayedStep::repeatAfterHelpKeys, resumeAfterMs, resume);
+        oweRepeat(resumeAfterMs);
     });
-}
-
-bool LessonScreenController::takeOverFromHelpKeysReturn()
-{
-    if (!isStepPending(DelayedStep::repeatAfterHelpKeys))
-        return false;
-    cancelStep(DelayedStep::repeatAfterHelpKeys);
-    continuation().wake();
-    return true;
 }
 
 void LessonScreenController::goOn(const Step& orElse)
@@ -110,4 +103,70 @@ void LessonScreenController::goOn(const Step& orElse)
     // Giving the keys back says nothing: the learner hears where the lesson stands.
     if ((!resumed || *resumed == WaitPoint::keyboardAfterNotice) && orElse)
         orElse();
+}
+
+void LessonScreenController::oweRepeat(std::optional<int> inMs)
+{
+    repeatOwed_ = true;
+    keysSinceAsked_ = false;
+    if (inMs) {
+        startStep(DelayedStep::owedRepeat, *inMs, [this] { owedRepeatDue(); });
+        return;
+    }
+    repeatOwedNow();
+}
+
+void LessonScreenController::repeatOwedNow()
+{
+    cancelStep(DelayedStep::owedRepeat);
+    playOwedRepeat(keysSinceAsked_);
+    // It is looked after until heard: whatever cuts it, it comes again once the screen is quiet.
+    if (repeatOwed_ && !isStepPending(DelayedStep::owedRepeat))
+        startStep(DelayedStep::owedRepeat, owedRepeatDelayMs_, [this] { owedRepeatDue(); });
+}
+
+void LessonScreenController::owedRepeatDue()
+{
+    if (!repeatOwed_)
+        return;
+    if (isBusyForRepeat()) {
+        startStep(DelayedStep::owedRepeat, owedRepeatDelayMs_, [this] { owedRepeatDue(); });
+        return;
+    }
+    repeatOwedNow();
+}
+
+void LessonScreenController::keyWhileRepeatOwed(bool mayJudge)
+{
+    if (!repeatOwed_)
+        return;
+    keysSinceAsked_ = true;
+    // The screen was still to go on: a key that may be an answer takes the learner on from here,
+    // and its own steps (its judgement, the dialog) run now; what the cover cut stays owed.
+    if (mayJudge && continuation().isSuspended())
+        continuation().wake();
+    // The repeat has begun and the key cut it: it comes again, a while after the key.
+    if (!isStepPending(DelayedStep::owedRepeat) || !continuation().isSuspended())
+        startStep(DelayedStep::owedRepeat, owedRepeatDelayMs_, [this] { owedRepeatDue(); });
+}
+
+void LessonScreenController::repeatHeard()
+{
+    repeatOwed_ = false;
+    cancelStep(DelayedStep::owedRepeat);
+}
+
+void LessonScreenController::playOwedRepeat(bool)
+{
+    goOn([this] { repeatLastInstruction(); });
+}
+
+bool LessonScreenController::isBusyForRepeat()
+{
+    if (InputFlags::isEvaluationRunning() || InputFlags::isKeyboardBlocked() || sound().isSounding())
+        return true;
+    LessonContinuation& next = continuation();
+    const std::optional<WaitPoint> waiting = next.waitingFor();
+    // A covered wait is what the repeat goes on from; a cut instruction is what it plays again.
+    return waiting && !next.isSuspended() && !next.isWaitingForInstruction();
 }

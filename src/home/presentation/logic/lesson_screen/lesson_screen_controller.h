@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class Timer;
 struct UseCases;
@@ -20,7 +21,7 @@ struct UseCases;
 // screen covers this one or it is left.
 enum class DelayedStep {
     keyboardBack,        // the keys back, after the help keys or in a game
-    repeatAfterHelpKeys, // the lesson goes on, after the help keys
+    owedRepeat,          // the instruction the learner asked for again, once the screen is quiet
     feedback,            // a game's picture
     moveOn,              // a screen that moves on by itself
     summarySound,        // the test summary's side sound after the score, its message after a failed one
@@ -69,14 +70,39 @@ protected:
 
     // F1: the screen is covered (stopCurrentPlayingAudio), its keys go and the help keys open over
     // it. At the return the screen may sound again and atReturn runs; the keys come back
-    // keyboardAfterMs later, and resume runs resumeAfterMs after the return.
-    void visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs, Step resume);
-    // A key came before the screen went on after the help keys: the learner goes on from here, and
-    // the screen does not (LessonContinuation::wake). False when nothing was pending.
-    bool takeOverFromHelpKeysReturn();
+    // keyboardAfterMs later, and the repeat the learner is owed comes resumeAfterMs after the
+    // return (oweRepeat).
+    void visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs);
     // The screen is back from a covering screen: what it waited for goes on, or, when it waited for
     // nothing (or only for the keys to come back), orElse runs.
     void goOn(const Step& orElse);
+
+    // The one rule for what the learner asked to hear again (F6, the return from a covering
+    // screen): it is owed until it has been heard to its end (repeatHeard) or the screen moves on
+    // or is covered (cancelDelayedSteps). A key does not settle it unless its judgement moves the
+    // screen on: what the key cut comes back once the key has had its effect (its judgement, a
+    // dialog, guidance) and the screen is quiet, never sooner than the screen's repeat delay after
+    // the key. A key before the repeat has begun leaves it at its time.
+    // The repeat plays inMs from now (playOwedRepeat), at once without a delay.
+    void oweRepeat(std::optional<int> inMs);
+    // A key was released while a repeat is owed. mayJudge: anything but a lone modifier the screen
+    // does not judge; such a key takes the learner on from here (LessonContinuation::wake) when the
+    // screen was still to go on.
+    void keyWhileRepeatOwed(bool mayJudge);
+    // What was owed was heard to its end.
+    void repeatHeard();
+    bool isRepeatOwed() const { return repeatOwed_; }
+    // How long after a key that cut the owed repeat it comes again, and how often it looks again
+    // while the screen is busy.
+    void setOwedRepeatDelayMs(int ms) { owedRepeatDelayMs_ = ms; }
+    // Plays what is owed: by default what the screen waited for goes on (goOn), else the last
+    // instruction again (repeatLastInstruction). afterAKey: a key came since the learner asked,
+    // and may have dropped what the screen waited for.
+    virtual void playOwedRepeat(bool afterAKey);
+    virtual void repeatLastInstruction() {}
+    // The screen has something of its own under way that the repeat must not cut: a judgement, a
+    // sound, a step it waits for (a delay, a sound that carries it on, a dialog).
+    virtual bool isBusyForRepeat();
 
     InputFlags::Holder& inputFlags() { return inputFlags_; }
 
@@ -91,4 +117,10 @@ private:
     };
     std::map<DelayedStep, StepSlot> steps_;
     InputFlags::Holder inputFlags_;
+    bool repeatOwed_ = false;
+    bool keysSinceAsked_ = false;
+    int owedRepeatDelayMs_ = 1000;
+
+    void owedRepeatDue();
+    void repeatOwedNow();
 };

@@ -117,6 +117,7 @@ LessonRunner::LessonRunner(
 {
     // The lesson type's policies are not built yet: the first (empty) state is not shown to them.
     viewState_ = {};
+    setOwedRepeatDelayMs(traits_.helpReturnRepeatMs);
 }
 
 LessonRunner::~LessonRunner()
@@ -273,6 +274,8 @@ void LessonRunner::playSubTaskAudio()
 {
     restartIdleTimer();
     const auto ended = [this] {
+        // The learner has heard where the lesson stands: nothing asked for again is owed.
+        repeatHeard();
         setTimerForIdleScenario();
         subTaskInstructionEnded();
     };
@@ -311,7 +314,7 @@ bool LessonRunner::playInstruction(AudioPlayer* player, const QString& folder, c
 {
     // Speech always goes through the task player, so the text of either instruction is heard alike.
     if (isNullAudioName(audio)) {
-        playTextToSpeech(ended, taskAudioPlayer_, text);
+        speakInstruction(ended, taskAudioPlayer_, text);
         return false;
     }
     if (SoundDesk::isReleased(player))
@@ -321,7 +324,7 @@ bool LessonRunner::playInstruction(AudioPlayer* player, const QString& folder, c
         Log::write(failureLog.value(0) + folder + audio);
         for (qsizetype i = 1; i < failureLog.size(); ++i)
             Log::write(failureLog.at(i));
-        playTextToSpeech(ended, taskAudioPlayer_, text);
+        speakInstruction(ended, taskAudioPlayer_, text);
         // A recording on a player of its own falls silent under the text spoken in its place.
         if (player != taskAudioPlayer_)
             sound().stop(player);
@@ -355,7 +358,17 @@ void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QS
     request.player = player;
     request.carriesLesson = carriesLesson;
     request.characterLocale = characterLocale;
+    // A message, a key's sound or a read text is not the instruction the learner asks for again.
+    request.rememberForRepeat = false;
     sound().speak(std::move(request), std::move(callback));
+}
+
+void LessonRunner::speakInstruction(Step ended, AudioPlayer* player, const QString& text)
+{
+    SpeechRequest request;
+    request.text = text;
+    request.player = player;
+    sound().speak(std::move(request), std::move(ended));
 }
 
 void LessonRunner::setTimerForIdleScenario()
@@ -411,14 +424,44 @@ void LessonRunner::repeatLastPlayedAudio()
     // The idle timer runs on: a repeat that newer speech cuts short must not leave the lesson
     // silent. The end of the repeat starts it again.
     waitForAKey();
-    // An instruction the lesson is waiting on is heard again, and its end still leads on.
-    if (continuation().replayInstruction())
+    oweRepeat(std::nullopt);
+}
+
+void LessonRunner::playOwedRepeat(bool afterAKey)
+{
+    // The last instruction is what the learner heard last before they asked; after a key it may be
+    // a task's instruction whose sub-task's never came (a judged key drops the rest).
+    const auto again = [this, afterAKey] {
+        if (afterAKey)
+            replayInstructions();
+        else
+            repeatLastInstruction();
+    };
+    LessonContinuation& next = continuation();
+    // Back from a covering screen: the lesson goes on from the wait it was in.
+    if (next.isSuspended()) {
+        goOn(again);
         return;
+    }
+    // An instruction the lesson is waiting on is heard again, and its end still leads on.
+    if (next.replayInstruction())
+        return;
+    // The instructions are due after a delay (the task's, the idle prompt's replay): they are what
+    // is asked for, heard now and once, not a repeat beside them.
+    const std::optional<WaitPoint> waiting = next.waitingFor();
+    if ((waiting == WaitPoint::instructionsDue || waiting == WaitPoint::idleReplayDue) && next.endDelayNow())
+        return;
+    again();
+}
+
+void LessonRunner::repeatLastInstruction()
+{
     // Its end stops the player it played on: an instruction that began on another one meanwhile
     // (the next task's, after its delay) plays on.
     AudioPlayer* repeated = sound().lastPlayer();
     sound().repeatLast([this, repeated] {
         sound().stop(repeated);
+        repeatHeard();
         setTimerForIdleScenario();
     });
 }
@@ -432,11 +475,6 @@ void LessonRunner::stopCurrentPlayingAudio()
     sound().suspend();
     keysDown_.clear();
     Log::write(QStringLiteral("Char acquaintance audio objects is stopped"));
-}
-
-void LessonRunner::resumeOrRepeat()
-{
-    goOn([this] { repeatLastPlayedAudio(); });
 }
 
 // ---------------------------------------------------------------- keys
@@ -484,7 +522,7 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 3. A release the answer field takes for itself [field].
     if (field_.swallowsRelease(event)) {
-        takeOverFromHelpKeysReturn();
+        keyWhileRepeatOwed(false);
         ignoreNextKeyUp_ = true;
         keyActedOn_ = true;
         return;
@@ -494,10 +532,9 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     //    The lesson type sees every code [keys].
     const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
-    // A key before the help keys' return has played the instructions again takes the learner on
-    // from there, unless it judges nothing: the instructions are still owed.
-    if (!judgesNothing(event, code))
-        takeOverFromHelpKeysReturn();
+    // A key while the instructions asked for again are owed: an answer takes the learner on from
+    // here; whatever the key cuts of them comes back once it has had its effect.
+    keyWhileRepeatOwed(!judgesNothing(event, code));
     keys_.onReleased(code);
     if (field_.onKeyCode(code)) {
         keyActedOn_ = true;
@@ -649,14 +686,14 @@ void LessonRunner::migrateToShowHelpKeys()
             recognizer_.reset();
             setTimerForIdleScenario();
         },
-        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs, [this] { resumeOrRepeat(); });
+        traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs);
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()
 {
     attachKeyboard();
     setTimerForIdleScenario();
-    resumeOrRepeat();
+    oweRepeat(std::nullopt);
 }
 
 // ---------------------------------------------------------------- judging and feedback
@@ -841,7 +878,8 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
         speakInstead();
         return;
     }
-    sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, speakInstead);
+    // Its end closes the dialog.
+    sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, speakInstead, true);
 }
 
 void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step followUp)
@@ -958,10 +996,12 @@ void LessonRunner::playSubTaskSuccess(Step followUp, const QString& failureLog)
     continuation().afterSound(WaitPoint::successMessage,
         [this, subTask, failureLog](const Step& ended) {
             sound().playFile(infoSuccessDuplicatePlayer_, Constants::getInfoSuccessAudioFilePath(), subTask.infoSuccessAudio,
-                ended, [this, ended, failureLog, text = subTask.infoSuccess] {
+                ended,
+                [this, ended, failureLog, text = subTask.infoSuccess] {
                     Log::write(failureLog);
                     playTextToSpeech(ended, nullptr, text, true);
-                });
+                },
+                true);
         },
         std::move(followUp));
 }
@@ -1100,7 +1140,7 @@ void LessonRunner::playReinforcementAudio(const QString& audioName, const QStrin
             const auto speakInstead = [this, text, recorded, ended] {
                 *recorded = false;
                 Log::write(QStringLiteral("Exception accur in playing reinforcement audio"));
-                playTextToSpeech(ended, nullptr, text);
+                speakInstruction(ended, nullptr, text);
             };
             if (SoundDesk::isReleased(player)) {
                 speakInstead();
@@ -1141,10 +1181,12 @@ void LessonRunner::playSublessonInstructionAndMoveToNextScreen()
     continuation().afterSound(WaitPoint::subLessonSuccess,
         [this, row](const Step& ended) {
             sound().playFile(infoSuccessDuplicatePlayer_, Constants::getPathForInfoSuccessAudioOfSublesson(),
-                row.infoSuccessAudio, ended, [this, ended, text = row.infoSuccess] {
+                row.infoSuccessAudio, ended,
+                [this, ended, text = row.infoSuccess] {
                     Log::write(QStringLiteral("Exception accur in playing info success"));
                     playTextToSpeech(ended, nullptr, text, true);
-                });
+                },
+                true);
         },
         [this] { leaveSubLesson(); });
 }

@@ -306,6 +306,7 @@ public:
     void setTimerForIdleScenario();
     void playIdleScenarioAudio();
     void stopTimerAndAudioOfIdleScenario() override;
+    // F6: the instruction asked for again (LessonScreenController::oweRepeat).
     void repeatLastPlayedAudio();
     void stopCurrentPlayingAudio() override;
     void replayInstructions();
@@ -372,8 +373,14 @@ private:
     void rightKey();
     void wrongKey(const Verdict& verdict);
     void showHumanHelpNotice();
-    // The step a covering screen suspended, or the last instruction again.
-    void resumeOrRepeat();
+    // What the learner asked for again: the wait a covering screen suspended, an instruction the
+    // lesson waits on, the instructions due, or else the last instruction again; after a key that
+    // took the learner on from there, the instructions of the sub-task they are on.
+    void playOwedRepeat(bool afterAKey) override;
+    // The last instruction's recording, or its text, again; its end settles what was owed.
+    void repeatLastInstruction() override;
+    // An instruction's text: what a repeat says again.
+    void speakInstruction(Step ended, AudioPlayer* player, const QString& text);
     // The lesson waits for a key: the idle timer runs (started when it is not running).
     void waitForAKey();
     // An instruction or guidance starts: the idle prompt is due one interval from now, so that it

@@ -135,6 +135,8 @@ AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
             lastPlayer_ = nullptr;
         if (idlePlayer_ == player)
             idlePlayer_ = nullptr;
+        if (background_ == player)
+            background_ = nullptr;
     }
     return createPlayer();
 }
@@ -144,13 +146,15 @@ bool SoundDesk::isReleased(const AudioPlayer* player)
     return !player || player->state() == PlayerState::Disposed;
 }
 
-bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp, Step onFailed)
+bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp,
+    Step onFailed, bool carries)
 {
     return playPath(player, isReleased(player) ? std::nullopt : contentFilePath(folder, fileName), std::move(followUp),
-        std::move(onFailed));
+        std::move(onFailed), carries);
 }
 
-bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed)
+bool SoundDesk::playPath(
+    AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed, bool carries)
 {
     const std::optional<QByteArray> bytes = isReleased(player) || suspended_ || !path || path->isEmpty()
         ? std::nullopt
@@ -161,8 +165,11 @@ bool SoundDesk::playPath(AudioPlayer* player, const std::optional<QString>& path
         return false;
     }
     stop(player);
+    if (!silenceOthers(player, true) || isReleased(player))
+        return true;
     if (followUp || onFailed)
-        followUps_[player] = FollowUp {std::move(followUp), std::move(onFailed)};
+        followUps_[player] = FollowUp {std::move(followUp), std::move(onFailed), carries};
+    ++soundsStarted_;
     player->playBytes(*bytes, *path);
     return true;
 }
@@ -172,7 +179,48 @@ void SoundDesk::playAsset(AudioPlayer* player, const QString& asset)
     if (isReleased(player) || suspended_)
         return;
     stop(player);
+    if (!silenceOthers(player, true) || isReleased(player))
+        return;
+    ++soundsStarted_;
     player->playAsset(asset);
+}
+
+bool SoundDesk::silenceOthers(const AudioPlayer* keep, bool speechToo)
+{
+    // The background goes on under everything.
+    if (keep && keep == background_)
+        return true;
+    const quint64 startedBefore = soundsStarted_;
+    // A copy: an end that carries the screen on may make players.
+    std::vector<QPointer<AudioPlayer>> playing;
+    for (const auto& player : players_)
+        if (player.get() != keep && player.get() != background_ && player->state() == PlayerState::Playing)
+            playing.emplace_back(player.get());
+    // What an ended sound leads to is the screen's own next sound: it is left to play.
+    const auto movedOn = [this, startedBefore] { return soundsStarted_ != startedBefore; };
+    for (const QPointer<AudioPlayer>& player : playing) {
+        if (movedOn())
+            return false;
+        if (!player || player->state() != PlayerState::Playing)
+            continue;
+        const auto found = followUps_.find(player.data());
+        if (found != followUps_.end() && found->second.carries)
+            player->markCompleted();
+        else
+            stop(player.data());
+    }
+    if (movedOn())
+        return false;
+    if (speechToo && current_ && !current_->done) {
+        if (engine_)
+            engine_->stop();
+        const std::shared_ptr<Utterance> silenced = current_;
+        if (silenced->carriesLesson)
+            complete(silenced);
+        else
+            silenced->done = true;
+    }
+    return !movedOn();
 }
 
 void SoundDesk::stop(AudioPlayer* player)
@@ -181,6 +229,15 @@ void SoundDesk::stop(AudioPlayer* player)
         return;
     followUps_.erase(player);
     player->stop();
+}
+
+bool SoundDesk::isSounding() const
+{
+    if (current_ && !current_->done)
+        return true;
+    return std::any_of(players_.begin(), players_.end(), [this](const auto& player) {
+        return player.get() != background_ && player->state() == PlayerState::Playing;
+    });
 }
 
 void SoundDesk::stopAll()
@@ -292,11 +349,19 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
     if (released_ || suspended_)
         return;
     auto utterance = std::make_shared<Utterance>();
-    utterance->generation = ++generation_;
     utterance->carriesLesson = request.carriesLesson;
     utterance->player = request.player;
     utterance->playerLast = request.style == SpeechStyle::game;
     utterance->onDone = std::move(onDone);
+    // One voice: the players fall silent (the utterance spoken before is overtaken below).
+    if (!silenceOthers(nullptr, false)) {
+        // The screen went on to a sound of its own: this one is not heard, but what it carries goes on.
+        if (utterance->carriesLesson)
+            complete(utterance);
+        return;
+    }
+    ++soundsStarted_;
+    utterance->generation = ++generation_;
     // What was asked for last is what a repeat says, even when a key cut it before it began.
     if (request.rememberForRepeat)
         lastSpokenText_ = request.text;

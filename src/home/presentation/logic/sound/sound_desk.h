@@ -61,6 +61,12 @@ struct SpeechRequest {
 // instruction (F6) and the idle prompt. Every continuation it runs is owned by it: destroying the
 // desk (or releaseAll) ends every sound and drops every follow-up.
 //
+// One voice: the learner hears one sound of the screen at a time. A sound that starts silences
+// every other sound of the desk (the background, such as a game's clock, aside). A silenced sound
+// that carries the screen on counts as ended, as a stopped utterance that carries the lesson
+// does; any other is cut, its follow-up dropped. When that end moves the screen on to a sound of
+// its own, the sound that silenced it yields: it is not heard.
+//
 // Rules of the speech: each utterance has a generation; only the newest one may speak and
 // complete. An overtaken or stopped utterance stays silent and never completes, unless it carries
 // the lesson: then it completes once, right away.
@@ -84,14 +90,22 @@ public:
     // onFailed is the caller's answer to a sound that cannot be played, run instead of followUp:
     // at once when the answer is false, or later when the player cannot decode or output the
     // sound. Without onFailed such a failure runs followUp, so nobody waits for an end that
-    // cannot come.
-    bool playFile(
-        AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {}, Step onFailed = {});
-    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, Step onFailed = {});
+    // cannot come. carries: the recording carries the screen on, so a newer sound that silences
+    // it marks its player completed (followUp runs) instead of dropping followUp.
+    bool playFile(AudioPlayer* player, const QString& folder, const QString& fileName, Step followUp = {},
+        Step onFailed = {}, bool carries = false);
+    bool playPath(AudioPlayer* player, const std::optional<QString>& path, Step followUp = {}, Step onFailed = {},
+        bool carries = false);
     // Plays one of the program's own sounds ("sound/beep.mp3").
     void playAsset(AudioPlayer* player, const QString& asset);
     // Stops the player and drops its follow-up.
     void stop(AudioPlayer* player);
+    // The player's sound goes on under the others by design (a game's clock): it is no second
+    // voice, and nothing else silences it.
+    void setBackground(AudioPlayer* player) { background_ = player; }
+    // Something of the desk is heard or about to be (a player playing, speech settling or spoken),
+    // the background aside.
+    bool isSounding() const;
     // Every player and the speech; a carried utterance completes.
     void stopAll();
     // Another screen covers this one, or it is left: every player and the speech stop, nothing
@@ -155,6 +169,10 @@ private:
 
     void onPlayerState(AudioPlayer* player, int state);
     void onPlayerFailed(AudioPlayer* player);
+    // One voice: silences every player but keep and the background, and the speech with
+    // speechToo. False when a silenced sound's end started another sound, which the caller's then
+    // yields to.
+    bool silenceOthers(const AudioPlayer* keep, bool speechToo);
     void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
     void complete(const std::shared_ptr<Utterance>& utterance);
     void replaceEngine();
@@ -163,16 +181,20 @@ private:
     struct FollowUp {
         Step step;
         Step onFailed;
+        bool carries = false;
     };
     std::map<const AudioPlayer*, FollowUp> followUps_;
     // A fresh engine per utterance: the end of speech is reported to the handle made last.
     std::unique_ptr<SpeechEngine> engine_;
     qint64 generation_ = 0;
+    // Sounds started on the desk, so far.
+    quint64 soundsStarted_ = 0;
     std::shared_ptr<Utterance> current_;
     QString lastSpokenText_;
     AudioPlayer* lastPlayer_ = nullptr;
     QString lastPlayedPath_;
     AudioPlayer* idlePlayer_ = nullptr;
+    AudioPlayer* background_ = nullptr;
     std::unique_ptr<Timer> idleTimer_;
     Step onIdle_;
     bool released_ = false;

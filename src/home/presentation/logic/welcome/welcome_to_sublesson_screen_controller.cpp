@@ -391,11 +391,15 @@ void WelcomeToSublessonScreenController::migrateToShowHelpKeys()
 {
     // What was playing when the help keys opened goes on with the keys; nothing is repeated. At
     // START the prompt they cut is heard again: the learner is back to a screen that waits for Enter.
-    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs, reattachAfterHelpKeysMs, [this] {
-        goOn([this] {
-            if (state_.showStartButton)
-                playPressEnterPrompt();
-        });
+    visitHelpKeys([this] { doublePress_.reset(); }, reattachAfterHelpKeysMs, reattachAfterHelpKeysMs);
+}
+
+void WelcomeToSublessonScreenController::playOwedRepeat(bool)
+{
+    repeatHeard();
+    goOn([this] {
+        if (state_.showStartButton)
+            playPressEnterPrompt();
     });
 }
 

@@ -83,6 +83,10 @@ private:
     void scheduleMoveOn();
     void moveOn();
     void migrateToShowHelpKeys();
+    // Back from the help keys: what was playing goes on, at START the prompt again. No key of this
+    // screen cuts a sound, so what it repeats is settled as it starts, whatever is under way.
+    void playOwedRepeat(bool afterAKey) override;
+    bool isBusyForRepeat() override { return false; }
     void playTextToSpeech(std::function<void()> onDone, AudioPlayer* player, const QString& text);
     // Plays a content file, or a path; onCompleted runs at its completion, the player stopped.
     // onFailed answers a sound that cannot be played, at once or when the player finds it out;

@@ -26,6 +26,7 @@ public:
             useCases, type, gameId, QStringLiteral("Game X"), QStringLiteral("4"), animations);
         QObject::connect(controller.get(), &GameController::startButtonFocusRequested, controller.get(),
             [this] { controller->onStartButtonFocus(); });
+        setKeysOwner(controller.get());
         controller->fetchGameDetails();
         controller->init();
     }
@@ -37,7 +38,7 @@ public:
         return state.instructionPhase ? QStringLiteral("instruction %1").arg(state.instructionIndex)
                                       : QStringLiteral("step %1").arg(state.stepIndex);
     }
-    bool heardCurrent(const QStringList&) const override
+    bool heardCurrentInFull() const override
     {
         const GameViewState& state = controller->viewState();
         if (state.instructionPhase) {
@@ -47,6 +48,24 @@ public:
         }
         const OtherMasterGamesLevelsStepsTableData step = controller->stepList().value(state.stepIndex);
         return endedSinceWatch(step.instruction, step.instructionAudio);
+    }
+    // In the step phase: the step's text typed, then Enter; a stray letter, then Enter.
+    std::vector<Stroke> rightAnswer() const override
+    {
+        const GameViewState& state = controller->viewState();
+        if (state.instructionPhase)
+            return {{enterKey}};
+        std::vector<Stroke> strokes;
+        for (const QChar c : controller->stepList().value(state.stepIndex).expectedInput)
+            strokes.push_back(typed(c));
+        strokes.push_back({enterKey});
+        return strokes;
+    }
+    std::vector<Stroke> wrongAnswer() const override { return {typed(QChar(strayLetter)), {enterKey}}; }
+    // The clock ticks under the step's instruction by design.
+    bool isBackgroundSound(const QString& source) const override
+    {
+        return QFileInfo(source).fileName() == QFileInfo(Audios::clockAudio()).fileName();
     }
     // At START, after the prompt.
     bool waitsOnTheLearner() const override { return controller->viewState().instructionPhase && !isSomethingHeard(); }
@@ -85,6 +104,7 @@ public:
         model.totalScore = total;
         controller = std::make_unique<GameSummaryScreenController>(GameType::word_input, QStringLiteral("gx"),
             QStringLiteral("Game X"), QStringLiteral("4"), model, useCases);
+        setKeysOwner(controller.get());
         controller->init();
         controller->loadSummary();
         controller->playAudios();
@@ -136,10 +156,15 @@ protected:
         std::function<void(Screen&, const Interruption&, const Watched&, const Fail&)> alsoCheck)
     {
         return {QString::fromLatin1(name), std::move(open), std::move(walk), [this] { leaveNothingBehind(fake()); },
-            [](Screen&, const Interruption& interruption, qint64) {
+            [](Screen& run, const Interruption& interruption, qint64) {
                 Allowance allowance;
-                // Only Enter is judged, and at once.
-                allowance.judgings = QLatin1String(interruption.name) == QLatin1String("Enter") ? 1 : 0;
+                // Only Enter is judged, and at once; after asking again, each Enter of the key.
+                allowance.judgings = interruption.name == "Enter" ? 1 : 0;
+                if (interruption.keyAfter) {
+                    const std::vector<Stroke> strokes = interruption.keyAfter(run);
+                    allowance.judgings = int(std::count_if(strokes.begin(), strokes.end(),
+                        [](const Stroke& stroke) { return stroke.key == enterKey; }));
+                }
                 return allowance;
             },
             std::move(alsoCheck)};
@@ -204,6 +229,32 @@ TEST_P(GameInterruptionMatrix, everyInterruptionInEveryWaitLeavesTheGameGoingOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameInterruptionMatrix,
+    ::testing::Combine(::testing::ValuesIn(gameRows), ::testing::Values(Voice::spoken, Voice::recorded)),
+    [](const ::testing::TestParamInfo<std::tuple<GameRow, Voice>>& info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) == Voice::recorded ? "_Recorded" : "_Spoken");
+    });
+
+// The same games and waits; in each wait the learner opens a list and comes back from it (the
+// games' ways of asking again), then presses each class of key at each moment after it.
+class GameKeysAfterAskingAgainMatrix : public GameInterruptionMatrix {};
+
+TEST_P(GameKeysAfterAskingAgainMatrix, everyKeyAtEveryMomentLeavesTheInstructionHeard)
+{
+    const GameRow row = std::get<0>(GetParam());
+    std::vector<Interruption> all;
+    for (const AskingAgain& way : waysOfAskingAgain(fake(), false))
+        for (Interruption& interruption : keysAfterAskingAgain(way))
+            all.push_back(std::move(interruption));
+    runMatrix<GameOnScreen>(fake(),
+        this->row<GameOnScreen>(
+            row.name,
+            [&] { return std::make_unique<GameOnScreen>(fake(), local.useCases(), row.type, gameId, animations); },
+            [&](GameOnScreen&) { return gameWalk(row.type); }, {}),
+        all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameKeysAfterAskingAgainMatrix,
     ::testing::Combine(::testing::ValuesIn(gameRows), ::testing::Values(Voice::spoken, Voice::recorded)),
     [](const ::testing::TestParamInfo<std::tuple<GameRow, Voice>>& info) {
         return std::string(std::get<0>(info.param).name)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -65,8 +66,9 @@ public:
     {
         QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_,
             [this] { spokenToTheEnd_ << fake_.speech.lastText(); });
+        fake.scheduler.stepObserver = [this] { noteSoundsAtOnce(); };
     }
-    virtual ~ScreenOnTest() = default;
+    virtual ~ScreenOnTest() { fake_.scheduler.stepObserver = {}; }
 
     // From now on, what is heard to its end counts for endedSinceWatch().
     void beginWatch()
@@ -74,8 +76,10 @@ public:
         spokenToTheEnd_.clear();
         playedSince_ = fake_.audio.playedToTheEnd.size();
         soundingBehind.clear();
+        soundsAtOnce.clear();
         faults.clear();
         coveredSinceWatch = false;
+        askedAgain = false;
     }
     // The text was spoken to its end, or its recording (a file name, "null" for none) played to its
     // end, since beginWatch().
@@ -121,6 +125,7 @@ public:
         Platform::current().keyboard->dispatch(down);
         afterKeyDown(down);
         noteSoundBehindACover();
+        noteSoundsAtOnce();
     }
     void releaseOnly(const Stroke& stroke)
     {
@@ -128,6 +133,7 @@ public:
         Platform::current().keyboard->dispatch(
             KeyEvent {KeyEvent::Type::Up, stroke.key, 0, stroke.label, stroke.shift, stroke.control});
         noteSoundBehindACover();
+        noteSoundsAtOnce();
     }
 
     // The learner is still on this screen.
@@ -136,8 +142,13 @@ public:
     // moves on.
     virtual QString currentStep() const = 0;
     // Whether the learner has heard what they are to hear now (the instruction of the step, the
-    // result) in the lines heard since the interruption, or to its end (endedSinceWatch()).
-    virtual bool heardCurrent(const QStringList& lines) const = 0;
+    // result) to its end since the interruption (endedSinceWatch()).
+    virtual bool heardCurrentInFull() const = 0;
+    // The strokes of the right and of a wrong answer to the step the learner is on.
+    virtual std::vector<Stroke> rightAnswer() const { return {}; }
+    virtual std::vector<Stroke> wrongAnswer() const { return {{strayLetter, QStringLiteral("x"), false, false, 120}}; }
+    // F6 would play the instruction again now.
+    virtual bool repeatsOnF6() const { return false; }
     // A line that is an instruction: heard twice in a row, it was played twice.
     virtual bool isInstruction(const QString& line) const = 0;
     // A line that is the screen's idle prompt, which it gives by itself.
@@ -168,6 +179,21 @@ public:
     }
     bool isSomethingUp() const { return isCovered() || isOwnDialogUp(); }
     bool isSomethingHeard() const { return fake_.speech.isSpeaking() || fake_.audio.playingPlayers() > 0; }
+    // The screen has its keys: its handler is on the keyboard.
+    virtual bool hasKeys() const = 0;
+    // A sound the screen plays under the others by design (a game's clock): not a second voice.
+    virtual bool isBackgroundSound(const QString& /*source*/) const { return false; }
+    // What the learner hears now, the background aside: the sources playing and the speech.
+    QStringList soundsHeard() const
+    {
+        QStringList heard;
+        for (const QString& source : fake_.audio.playingSources())
+            if (!isBackgroundSound(source))
+                heard << QFileInfo(source).fileName();
+        if (fake_.speech.isSpeaking())
+            heard << QStringLiteral("speech \"%1\"").arg(fake_.speech.lastText());
+        return heard;
+    }
 
     // Each judging of a key, with the step its key was released on and the one it was judged
     // against: the screen calls noteJudged() when it judges.
@@ -179,15 +205,27 @@ public:
     // What was still heard while another screen covered this one, since beginWatch(): a sound
     // that began before the cover and went on behind it, or one that began behind it.
     QStringList soundingBehind;
+    // The moments, since beginWatch(), at which the learner heard two sounds of the screen at once.
+    QStringList soundsAtOnce;
     // What an interruption itself found wrong, since beginWatch().
     QStringList faults;
     // Another screen covered this one since beginWatch().
     bool coveredSinceWatch = false;
+    // Since beginWatch(), the learner asked for the instruction again and the screen took the key
+    // (F6, or a covering screen they came back from): the instruction is owed until heard in full.
+    bool askedAgain = false;
 
 protected:
     // A key went down after the screen's handler saw it: where a field of the screen takes it.
     virtual void afterKeyDown(const KeyEvent&) {}
     void noteJudged() { judged.push_back({stepAtLastRelease_, currentStep()}); }
+    // At every step of the clock and after every key: one sound at a time.
+    void noteSoundsAtOnce()
+    {
+        const QStringList heard = soundsHeard();
+        if (heard.size() > 1 && soundsAtOnce.size() < 3)
+            soundsAtOnce << QStringLiteral("%1 at %2 ms").arg(heard.join(QStringLiteral(" with ")), QString::number(elapsedMs()));
+    }
     void noteSoundBehindACover()
     {
         if (!isCovered())
@@ -211,7 +249,7 @@ private:
 
 // One interruption, and how many of its keys a screen may judge.
 struct Interruption {
-    const char* name;
+    std::string name;
     std::function<void(ScreenOnTest&)> make;
     // Its keys that may be judged as answers where the shortcut keys are shortcuts.
     int judgeable;
@@ -223,10 +261,15 @@ struct Interruption {
     bool answers = false;
     // Its key was pressed on another screen: the screen does nothing with its release.
     bool pressedElsewhere = false;
+    // It asks for the instruction again and then presses a key: unless the key's own judgement
+    // moves the screen on, the instruction is heard in full (ScreenOnTest::askedAgain).
+    bool owesTheInstruction = false;
+    // That key's strokes (each may be judged, besides the request's own key where it is refused).
+    std::function<std::vector<Stroke>(const ScreenOnTest&)> keyAfter {};
 };
 
-inline const char* const shiftF2Name = "Shift+F2";
-inline const char* const letterName = "a letter";
+inline const std::string shiftF2Name = "Shift+F2";
+inline const std::string letterName = "a letter";
 
 // Every interruption a learner makes, but an answer (a screen with answers adds its own).
 inline std::vector<Interruption> interruptions(FakePlatform& fake)
@@ -300,6 +343,175 @@ struct WalkStep {
     std::function<std::vector<Stroke>()> keys {};
 };
 constexpr qint64 strokeGapMs = 150;
+
+// ---------------------------------------------------------------- keys after asking again
+
+// The moments after the learner asked for the instruction again, found on the screen's own clock:
+// when its keys come back and when the repeat sounds are the screen's to say (the repeat may
+// start before or after the keys are back).
+enum class Moment { beforeTheKeysAreBack, betweenTheKeysAndTheRepeat, duringTheRepeat, afterTheRepeat };
+
+inline const char* nameOf(Moment moment)
+{
+    switch (moment) {
+    case Moment::beforeTheKeysAreBack:
+        return "before the keys are back";
+    case Moment::betweenTheKeysAndTheRepeat:
+        return "between the keys back and the repeat";
+    case Moment::duringTheRepeat:
+        return "during the repeat";
+    case Moment::afterTheRepeat:
+        return "after the repeat";
+    }
+    return "";
+}
+
+// How long a moment is looked for after the screen came back.
+constexpr qint64 momentSearchMs = 8000;
+
+// Advances from the learner's return to the moment; false when this screen, after this
+// interruption, has no such moment (the repeat begins before the keys are back, F6 takes no keys
+// away).
+inline bool reach(ScreenOnTest& run, Moment moment)
+{
+    bool heardSinceTheReturn = run.isSomethingHeard();
+    const auto advanceUntil = [&](const std::function<bool()>& condition) {
+        for (qint64 spent = 0; !condition(); spent += 10) {
+            if (spent >= momentSearchMs)
+                return false;
+            run.advance(10);
+            heardSinceTheReturn = heardSinceTheReturn || run.isSomethingHeard();
+        }
+        return true;
+    };
+    switch (moment) {
+    case Moment::beforeTheKeysAreBack:
+        if (run.hasKeys())
+            return false;
+        run.advance(100);
+        return !run.hasKeys();
+    case Moment::betweenTheKeysAndTheRepeat:
+        return !run.hasKeys() && advanceUntil([&] { return run.hasKeys(); }) && !heardSinceTheReturn;
+    case Moment::duringTheRepeat:
+        if (!advanceUntil([&] { return run.hasKeys() && run.isSomethingHeard(); }))
+            return false;
+        run.advance(20);
+        return run.isSomethingHeard();
+    case Moment::afterTheRepeat:
+        if (!advanceUntil([&] { return run.hasKeys() && run.heardCurrentInFull() && !run.isSomethingHeard(); }))
+            return false;
+        run.advance(200);
+        return true;
+    }
+    return false;
+}
+
+// A way of asking for the instruction again, and the moments after it. make() leaves the screen
+// at the learner's return, with ScreenOnTest::askedAgain set when the screen took the request.
+struct AskingAgain {
+    std::string name;
+    std::vector<Moment> moments;
+    std::function<void(ScreenOnTest&)> make;
+};
+
+inline std::vector<AskingAgain> waysOfAskingAgain(FakePlatform& fake, bool withHelpKeysAndF6)
+{
+    const std::vector<Moment> afterACover {Moment::beforeTheKeysAreBack, Moment::betweenTheKeysAndTheRepeat,
+        Moment::duringTheRepeat, Moment::afterTheRepeat};
+    // Back from a list the way a learner leaves it, when it opened.
+    const auto backFromTheList = [&fake](ScreenOnTest& run) {
+        if (!run.isCovered())
+            return;
+        run.askedAgain = true;
+        run.advance(3000);
+        fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+    };
+    std::vector<AskingAgain> ways {
+        {"F10 and back from the games list", afterACover,
+            [backFromTheList](ScreenOnTest& run) {
+                run.press(function(10));
+                run.advance(200);
+                if (!run.isCovered())
+                    run.press(function(10));
+                backFromTheList(run);
+            }},
+        {"F11 twice and back from the tests list", afterACover,
+            [backFromTheList](ScreenOnTest& run) {
+                run.press(function(11));
+                run.advance(200);
+                run.press(function(11));
+                backFromTheList(run);
+            }},
+    };
+    if (!withHelpKeysAndF6)
+        return ways;
+    ways.push_back({"F1 and back", afterACover, [&fake](ScreenOnTest& run) {
+                        run.press(function(1));
+                        if (!fake.dialogs.areHelpKeysOpen())
+                            return;
+                        run.askedAgain = true;
+                        run.advance(1500);
+                        fake.dialogs.returnFromHelpKeys();
+                    }});
+    ways.push_back({"F6", {Moment::duringTheRepeat, Moment::afterTheRepeat}, [](ScreenOnTest& run) {
+                        run.askedAgain = run.repeatsOnF6();
+                        run.press(function(6));
+                    }});
+    return ways;
+}
+
+// Every class of key a learner may press once back: the lone modifiers, the answers to the step,
+// and the keys with a meaning of their own.
+struct KeyClass {
+    std::string name;
+    std::function<std::vector<Stroke>(const ScreenOnTest&)> strokes;
+};
+
+inline std::vector<KeyClass> keyClasses()
+{
+    const auto alone = [](quint64 key) {
+        return [key](const ScreenOnTest&) { return std::vector<Stroke> {{key}}; };
+    };
+    return {
+        {"a lone Control", alone(LogicalKeys::controlLeft)},
+        {"a lone Shift", alone(LogicalKeys::shiftLeft)},
+        {"a lone Alt", alone(LogicalKeys::altLeft)},
+        {"a lone Meta", alone(LogicalKeys::metaLeft)},
+        {"the right answer", [](const ScreenOnTest& run) { return run.rightAnswer(); }},
+        {"a wrong answer", [](const ScreenOnTest& run) { return run.wrongAnswer(); }},
+        {"Enter", alone(enterKey)},
+        {"Backspace", alone(LogicalKeys::backspace)},
+        {"Right", alone(LogicalKeys::arrowRight)},
+        {"F6", alone(LogicalKeys::function(6))},
+    };
+}
+
+// The rows of one way of asking again: each class of key at each of its moments. A key that
+// judges may judge once per stroke; the request's own key once more, where it is judged instead.
+inline std::vector<Interruption> keysAfterAskingAgain(const AskingAgain& way)
+{
+    std::vector<Interruption> rows;
+    for (const KeyClass& key : keyClasses()) {
+        for (const Moment moment : way.moments) {
+            Interruption row {way.name + ", then " + key.name + " " + nameOf(moment),
+                [make = way.make, strokes = key.strokes, moment](ScreenOnTest& run) {
+                    make(run);
+                    if (!reach(run, moment))
+                        return;
+                    for (const Stroke& stroke : strokes(run)) {
+                        run.press(stroke);
+                        run.advance(strokeGapMs);
+                    }
+                },
+                1, 1, true};
+            row.owesTheInstruction = true;
+            row.keyAfter = key.strokes;
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 
 inline qint64 lengthOf(const std::vector<WalkStep>& walk)
 {
@@ -450,6 +662,7 @@ inline std::vector<std::pair<Wait, qint64>> injectionPoints(const std::map<qint6
 //  - no "completed" row for a sub-lesson the learner has not finished;
 //  - no instruction twice in a row, unless the learner asked for it again.
 constexpr qint64 watchMs = 40'000;
+constexpr qint64 owedWatchAfterBoundMs = 8000;
 constexpr qint64 sampleMs = 100;
 
 // What the learner heard and met while waiting, and the keys' blocks while nothing played.
@@ -490,6 +703,16 @@ inline QStringList waitAndListen(FakePlatform& fake, ScreenOnTest& run)
     return heard.lines;
 }
 
+// What was said and played, as the learner heard it (a recording by its file name).
+inline QString heardIn(const QStringList& lines)
+{
+    QStringList heard;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("say ")) || line.startsWith(QLatin1String("play ")))
+            heard << shortLine(line);
+    return heard.join(QStringLiteral(" / "));
+}
+
 inline bool leftBy(const ScreenOnTest& run, const QStringList& lines)
 {
     return !run.isOnScreen() || !lines.filter(QRegularExpression(QStringLiteral("^(replace|popUntil) "))).isEmpty();
@@ -527,18 +750,24 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
         bound += more;
     }
     {
-        // By the bound, the learner hears the step they are on now, or the screen has gone on.
+        // By the bound, the learner hears the step they are on now in full, or the screen has left;
+        // after a key of their own that asked for nothing, a screen that owes nothing more may stay
+        // silent, but not one that owes the instruction the learner asked for again.
         const bool left = leftBy(run, heard.lines);
-        const bool waited = waitedOnTheLearner && run.currentStep() == stepAtKey;
-        const bool askedAgain = interruption.repeats && (run.coveredSinceWatch || !shortcutsRefused);
-        const bool owesNothing = run.owesNothing(askedAgain);
-        if (!left && !waited && !owesNothing && !run.heardCurrent(heard.lines))
-            fail(QStringLiteral("within %1 ms the learner neither hears what they are on (%2) nor does the screen move on; heard: %3")
+        const bool owed = interruption.owesTheInstruction && run.askedAgain;
+        const bool waited = !owed && waitedOnTheLearner && run.currentStep() == stepAtKey;
+        const bool askedAgain = interruption.owesTheInstruction
+            ? run.askedAgain
+            : interruption.repeats && (run.coveredSinceWatch || !shortcutsRefused);
+        const bool owesNothing = !owed && run.owesNothing(askedAgain);
+        if (!left && !waited && !owesNothing && !run.heardCurrentInFull())
+            fail(QStringLiteral("within %1 ms the learner neither hears what they are on (%2) in full nor does the screen move on; heard: %3")
                      .arg(bound)
-                     .arg(run.currentStep(),
-                         heard.lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))).join(QStringLiteral(" / "))));
+                     .arg(run.currentStep(), heardIn(heard.lines)));
     }
-    listen(fake, run, watchMs - bound, heard);
+    // A row that asked again is watched a while past its bound; the others to the end of watchMs.
+    const qint64 watch = interruption.owesTheInstruction ? std::min(watchMs, bound + owedWatchAfterBoundMs) : watchMs;
+    listen(fake, run, watch - bound, heard);
     fake.transcript.setObserver({});
 
     Watched watched;
@@ -557,6 +786,8 @@ inline Watched interruptAndWatch(FakePlatform& fake, ScreenOnTest& run, const In
         fail(QStringLiteral("sounding behind a covering screen: ") + run.soundingBehind.join(QStringLiteral(" / ")));
     for (const QString& fault : run.faults)
         fail(fault);
+    if (!run.soundsAtOnce.isEmpty())
+        fail(QStringLiteral("two sounds at once: ") + run.soundsAtOnce.join(QStringLiteral(" / ")));
     if (int(run.judged.size()) > allowance.judgings)
         fail(QStringLiteral("%1 keys judged").arg(run.judged.size()));
     for (const ScreenOnTest::Judging& judging : run.judged)
@@ -607,12 +838,26 @@ void runMatrix(FakePlatform& fake, const MatrixRow<Screen>& row, const std::vect
         ASSERT_TRUE(leftAtTheEnd) << row.name.toStdString() << ": the walk does not reach the end of the screen";
     }
     int failures = 0;
+    int told = 0;
+    // Rows run and rows failed, by interruption, for the summary.
+    std::map<std::string, std::pair<int, int>> rows;
     for (const auto& [wait, injectAtMs] : injectionPoints(moments)) {
         for (const Interruption& interruption : all) {
-            const QString where = row.name + QStringLiteral(" / ") + QString::fromLatin1(interruption.name)
+            // After asking again, what matters is the wait that was cut, not where in it: its middle.
+            if (interruption.owesTheInstruction && injectAtMs != wait.startMs + std::min<qint64>(500, (wait.endMs - wait.startMs) / 2))
+                continue;
+            const QString where = row.name + QStringLiteral(" / ") + QString::fromStdString(interruption.name)
                 + QStringLiteral(" at %1 ms into the wait that began with: ").arg(injectAtMs - wait.startMs) + wait.name;
+            std::pair<int, int>& counts = rows[interruption.name];
+            ++counts.first;
+            bool rowFailed = false;
+            // The first failures of each interruption are told in full; the summary counts the rest.
             const Fail fail = [&](const QString& what) {
-                if (++failures <= 40)
+                if (!rowFailed)
+                    ++counts.second;
+                rowFailed = true;
+                ++failures;
+                if (counts.second <= 2 && ++told <= 120)
                     ADD_FAILURE() << where.toStdString() << ": " << what.toStdString();
             };
             // A release whose press the screen never saw changes nothing of what follows: the
@@ -641,8 +886,21 @@ void runMatrix(FakePlatform& fake, const MatrixRow<Screen>& row, const std::vect
             row.close();
         }
     }
-    if (failures > 40)
-        ADD_FAILURE() << failures - 40 << " more failures";
+    if (failures > told)
+        ADD_FAILURE() << failures - told << " more failures";
+    if (failures > 0) {
+        std::string summary;
+        int total = 0;
+        int failedRows = 0;
+        for (const auto& [name, counts] : rows) {
+            total += counts.first;
+            failedRows += counts.second;
+            if (counts.second > 0)
+                summary += "\n  " + name + ": " + std::to_string(counts.second) + " of " + std::to_string(counts.first);
+        }
+        ADD_FAILURE() << row.name.toStdString() << ": " << failedRows << " of " << total
+                      << " rows failed; by interruption:" << summary;
+    }
 }
 
 // A screen known to the navigator by its route: the learner is on it while it is in the stack.
@@ -665,6 +923,7 @@ public:
     ~RouteScreen() override { Log::setSink(previousSink_); }
 
     bool isOnScreen() const override { return fake_.navigator.routeStack().contains(route_); }
+    bool hasKeys() const override { return keysOwner_ && Platform::current().keyboard->hasHandler(keysOwner_); }
     // The screen went on to where its end leads.
     bool reachedTheEnd() const override
     {
@@ -674,11 +933,14 @@ public:
 
 protected:
     virtual void onLog(const QString&) {}
+    // The owner of the screen's key handler, once the screen has made it.
+    void setKeysOwner(const QObject* owner) { keysOwner_ = owner; }
 
 private:
     const QString route_;
     const QString endsOn_;
     Log::Sink previousSink_;
+    QPointer<const QObject> keysOwner_;
 };
 
 // What a run of a screen left open closes without reaching anybody; the next run starts on the
@@ -708,7 +970,7 @@ public:
     }
 
     QString currentStep() const override { return QStringLiteral("the result"); }
-    bool heardCurrent(const QStringList&) const override { return scoreHeardInFull_; }
+    bool heardCurrentInFull() const override { return scoreHeardInFull_; }
     bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
 
 private:

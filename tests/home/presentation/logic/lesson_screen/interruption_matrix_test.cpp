@@ -294,17 +294,17 @@ public:
         return state.subTask->serverId + u'/' + QString::number(controller->counters().reinforcementRound);
     }
     bool isOnScreen() const override { return Platform::current().keyboard->hasHandler(&keysOwner_); }
-    bool heardCurrent(const QStringList& lines) const override
+    bool hasKeys() const override { return isOnScreen(); }
+    bool heardCurrentInFull() const override
     {
         const std::optional<SubTaskTableData>& subTask = controller->viewState().subTask;
-        if (!subTask || subTask->instruction.isEmpty())
-            return false;
-        const QString recording = u'/' + subTask->instructionAudio;
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
-            return (line.startsWith(QLatin1String("say ")) && line.endsWith(u'"' + subTask->instruction + u'"'))
-                || (subTask->instructionAudio != QLatin1String("null") && line.startsWith(QLatin1String("play "))
-                    && line.endsWith(recording));
-        });
+        return subTask && !subTask->instruction.isEmpty() && endedSinceWatch(subTask->instruction, subTask->instructionAudio);
+    }
+    std::vector<Stroke> rightAnswer() const override { return strokesFor(family_.right); }
+    std::vector<Stroke> wrongAnswer() const override { return strokesFor(family_.wrong); }
+    bool repeatsOnF6() const override
+    {
+        return controller->traits().shortcutKeys == ShortcutKeys::all && !InputFlags::isKeyboardBlocked();
     }
     bool isInstruction(const QString& line) const override
     {
@@ -470,10 +470,12 @@ enum class Voice { spoken, recorded };
 
 namespace {
 
-// A row of the matrix: a family, spoken or recorded.
+// A row of the matrix: a family, spoken or recorded, and, for the keys after asking again, the
+// way of asking (an index into waysOfAskingAgain()).
 struct FamilyRun {
     size_t family;
     Voice voice;
+    std::optional<size_t> askingAgain {};
 };
 
 std::vector<FamilyRun> familyRuns()
@@ -485,9 +487,22 @@ std::vector<FamilyRun> familyRuns()
     return runs;
 }
 
+// The lessons have every way of asking again: the two lists, the help keys and F6.
+const char* const askingAgainTags[] {"GamesList", "TestsList", "HelpKeys", "F6"};
+
+std::vector<FamilyRun> familyRunsAskingAgain()
+{
+    std::vector<FamilyRun> runs;
+    for (const FamilyRun& run : familyRuns())
+        for (size_t way = 0; way < std::size(askingAgainTags); ++way)
+            runs.push_back({run.family, run.voice, way});
+    return runs;
+}
+
 std::string nameOf(const FamilyRun& run)
 {
-    return std::string(families().at(run.family).name) + (run.voice == Voice::recorded ? "_Recorded" : "_Spoken");
+    return std::string(families().at(run.family).name) + (run.voice == Voice::recorded ? "_Recorded" : "_Spoken")
+        + (run.askingAgain ? std::string("_") + askingAgainTags[*run.askingAgain] : std::string());
 }
 
 void PrintTo(const FamilyRun& run, std::ostream* out)
@@ -584,8 +599,37 @@ protected:
         }));
     }
 
+    // What the lesson allows after the interruption; judgingUnderWay tells the check after it
+    // whether a judgement was under way when it came.
+    Allowance allowanceFor(LessonOnScreen& run, const Interruption& interruption, qint64 sinceLastWalkKeyMs)
+    {
+        judgingUnderWay = InputFlags::isEvaluationRunning() || !fake().dialogs.feedbackPicture().isEmpty()
+            || fake().dialogs.isHumanHelpNoticeOpen();
+        const LessonRunnerTraits& traits = run.controller->traits();
+        Allowance allowance;
+        // The walk's own last key may still be waiting for its judging (2 s for F12); after asking
+        // again, each stroke of the key may be judged, and the request's own key where it was refused.
+        allowance.judgings = (interruption.keyAfter ? int(interruption.keyAfter(run).size()) + 1
+                                     : interruption.answers ? int(run.strokesFor(family().right).size())
+                                     : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
+                                                                                : interruption.releases)
+            + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
+        allowance.completedRow = interruption.name == shiftF2Name && !judgingUnderWay && traits.shiftF2Skips
+            && traits.shortcutKeys != ShortcutKeys::none;
+        // The lesson's own timings after an interruption: the return's repeat, a judgement under
+        // way (its sound, the dialog's delay and sound, the success message), the instructions (a
+        // reinforcement message, the task's, the sub-task's), a margin.
+        const qint64 soundMs = std::max(fake().speech.speechDurationMs, fake().audio.playDurationMs) + 50;
+        allowance.heardWithinMs = std::max(traits.helpReturnRepeatMs, 1000) + traits.rightDialogDelayMs.value_or(0)
+            + 1000 + 3 * soundMs + traits.instructionsDelayMs + 3 * soundMs + 1000;
+        // The idle prompt's replay 2 s after it, then the instructions.
+        allowance.afterIdlePromptMs = 2000 + traits.instructionsDelayMs + 2 * soundMs + 1000;
+        return allowance;
+    }
+
     QString lastSubTask_;
     QString subLessonSuccessAudio_;
+    bool judgingUnderWay = false;
 };
 
 TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
@@ -602,35 +646,15 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
         0, 0, false, true});
     addLessonInterruptions(all, fake());
 
-    bool judgingUnderWay = false;
     runMatrix<LessonOnScreen>(fake(),
         {QString::fromLatin1(family().name), [this] { return open(); },
             [this](LessonOnScreen& run) { return walk(run, family()); }, [this] { close(); },
-            [&](LessonOnScreen& run, const Interruption& interruption, qint64 sinceLastWalkKeyMs) {
-                judgingUnderWay = InputFlags::isEvaluationRunning() || !fake().dialogs.feedbackPicture().isEmpty()
-                    || fake().dialogs.isHumanHelpNoticeOpen();
-                const LessonRunnerTraits& traits = run.controller->traits();
-                Allowance allowance;
-                // The walk's own last key may still be waiting for its judging (2 s for F12).
-                allowance.judgings = (interruption.answers ? int(run.strokesFor(family().right).size())
-                                             : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
-                                                                                        : interruption.releases)
-                    + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
-                allowance.completedRow = QLatin1String(interruption.name) == QLatin1String(shiftF2Name) && !judgingUnderWay
-                    && traits.shiftF2Skips && traits.shortcutKeys != ShortcutKeys::none;
-                // The lesson's own timings after an interruption: the return's repeat, a judgement
-                // under way (its sound, the dialog's delay and sound, the success message), the
-                // instructions (a reinforcement message, the task's, the sub-task's), a margin.
-                const qint64 soundMs = std::max(fake().speech.speechDurationMs, fake().audio.playDurationMs) + 50;
-                allowance.heardWithinMs = std::max(traits.helpReturnRepeatMs, 1000) + traits.rightDialogDelayMs.value_or(0)
-                    + 1000 + 3 * soundMs + traits.instructionsDelayMs + 3 * soundMs + 1000;
-                // The idle prompt's replay 2 s after it, then the instructions.
-                allowance.afterIdlePromptMs = 2000 + traits.instructionsDelayMs + 2 * soundMs + 1000;
-                return allowance;
+            [this](LessonOnScreen& run, const Interruption& interruption, qint64 sinceLastWalkKeyMs) {
+                return allowanceFor(run, interruption, sinceLastWalkKeyMs);
             },
-            [&](LessonOnScreen& run, const Interruption& interruption, const Watched& watched, const Fail& fail) {
+            [this](LessonOnScreen& run, const Interruption& interruption, const Watched& watched, const Fail& fail) {
                 // A letter typed while a judgement's dialog is open goes with the judged answer: unheard.
-                if (run.field() && QLatin1String(interruption.name) == QLatin1String(letterName) && judgingUnderWay
+                if (run.field() && interruption.name == letterName && judgingUnderWay
                     && !watched.movedOn && watched.lines.contains(QStringLiteral("say en-US 0.3 \"x\""))
                     && !run.field()->text().contains(u'x'))
                     fail(QStringLiteral("the typed letter is heard but is no longer in the field"));
@@ -639,4 +663,24 @@ TEST_P(InterruptionMatrix, everyInterruptionInEveryWaitLeavesTheLessonGoingOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, InterruptionMatrix, ::testing::ValuesIn(familyRuns()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+// The same families and waits; in each wait the learner asks for the instruction again (one way per
+// row of the suite) and then presses each class of key at each moment after it, as the family's own
+// timings place them.
+class KeysAfterAskingAgainMatrix : public InterruptionMatrix {};
+
+TEST_P(KeysAfterAskingAgainMatrix, everyKeyAtEveryMomentLeavesTheInstructionHeard)
+{
+    const AskingAgain way = waysOfAskingAgain(fake(), true).at(*GetParam().askingAgain);
+    runMatrix<LessonOnScreen>(fake(),
+        {QString::fromLatin1(family().name), [this] { return open(); },
+            [this](LessonOnScreen& run) { return walk(run, family()); }, [this] { close(); },
+            [this](LessonOnScreen& run, const Interruption& interruption, qint64 sinceLastWalkKeyMs) {
+                return allowanceFor(run, interruption, sinceLastWalkKeyMs);
+            }},
+        keysAfterAskingAgain(way));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KeysAfterAskingAgainMatrix, ::testing::ValuesIn(familyRunsAskingAgain()),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });

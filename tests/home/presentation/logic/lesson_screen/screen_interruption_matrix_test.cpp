@@ -32,6 +32,7 @@ public:
     }
     void detach() { Platform::current().keyboard->removeHandler(&owner_); }
     ~HandedKeys() { detach(); }
+    const QObject* owner() const { return &owner_; }
 
 private:
     QObject owner_;
@@ -60,13 +61,14 @@ public:
             keys_.attach([this](const KeyEvent& event) { return controller->onKeyPressedByUser(event); });
         };
         controller->stopKeyboardListener = [this] { keys_.detach(); };
+        setKeysOwner(keys_.owner());
         controller->init();
         controller->startKeyboardListener();
     }
     ~WelcomeOnScreen() override { controller.reset(); }
 
     QString currentStep() const override { return QStringLiteral("the welcome to ") + subLesson_.serverId; }
-    bool heardCurrent(const QStringList&) const override
+    bool heardCurrentInFull() const override
     {
         // At START the prompt is what is heard last.
         return endedSinceWatch(subLesson_.instruction, subLesson_.instructionAudio)
@@ -109,6 +111,7 @@ public:
                 controller->onClickOfNext();
             return true;
         });
+        setKeysOwner(keys_.owner());
         controller->init();
     }
     ~WalkerOnScreen() override { controller.reset(); }
@@ -118,7 +121,7 @@ public:
         const auto& subTask = controller->viewState().subTask;
         return subTask ? subTask->serverId : QStringLiteral("none");
     }
-    bool heardCurrent(const QStringList&) const override
+    bool heardCurrentInFull() const override
     {
         const auto& subTask = controller->viewState().subTask;
         return subTask && endedSinceWatch(subTask->instruction, subTask->instructionAudio);
@@ -164,6 +167,7 @@ public:
             keys_.attach([this](const KeyEvent& event) { return controller->onKeyPressedByUser(event); });
         };
         controller->stopKeyboardListener = [this] { keys_.detach(); };
+        setKeysOwner(keys_.owner());
         auto testScreen = std::make_unique<SoundDesk>();
         SpeechRequest success;
         success.text = QStringLiteral("Good 4802");
@@ -270,7 +274,7 @@ TEST_P(WelcomeInterruptionMatrix, everyInterruptionInEveryWaitLeadsIntoTheSubLes
         },
         {},
         // Shift+F2 skips a practice, an acquaintance or the help lesson from here.
-        [](const Interruption& interruption) { return QLatin1String(interruption.name) == QLatin1String(shiftF2Name); });
+        [](const Interruption& interruption) { return interruption.name == shiftF2Name; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Welcomes, WelcomeInterruptionMatrix,

@@ -7,10 +7,13 @@
 #include "core/util/shortcut_key_implementation.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEvent>
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -283,6 +286,80 @@ TEST_F(LessonInterruptionsTest, aKeyThatJudgesNothingBeforeTheReturnsRepeatLeave
         controller.reset();
         InputFlags::reset();
         fake().dialogs.closeFeedbackPicture();
+    }
+}
+
+TEST_F(LessonInterruptionsTest, aKeyJudgedOnceTheKeysAreBackLeavesTheInstructionsTheHelpKeysCutToComeAfterItsDialog)
+{
+    // F1 0.3 s into the spoken task instruction, Escape 1.5 s later, and as soon as the keys are
+    // back (a second before the repeat) a key the lesson judges, wrong: once the wrong dialog has
+    // closed, the instructions come again, bounded by the lesson's own timings.
+    struct Case {
+        const char* name;
+        KeyEvent key;
+    };
+    const std::vector<Case> cases {
+        {"a lone Shift", {KeyEvent::Type::Up, LogicalKeys::shiftLeft, 0, {}, false, false}},
+        {"a lone Alt", {KeyEvent::Type::Up, LogicalKeys::altLeft, 0, {}, false, false}},
+        {"a wrong letter", {KeyEvent::Type::Up, keyL, 0, {}, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        fake().scheduler.advance(300 + 50 + 300);
+        release(keyF1);
+        ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+        fake().scheduler.advance(1500);
+        fake().dialogs.returnFromHelpKeys();
+        fake().scheduler.advance(1000);
+        events();
+        send(c.key);
+        // Judged 100 ms later, the dialog 1 s after it with "Try again", then the repeat (2 s after
+        // the key, or as soon as the dialog has closed), the 300 ms before the task instruction and
+        // both instructions.
+        fake().scheduler.advance(100 + 1000 + 1050 + 1000 + 300 + 1050 + 50 + 1000 + 100);
+        EXPECT_EQ(said(events()),
+            (QStringList {QStringLiteral("Try again"), QStringLiteral("Task 3991"), QStringLiteral("Type k")}));
+        fake().scheduler.advance(5000);
+        EXPECT_TRUE(said(events()).isEmpty()) << "heard once";
+        controller.reset();
+        InputFlags::reset();
+        fake().dialogs.closeFeedbackPicture();
+    }
+}
+
+TEST_F(LessonInterruptionsTest, f6InTheWaitBeforeTheIdlePromptsReplayPlaysTheInstructionsOnceAndNothingBesideThem)
+{
+    // Every instruction recorded: F6 in the 2 s between the idle prompt's end and its replay of the
+    // instructions plays them at once, one recording at a time, and the replay adds nothing.
+    subTaskInstructionAudio = QStringLiteral("type.mp3");
+    const QString folder = Constants::getSubTaskInstructionsFilePath();
+    QDir().mkpath(folder);
+    QFile file(folder + subTaskInstructionAudio);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("sound");
+    file.close();
+    useSingleSubTask(QStringLiteral("k"));
+    for (const qint64 intoTheWaitMs : {qint64(100), qint64(1900)}) {
+        SCOPED_TRACE(intoTheWaitMs);
+        start();
+        runInstructions();
+        // The prompt a whole interval later, spoken.
+        fake().scheduler.advance(15'000 + 1000);
+        ASSERT_TRUE(said(events()).contains(QStringLiteral("Press a key")));
+        fake().scheduler.advance(intoTheWaitMs);
+        int mostAtOnce = 0;
+        fake().scheduler.stepObserver = [&] {
+            mostAtOnce = std::max(mostAtOnce, fake().audio.playingPlayers() + (fake().speech.isSpeaking() ? 1 : 0));
+        };
+        release(LogicalKeys::function(6));
+        fake().scheduler.advance(5000);
+        fake().scheduler.stepObserver = {};
+        const QStringList heard = events().filter(QRegularExpression(QStringLiteral("^(say|play) ")));
+        EXPECT_EQ(heard, (QStringList {say(QStringLiteral("Task 3001")), QStringLiteral("play ") + folder + subTaskInstructionAudio}));
+        EXPECT_LE(mostAtOnce, 1);
+        controller.reset();
+        InputFlags::reset();
     }
 }
 

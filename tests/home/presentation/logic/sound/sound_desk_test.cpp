@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QFile>
+#include <QSignalSpy>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,81 @@ TEST_F(SoundDeskTest, aFollowUpRunsAtItsPlaybacksEndOnlyAndAHostileNamePlaysNoth
     for (const QString& name : {QStringLiteral("../recordings/a.mp3"), QStringLiteral("/etc/hostname"), QStringLiteral("null"),
              QString(), QStringLiteral("missing.mp3")})
         EXPECT_FALSE(desk.playFile(player, folder, name)) << name.toStdString();
+}
+
+// One voice: a sound that starts silences the rest of the desk but its background; what a silenced
+// sound was to lead to is dropped, and an utterance that was not yet heard never is.
+TEST_F(SoundDeskTest, oneSoundAtATimeWhatStartsSilencesTheRestButTheBackground)
+{
+    const QString folder = recording(QStringLiteral("a.mp3"));
+    recording(QStringLiteral("b.mp3"));
+    recording(QStringLiteral("clock.mp3"));
+    AudioPlayer* instruction = desk.createPlayer();
+    AudioPlayer* other = desk.createPlayer();
+    AudioPlayer* clock = desk.createPlayer();
+    desk.setBackground(clock);
+    fake.audio.playDurationMs = 3000;
+    const auto heard = [this] {
+        QStringList names;
+        for (const QString& source : fake.audio.playingSources())
+            names << QFileInfo(source).fileName();
+        names.sort();
+        if (fake.speech.isSpeaking())
+            names << QStringLiteral("speech");
+        return names;
+    };
+    QStringList ran;
+    desk.playFile(clock, folder, QStringLiteral("clock.mp3"));
+    desk.playFile(instruction, folder, QStringLiteral("a.mp3"), [&] { ran << QStringLiteral("after a"); });
+    EXPECT_EQ(heard(), (QStringList {QStringLiteral("a.mp3"), QStringLiteral("clock.mp3")})) << "the clock is no voice";
+    desk.speak(lesson(QStringLiteral("typed")), [&] { ran << QStringLiteral("after typed"); });
+    EXPECT_EQ(heard(), QStringList {QStringLiteral("clock.mp3")}) << "the recording falls silent as the speech settles";
+    EXPECT_TRUE(desk.isSounding());
+    fake.scheduler.advance(100);
+    EXPECT_EQ(heard(), (QStringList {QStringLiteral("clock.mp3"), QStringLiteral("speech")}));
+    desk.playFile(other, folder, QStringLiteral("b.mp3"));
+    EXPECT_EQ(heard(), (QStringList {QStringLiteral("b.mp3"), QStringLiteral("clock.mp3")}));
+    // Speech asked for and overtaken by a recording before it began is never heard.
+    desk.speak(lesson(QStringLiteral("late")));
+    desk.playFile(instruction, folder, QStringLiteral("a.mp3"));
+    fake.scheduler.advance(10'000);
+    EXPECT_TRUE(ran.isEmpty()) << "a silenced sound's follow-up is dropped";
+    EXPECT_FALSE(said().join(u'\n').contains(QStringLiteral("late")));
+    EXPECT_FALSE(desk.isSounding());
+}
+
+// A silenced sound that carries the screen on counts as ended, as a stopped utterance that carries
+// the lesson does; when what it leads to sounds, the sound that silenced it yields and is not heard.
+TEST_F(SoundDeskTest, aSilencedSoundThatCarriesTheScreenOnCountsAsEndedAndWhatItLeadsToIsHeard)
+{
+    const QString folder = recording(QStringLiteral("message.mp3"));
+    AudioPlayer* message = desk.createPlayer();
+    AudioPlayer* beep = desk.createPlayer();
+    AudioPlayer* instruction = desk.createPlayer();
+    QStringList ran;
+    fake.audio.playDurationMs = 3000;
+    desk.playFile(message, folder, QStringLiteral("message.mp3"),
+        [&] {
+            ran << QStringLiteral("message ended");
+            desk.speak(lesson(QStringLiteral("next instruction")));
+        },
+        {}, true);
+    fake.transcript.clear();
+    desk.playAsset(beep, QStringLiteral("sound/beep.mp3"));
+    EXPECT_EQ(ran, QStringList {QStringLiteral("message ended")});
+    fake.scheduler.advance(100);
+    const QStringList lines = fake.transcript.take();
+    EXPECT_FALSE(lines.contains(QStringLiteral("play asset sound/beep.mp3"))) << "the key's beep yields";
+    EXPECT_EQ(lines.filter(QStringLiteral("say ")).size(), 1);
+    EXPECT_EQ(beep->state(), PlayerState::Stopped);
+
+    // Speech that carries the lesson, silenced by a recording, completes once.
+    desk.speak(lesson(QStringLiteral("carried"), true), [&] { ran << QStringLiteral("carried ended"); });
+    fake.scheduler.advance(100);
+    desk.playFile(instruction, folder, QStringLiteral("message.mp3"));
+    EXPECT_EQ(ran.count(QStringLiteral("carried ended")), 1);
+    fake.scheduler.advance(10'000);
+    EXPECT_EQ(ran.count(QStringLiteral("carried ended")), 1);
 }
 
 TEST_F(SoundDeskTest, aSoundThatCannotBePlayedRunsTheCallersAnswerInsteadOfItsFollowUp)

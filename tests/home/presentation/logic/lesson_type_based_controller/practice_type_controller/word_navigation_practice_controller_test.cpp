@@ -2,6 +2,9 @@
 
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_lesson_fixture.h"
 
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
+
 namespace {
 
 using Selection = AnswerFieldModel::Selection;
@@ -109,6 +112,57 @@ TEST_F(WordNavigationPracticeTest, theRightDialogFollowsTheBeepAtAnEdgeOfTheText
         press(c.key, false, true);
         EXPECT_EQ(judgementAfter(c.dialogAfterMs - 1), QStringLiteral("none"));
         EXPECT_EQ(judgementAfter(1), QStringLiteral("right"));
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+// Control+Right as a hand plays it: Control down, Right down, then the two let go in either order.
+// A key's code is made at its release with the modifiers held then (as for Shift): let go of
+// Control first and the arrow's release is Right alone, wrong, though the field jumped by a word
+// while Control was down; Control's own release is never judged.
+TEST_F(WordNavigationPracticeTest, aChordIsJudgedByTheModifiersHeldAtTheArrowsRelease)
+{
+    struct Case {
+        const char* name;
+        bool controlLetGoFirst;
+        const char* judged;
+        const char* userCode;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"the arrow let go first", false, "right", "C4294968067", 3},
+        {"Control let go first", true, "wrong", "4294968067", 0},
+    };
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    // What the window gives: the hub learns what is held, then the lesson and the field see the key.
+    const auto send = [&](KeyEvent::Type type, quint64 key, bool control) {
+        const KeyEvent event {type, key, 0, {}, false, control};
+        keyboard.dispatch(event);
+        controller->onKeyPressedByUser(event);
+        if (event.isDown())
+            field().applyKeyDown(event);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAt(0, QStringLiteral("RightArrow"));
+        log.clear();
+        send(KeyEvent::Type::Down, LogicalKeys::controlLeft, true);
+        send(KeyEvent::Type::Down, LogicalKeys::arrowRight, true);
+        EXPECT_EQ(field().cursorOffset(), 3) << "the field jumps while Control is down";
+        if (c.controlLetGoFirst) {
+            send(KeyEvent::Type::Up, LogicalKeys::controlLeft, false);
+            send(KeyEvent::Type::Up, LogicalKeys::arrowRight, false);
+        } else {
+            send(KeyEvent::Type::Up, LogicalKeys::arrowRight, true);
+            send(KeyEvent::Type::Up, LogicalKeys::controlLeft, false);
+        }
+        EXPECT_EQ(judgementAfter(100 + 1000 + 10), QString::fromLatin1(c.judged));
+        EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), 1) << "one judging: Control's release is none";
+        EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is C4294968067 and keycode of user input is ")
+            + QString::fromLatin1(c.userCode)));
+        advance(wrongKeyRunMs);
+        EXPECT_EQ(field().cursorOffset(), c.cursorAfter);
         controller.reset();
         InputFlags::reset();
     }
