@@ -94,12 +94,14 @@ protected:
     }
 
     // As main does at start: the file opens, and what there is to tell is told in one alert, which
-    // the learner closes.
-    void startTheProgram()
+    // the learner closes. What that alert said.
+    QString startTheProgram()
     {
         notice.show(DatabaseOpeningNotice::check(db()));
+        const QString told = fake().dialogs.topText();
         while (fake().dialogs.hasDialog())
             fake().dialogs.answer();
+        return told;
     }
 
     // The learner opens the current sub-lesson, whose welcome screen saves its start, and skips it
@@ -156,7 +158,8 @@ TEST_P(RefusedWrites, TheLessonGoesOnTheLearnerIsToldOnceAndEveryRowIsKeptForThe
     }
     log.clear();
 
-    startTheProgram();
+    EXPECT_EQ(startTheProgram(), GetParam().foundAtOpening ? DatabaseOpeningNotice::cannotSaveMessage : QString())
+        << "in the alert over the first screen, with whatever else there is to tell";
     EXPECT_EQ(timesTold(DatabaseOpeningNotice::cannotSaveMessage), GetParam().foundAtOpening ? 1 : 0)
         << fake().transcript.lines().join(u'\n').toStdString();
     takeASubLesson();
