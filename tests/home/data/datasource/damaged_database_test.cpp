@@ -213,15 +213,10 @@ TEST_F(DamagedDatabaseTest, ALaterOpeningNeverMovesTheFileFoundDamagedInThisRun)
 TEST_F(DamagedDatabaseTest, UnsentProgressIsKeptBeforeTheFileGoesAsideAndUploadedAtTheNextLogin)
 {
     fake().preferences.setInt(LocalSfStorage::userIdKey, 7);
-    for (const char* subLesson : {"1011", "1012", "1013", "1021"})
-        ASSERT_EQ(db().fillUserProgressTable(UserProgressTableCompanion {.lesson_id = QStringLiteral("101"),
-                      .lesson_name = QStringLiteral("Keys"), .language = QStringLiteral("mr"),
-                      .status = QStringLiteral("completed"), .sublesson_id = QString::fromLatin1(subLesson),
-                      .lesson_completed = 0,
-                      .last_update_at_server = std::optional<QDateTime>(QDateTime::currentDateTime()),
-                      .last_update_at_local = std::optional<QDateTime>(QDateTime::currentDateTime()), .speed = 0.0,
-                      .accuracy = 50.0, .score = 0.0}),
+    for (const char* subLesson : {"1011", "1012", "1013", "1021"}) {
+        ASSERT_EQ(db().fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))),
             ProgressSaving::inTable);
+    }
     const auto written = db().select(db().userProgressTable());
     const QList<UserProgressTableData> rows(written.begin(), written.end());
     db().markProgressOnServer({rows.last()}); // sent for a certificate

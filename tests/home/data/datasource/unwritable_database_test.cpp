@@ -18,6 +18,7 @@
 #include "support/loopback_server.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +74,8 @@ protected:
         Constants::currentSubLessonIndex = 1;
         // Progress from before the file stopped taking writes.
         for (const char* subLesson : {"1011", "1021", "1022"}) {
-            UserProgressTableCompanion row {.lesson_id = QStringLiteral("101"), .lesson_name = QStringLiteral("Keys"),
-                .language = QStringLiteral("mr"), .status = QStringLiteral("completed"),
-                .sublesson_id = QString::fromLatin1(subLesson), .lesson_completed = 0,
-                .last_update_at_server = std::optional<QDateTime>(QDateTime::currentDateTime()),
-                .last_update_at_local = std::optional<QDateTime>(QDateTime::currentDateTime()),
-                .speed = 0.0, .accuracy = 0.0, .score = 0.0};
-            EXPECT_EQ(db().fillUserProgressTable(row), ProgressSaving::inTable);
+            EXPECT_EQ(db().fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))),
+                ProgressSaving::inTable);
         }
         before = tableRows();
         fake().navigator.replaceAll(RouteNames::lessonList);
