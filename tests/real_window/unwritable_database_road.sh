@@ -94,6 +94,7 @@ heard_mark=$(wc -l <"$heard")
 start_app
 expect "utterance say en-US $cannot_save" 60
 expect_heard "$cannot_save" 30
+echo "heard: $(grep -aF "$cannot_save" "$heard")"
 key Return
 expect "$first_row" 60
 
@@ -111,6 +112,7 @@ stop_app
 [ "$(grep -acF "$cannot_save" "$heard")" = 1 ] || fail "heard more than once"
 grep -aq "The database file cannot be written" "$work/app.log" || fail "the reason is not in the log"
 jq -e 'map(.status) | index("completed") != null' "$(pending_file)" >/dev/null || fail "no completed row kept"
+echo "kept aside: $(jq -c 'map(.sublesson_id + " " + .status)' "$(pending_file)")"
 
 step "writable again: the start after that says nothing of it"
 if [ -n "$immutable" ]; then chattr -i "$database"; immutable=; else chmod u+w "$database"; fi

@@ -188,11 +188,11 @@ void HomeRemoteDatasource::keepProgressOfDamagedFile(const QString& path)
         }
     }
     const QList<UserProgressTableData> unsent = withoutRowsOnServer(rows);
+    // They name rows of the file set aside; the new file numbers its rows anew.
+    LocalSfStorage().setProgressRowsOnServer({});
     if (unsent.isEmpty())
         return;
     keepAsPendingProgress(unsent);
-    // They name rows of the file set aside; the new file numbers its rows anew.
-    LocalSfStorage().setProgressRowsOnServer({});
     progressKeptFromDamagedFile_ += int(unsent.size());
     Log::write(QStringLiteral("Kept %1 progress rows not yet sent of the damaged database file for the learner's next login")
                    .arg(unsent.size()));
