@@ -153,17 +153,16 @@ int main(int argc, char* argv[])
         // Open the database before the first screen, so it reads from a ready file. A failed
         // opening has logged its reason; every later read fails the same way and the screens show
         // their failure text. The learner is told once the first screen is up.
-        QStringList told;
-        const std::optional<QString> databaseNotice = DatabaseOpeningNotice::check(services.database());
-        if (databaseNotice)
-            told << *databaseNotice;
+        // Progress still readable in a damaged file goes to whoever the table's rows would go to.
+        services.database().setLearnerLostWithPreferences(preferencesSetAside);
+        QStringList told = DatabaseOpeningNotice::check(services.database());
         // The other files read at start: a damaged one is set aside and told of in the same alert.
         told << start_files::settle(
             preferencesSetAside, platform->folders->applicationSupport(), services.database(), services.useCases());
         platform->navigator->replace(RouteNames::splash);
-        if (!told.isEmpty())
-            notice.show(told.join(u' '));
-        if (!databaseNotice)
+        notice.show(told);
+        const db::DatabaseConnection& database = services.database().connection();
+        if (database.isOpen() && database.movedAsideTo().isEmpty())
             // Pages no read has reached yet, checked on a worker while the splash plays.
             databaseCheck = RemoteIsolateDatasource::checkDatabaseForDamage();
     });

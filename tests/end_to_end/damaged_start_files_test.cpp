@@ -1,7 +1,12 @@
 // The built program started as a learner starts it, with a FIFO in the place of each file it reads
 // at start: it reaches its first screen, moves them aside and says so once, in one alert.
 
+#include "core/database/sqlite_file.h"
+#include "core/platform/preferences.h"
+#include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
+#include "home/data/datasource/pending_progress_store.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "home/presentation/logic/other_controller/start_files.h"
 #include "support/busy_machine.h"
 #include "support/damaged_files.h"
@@ -100,6 +105,55 @@ TEST_F(DamagedStartFilesTest, FifosInPlaceOfTheStartFilesAreSetAsideAndToldOfOnc
     for (const QString* message :
         {&start_files::preferencesMessage, &start_files::pendingProgressMessage, &start_files::moveRecordMessage})
         EXPECT_FALSE(again.join(u'\n').contains(*message)) << output.toStdString();
+}
+
+// A learner signed in with progress not yet sent, and preferences cut off while being written,
+// inside the stored learner's quoted value (they read as a shorter value without a complaint): the
+// file is set aside and told of once, the login screen opens, and the progress waits for the next
+// login.
+TEST_F(DamagedStartFilesTest, PreferencesCutInsideTheStoredLearnerAreSetAsideAndTheProgressKeptForTheNextLogin)
+{
+    ASSERT_TRUE(speech.error().isEmpty()) << speech.error().toStdString();
+    runToTheLoginScreen(); // makes the database and the preferences
+    {
+        SqliteFile database(support() + u'/' + HomeRemoteDatasource::kDatabaseFileName);
+        for (const char* subLesson : {"31", "32"})
+            database.exec(QStringLiteral("INSERT INTO user_progress_table (lesson_id, lesson_name, language, status, "
+                                         "sublesson_id, lesson_completed, last_update_at_local, speed, accuracy, score) "
+                                         "VALUES ('3', 'Keys', 'mr', 'completed', ?, 0, 1709647629, 20, 80, 0)"),
+                {QString::fromLatin1(subLesson)});
+    }
+    const QString preferences = support() + QStringLiteral("/preferences.ini");
+    {
+        QtPreferences stored(preferences);
+        stored.setInt(LocalSfStorage::userIdKey, 7);
+        stored.setString(LocalSfStorage::userObjectKey, QStringLiteral(R"({"id":7,"name":"Asha","user_type":"individual"})"));
+    }
+    QFile file(preferences);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype cut = bytes.indexOf("Asha");
+    ASSERT_GT(cut, bytes.indexOf("user_object=\"")) << bytes.toStdString();
+    bytes = bytes.left(cut + 2);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const QString told = runToTheLoginScreen().filter(QStringLiteral("utterance say ")).join(u'\n');
+    EXPECT_EQ(told.count(start_files::preferencesMessage), 1) << output.toStdString();
+    const QStringList aside = entriesStartingWith(support(), QStringLiteral("preferences.ini.damaged-"));
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(support() + u'/' + aside.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes) << "kept as it was";
+    const PendingProgressStore pending(support());
+    QFile nextLogin(pending.nextLoginFile());
+    ASSERT_TRUE(nextLogin.open(QIODevice::ReadOnly)) << "the progress waits for the next login";
+    QStringList subLessons;
+    for (const UserProgressTableData& row : PendingProgressStore::fromJson(nextLogin.readAll()))
+        subLessons << row.sublesson_id;
+    EXPECT_EQ(subLessons, (QStringList {QStringLiteral("31"), QStringLiteral("32")}));
 }
 
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 struct Record {
     QMutex mutex;
     QSet<QString> damaged;
+    QSet<QString> cannotWrite;
     DamagedFiles::Listener listener;
 };
 
@@ -40,33 +41,69 @@ QString DamagedFiles::markPath(const QString& databasePath)
     return databasePath + QStringLiteral(".damaged-found");
 }
 
-bool DamagedFiles::report(const QString& databasePath, const QString& reason)
+namespace {
+
+using Trouble = DamagedFiles::Trouble;
+
+QSet<QString>& filesWith(Record& r, Trouble trouble)
+{
+    return trouble == Trouble::damaged ? r.damaged : r.cannotWrite;
+}
+
+// The first report of a file's trouble in this run: logs the reason, runs the step that goes with
+// it, then tells the listener. False for a later one, which does nothing.
+bool recordFirst(const QString& databasePath, Trouble trouble, const QString& reason, const std::function<void()>& step)
 {
     Record& r = record();
     const QMutexLocker lock(&r.mutex);
-    if (r.damaged.contains(key(databasePath)))
+    QSet<QString>& files = filesWith(r, trouble);
+    if (files.contains(key(databasePath)))
         return false;
-    r.damaged.insert(key(databasePath));
-    ++reports;
+    files.insert(key(databasePath));
     Log::write(reason);
-    QSaveFile mark(markPath(databasePath));
-    if (!mark.open(QIODevice::WriteOnly) || mark.write(reason.toUtf8()) < 0 || !mark.commit()) {
-        // The next start still finds the damage the first time it reads the page.
-        Log::write(QStringLiteral("The mark of the damaged database file could not be written: ") + markPath(databasePath));
-    } else {
-        Log::write(QStringLiteral("Nothing more is written to the damaged database file; it is moved aside at the next start: ")
-            + databasePath);
-    }
+    step();
     if (r.listener)
-        r.listener(databasePath);
+        r.listener(databasePath, trouble);
     return true;
+}
+
+bool isRecorded(const QString& databasePath, Trouble trouble)
+{
+    Record& r = record();
+    const QMutexLocker lock(&r.mutex);
+    return filesWith(r, trouble).contains(key(databasePath));
+}
+
+} // namespace
+
+bool DamagedFiles::report(const QString& databasePath, const QString& reason)
+{
+    return recordFirst(databasePath, Trouble::damaged, reason, [&] {
+        ++reports;
+        QSaveFile mark(markPath(databasePath));
+        if (!mark.open(QIODevice::WriteOnly) || mark.write(reason.toUtf8()) < 0 || !mark.commit()) {
+            // The next start still finds the damage the first time it reads the page.
+            Log::write(QStringLiteral("The mark of the damaged database file could not be written: ") + markPath(databasePath));
+        } else {
+            Log::write(QStringLiteral("Nothing more is written to the damaged database file; it is moved aside at the next start: ")
+                + databasePath);
+        }
+    });
 }
 
 bool DamagedFiles::isDamaged(const QString& databasePath)
 {
-    Record& r = record();
-    const QMutexLocker lock(&r.mutex);
-    return r.damaged.contains(key(databasePath));
+    return isRecorded(databasePath, Trouble::damaged);
+}
+
+bool DamagedFiles::reportCannotWrite(const QString& databasePath, const QString& reason)
+{
+    return recordFirst(databasePath, Trouble::cannotWrite, reason, [] {});
+}
+
+bool DamagedFiles::cannotWrite(const QString& databasePath)
+{
+    return isRecorded(databasePath, Trouble::cannotWrite);
 }
 
 int DamagedFiles::generation()

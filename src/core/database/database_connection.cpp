@@ -8,12 +8,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <map>
 
 namespace db {
 
@@ -63,6 +67,27 @@ QString notADatabase(const QString& path)
     if (info.size() < fileHeaderSize || file.read(fileHeaderStart.size()) != fileHeaderStart)
         return QStringLiteral("file is not a database");
     return {};
+}
+
+// Adds the rows a query reads before it meets a page it cannot read, keyed by the rowid in its
+// first column; stops at the first rowid already there (the backward read meets the forward one).
+void readUntilError(QSqlDatabase& database, const QString& sql, std::map<qint64, SqlRow>& rows)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        Log::write(QStringLiteral("Reading the damaged database file stopped: ") + errorText(query.lastError(), sql));
+        return;
+    }
+    while (query.next()) {
+        const qint64 rowid = query.value(0).toLongLong();
+        if (rows.contains(rowid))
+            break;
+        rows.emplace(rowid, SqlRow::fromRecord(query.record()));
+    }
+    if (query.lastError().isValid())
+        Log::write(QStringLiteral("Reading the damaged database file stopped: ") + errorText(query.lastError(), sql));
+    query.finish();
 }
 
 QString markText(const QString& path)
@@ -117,6 +142,7 @@ void DatabaseConnection::open()
         } catch (const DamagedFile& damaged) {
             Log::write(damaged.reason);
             close();
+            salvage();
             setAside();
             openOnce();
         }
@@ -156,12 +182,20 @@ void DatabaseConnection::openOnce()
             throw DatabaseException(database_.lastError().text() + QStringLiteral(": ") + filePath_);
         state_ = State::Opening;
         run(QStringLiteral("PRAGMA busy_timeout = 5000;"), {}).finish();
+        // SQLite opens a file that the system will not let it write (no permission, made immutable,
+        // a read-only mount) for reading only, without a word: every write would fail.
+        openedForReadingOnly_ = sqliteOpenedForReadingOnly();
+        if (openedForReadingOnly_)
+            DamagedFiles::reportCannotWrite(
+                filePath_, QStringLiteral("The database file cannot be written (it opened only for reading): ") + filePath_);
         if (damagedInThisRun)
             onlyRead();
         if (admissionCheck_)
             admissionCheck_();
-        run(QStringLiteral("PRAGMA journal_mode = WAL;"), {}).finish();
-        run(QStringLiteral("PRAGMA synchronous = NORMAL;"), {}).finish();
+        if (!openedForReadingOnly_) {
+            run(QStringLiteral("PRAGMA journal_mode = WAL;"), {}).finish();
+            run(QStringLiteral("PRAGMA synchronous = NORMAL;"), {}).finish();
+        }
     } catch (const OpeningFailedException&) {
         throw;
     } catch (const SqliteException& error) {
@@ -208,6 +242,59 @@ void DatabaseConnection::setAside()
     Log::write(QStringLiteral("The damaged database file was moved aside to ") + target + QStringLiteral("; a new one is made"));
 }
 
+void DatabaseConnection::salvage()
+{
+    // Only a file SQLite can read: never a pipe, nor one that something else was written over.
+    if (!salvageStep_ || DamagedFiles::isDamaged(filePath_) || !QFileInfo(filePath_).isFile()
+        || !notADatabase(filePath_).isEmpty())
+        return;
+    try {
+        salvageStep_(filePath_);
+    } catch (const std::exception& error) {
+        // It is moved aside all the same, nothing deleted: a new file is what the program needs.
+        Log::write(QStringLiteral("What could be read of the damaged database file could not be kept: ")
+            + QString::fromUtf8(error.what()));
+    }
+}
+
+std::vector<SqlRow> DatabaseConnection::readableRowsOf(const QString& path, const QString& table)
+{
+    const QString name = QStringLiteral("korumbela_damaged_read_%1").arg(++connectionCounter);
+    std::map<qint64, SqlRow> rows;
+    QString failure;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(path);
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (database.open()) {
+            // The table name is the program's own; no value of outside input goes into the text.
+            const QString select = QStringLiteral("SELECT rowid AS damaged_read_rowid, * FROM \"") + table
+                + QStringLiteral("\" ORDER BY rowid ");
+            readUntilError(database, select + QStringLiteral("ASC;"), rows);
+            readUntilError(database, select + QStringLiteral("DESC;"), rows);
+            database.close();
+        } else {
+            failure = database.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DatabaseException(failure + QStringLiteral(": ") + path);
+    std::vector<SqlRow> ordered;
+    for (auto& [rowid, row] : rows)
+        ordered.push_back(std::move(row));
+    return ordered;
+}
+
+bool DatabaseConnection::sqliteOpenedForReadingOnly()
+{
+    const QVariant handle = database_.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection && sqlite3_db_readonly(connection, "main") == 1;
+}
+
 void DatabaseConnection::onlyRead()
 {
     if (readOnly_)
@@ -243,6 +330,10 @@ void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
     // Every connection to the file, this one included, only reads from its next statement on.
     if (state_ == State::Open && exception.isDamagedFile())
         DamagedFiles::report(filePath_, damagedText(exception.message(), filePath_));
+    // A connection of a damaged file refuses writes by our own choice; that is told as damage.
+    else if (state_ != State::Closed && !readOnly_ && exception.refusesWrites())
+        DamagedFiles::reportCannotWrite(filePath_,
+            QStringLiteral("The database file cannot be written: ") + exception.message() + QStringLiteral(": ") + filePath_);
     throw exception;
 }
 

@@ -26,9 +26,14 @@ namespace db {
 // database does, or a file marked damaged by an earlier run) is moved aside under a new name beside
 // it (nothing is deleted) and a new file is made in its place; a file that cannot be opened at all
 // (a folder in its place, no permission) stays where it is and fails the opening.
+// Before a damaged file that still begins as a database is moved aside, the salvage step may read
+// what it can of it (readableRowsOf).
 // A file found damaged once it is open (a statement meets a damaged page) is reported to
 // DamagedFiles: it stays where it is, the connection and every other one to it only read from then
 // on, and the next start moves it aside.
+// A file that takes no writes (SQLite opened it only for reading, as it does when the system
+// refuses to open it for writing; or a write fails: a full disk) is reported to DamagedFiles too,
+// and stays in use for reading.
 // A failed opening is final: every later statement fails with the same error, whose message
 // says why.
 class DatabaseConnection {
@@ -46,6 +51,15 @@ public:
     void setAdmissionCheck(std::function<void()> check) { admissionCheck_ = std::move(check); }
     // Runs once, right after the file is opened, before the statement that opened it.
     void setSetupStep(std::function<void()> step) { setupStep_ = std::move(step); }
+    // Runs with the path of a damaged file that begins as a database, before the opening moves it
+    // aside; what it throws is logged and the file is moved all the same.
+    void setSalvageStep(std::function<void(const QString& damagedPath)> step) { salvageStep_ = std::move(step); }
+
+    // The rows of a table of a database file that may be damaged, as many as can be read: from the
+    // first row on until a damaged page stops the reading, then from the last one back, in rowid
+    // order. The file is opened only to read; nothing is written to it. Throws DatabaseException
+    // when it cannot be opened.
+    static std::vector<SqlRow> readableRowsOf(const QString& path, const QString& table);
 
     // The open Qt connection; opens it on first use.
     QSqlDatabase& database();
@@ -69,6 +83,8 @@ public:
     [[noreturn]] void throwError(const QSqlError& error, const QString& sql);
     // Whether the connection only reads, the file having been found damaged.
     bool onlyReads() const { return readOnly_; }
+    // Whether SQLite opened the file only for reading: the system would not let it write.
+    bool openedForReadingOnly() const { return openedForReadingOnly_; }
     // SQLite's quick check of every page (seconds on a large file): true, reported as a damaged
     // file, when it finds a problem.
     bool checkForDamage();
@@ -79,7 +95,9 @@ private:
     void open();
     void openOnce();
     void setAside();
+    void salvage();
     void onlyRead();
+    bool sqliteOpenedForReadingOnly();
     QSqlQuery run(const QString& sql, const QVariantList& values);
     void close();
     [[noreturn]] void fail(std::exception_ptr error);
@@ -87,6 +105,7 @@ private:
     PathResolver resolver_;
     std::function<void()> admissionCheck_;
     std::function<void()> setupStep_;
+    std::function<void(const QString&)> salvageStep_;
     State state_ = State::Closed;
     std::exception_ptr failure_;
     QString connectionName_;
@@ -94,6 +113,7 @@ private:
     QString movedAsideTo_;
     int damageGeneration_ = 0;
     bool readOnly_ = false;
+    bool openedForReadingOnly_ = false;
     QSqlDatabase database_;
     QThread* owner_ = nullptr;
 };

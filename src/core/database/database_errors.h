@@ -43,6 +43,9 @@ public:
     // The database file is damaged: a page is ("database disk image is malformed"), or its header
     // is ("file is not a database", as when anything else has been written over its start).
     bool isDamagedFile() const { return code() == 11 || code() == 26; }
+    // The file takes no writes: it opened only for reading (no permission, made immutable, a
+    // read-only mount), the disk is full, or a write to the disk failed.
+    bool refusesWrites() const;
 
 private:
     int code_;

@@ -45,27 +45,49 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const
 
 namespace {
 
-// What QSettings writes: UTF-8 text of sections, keys with values and comments. QSettings itself
-// reads much garbage as nothing without a complaint, and would then write over it.
-bool isIniText(const QByteArray& bytes)
+// Whether a value as QSettings writes it ends where it should: a quote it opened is closed on the
+// same line (it writes a line break in a value as "\n"). A file cut inside a quoted value reads
+// without a complaint, as the part before the cut.
+bool quotesClose(QStringView value)
 {
+    bool quoted = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\')
+            ++i; // the escaped character, a quote among them
+        else if (value[i] == u'"')
+            quoted = !quoted;
+    }
+    return !quoted;
+}
+
+// What QSettings writes: UTF-8 text of sections, keys with values and comments. QSettings itself
+// reads much garbage as nothing without a complaint, and would then write over it. Why the bytes
+// are no such text; empty when they are.
+QString iniTextProblem(const QByteArray& bytes)
+{
+    const QString notPreferences = QStringLiteral("it is not a preferences file");
     if (bytes.contains('\0'))
-        return false;
+        return notPreferences;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        return false;
+        return notPreferences;
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.contains(u'='))
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
+        if (const qsizetype equals = line.indexOf(u'='); equals >= 0) {
+            if (!quotesClose(line.sliced(equals + 1)))
+                return QStringLiteral("a quoted value has no end: the file was cut");
+            continue;
+        }
         if (!(line.startsWith(u'[') && line.endsWith(u']')))
-            return false;
+            return notPreferences;
     }
     for (const QChar c : text)
         if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r' && c != u'\t')
-            return false;
-    return true;
+            return notPreferences;
+    return {};
 }
 
 } // namespace
@@ -79,9 +101,7 @@ std::optional<QString> QtPreferences::setAsideIfDamaged(const QString& filePath)
     case regular_file::Contents::Outcome::Read:
         if (file.bytes.isEmpty()) {
             damage = QStringLiteral("it is empty");
-        } else if (!isIniText(file.bytes)) {
-            damage = QStringLiteral("it is not a preferences file");
-        } else {
+        } else if (damage = iniTextProblem(file.bytes); damage.isEmpty()) {
             // Read as a regular file just now: QSettings' own reading does not block.
             const QSettings settings(filePath, QSettings::IniFormat);
             if (settings.status() == QSettings::FormatError)

@@ -35,7 +35,8 @@ class QtPreferences final : public Preferences {
 public:
     // To be run before the file is opened as preferences: QSettings would wait for ever on a FIFO
     // in its place and write over a file it cannot read. A file that is not a regular one, cannot
-    // be read, is empty (a run always leaves some) or is not in QSettings' format is moved aside
+    // be read, is empty (a run always leaves some), is not in QSettings' format or ends inside a
+    // quoted value (cut off while it was written) is moved aside
     // (never written over, nothing deleted) and the reason logged; where it went, when it was.
     static std::optional<QString> setAsideIfDamaged(const QString& filePath);
 

@@ -8,6 +8,7 @@
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
+#include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/use_cases.h"
 
 
@@ -117,57 +118,76 @@ void CommonFunctionUtil::saveCurrentUserProgressOnServerAndDatabase(bool lessonC
     std::function<void()> done) const
 {
     const QString language = getCurrentCourseLanguage().value_or(QString()).toLower();
-    const std::function<void()> finish = guarded<>(context, done ? std::move(done) : [] {});
     UserProgressTableData row {};
-    try {
-        const bool hasLesson
-            = Constants::currentLessonIndex >= 0 && Constants::currentLessonIndex < Constants::listOfLessonTableData.size();
-        const QDateTime localTime = QDateTime::currentDateTime();
-        const QDateTime serverTime = QDateTime::currentDateTime();
-        row.lesson_id = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).serverId : QString();
-        row.lesson_name = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).name : QString();
-        row.language = language;
-        row.status = QStringLiteral("completed");
-        row.sublesson_id = sublessonId;
-        row.lesson_completed = lessonCompleted ? 1 : 0;
-        row.last_update_at_server = serverTime;
-        row.last_update_at_local = localTime;
-        row.speed = speed;
-        row.accuracy = accuracy;
-        row.score = score;
-
-        UserProgressTableCompanion companion;
-        companion.lesson_id = row.lesson_id;
-        companion.lesson_name = row.lesson_name;
-        companion.language = row.language;
-        companion.status = row.status;
-        companion.sublesson_id = row.sublesson_id;
-        companion.lesson_completed = row.lesson_completed;
-        companion.last_update_at_server = row.last_update_at_server;
-        companion.last_update_at_local = row.last_update_at_local;
-        companion.speed = row.speed;
-        companion.accuracy = row.accuracy;
-        companion.score = row.score;
-        useCases_->saveUserProgressInDb.call(companion);
-    } catch (const std::exception& e) {
-        Log::write(progressFailure + QString::fromUtf8(e.what()));
-        finish();
-        return;
-    }
+    const bool hasLesson
+        = Constants::currentLessonIndex >= 0 && Constants::currentLessonIndex < Constants::listOfLessonTableData.size();
+    const QDateTime localTime = QDateTime::currentDateTime();
+    const QDateTime serverTime = QDateTime::currentDateTime();
+    row.lesson_id = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).serverId : QString();
+    row.lesson_name = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).name : QString();
+    row.language = language;
+    row.status = QStringLiteral("completed");
+    row.sublesson_id = sublessonId;
+    row.lesson_completed = lessonCompleted ? 1 : 0;
+    row.last_update_at_server = serverTime;
+    row.last_update_at_local = localTime;
+    row.speed = speed;
+    row.accuracy = accuracy;
+    row.score = score;
     if (!forCertificate) {
-        finish();
+        saveProgressRow(row, context, std::move(done));
         return;
     }
+    // The certificate's upload carries the row whatever became of it here.
+    const ProgressSaving saved = saveLocally(row);
     // The row the table holds for this completion goes, so that once the server has taken it the
     // logout does not send it again.
     std::optional<UserProgressTableData> stored;
-    try {
-        stored = useCases_->fetchLatestCompletion.call(row.lesson_id, row.sublesson_id);
-    } catch (const std::exception& e) {
-        Log::write(progressFailure + QString::fromUtf8(e.what()));
+    if (saved == ProgressSaving::inTable) {
+        try {
+            stored = useCases_->fetchLatestCompletion.call(row.lesson_id, row.sublesson_id);
+        } catch (const std::exception& e) {
+            Log::write(progressFailure + QString::fromUtf8(e.what()));
+        }
     }
+    const std::function<void()> finish = guarded<>(context, done ? std::move(done) : [] {});
     useCases_->saveCurrentUserProgressOnServer.call(
         QList<UserProgressTableData> {stored.value_or(row)}, context, [finish](const APIResponse&) { finish(); });
+}
+
+void CommonFunctionUtil::saveProgressRow(
+    const UserProgressTableData& row, const QObject* context, std::function<void()> done) const
+{
+    if (saveLocally(row) == ProgressSaving::inMemoryOnly && LocalSfStorage().isUserSessionLive()) {
+        Log::write(QStringLiteral("The progress row cannot be kept on this computer: it is sent to the server now"));
+        // The lesson does not wait for the answer: a row the server does not take stays held, and
+        // the logout sends it.
+        useCases_->saveCurrentUserProgressOnServer.call(
+            QList<UserProgressTableData> {row}, static_cast<const QObject*>(nullptr), RemoteApi::Done());
+    }
+    guarded<>(context, done ? std::move(done) : [] {})();
+}
+
+ProgressSaving CommonFunctionUtil::saveLocally(const UserProgressTableData& row) const
+{
+    UserProgressTableCompanion companion;
+    companion.lesson_id = row.lesson_id;
+    companion.lesson_name = row.lesson_name;
+    companion.language = row.language;
+    companion.status = row.status;
+    companion.sublesson_id = row.sublesson_id;
+    companion.lesson_completed = row.lesson_completed;
+    companion.last_update_at_server = row.last_update_at_server;
+    companion.last_update_at_local = row.last_update_at_local;
+    companion.speed = row.speed;
+    companion.accuracy = row.accuracy;
+    companion.score = row.score;
+    try {
+        return useCases_->saveUserProgressInDb.call(companion);
+    } catch (const std::exception& e) {
+        Log::write(progressFailure + QString::fromUtf8(e.what()));
+        return ProgressSaving::rejected;
+    }
 }
 
 std::optional<QByteArray> CommonFunctionUtil::getFileFromPath(const QString& path)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/database/tables/user_progress_table.h"
 #include "core/platform/key_event.h"
+#include "home/domain/entity/progress_saving.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -47,6 +49,12 @@ public:
     void saveCurrentUserProgressOnServerAndDatabase(bool lessonCompleted, const QString& sublessonId, double accuracy,
         double score, double speed, bool forCertificate = false, const QObject* context = nullptr,
         std::function<void()> done = {}) const;
+    // Saves a progress row (a sub-lesson's start or completion) locally. A row that this computer
+    // can keep nowhere (the database and the pending progress both refuse it) is also sent to the
+    // server at once while a learner is signed in. done (if given) runs once the row is saved,
+    // without waiting for the server.
+    void saveProgressRow(const UserProgressTableData& row, const QObject* context = nullptr,
+        std::function<void()> done = {}) const;
 
     // A file's bytes, for the audio player; nothing when the file cannot be read or is not a
     // regular file.
@@ -61,6 +69,7 @@ public:
     static bool checkSpaceTapped(const std::optional<QString>& courseLanguage, const QString& keyCode);
 
 private:
+    ProgressSaving saveLocally(const UserProgressTableData& row) const;
     // -1 when the lesson has no resume sub-lesson or it is not in the session's list.
     int resumeIndexOf(const QString& lessonId) const;
 

@@ -77,4 +77,49 @@ TEST(QtPreferences, AGoodFileOrNoneIsLeftAsItIs)
     EXPECT_EQ(QtPreferences(file).getInt(QStringLiteral("user_id")), 7);
 }
 
+// Preferences written by the program, then cut off while being written again (a crash, the power
+// gone): a cut anywhere inside the stored learner's quoted value reads, to QSettings, as a shorter
+// value without a complaint. Every such cut is found; the whole file, or one cut after the value's
+// closing quote, is kept.
+TEST(QtPreferences, AFileCutInsideAQuotedValueIsMovedAside)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    {
+        QtPreferences prefs(file);
+        prefs.setInt(QStringLiteral("user_id_client_release_2"), 7);
+        // Quotes, a backslash and commas: what QSettings escapes and quotes.
+        prefs.setString(QStringLiteral("user_object"), QStringLiteral(R"({"id":7,"name":"Asha \"A\" \\ Rao","city":"Pune, MH"})"));
+        prefs.setString(QStringLiteral("zz_after"), QStringLiteral("plain"));
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    written.close();
+    const qsizetype valueStart = whole.indexOf("user_object=\"") + qsizetype(sizeof("user_object=") - 1);
+    const qsizetype lineEnd = whole.indexOf('\n', valueStart);
+    ASSERT_GT(valueStart, 0) << whole.toStdString();
+    ASSERT_EQ(whole.at(lineEnd - 1), '"') << "QSettings quotes the value: " << whole.toStdString();
+    ASSERT_TRUE(whole.mid(valueStart, lineEnd - valueStart).contains("\\\\")) << "a backslash escaped in it";
+
+    const auto setAside = [&](const QByteArray& bytes) {
+        QFile cut(file);
+        if (!cut.open(QIODevice::WriteOnly | QIODevice::Truncate) || cut.write(bytes) != bytes.size())
+            return false;
+        cut.close();
+        const bool moved = QtPreferences::setAsideIfDamaged(file).has_value();
+        for (const QString& aside : entriesStartingWith(dir.path(), QStringLiteral("preferences.ini.damaged-")))
+            QFile::remove(dir.filePath(aside));
+        return moved;
+    };
+    LogCapture log;
+    for (qsizetype cut = valueStart + 1; cut < lineEnd; ++cut)
+        EXPECT_TRUE(setAside(whole.left(cut))) << "cut after: " << whole.left(cut).toStdString();
+    EXPECT_TRUE(log.hasLineStartingWith(
+        QStringLiteral("The preferences file could not be read (a quoted value has no end: the file was cut)")));
+    EXPECT_FALSE(setAside(whole.left(lineEnd))) << "the value is whole";
+    EXPECT_FALSE(setAside(whole)) << "the whole file";
+    EXPECT_EQ(QtPreferences(file).getInt(QStringLiteral("user_id_client_release_2")), 7);
+}
+
 } // namespace

@@ -1,13 +1,13 @@
 #include "core/platform/regular_file.h"
 
 #include "support/damaged_files.h"
+#include "support/faulty_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 namespace {
 
@@ -75,8 +75,9 @@ TEST(RegularFile, NothingThereIsAbsentAndALinkToAFileIsReadThroughIt)
 
 TEST(RegularFile, AFileThatCannotBeOpenedIsUnreadable)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file without permissions";
+    // Root would read it all the same.
+    const WithoutOverridingFilePermissions asALearner;
+    ASSERT_TRUE(asALearner.holds());
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("locked"));
     QFile file(path);

@@ -39,7 +39,7 @@ protected:
         row.speed = 0;
         row.accuracy = 0;
         row.score = 0;
-        ASSERT_EQ(db().fillUserProgressTable(row), 1);
+        ASSERT_EQ(db().fillUserProgressTable(row), ProgressSaving::inTable);
     }
 
     QList<UserProgressTableData> progressRows()
@@ -246,7 +246,7 @@ TEST_F(NextLessonTest, NextLessonWithSubLessonsOpensItsWelcomeAtTheResumePoint)
     row.speed = 0;
     row.accuracy = 0;
     row.score = 0;
-    ASSERT_EQ(db().fillUserProgressTable(row), 1);
+    ASSERT_EQ(db().fillUserProgressTable(row), ProgressSaving::inTable);
     Constants::currentLessonIndex = help;
     InputFlags::Holder elsewhere;
     elsewhere.blockKeyboard();

@@ -23,6 +23,7 @@ HomeRemoteDatasource::HomeRemoteDatasource()
 HomeRemoteDatasource::HomeRemoteDatasource(std::unique_ptr<db::DatabaseConnection> connection)
     : HomeRemoteDatasourceBase(std::move(connection))
 {
+    this->connection().setSalvageStep([this](const QString& path) { keepProgressOfDamagedFile(path); });
 }
 
 HomeRemoteDatasource::~HomeRemoteDatasource() = default;

@@ -3,6 +3,7 @@
 #include "home/data/datasource/remote_datasource_g.h"
 
 #include "core/util/enum_values.h" // local data: LessonListCategory
+#include "home/domain/entity/progress_saving.h"
 
 #include <QHash>
 #include <QList>
@@ -62,9 +63,11 @@ public:
     std::optional<UserTableData> fetchUserDetails(qint64 userId);
 
     // Progress store (remote_datasource_progress.cpp).
-    // Stores one progress event (every column but id present): 1 when stored or nothing was due,
-    // 0 after a failure, which is logged and not thrown.
-    int fillUserProgressTable(const UserProgressTableCompanion& event);
+    // Stores one progress event (every column but id present); a failure is logged and not thrown.
+    // An event the table cannot take (the file takes no writes, the disk is full, the file was
+    // found damaged) is never dropped: its row goes to the learner's pending progress (see
+    // keepOutOfTable), or, when that cannot be written either, is held for this run.
+    ProgressSaving fillUserProgressTable(const UserProgressTableCompanion& event);
     // Completes the open ("in_progress") rows of the event's lesson, sub-lesson and language with
     // the event's flag, times and results; 1, or 0 after a logged failure.
     int markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event);
@@ -86,10 +89,19 @@ public:
     int setAsideProgressForNextLogin();
     // Rows the server has already taken while they stay in the table (a test's completion sent for
     // its certificate keeps the lesson's resume point): no upload sends them again, and the logout
-    // sets none of them aside. A row changed since is not one of them any more.
+    // sets none of them aside. A row changed since is not one of them any more. Rows the table
+    // could not take are dropped from where they were kept instead.
     void markProgressOnServer(const QList<UserProgressTableData>& rows);
-    // Every row of every language that the server has not taken yet, in insertion order.
+    // Every row of every language that the server has not taken yet, in insertion order, then the
+    // rows held for this run (see fillUserProgressTable).
     QList<UserProgressTableData> progressNotOnServer();
+    // Whose pending progress a row becomes that has no learner signed in to belong to: with the
+    // preferences lost at this start, the next login's (as the table's rows then are); otherwise
+    // nobody known's. Set by the start before the file opens.
+    void setLearnerLostWithPreferences(bool lost) { learnerLostWithPreferences_ = lost; }
+    // How many progress rows not yet sent were read from a damaged file before the opening moved
+    // it aside, and kept for the learner's next login.
+    int progressKeptFromDamagedFile() const { return progressKeptFromDamagedFile_; }
     // The newest completed row of a sub-lesson in the stored course language; throws when no course
     // language is stored.
     std::optional<UserProgressTableData> latestCompletionOf(const QString& lessonId, const QString& subLessonId);
@@ -134,6 +146,21 @@ public:
 private:
     // Hands every row the server has not taken to keep, then empties the table (one transaction).
     int setAsideProgressTo(const std::function<void(const QList<UserProgressTableData>&)>& keep);
+    // Completes the open rows of the event's key; throws on a failure.
+    void completeOpenRows(const UserProgressTableCompanion& event);
+    // The row of an event the table could not take, with the rows held before it, into the
+    // pending progress; held for this run when that fails.
+    ProgressSaving keepOutOfTable(const UserProgressTableCompanion& event);
+    // Into the pending progress of the learner signed in (see setLearnerLostWithPreferences when
+    // none is); throws PendingProgressStore::Error.
+    void keepAsPendingProgress(const QList<UserProgressTableData>& rows) const;
+    // The opening's salvage step: the progress rows of a damaged file that can still be read and
+    // that the server has not taken, kept as pending progress before the file is moved aside.
+    void keepProgressOfDamagedFile(const QString& path);
+
+    QList<UserProgressTableData> heldProgress_;
+    bool learnerLostWithPreferences_ = false;
+    int progressKeptFromDamagedFile_ = 0;
     // The upgrade from a stored schema version below 2.
     // The indexes of the lesson's reads (tasks by sub-lesson, sub-tasks by task), made in every
     // file at this version that lacks them.

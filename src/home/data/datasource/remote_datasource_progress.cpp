@@ -14,6 +14,9 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/pending_progress_store.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
 const QString kInProgress = QStringLiteral("in_progress");
@@ -52,6 +55,24 @@ QList<UserProgressTableData> withoutRowsOnServer(const std::vector<UserProgressT
     return kept;
 }
 
+// The row of an event that never reached the table: it has no id.
+UserProgressTableData rowOf(const UserProgressTableCompanion& event)
+{
+    UserProgressTableData row {};
+    row.lesson_id = event.lesson_id.value_or(QString());
+    row.lesson_name = event.lesson_name.value_or(QString());
+    row.language = event.language.value_or(QString());
+    row.status = event.status.value_or(QString());
+    row.sublesson_id = event.sublesson_id.value_or(QString());
+    row.lesson_completed = event.lesson_completed.value_or(0);
+    row.last_update_at_server = event.last_update_at_server.value_or(std::nullopt);
+    row.last_update_at_local = event.last_update_at_local.value_or(std::nullopt);
+    row.speed = event.speed.value_or(0.0);
+    row.accuracy = event.accuracy.value_or(0.0);
+    row.score = event.score.value_or(0.0);
+    return row;
+}
+
 // The log lines of a failed progress write; the failure itself is not passed on.
 void logProgressFailure(const std::exception& error)
 {
@@ -63,55 +84,118 @@ void logProgressFailure(const std::exception& error)
 
 } // namespace
 
-int HomeRemoteDatasource::fillUserProgressTable(const UserProgressTableCompanion& event)
+ProgressSaving HomeRemoteDatasource::fillUserProgressTable(const UserProgressTableCompanion& event)
 {
     try {
         const UserProgressTableTable& progress = userProgressTable();
+        const db::Condition key = ofKey(progress, event);
         // One transaction: the look-up and the write it decides on see the same rows.
-        return transaction([&] {
-            const db::Condition key = ofKey(progress, event);
+        transaction([&] {
             if (select(progress, key).empty()) {
                 insert(progress, event);
-                return 1;
-            }
-            if (required(event.status, "status") == kCompleted)
-                return markSublessonToCompletedFromLocalDB(event);
-            const db::Condition open = key && db::equals(progress.status(), kInProgress);
-            if (select(progress, open).empty()) {
-                insert(progress, event);
+            } else if (required(event.status, "status") == kCompleted) {
+                completeOpenRows(event);
             } else {
-                // Starting again only refreshes the open row's time.
-                UserProgressTableCompanion refresh;
-                refresh.last_update_at_local = event.last_update_at_local;
-                update(progress, refresh, open);
+                const db::Condition open = key && db::equals(progress.status(), kInProgress);
+                if (select(progress, open).empty()) {
+                    insert(progress, event);
+                } else {
+                    // Starting again only refreshes the open row's time.
+                    UserProgressTableCompanion refresh;
+                    refresh.last_update_at_local = event.last_update_at_local;
+                    update(progress, refresh, open);
+                }
             }
-            return 1;
         });
+        return ProgressSaving::inTable;
+    } catch (const db::InvalidDataException& error) {
+        logProgressFailure(error);
+        return ProgressSaving::rejected;
+    } catch (const std::exception& error) {
+        logProgressFailure(error);
+        return keepOutOfTable(event);
+    }
+}
+
+void HomeRemoteDatasource::completeOpenRows(const UserProgressTableCompanion& event)
+{
+    const UserProgressTableTable& progress = userProgressTable();
+    UserProgressTableCompanion completion;
+    completion.status = kCompleted;
+    completion.lesson_completed = event.lesson_completed;
+    completion.last_update_at_server = event.last_update_at_server;
+    completion.last_update_at_local = event.last_update_at_local;
+    // The attempt's results go with it: they are uploaded from this row later.
+    completion.speed = event.speed;
+    completion.accuracy = event.accuracy;
+    completion.score = event.score;
+    update(progress, completion, ofKey(progress, event) && db::equals(progress.status(), kInProgress));
+}
+
+int HomeRemoteDatasource::markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event)
+{
+    try {
+        completeOpenRows(event);
+        return 1;
     } catch (const std::exception& error) {
         logProgressFailure(error);
         return 0;
     }
 }
 
-int HomeRemoteDatasource::markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event)
+ProgressSaving HomeRemoteDatasource::keepOutOfTable(const UserProgressTableCompanion& event)
 {
+    heldProgress_.append(rowOf(event));
     try {
-        const UserProgressTableTable& progress = userProgressTable();
-        UserProgressTableCompanion completion;
-        completion.status = kCompleted;
-        completion.lesson_completed = event.lesson_completed;
-        completion.last_update_at_server = event.last_update_at_server;
-        completion.last_update_at_local = event.last_update_at_local;
-        // The attempt's results go with it: they are uploaded from this row later.
-        completion.speed = event.speed;
-        completion.accuracy = event.accuracy;
-        completion.score = event.score;
-        update(progress, completion, ofKey(progress, event) && db::equals(progress.status(), kInProgress));
-        return 1;
-    } catch (const std::exception& error) {
-        logProgressFailure(error);
-        return 0;
+        keepAsPendingProgress(heldProgress_);
+    } catch (const PendingProgressStore::Error& error) {
+        Log::write(QStringLiteral("Exception occur in keeping the progress row aside; it is held until the logout: ")
+            + QString::fromUtf8(error.what()));
+        return ProgressSaving::inMemoryOnly;
     }
+    Log::write(QStringLiteral("The progress row is kept aside for the learner's next login"));
+    heldProgress_.clear();
+    return ProgressSaving::inPendingFile;
+}
+
+void HomeRemoteDatasource::keepAsPendingProgress(const QList<UserProgressTableData>& rows) const
+{
+    PendingProgressStore store(Platform::current().folders->applicationSupport());
+    if (const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId())
+        store.add(learner, rows);
+    else if (learnerLostWithPreferences_)
+        store.addForNextLogin(rows);
+    else
+        store.add(std::nullopt, rows);
+}
+
+void HomeRemoteDatasource::keepProgressOfDamagedFile(const QString& path)
+{
+    // Whose rows they are is in the preferences, which only the window's thread reads. The window's
+    // database opens first at start; a background job that meets a damaged file later leaves its
+    // rows in the file set aside.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        Log::write(QStringLiteral("The progress of the damaged database file stays in it: a background job opened it"));
+        return;
+    }
+    const UserProgressTableTable& progress = userProgressTable();
+    std::vector<UserProgressTableData> rows;
+    for (const db::SqlRow& row : db::DatabaseConnection::readableRowsOf(path, progress.actualTableName())) {
+        try {
+            rows.push_back(progress.map(row));
+        } catch (const db::DatabaseException&) {
+            // A row that does not read as one (a NULL where none can be) is left in the file.
+        }
+    }
+    const QList<UserProgressTableData> unsent = withoutRowsOnServer(rows);
+    // They name rows of the file set aside; the new file numbers its rows anew.
+    LocalSfStorage().setProgressRowsOnServer({});
+    if (unsent.isEmpty())
+        return;
+    keepAsPendingProgress(unsent);
+    progressKeptFromDamagedFile_ += int(unsent.size());
+    Log::write(QStringLiteral("Kept %1 progress rows not yet sent of the damaged database file for the learner's next login")
+                   .arg(unsent.size()));
 }
 
 QList<UserProgressTableData> HomeRemoteDatasource::getProgressOfCurrentUser()
@@ -131,6 +215,8 @@ int HomeRemoteDatasource::deleteAllProgressAfterLogout()
 
 int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableData>& rows)
 {
+    for (const UserProgressTableData& row : rows)
+        heldProgress_.removeOne(row);
     const UserProgressTableTable& progress = userProgressTable();
     return transaction([&] {
         int deleted = 0;
@@ -156,6 +242,7 @@ int HomeRemoteDatasource::setAsideProgressTo(const std::function<void(const QLis
         deleteWhere(progress);
         return int(rows.size());
     });
+    heldProgress_.clear();
     LocalSfStorage().setProgressRowsOnServer({});
     return moved;
 }
@@ -177,16 +264,35 @@ int HomeRemoteDatasource::setAsideProgressForNextLogin()
 void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)
 {
     QStringList marks = LocalSfStorage().getProgressRowsOnServer();
-    for (const UserProgressTableData& row : rows)
+    QList<UserProgressTableData> keptAside;
+    for (const UserProgressTableData& row : rows) {
+        // A row held for this run is done with; only the table's rows stay and need a mark.
+        if (heldProgress_.removeOne(row))
+            continue;
+        // Never in the table (it has no id): it waits in the pending progress instead.
+        if (row.id == 0) {
+            keptAside.append(row);
+            continue;
+        }
         if (!marks.contains(markOf(row)))
             marks.append(markOf(row));
+    }
     LocalSfStorage().setProgressRowsOnServer(marks);
+    const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId();
+    if (keptAside.isEmpty() || !learner)
+        return;
+    try {
+        PendingProgressStore(Platform::current().folders->applicationSupport()).remove(*learner, keptAside);
+    } catch (const PendingProgressStore::Error& error) {
+        // Sent again at the next login: the server has it twice rather than not at all.
+        Log::write(QStringLiteral("Exception occur in removing the progress the server took: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 QList<UserProgressTableData> HomeRemoteDatasource::progressNotOnServer()
 {
     const UserProgressTableTable& progress = userProgressTable();
-    return withoutRowsOnServer(select(progress, {}, {db::ascending(progress.id())}));
+    return withoutRowsOnServer(select(progress, {}, {db::ascending(progress.id())})) + heldProgress_;
 }
 
 std::optional<UserProgressTableData> HomeRemoteDatasource::latestCompletionOf(

@@ -35,7 +35,7 @@ public:
     void fetchExpectedInputTypeWithItsId(const QString& courseLanguage) override;
     std::optional<UserTableData> fetchUserDetails(qint64 userId) override;
 
-    int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) override;
+    ProgressSaving saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) override;
     std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) override;
     QList<UserProgressTableData> fetchCurrentSublessonProgress() override;
     std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) override;

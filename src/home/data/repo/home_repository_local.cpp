@@ -47,7 +47,7 @@ std::optional<UserTableData> HomeRepository::fetchUserDetails(qint64 userId)
     return datasource_.fetchUserDetails(userId);
 }
 
-int HomeRepository::saveUserProgressOnLocalDb(const UserProgressTableCompanion& event)
+ProgressSaving HomeRepository::saveUserProgressOnLocalDb(const UserProgressTableCompanion& event)
 {
     return datasource_.fillUserProgressTable(event);
 }

@@ -18,6 +18,7 @@
 #include "home/domain/entity/content_body.h"
 #include "home/domain/entity/lesson_model_base_entity.h"
 #include "home/domain/entity/other_master_model_base_entity.h"
+#include "home/domain/entity/progress_saving.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -49,7 +50,7 @@ public:
     virtual std::optional<UserTableData> fetchUserDetails(qint64 userId) = 0;
 
     // Progress store.
-    virtual int saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) = 0;
+    virtual ProgressSaving saveUserProgressOnLocalDb(const UserProgressTableCompanion& event) = 0;
     virtual std::optional<SubLessonTableData> fetchLessonProgressFromDB(const QString& lessonId) = 0;
     virtual QList<UserProgressTableData> fetchCurrentSublessonProgress() = 0;
     virtual std::optional<UserProgressTableData> fetchLatestCompletion(const QString& lessonId, const QString& subLessonId) = 0;

@@ -2,8 +2,8 @@
 
 #include "home/domain/usecase/repository_usecase.h"
 
-// Stores one progress event (a sub-lesson's start or completion); 1 when stored, 0 after a logged
-// failure.
+// Stores one progress event (a sub-lesson's start or completion); where its row went. A failure is
+// logged, and a row the table cannot take is kept elsewhere (see ProgressSaving).
 class SaveUserProgressInDbUsecase final : public RepositoryUsecase<&HomeRepositoryBase::saveUserProgressOnLocalDb> {
 public:
     using RepositoryUsecase::RepositoryUsecase;

@@ -5,10 +5,15 @@
 #include "core/database/damaged_files.h"
 #include "core/database/sqlite_file.h"
 #include "core/platform/dialogs.h"
+#include "core/util/server_settings.h"
+#include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
+#include "support/loopback_server.h"
 #include "support/seeded_course.h"
+#include "support/server_harness.h"
 #include "support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -199,6 +206,62 @@ TEST_F(DamagedDatabaseTest, ALaterOpeningNeverMovesTheFileFoundDamagedInThisRun)
     EXPECT_EQ(QFileInfo(databasePath()).dir().entryList({QStringLiteral("*.damaged-2*")}), QStringList());
 }
 
+// Progress not yet sent, in a file that a run before this one found damaged in another table (a
+// page of the lessons): the next start reads it before it moves the file aside, keeps it for the
+// learner it belongs to, says so, and the learner's next login uploads it. A row the server took
+// already is not kept.
+TEST_F(DamagedDatabaseTest, UnsentProgressIsKeptBeforeTheFileGoesAsideAndUploadedAtTheNextLogin)
+{
+    fake().preferences.setInt(LocalSfStorage::userIdKey, 7);
+    for (const char* subLesson : {"1011", "1012", "1013", "1021"}) {
+        ASSERT_EQ(db().fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))),
+            ProgressSaving::inTable);
+    }
+    const auto written = db().select(db().userProgressTable());
+    const QList<UserProgressTableData> rows(written.begin(), written.end());
+    db().markProgressOnServer({rows.last()}); // sent for a certificate
+    local.damageFirstPageOf(QStringLiteral("lesson_table"));
+    {
+        QFile mark(db::DamagedFiles::markPath(databasePath()));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.write("The database file is damaged: the check found: *** in database main ***");
+    }
+    log.clear();
+
+    EXPECT_EQ(DatabaseOpeningNotice::check(db()),
+        QStringList {DatabaseOpeningNotice::movedAsideMessage + u' ' + DatabaseOpeningNotice::progressKeptMessage});
+    const PendingProgressStore pending(fake().platform.folders->applicationSupport());
+    EXPECT_EQ(pending.rowsOf(7), rows.mid(0, 3)) << "as they were";
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Kept 3 progress rows not yet sent of the damaged database file")))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(db().connection().movedAsideTo().isEmpty());
+    EXPECT_TRUE(db().select(db().userProgressTable()).empty()) << "a new file";
+    EXPECT_TRUE(LocalSfStorage().getProgressRowsOnServer().isEmpty()) << "they named rows of the file set aside";
+
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    ServerSettings::setBaseUrlOverride(server.url());
+    const auto restore = qScopeGuard([] { ServerSettings::setBaseUrlOverride(std::nullopt); });
+    const QString upload = QStringLiteral("/api/v2/user_progress_trackings");
+    server.answer(QStringLiteral("POST"), upload,
+        LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("saved")}}));
+    server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/sessions/login"),
+        LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("data"),
+            QJsonObject {{QStringLiteral("token"), QStringLiteral("tok-b")},
+                {QStringLiteral("user"), QJsonObject {{QStringLiteral("id"), 7}}}}}}));
+    const QObject context;
+    const auto loggedIn = awaitResult<APIResponse>([&](auto done) {
+        local.services().api().loginUser(QStringLiteral("4321"), QStringLiteral("asha"), &context, done);
+    });
+    ASSERT_TRUE(loggedIn && loggedIn->isSuccess());
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(pending.fileOf(7)); })) << "removed once the server took them";
+    QStringList sent;
+    for (const LoopbackServer::Request& request : server.requestsTo(upload))
+        for (const QJsonValue& row : request.json.toObject().value(QLatin1String("data")).toArray())
+            sent << row.toObject().value(QLatin1String("sub_lesson_id")).toString();
+    EXPECT_EQ(sent, (QStringList {QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("1013")}));
+}
+
 // The mark an earlier run left: the file is moved aside before anything reads it.
 TEST(DamagedDatabaseMark, TheNextStartMovesTheMarkedFileAsideAndTellsTheLearner)
 {
@@ -215,7 +278,7 @@ TEST(DamagedDatabaseMark, TheNextStartMovesTheMarkedFileAsideAndTellsTheLearner)
     }
     LogCapture log;
     HomeRemoteDatasource database;
-    EXPECT_EQ(DatabaseOpeningNotice::check(database), DatabaseOpeningNotice::movedAsideMessage);
+    EXPECT_EQ(DatabaseOpeningNotice::check(database), QStringList {DatabaseOpeningNotice::movedAsideMessage});
     const QString aside = database.connection().movedAsideTo();
     ASSERT_FALSE(aside.isEmpty());
     EXPECT_EQ(fileBytes(aside), damaged) << "kept as it was";
@@ -225,7 +288,7 @@ TEST(DamagedDatabaseMark, TheNextStartMovesTheMarkedFileAsideAndTellsTheLearner)
     EXPECT_TRUE(canWrite(database)) << "a new file";
 
     HomeRemoteDatasource again;
-    EXPECT_EQ(DatabaseOpeningNotice::check(again), std::nullopt);
+    EXPECT_EQ(DatabaseOpeningNotice::check(again), QStringList {});
     EXPECT_TRUE(again.connection().movedAsideTo().isEmpty());
 }
 

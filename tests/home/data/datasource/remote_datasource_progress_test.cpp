@@ -1,3 +1,4 @@
+#include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "support/seeded_course.h"
 
@@ -134,7 +135,7 @@ TEST_F(ProgressStoreTest, StartsAndCompletionsOfASubLesson)
         db().deleteWhere(db().userProgressTable());
         db().customStatement(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'user_progress_table'"));
         for (const Event& event : c.events)
-            EXPECT_EQ(db().fillUserProgressTable(companionOf(event)), 1);
+            EXPECT_EQ(db().fillUserProgressTable(companionOf(event)), ProgressSaving::inTable);
         std::vector<UserProgressTableData> expected;
         for (const Row& row : c.rows)
             expected.push_back(rowOf(static_cast<qint64>(expected.size()) + 1, row));
@@ -146,30 +147,39 @@ TEST_F(ProgressStoreTest, StartsAndCompletionsOfASubLesson)
     }
 }
 
-TEST_F(ProgressStoreTest, AStoreThatFailsIsLoggedAndAnswersZero)
+TEST_F(ProgressStoreTest, AStoreThatFailsIsLoggedAndItsRowKeptAside)
 {
-    // An event without its lesson id cannot be keyed.
+    // An event without its lesson id cannot be keyed: it is no row to keep.
     UserProgressTableCompanion keyless = companionOf(Start {1});
     keyless.lesson_id.reset();
-    EXPECT_EQ(db().fillUserProgressTable(keyless), 0);
+    EXPECT_EQ(db().fillUserProgressTable(keyless), ProgressSaving::rejected);
     EXPECT_EQ(db().markSublessonToCompletedFromLocalDB(keyless), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("Error: The progress event has no lesson_id")));
+    const PendingProgressStore pending(fake().platform.folders->applicationSupport());
+    EXPECT_TRUE(pending.rowsOf(std::nullopt).isEmpty());
 
-    // SQLite's own refusal is logged as such.
+    // SQLite's own refusal is logged as such, and the row is not lost: nobody is signed in, so it
+    // is nobody known's.
     db().customStatement(QStringLiteral("DROP TABLE user_progress_table"));
     log.clear();
-    EXPECT_EQ(db().fillUserProgressTable(companionOf(Start {1})), 0);
+    EXPECT_EQ(db().fillUserProgressTable(companionOf(Start {1})), ProgressSaving::inPendingFile);
     EXPECT_EQ(db().markSublessonToCompletedFromLocalDB(companionOf(Complete {2})), 0);
-    ASSERT_EQ(log.lines().size(), 2);
-    for (const QString& line : log.lines())
+    const QStringList failures = log.lines().filter(QStringLiteral("Exception"));
+    ASSERT_EQ(failures.size(), 2) << log.lines().join(u'\n').toStdString();
+    for (const QString& line : failures)
         EXPECT_TRUE(line.startsWith(QStringLiteral("SQLite Exception: no such table: user_progress_table"))) << line.toStdString();
+    const QList<UserProgressTableData> kept = pending.rowsOf(std::nullopt);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().sublesson_id, QStringLiteral("1012"));
+    EXPECT_EQ(kept.first().status, QStringLiteral("in_progress"));
+    EXPECT_EQ(kept.first().last_update_at_local, at(1));
 }
 
 TEST_F(ProgressStoreTest, TheRowsOfTheCurrentLanguageAndTheirDeletion)
 {
     for (const Event& event : std::vector<Event> {Start {1}, Start {2, "hi"}, Complete {3, 10, 20, 30},
              Start {4, "mr", "1013"}, Start {5, "en_mr"}})
-        ASSERT_EQ(db().fillUserProgressTable(companionOf(event)), 1);
+        ASSERT_EQ(db().fillUserProgressTable(companionOf(event)), ProgressSaving::inTable);
 
     // The stored "MR" reads the rows written under "mr", in the order they were written.
     const QList<UserProgressTableData> current = db().getProgressOfCurrentUser();
@@ -253,6 +263,6 @@ TEST_F(ProgressStoreTest, AResumeOnABrokenDatabaseGivesNothing)
     local.breakDatabaseFile();
     EXPECT_FALSE(db().fetchLessonProgressFromDB(QStringLiteral("101")).has_value());
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Exception occur in creating user on server The database file could not be opened: unable to open database file")));
-    EXPECT_EQ(db().fillUserProgressTable(companionOf(Start {1})), 0);
+    EXPECT_EQ(db().fillUserProgressTable(companionOf(Start {1})), ProgressSaving::inPendingFile);
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Error: The database file could not be opened: unable to open database file")));
 }

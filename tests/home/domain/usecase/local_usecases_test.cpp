@@ -108,7 +108,7 @@ TEST_F(LocalUsecaseTest, EveryUseCaseReachesItsOperation)
          }},
         {"FetchUserByIdFromLocalUseCase", [&] { EXPECT_FALSE(FetchUserByIdFromLocalUseCase(repository).call(1).has_value()); }},
         {"SaveUserProgressInDbUsecase and FetchLessonProgressUsecase", [&] {
-             EXPECT_EQ(SaveUserProgressInDbUsecase(repository).call(startOf(QStringLiteral("1013"))), 1);
+             EXPECT_EQ(SaveUserProgressInDbUsecase(repository).call(startOf(QStringLiteral("1013"))), ProgressSaving::inTable);
              const auto resume = FetchLessonProgressUsecase(repository).call(QStringLiteral("101"));
              ASSERT_TRUE(resume.has_value());
              EXPECT_EQ(resume->serverId, QStringLiteral("1013"));
@@ -211,7 +211,7 @@ TEST_F(LocalUsecaseTest, AFailureReachesTheCallerUnchanged)
 TEST_F(LocalUsecaseTest, TwoRepositoriesOverTheSharedDataSourceSeeTheSameRows)
 {
     const auto other = std::make_shared<HomeRepository>(db());
-    ASSERT_EQ(SaveUserProgressInDbUsecase(repository).call(startOf(QStringLiteral("1012"))), 1);
+    ASSERT_EQ(SaveUserProgressInDbUsecase(repository).call(startOf(QStringLiteral("1012"))), ProgressSaving::inTable);
     const auto resume = FetchLessonProgressUsecase(other).call(QStringLiteral("101"));
     ASSERT_TRUE(resume.has_value());
     EXPECT_EQ(resume->serverId, QStringLiteral("1012"));

@@ -20,6 +20,11 @@ const QString DatabaseOpeningNotice::cannotOpenMessage = QStringLiteral(
 const QString DatabaseOpeningNotice::damagedInUseMessage = QStringLiteral(
     "The lessons and progress on this computer are damaged. Nothing more is saved to them now. When Korumbela "
     "starts again they will be set aside and a new store made, so the lessons will be downloaded again.");
+const QString DatabaseOpeningNotice::progressKeptMessage = QStringLiteral(
+    "Progress not yet sent to the server was read from them and kept; it is sent at the next login.");
+const QString DatabaseOpeningNotice::cannotSaveMessage = QStringLiteral(
+    "Progress cannot be saved on this computer: its store of lessons and progress cannot be written to, as when "
+    "the disk is full or the file is read-only. Progress is kept apart and sent to the server at the next login.");
 const QString DatabaseOpeningNotice::speechLanguage = QStringLiteral("en-US");
 
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
@@ -36,29 +41,44 @@ DatabaseOpeningNotice::~DatabaseOpeningNotice()
 void DatabaseOpeningNotice::watchForDamage()
 {
     watching_ = true;
-    db::DamagedFiles::setListener([this](const QString&) {
+    db::DamagedFiles::setListener([this](const QString&, db::DamagedFiles::Trouble trouble) {
+        const QString message = trouble == db::DamagedFiles::Trouble::damaged ? damagedInUseMessage : cannotSaveMessage;
         // Never inside the statement that failed: the alert waits for the event loop.
-        QMetaObject::invokeMethod(this, [this] { show(damagedInUseMessage); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, message] { show({message}); }, Qt::QueuedConnection);
     });
 }
 
-std::optional<QString> DatabaseOpeningNotice::check(HomeRemoteDatasource& database)
+QStringList DatabaseOpeningNotice::check(HomeRemoteDatasource& database)
 {
+    QStringList messages;
     try {
         database.userVersion();
+        if (!database.connection().movedAsideTo().isEmpty())
+            messages << (database.progressKeptFromDamagedFile() > 0 ? movedAsideMessage + u' ' + progressKeptMessage
+                                                                     : movedAsideMessage);
     } catch (const db::NewerSchemaException&) {
-        return newerVersionMessage;
+        messages << newerVersionMessage;
     } catch (const db::DatabaseException&) {
         // The opening has logged its reason.
-        return cannotOpenMessage;
+        messages << cannotOpenMessage;
     }
-    if (!database.connection().movedAsideTo().isEmpty())
-        return movedAsideMessage;
-    return std::nullopt;
+    // Told with the rest, not after them.
+    if (db::DamagedFiles::cannotWrite(database.connection().filePath()))
+        messages << cannotSaveMessage;
+    return messages;
 }
 
-void DatabaseOpeningNotice::show(const QString& message)
+void DatabaseOpeningNotice::show(const QStringList& messages)
 {
+    QStringList untold;
+    for (const QString& message : messages)
+        if (!told_.contains(message) && !untold.contains(message))
+            untold << message;
+    if (untold.isEmpty())
+        return;
+    for (const QString& message : untold)
+        told_.insert(message);
+    const QString message = untold.join(u' ');
     if (!tts_)
         tts_ = Platform::current().speech->create();
     FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });

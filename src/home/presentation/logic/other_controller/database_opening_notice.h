@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class HomeRemoteDatasource;
 class SpeechEngine;
 
 // Tells the learner when the local database could not be used as it was: a file of a newer version
-// of the program (refused and left as it is), a damaged file (moved aside, a new one made), a file
-// that cannot be opened at all, or, once watching, a file found damaged while in use (kept, only
-// read until the next start moves it aside). The reason itself goes to the log; the learner gets a
-// plain message in the shared alert dialog, spoken as it opens.
+// of the program (refused and left as it is), a damaged file (moved aside, a new one made, the
+// progress it still held kept), a file that cannot be opened at all, a file that takes no writes
+// (progress is then kept elsewhere), or, once watching, a file found damaged or refusing writes
+// while in use. The reason itself goes to the log; the learner gets a plain message in the shared
+// alert dialog, spoken as it opens. Each message is told once in a run.
 class DatabaseOpeningNotice final : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +23,9 @@ public:
     static const QString movedAsideMessage;
     static const QString cannotOpenMessage;
     static const QString damagedInUseMessage;
+    // Added to movedAsideMessage when progress not yet sent was read from the damaged file.
+    static const QString progressKeptMessage;
+    static const QString cannotSaveMessage;
     // The voice of the message: the program's own texts are English.
     static const QString speechLanguage;
 
@@ -29,16 +34,18 @@ public:
 
     // Opens the database (its first statement does) and gives what the learner is to be told, if
     // anything.
-    static std::optional<QString> check(HomeRemoteDatasource& database);
+    static QStringList check(HomeRemoteDatasource& database);
 
-    // Shows the message over the current screen and speaks it; closing the dialog stops the speech.
-    void show(const QString& message);
+    // Shows the messages not told yet in this object's life over the current screen, in one alert,
+    // and speaks them; closing the dialog stops the speech. Nothing when every one was told.
+    void show(const QStringList& messages);
 
-    // From now until this object goes: a database file found damaged while in use, on any thread,
-    // is told once, in this object's thread, after the work that found it.
+    // From now until this object goes: a database file found damaged or refusing writes while in
+    // use, on any thread, is told once, in this object's thread, after the work that found it.
     void watchForDamage();
 
 private:
     std::unique_ptr<SpeechEngine> tts_;
+    QSet<QString> told_;
     bool watching_ = false;
 };

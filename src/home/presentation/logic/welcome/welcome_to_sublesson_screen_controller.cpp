@@ -142,26 +142,22 @@ void WelcomeToSublessonScreenController::saveCurrentUserProgressFromServer()
         return;
     }
     isSaving = true;
-    try {
-        const bool hasLesson
-            = Constants::currentLessonIndex >= 0 && Constants::currentLessonIndex < Constants::listOfLessonTableData.size();
-        const QDateTime now = QDateTime::currentDateTime();
-        UserProgressTableCompanion row;
-        row.lesson_id = lessonId_;
-        row.lesson_name = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).name : QString();
-        row.language = language.value_or(QString()).toLower();
-        row.status = QStringLiteral("in_progress");
-        row.sublesson_id = subLessonServerId_;
-        row.lesson_completed = 0;
-        row.last_update_at_server = now;
-        row.last_update_at_local = now;
-        row.speed = 0.0;
-        row.accuracy = 0.0;
-        row.score = 0.0;
-        useCases().saveUserProgressInDb.call(row);
-    } catch (const std::exception& e) {
-        Log::write(QString::fromUtf8(e.what()));
-    }
+    const bool hasLesson
+        = Constants::currentLessonIndex >= 0 && Constants::currentLessonIndex < Constants::listOfLessonTableData.size();
+    const QDateTime now = QDateTime::currentDateTime();
+    UserProgressTableData row {};
+    row.lesson_id = lessonId_;
+    row.lesson_name = hasLesson ? Constants::listOfLessonTableData.at(Constants::currentLessonIndex).name : QString();
+    row.language = language.value_or(QString()).toLower();
+    row.status = QStringLiteral("in_progress");
+    row.sublesson_id = subLessonServerId_;
+    row.lesson_completed = 0;
+    row.last_update_at_server = now;
+    row.last_update_at_local = now;
+    row.speed = 0.0;
+    row.accuracy = 0.0;
+    row.score = 0.0;
+    CommonFunctionUtil(useCases()).saveProgressRow(row, this);
     isSaving = false;
 }
 

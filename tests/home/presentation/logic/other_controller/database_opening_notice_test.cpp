@@ -30,7 +30,7 @@ void writeFile(const QByteArray& bytes)
 struct NoticeCase {
     const char* name;
     std::function<void()> prepare;
-    std::optional<QString> message;
+    QStringList messages;
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* out)
@@ -46,23 +46,23 @@ TEST_P(DatabaseOpeningNoticeTable, TellsTheLearnerWhatBecameOfTheFile)
     GetParam().prepare();
     LogCapture log;
     HomeRemoteDatasource database;
-    EXPECT_EQ(DatabaseOpeningNotice::check(database), GetParam().message);
+    EXPECT_EQ(DatabaseOpeningNotice::check(database), GetParam().messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DatabaseOpeningNoticeTable,
-    ::testing::Values(NoticeCase {"a_new_file", [] {}, std::nullopt},
+    ::testing::Values(NoticeCase {"a_new_file", [] {}, {}},
         NoticeCase {"a_good_file",
             [] {
                 HomeRemoteDatasource database;
                 database.userVersion();
             },
-            std::nullopt},
+            {}},
         NoticeCase {"a_newer_version",
             [] {
                 SqliteFile file(databasePath());
                 file.exec(QStringLiteral("PRAGMA user_version = 3"));
             },
-            DatabaseOpeningNotice::newerVersionMessage},
+            {DatabaseOpeningNotice::newerVersionMessage}},
         NoticeCase {"a_malformed_file",
             [] {
                 {
@@ -76,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Files, DatabaseOpeningNoticeTable,
                 bytes.replace(100, 30, QByteArray(30, '\xff'));
                 writeFile(bytes);
             },
-            DatabaseOpeningNotice::movedAsideMessage},
-        NoticeCase {"no_database", [] { writeFile(QByteArray(4096, 'x')); }, DatabaseOpeningNotice::movedAsideMessage},
-        NoticeCase {"one_byte", [] { writeFile(QByteArray(1, 'S')); }, DatabaseOpeningNotice::movedAsideMessage},
-        NoticeCase {"an_empty_file", [] { writeFile({}); }, std::nullopt},
+            {DatabaseOpeningNotice::movedAsideMessage}},
+        NoticeCase {"no_database", [] { writeFile(QByteArray(4096, 'x')); }, {DatabaseOpeningNotice::movedAsideMessage}},
+        NoticeCase {"one_byte", [] { writeFile(QByteArray(1, 'S')); }, {DatabaseOpeningNotice::movedAsideMessage}},
+        NoticeCase {"an_empty_file", [] { writeFile({}); }, {}},
         NoticeCase {"a_folder_in_its_place", [] { ASSERT_TRUE(QDir().mkpath(databasePath())); },
-            DatabaseOpeningNotice::cannotOpenMessage},
+            {DatabaseOpeningNotice::cannotOpenMessage}},
         NoticeCase {"no_folder",
             [] {
                 // A file where the folder of the database should be.
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DatabaseOpeningNoticeTable,
                 QFile blocker(folder);
                 ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
             },
-            DatabaseOpeningNotice::cannotOpenMessage}),
+            {DatabaseOpeningNotice::cannotOpenMessage}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabaseOpeningNotice, ShowsTheSharedAlertSpeaksItAndStopsSpeakingWhenClosed)
@@ -98,7 +98,7 @@ TEST(DatabaseOpeningNotice, ShowsTheSharedAlertSpeaksItAndStopsSpeakingWhenClose
     FakePlatform fake;
     fake.speech.speechDurationMs = -1; // still speaking when the learner closes it
     DatabaseOpeningNotice notice;
-    notice.show(DatabaseOpeningNotice::cannotOpenMessage);
+    notice.show({DatabaseOpeningNotice::cannotOpenMessage});
     EXPECT_EQ(fake.transcript.lines(),
         (QStringList {QStringLiteral("dialog ") + Dialogs::alertDialogName,
             QStringLiteral("say en-US 0.5 \"") + DatabaseOpeningNotice::cannotOpenMessage + u'"'}));

@@ -40,7 +40,9 @@ protected:
     void storeProgress()
     {
         for (const char* subLesson : {"31", "32"}) {
-            ASSERT_EQ(h.database.fillUserProgressTable(completedSubLessonRow(QStringLiteral("Basics"), QString::fromLatin1(subLesson))), 1);
+            ASSERT_EQ(h.database.fillUserProgressTable(
+                          completedSubLessonRow(QStringLiteral("Basics"), QString::fromLatin1(subLesson))),
+                ProgressSaving::inTable);
         }
     }
     std::size_t tableRows() { return h.database.select(h.database.userProgressTable()).size(); }

@@ -114,7 +114,9 @@ protected:
     StartWithoutTokenTest()
     {
         for (const char* subLesson : {"31", "32"}) {
-            EXPECT_EQ(h.database.fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))), 1);
+            EXPECT_EQ(h.database.fillUserProgressTable(
+                          completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))),
+                ProgressSaving::inTable);
         }
         rows = tableRows();
     }

@@ -66,7 +66,7 @@ protected:
         row.speed = 0;
         row.accuracy = 0;
         row.score = 0;
-        ASSERT_EQ(db().fillUserProgressTable(row), 1);
+        ASSERT_EQ(db().fillUserProgressTable(row), ProgressSaving::inTable);
     }
 
     // Fake time passes in small steps, with Qt's own events (deferred deletes) handled in between.

@@ -116,7 +116,7 @@ protected:
         row.speed = 0;
         row.accuracy = 0;
         row.score = 0;
-        EXPECT_EQ(local.datasource().fillUserProgressTable(row), 1);
+        EXPECT_EQ(local.datasource().fillUserProgressTable(row), ProgressSaving::inTable);
 
         screens = std::make_unique<RealScreens>(local.platform.platform, local.services());
         QApplication::setActiveWindow(&screens->window);

@@ -1,0 +1,248 @@
+#include "support/faulty_disk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// One name for a file whatever path led to it: the folder's real path and the file's name (a
+// journal that does not exist yet has no real path of its own).
+QString keyOf(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file.absolutePath() : folder) + u'/' + file.fileName();
+}
+
+struct Faults {
+    std::mutex mutex;
+    QSet<QString> refused; // database files
+    QSet<QString> full; // database files, whose journals are full too
+    // The database file of each file opened through the layer, by the number its file keeps.
+    QStringList opened;
+};
+
+Faults& faults()
+{
+    static Faults instance;
+    return instance;
+}
+
+sqlite3_vfs* original = nullptr;
+sqlite3_vfs layer;
+
+// Our file: the real one follows it in the same allocation. SQLite allocates it as raw memory, so
+// it holds only plain values.
+struct LayerFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    qsizetype database; // in Faults::opened; -1 for a file without a name
+};
+
+sqlite3_file* realOf(sqlite3_file* file)
+{
+    return reinterpret_cast<LayerFile*>(file)->real;
+}
+
+int layerClose(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xClose(realOf(f));
+}
+int layerRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    return realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
+}
+// Whether the disk is full for the file, at this moment: a disk fills up while files are open.
+bool isFull(sqlite3_file* f)
+{
+    const qsizetype database = reinterpret_cast<LayerFile*>(f)->database;
+    const std::lock_guard lock(faults().mutex);
+    return database >= 0 && faults().full.contains(faults().opened.at(database));
+}
+
+int layerWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
+{
+    if (isFull(f))
+        return SQLITE_FULL;
+    return realOf(f)->pMethods->xWrite(realOf(f), buffer, amount, offset);
+}
+int layerTruncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
+int layerSync(sqlite3_file* f, int flags)
+{
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int layerFileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return realOf(f)->pMethods->xFileSize(realOf(f), size);
+}
+int layerLock(sqlite3_file* f, int lock)
+{
+    return realOf(f)->pMethods->xLock(realOf(f), lock);
+}
+int layerUnlock(sqlite3_file* f, int lock)
+{
+    return realOf(f)->pMethods->xUnlock(realOf(f), lock);
+}
+int layerCheckReservedLock(sqlite3_file* f, int* out)
+{
+    return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+}
+int layerFileControl(sqlite3_file* f, int op, void* argument)
+{
+    return realOf(f)->pMethods->xFileControl(realOf(f), op, argument);
+}
+int layerSectorSize(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xSectorSize(realOf(f));
+}
+int layerDeviceCharacteristics(sqlite3_file* f)
+{
+    return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+}
+int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out)
+{
+    return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+}
+int layerShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+}
+void layerShmBarrier(sqlite3_file* f)
+{
+    realOf(f)->pMethods->xShmBarrier(realOf(f));
+}
+int layerShmUnmap(sqlite3_file* f, int deleteFlag)
+{
+    return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag);
+}
+int layerFetch(sqlite3_file* f, sqlite3_int64 offset, int amount, void** out)
+{
+    return realOf(f)->pMethods->xFetch(realOf(f), offset, amount, out);
+}
+int layerUnfetch(sqlite3_file* f, sqlite3_int64 offset, void* page)
+{
+    return realOf(f)->pMethods->xUnfetch(realOf(f), offset, page);
+}
+
+const sqlite3_io_methods layerMethods = {
+    3, layerClose, layerRead, layerWrite, layerTruncate, layerSync, layerFileSize, layerLock, layerUnlock,
+    layerCheckReservedLock, layerFileControl, layerSectorSize, layerDeviceCharacteristics, layerShmMap, layerShmLock,
+    layerShmBarrier, layerShmUnmap, layerFetch, layerUnfetch,
+};
+
+// The database file a journal belongs to.
+QString databaseOf(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-journal", "-shm"})
+        if (path.endsWith(QLatin1String(suffix)))
+            return path.chopped(qsizetype(std::strlen(suffix)));
+    return path;
+}
+
+int layerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* ours = reinterpret_cast<LayerFile*>(file);
+    ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    ours->database = -1;
+    if (name) {
+        const QString key = keyOf(QString::fromUtf8(name));
+        const std::lock_guard lock(faults().mutex);
+        // What SQLite's own layer does when the system refuses to open the file for writing.
+        if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE) && faults().refused.contains(key))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        QStringList& opened = faults().opened;
+        ours->database = opened.indexOf(databaseOf(key));
+        if (ours->database < 0) {
+            opened.append(databaseOf(key));
+            ours->database = opened.size() - 1;
+        }
+    }
+    const int result = original->xOpen(original, name, ours->real, flags, outFlags);
+    // SQLite calls xClose only on a file whose methods are set.
+    ours->base.pMethods = ours->real->pMethods ? &layerMethods : nullptr;
+    return result;
+}
+
+} // namespace
+
+FaultyDisk::FaultyDisk()
+{
+    if (sqlite3_initialize() != SQLITE_OK)
+        throw std::runtime_error("SQLite did not start");
+    if (!original) {
+        original = sqlite3_vfs_find(nullptr);
+        layer = *original;
+        layer.zName = "korumbela_faulty_disk";
+        layer.szOsFile = int(sizeof(LayerFile)) + original->szOsFile;
+        layer.xOpen = layerOpen;
+    }
+    sqlite3_vfs_register(&layer, 1);
+}
+
+FaultyDisk::~FaultyDisk()
+{
+    {
+        const std::lock_guard lock(faults().mutex);
+        faults().refused.clear();
+        faults().full.clear();
+        // The numbers stay: files opened meanwhile keep theirs.
+    }
+    // Connections opened through the layer keep it: it stays in memory, passing everything on.
+    sqlite3_vfs_register(original, 1);
+    sqlite3_vfs_unregister(&layer);
+}
+
+void FaultyDisk::refuseWritesTo(const QString& databasePath)
+{
+    const std::lock_guard lock(faults().mutex);
+    faults().refused.insert(keyOf(databasePath));
+}
+
+void FaultyDisk::fill(const QString& databasePath)
+{
+    const std::lock_guard lock(faults().mutex);
+    faults().full.insert(keyOf(databasePath));
+}
+
+WithoutOverridingFilePermissions::WithoutOverridingFilePermissions()
+{
+    if (::geteuid() != 0)
+        return;
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        holds_ = false;
+        return;
+    }
+    saved_[0] = data[0].effective;
+    saved_[1] = data[1].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = ::syscall(SYS_capset, &header, data) == 0;
+    holds_ = dropped_;
+}
+
+WithoutOverridingFilePermissions::~WithoutOverridingFilePermissions()
+{
+    if (!dropped_)
+        return;
+    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    data[0].effective = saved_[0];
+    data[1].effective = saved_[1];
+    ::syscall(SYS_capset, &header, data);
+}
