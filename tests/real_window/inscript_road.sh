@@ -27,10 +27,9 @@ source "$(dirname "$0")/window_driver.sh"
 # shellcheck source=speech_file.sh
 source "$(dirname "$0")/speech_file.sh"
 
-# What the course's practices say before skipping is allowed, and what a welcome screen of a test
-# says last.
+# What the course's practices say before skipping is allowed (what a welcome screen of a test says
+# last is the shared way_on).
 coming_soon="हा सराव लवकरच येत आहे"
-way_on="पुढे जाण्यासाठी एंटर की दाबुया"
 
 # A welcome screen that has begun its sequence, so its keys work.
 expect_welcome() {
