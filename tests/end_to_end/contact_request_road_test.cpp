@@ -73,12 +73,15 @@ TEST(FirstRun, ALearnerSendsAContactRequestWithF5AndAnotherFromTheList)
         << run.focusPath().toStdString();
     EXPECT_TRUE(postedRequests(run).isEmpty());
 
-    // Down twice: "Lesson related issue", whose search field takes the focus; lesson 1 by its number.
+    // Down twice: "Lesson related issue", the focus still on the reason; Tab to the lesson search,
+    // lesson 1 by its number.
     run.press(Qt::Key_Down);
     run.press(Qt::Key_Down);
     run.let(300);
     ASSERT_TRUE(form->showsLessonSection());
-    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&form->searchField())) << run.focusPath().toStdString();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(&form->reasonDropdown().comboBox()))
+        << run.focusPath().toStdString();
+    ASSERT_TRUE(run.tabTo(QStringLiteral("search")));
     run.type(QStringLiteral("1"));
     EXPECT_EQ(form->lessonField().text(), QString::fromUtf8("1-घरची ओळ: उजवा हात"));
 

@@ -13,6 +13,7 @@
 #include "home/presentation/view/base_screens/edit_profile_screen.h"
 #include "home/presentation/view/base_screens/login_screen.h"
 #include "home/presentation/view/base_screens/splash_screen.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/data/model/othermaster_data_model/score_model.h"
 #include "home/presentation/view/game_type_based_screens/game_and_test_type_lesson_list_screen.h"
 #include "home/presentation/view/game_type_based_screens/game_screen.h"
@@ -209,9 +210,10 @@ ErrorRouteScreen::ErrorRouteScreen(QWidget* parent)
     body->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addWidget(body, 1);
-    // The page itself takes the focus (nothing on it to act on), so a screen reader reads it too.
+    // The page takes the focus (nothing on it to act on) and says itself, as the lessons it
+    // stands in for do.
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(ErrorRouteController::spokenText);
+    voiceAs(*this, ScreenPart::errorPage);
 }
 
 ErrorRouteScreen::~ErrorRouteScreen()

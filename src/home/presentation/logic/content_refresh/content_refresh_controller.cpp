@@ -7,6 +7,7 @@
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/screen_voices.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/content_archive.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -110,11 +111,16 @@ void ContentRefreshController::speakUi(const QString& text)
 
 void ContentRefreshController::speakFailure(const QString& text)
 {
+    // A screen reader reads the failure's texts as the view shows them.
+    if (!ScreenVoices::programSays(ScreenPart::contentRefresh))
+        return;
     speakUi(text + QStringLiteral(". ") + tryAgainText.trimmed() + QStringLiteral(". ") + failureKeysText);
 }
 
 void ContentRefreshController::announce(const QString& text)
 {
+    if (!ScreenVoices::programSays(ScreenPart::contentRefresh))
+        return;
     speakUi(text.trimmed());
 }
 

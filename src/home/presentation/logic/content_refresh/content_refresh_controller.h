@@ -88,7 +88,8 @@ public:
     // From a failure view: the road that failed, again, for the same course language. False when
     // nothing failed or a road is running.
     bool retry();
-    // Speaks one of the refresh view's texts (a control that took the focus).
+    // Speaks one of the refresh view's texts (a control that took the focus), unless a screen
+    // reader reads it.
     void announce(const QString& text);
 
     // What a failure view says: its texts, then the keys that lead on from it.

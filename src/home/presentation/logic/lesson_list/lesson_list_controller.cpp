@@ -9,6 +9,7 @@
 #include "core/util/error_text.h"
 #include "core/util/loggable_address.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/model/final_user_details_model.h"
@@ -136,8 +137,7 @@ void LessonListController::announceControl(const QString& text)
 void LessonListController::announceAppBarControl(AppBarControl control)
 {
     const bool readByScreenReader = control == AppBarControl::search || control == AppBarControl::moreOptions;
-    const ScreenReaderStatus* screenReader = Platform::current().screenReader.get();
-    if (readByScreenReader && screenReader && screenReader->isRunning())
+    if (!ScreenVoices::programSays(readByScreenReader ? ScreenPart::lessonListBar : ScreenPart::lessonList))
         return;
     announceControl(spokenNameOf(control, state()));
 }

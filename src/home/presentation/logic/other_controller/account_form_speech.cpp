@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
+#include "core/util/screen_voices.h"
 
 AccountFormSpeech::AccountFormSpeech(QObject* parent)
     : QObject(parent)
@@ -49,6 +50,9 @@ int AccountFormSpeech::positionAfter(int cursorPosition, int textLength, ArrowDi
 
 void AccountFormSpeech::speakCharacter(const QString& text, int cursorPosition, ArrowDirection direction, bool masked)
 {
+    // A screen reader reads the character at the cursor, or the hidden one, itself.
+    if (!ScreenVoices::programSays(ScreenPart::accountForms))
+        return;
     if (!ready_)
         initializeTTS();
     const int p = positionAfter(cursorPosition, int(text.size()), direction);
@@ -80,6 +84,9 @@ void AccountFormSpeech::speakCharacter(const QString& text, int cursorPosition, 
 
 void AccountFormSpeech::announcePinVisibility(bool visible)
 {
+    // A screen reader reads the button's new name.
+    if (!ScreenVoices::programSays(ScreenPart::accountForms))
+        return;
     try {
         if (!ready_)
             initializeTTS();

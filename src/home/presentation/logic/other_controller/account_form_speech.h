@@ -10,7 +10,8 @@
 class SpeechEngine;
 
 // The speech of the account forms: the spoken cursor (Left and Right speak the character the
-// cursor of the focused field moves onto) and the PIN visibility messages. Each form controller
+// cursor of the focused field moves onto) and the PIN visibility messages, said only while no
+// screen reader reads the forms. Each form controller
 // owns one; its engine is prepared when first needed unless the controller asks earlier.
 //
 // A hidden PIN is never read out: each of its characters is spoken as maskedCharacterWord, as

@@ -2,6 +2,8 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/english_speech.h"
+#include "core/util/screen_voices.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/use_cases.h"
 
@@ -34,17 +36,11 @@ void ChangeCourseLanguageDialogController::select(const QString& courseLanguage)
 
 void ChangeCourseLanguageDialogController::announceOption(const QString& label)
 {
-    Platform& platform = Platform::current();
-    if (platform.screenReader && platform.screenReader->isRunning())
+    if (!ScreenVoices::programSays(ScreenPart::dialogs))
         return;
     if (!speech_)
-        speech_ = platform.speech->create();
-    // The labels are English; the voice of the course language is set back for whoever speaks next.
-    const QString previous = platform.speech->settings().language;
-    speech_->setLanguage(QStringLiteral("en-US"));
-    speech_->speak(label);
-    if (!previous.isEmpty())
-        speech_->setLanguage(previous);
+        speech_ = Platform::current().speech->create();
+    speakEnglish(*speech_, label);
 }
 
 bool ChangeCourseLanguageDialogController::validateField()

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/speech_engine.h"
 #include "core/util/form_validator.h"
+#include "core/util/screen_voices.h"
 #include "home/data/datasource/remote_datasource.h"
 
 const QString DatabaseOpeningNotice::newerVersionMessage = QStringLiteral(
@@ -61,6 +62,9 @@ void DatabaseOpeningNotice::show(const QString& message)
     if (!tts_)
         tts_ = Platform::current().speech->create();
     FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });
+    // A screen reader reads the alert itself.
+    if (!ScreenVoices::programSays(ScreenPart::dialogs))
+        return;
     // Without that voice the message is still spoken, in the voice there is.
     if (!tts_->setLanguage(speechLanguage))
         Log::write(QStringLiteral("No voice for ") + speechLanguage + QStringLiteral(": the database notice is spoken in another"));

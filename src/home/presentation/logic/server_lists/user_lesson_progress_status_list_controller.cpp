@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 #include "home/domain/usecase/use_cases.h"
 
 UserLessonProgressStatusListController::UserLessonProgressStatusListController(const UseCases& useCases, QObject* parent)
@@ -62,8 +63,9 @@ void UserLessonProgressStatusListController::filterList(const QString& query)
 
 void UserLessonProgressStatusListController::speakAfter(int ms, const QString& text)
 {
-    // Before the first answer there is no engine yet, and a cell says nothing.
-    if (!tts_)
+    // Before the first answer there is no engine yet, and a cell says nothing. A screen reader
+    // reads the table itself.
+    if (!tts_ || !ScreenVoices::programSays(ScreenPart::yourProgress))
         return;
     tts_->stop();
     pendingSpeech_->stop();

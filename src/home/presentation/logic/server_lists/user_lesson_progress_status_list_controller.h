@@ -12,7 +12,8 @@
 struct UseCases;
 
 // "Your Progress": the learner's lesson records as the server keeps them, ten a page, a search by
-// lesson id, and cells that speak their own text when they get the focus.
+// lesson id, and cells that speak their own text when they get the focus while no screen reader
+// reads the table.
 class UserLessonProgressStatusListController : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,8 @@ public:
     // The rows whose lesson id (not the number shown) is the query; all rows for an empty query.
     void filterList(const QString& query);
 
-    // A cell that got the focus: the speech stops and its text is spoken 100 ms later.
+    // A cell that got the focus: the speech stops and its text is spoken 100 ms later (nothing
+    // while a screen reader reads the table).
     void speakCell(const QString& text);
     // The Show cell speaks at once.
     void speakShowOption();

@@ -1,6 +1,7 @@
 #include "home/presentation/view/base_screens/change_password_screen.h"
 
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
@@ -17,6 +18,7 @@ ChangePasswordScreen::ChangePasswordScreen(AccountUseCases useCases, QWidget* pa
     , progress_(new QProgressBar(this))
 {
     setObjectName(screenName);
+    voiceAs(*this, ScreenPart::accountForms);
     confirmPin_->edit().setObjectName(QStringLiteral("confirmPin"));
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setRange(0, 0);

@@ -27,6 +27,7 @@ ContactDolmetScreen::ContactDolmetScreen(const UseCases& useCases, QWidget* pare
     , controller_(std::make_unique<ContactDolmetController>(useCases.contactDolmet))
 {
     setObjectName(QStringLiteral("ContactDolmetScreen"));
+    voiceAs(*this, ScreenPart::contactForm);
     auto* heading = accountFormLine(title, true, this);
     heading->setObjectName(QStringLiteral("heading"));
     setFocusProxy(heading);
@@ -53,7 +54,7 @@ ContactDolmetScreen::ContactDolmetScreen(const UseCases& useCases, QWidget* pare
     lessonArrow_->setFocusPolicy(Qt::NoFocus);
     connect(lessonArrow_, &QToolButton::clicked, this, &ContactDolmetScreen::openLessonPicker);
     // The form speaks the lesson field itself.
-    keepOutOfAccessibilityTree(lessonRow_);
+    voiceAs(*lessonRow_, ScreenPart::contactFormLesson);
     auto* rowLayout = new QHBoxLayout(lessonRow_);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(lessonField_, 1);
@@ -124,12 +125,11 @@ void ContactDolmetScreen::render()
 {
     const ContactDolmetController& c = *controller_;
     const bool section = c.isLessonRelated();
+    // The focus stays on the drop-down, where the learner may go on choosing; Tab leads on to the
+    // lesson search.
     if (section != lessonSectionShown_) {
         lessonSectionShown_ = section;
         lessonSection_->setVisible(section);
-        // After the drop-down has taken its focus back from its list.
-        if (section)
-            QMetaObject::invokeMethod(search_, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     }
     if (search_->text() != c.lessonSearchText())
         search_->setText(c.lessonSearchText());

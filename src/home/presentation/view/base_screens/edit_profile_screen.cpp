@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/base_screens/change_password_screen.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/show_progress_dialog.h"
 #include "home/presentation/view/components/action_button.h"
@@ -24,6 +25,7 @@ EditProfileScreen::EditProfileScreen(AccountUseCases useCases, std::function<voi
     , controller_(std::make_unique<EditProfileScreenController>(std::move(useCases), std::move(onProfileUpdated)))
 {
     setObjectName(screenName);
+    voiceAs(*this, ScreenPart::accountForms);
     auto* layout = new QVBoxLayout(this);
     if (!controller_->init()) {
         auto* failure = accountFormLine(EditProfileScreenController::noUserText, false, this);

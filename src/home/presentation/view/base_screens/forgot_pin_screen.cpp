@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
@@ -16,6 +17,7 @@ ForgotPinScreen::ForgotPinScreen(AccountUseCases useCases, QWidget* parent)
     , userName_(accountFormEdit(QStringLiteral("*Username with star"), QStringLiteral("userName"), this))
 {
     setObjectName(screenName);
+    voiceAs(*this, ScreenPart::accountForms);
     auto* menuRow = new QHBoxLayout;
     menuRow->addStretch(1);
     menuRow->addWidget(new CustomizedPopupMenuButton(this));

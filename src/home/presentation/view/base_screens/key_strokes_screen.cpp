@@ -44,7 +44,7 @@ KeyStrokesScreen::KeyStrokesScreen(
     // The screen speaks for itself and ignores the pointer: a click neither focuses nor activates an entry.
     list_->viewport()->installEventFilter(this);
     list_->setFocusPolicy(Qt::TabFocus);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::helpKeys);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
 

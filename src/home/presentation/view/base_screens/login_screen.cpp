@@ -5,6 +5,7 @@
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/base_screens/forgot_pin_screen.h"
 #include "home/presentation/view/base_screens/sign_up_screen.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
@@ -44,6 +45,7 @@ LoginScreen::LoginScreen(AccountUseCases useCases, QWidget* parent)
     , progress_(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("LoginScreen"));
+    voiceAs(*this, ScreenPart::accountForms);
     Constants::changeScreenOrientation(true);
 
     auto* menuRow = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/util/constant.h"
 #include "home/presentation/view/base_screens/account_form.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
@@ -59,6 +60,7 @@ SignUpScreen1::SignUpScreen1(AccountUseCases useCases, QWidget* parent)
     , selectedGender_(QStringLiteral("Select"))
 {
     setObjectName(screenName);
+    voiceAs(*this, ScreenPart::accountForms);
     mobile_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), mobile_));
     mobile_->setMaxLength(10);
     gender_->setObjectName(QStringLiteral("gender"));
@@ -122,6 +124,7 @@ SignUpScreen2::SignUpScreen2(UserDetailsEntity entity, AccountUseCases useCases,
     , selectedState_(QStringLiteral("Select"))
 {
     setObjectName(screenName);
+    voiceAs(*this, ScreenPart::accountForms);
     confirmPin_->setObjectName(QStringLiteral("confirmPin"));
     confirmPin_->edit().setObjectName(QStringLiteral("confirmPin"));
     suggestionsHeading_->setObjectName(QStringLiteral("suggestionsHeading"));

@@ -1,5 +1,7 @@
 #include "home/presentation/view/base_screens/splash_screen.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -54,6 +56,7 @@ SplashScreen::SplashScreen(SplashUseCases useCases, QWidget* parent)
     , name_(boldLabel(QStringLiteral("Korumbela"), 25, logoBox_))
 {
     setObjectName(QStringLiteral("SplashScreen"));
+    voiceAs(*this, ScreenPart::splash);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     logo_->setObjectName(QStringLiteral("logo"));
     logo_->setAlignment(Qt::AlignCenter);

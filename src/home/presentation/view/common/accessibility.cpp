@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QEvent>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
 
 constexpr char kSilentProperty[] = "korumbelaSpeaksForItself";
+constexpr char kPartProperty[] = "korumbelaScreenPart";
 
 class SilentAccessible final : public QAccessibleWidget {
 public:
@@ -63,6 +65,23 @@ bool isKeptOutOfAccessibilityTree(const QWidget* widget)
         if (w->property(kSilentProperty).toBool())
             return true;
     return false;
+}
+
+void voiceAs(QWidget& widget, ScreenPart part)
+{
+    widget.setProperty(kPartProperty, int(part));
+    if (ScreenVoices::kindOf(part) == ScreenKind::speaksForItself)
+        keepOutOfAccessibilityTree(&widget);
+}
+
+std::optional<ScreenPart> voicedPartOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const QVariant part = w->property(kPartProperty);
+        if (part.isValid())
+            return ScreenPart(part.toInt());
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/util/screen_voices.h"
+
+#include <optional>
+
 class QColor;
 class QString;
 class QWidget;
@@ -11,6 +15,13 @@ void keepOutOfAccessibilityTree(QWidget* widget);
 
 // Whether the widget or one of its ancestors is kept out of the accessibility tree.
 bool isKeptOutOfAccessibilityTree(const QWidget* widget);
+
+// A screen, dialog or part of a screen takes the kind the one table gives its part
+// (ScreenVoices::kindOf): kept out of the accessibility tree when it speaks for itself, left to the
+// screen reader otherwise. The widget remembers its part.
+void voiceAs(QWidget& widget, ScreenPart part);
+// The part the widget or its nearest ancestor was voiced as, if any.
+std::optional<ScreenPart> voicedPartOf(const QWidget* widget);
 
 // A clear frame in the colour scheme's highlight colour while the widget has the focus, for the
 // controls whose own look shows none or too faint a one (a field without a frame, a label that

@@ -2,6 +2,7 @@
 
 #include "core/util/constant.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 
 #include <QHBoxLayout>
 
@@ -39,6 +40,8 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
         title_->setTextLook(30, QFont::Normal, QColor(0xFF000000));
         layout->addWidget(title_);
         setFocusOnOpen(title_);
+        // The title takes the focus as the dialog opens: a screen reader says the message with it.
+        readWithDescription(*title_, message);
     }
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextLook(20, QFont::Normal, QColor(0xFF000000));

@@ -1,5 +1,7 @@
 #include "home/presentation/view/common/announced_field.h"
 
+#include "home/presentation/view/common/screen_reader_roles.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -13,8 +15,11 @@ AnnouncedField::AnnouncedField(const QString& text, int maxLines, QWidget* paren
     , maxLines_(std::max(1, maxLines))
 {
     setReadOnly(true);
-    // A caret the keyboard can move lets a screen reader read the text word by word.
+    // A caret the keyboard can move lets the learner select the text.
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    // Its text once: as a read-only text field a screen reader would say its name, its role and
+    // then the same text again as the line at the caret.
+    readAsLabel(*this);
     setFocusPolicy(Qt::StrongFocus);
     setTabChangesFocus(true);
     setFrameShape(QFrame::NoFrame);

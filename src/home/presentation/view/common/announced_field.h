@@ -7,7 +7,8 @@
 #include <optional>
 
 // A text the learner must hear in a dialog or a form: a read-only, borderless field whose text and
-// accessible name are that text, so a screen reader announces it when the field has the focus.
+// accessible name are that text, read by a screen reader as a label (its text once) when the field
+// has the focus.
 // It shows at most maxLines lines (wrapped) and takes part in the focus chain like any field.
 class AnnouncedField : public QTextEdit {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "home/presentation/view/common/dialog_frame.h"
 
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/accessibility.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@ DialogFrame::DialogFrame(QWidget* parent)
     setFrameShape(QFrame::Box);
     setLineWidth(1);
     setWindowModality(Qt::ApplicationModal);
+    // Read by a screen reader, unless the dialog is voiced otherwise.
+    voiceAs(*this, ScreenPart::dialogs);
 }
 
 // The keyboard hub drops the Escape handler by itself when the frame goes.

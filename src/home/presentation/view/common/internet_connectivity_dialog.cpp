@@ -3,6 +3,7 @@
 #include "core/platform/dialogs.h"
 #include "core/platform/navigator.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 #include "home/presentation/view/components/action_button.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ InternetConnectivityDialog::InternetConnectivityDialog(QWidget* parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
     setFocusOnOpen(heading);
+    // The title takes the focus as the dialog opens: a screen reader says the advice with it.
+    readWithDescription(*heading, message);
 }
 
 void InternetConnectivityDialog::show(

@@ -37,5 +37,5 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(picture);
     // The lesson speaks the verdict; the picture is for the eyes only.
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::feedbackPicture);
 }

@@ -1,10 +1,13 @@
 #include "home/presentation/view/common/screen_reader_events.h"
 
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/dialog_frame.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QWidget>
@@ -56,20 +59,15 @@ const QWidget* widgetOf(const QObject* object)
 }
 
 // A window whose focus is in a view that speaks for itself (a lesson under a right/wrong picture, or
-// the picture itself): a screen reader told that it comes or goes would announce it, and then look
-// for its focus.
+// the picture itself).
 bool focusIsInSilentView(const QWidget* window)
 {
     return window && (isKeptOutOfAccessibilityTree(window) || isKeptOutOfAccessibilityTree(window->focusWidget()));
 }
 
-bool activatesSilentView(QAccessibleEvent* event)
+bool isDialog(const QWidget* window)
 {
-    if (event->type() != QAccessible::StateChanged
-        || !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
-        return false;
-    const QWidget* window = widgetOf(event->object());
-    return window && window->isWindow() && focusIsInSilentView(window);
+    return qobject_cast<const DialogFrame*>(window) != nullptr;
 }
 
 // The widget window that an activation is for (Qt sends it to the platform window and the widget).
@@ -86,13 +84,11 @@ const QWidget* windowWidgetOf(const QObject* target)
 }
 
 // The stack of screens holds the focus only while its screens change: the screen on top takes it
-// right after. Told, it would be announced as a pane of its own between two screens.
+// right after. Told, it would be announced as a pane of its own between two screens. No stack of
+// pages is a place for the focus.
 bool parksFocus(QAccessibleEvent* event)
 {
-    if (event->type() != QAccessible::Focus)
-        return false;
-    QAccessibleInterface* iface = event->accessibleInterface();
-    return iface && iface->role() == QAccessible::LayeredPane;
+    return event->type() == QAccessible::Focus && qobject_cast<const QStackedWidget*>(event->object());
 }
 
 } // namespace
@@ -101,22 +97,47 @@ class ScreenReaderEvents::Activations final : public QObject {
 public:
     Activations() { qApp->installEventFilter(this); }
 
+    // Whether a screen reader is not told that the window comes or goes: it would announce the
+    // window, and then look for its focus.
+    //  - a window whose focus is in a view that speaks for itself;
+    //  - a dialog of the program: the text that has its focus says what it is;
+    //  - the window under a dialog, from the dialog's closing until it is left: the focus it gets
+    //    back is told, and the window's name would come between the dialog and that focus.
+    bool untold(const QWidget* window) const
+    {
+        return window && (focusIsInSilentView(window) || isDialog(window) || window == returnedTo_);
+    }
+
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        // The platform installs its filter once a screen reader listens, after this one; the filter
-        // installed last is asked first. Installed again as a window shows or hides, before the
-        // window system activates it or the one under it, this one is asked first again.
-        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && target->isWidgetType()
-            && static_cast<QWidget*>(target)->isWindow())
+        const bool shownOrHidden = event->type() == QEvent::Show || event->type() == QEvent::Hide;
+        if (shownOrHidden && target->isWidgetType() && static_cast<QWidget*>(target)->isWindow()) {
+            // The platform installs its filter once a screen reader listens, after this one; the
+            // filter installed last is asked first. Installed again as a window shows or hides,
+            // before the window system activates it or the one under it, this one is asked first again.
             QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+            auto* window = static_cast<QWidget*>(target);
+            if (event->type() == QEvent::Hide && isDialog(window) && window->parentWidget())
+                returnedTo_ = window->parentWidget()->window();
+        }
         const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
-        if (!activation || !event->spontaneous() || !focusIsInSilentView(windowWidgetOf(target)))
+        if (!activation || !event->spontaneous())
+            return false;
+        const QWidget* window = windowWidgetOf(target);
+        const bool hide = untold(window);
+        // Left for another window (of the program or not): its next activation is the learner's.
+        if (event->type() == QEvent::WindowDeactivate && window == returnedTo_ && target == window)
+            returnedTo_ = nullptr;
+        if (!hide)
             return false;
         QEvent sent(event->type());
         QCoreApplication::sendEvent(target, &sent);
         return true;
     }
+
+private:
+    QPointer<const QWidget> returnedTo_;
 };
 
 ScreenReaderEvents::ScreenReaderEvents()
@@ -124,6 +145,7 @@ ScreenReaderEvents::ScreenReaderEvents()
     , sink_(&toPlatform)
     , installed_(true)
 {
+    readPageStacksAsContainers();
     Q_ASSERT(!current);
     current = this;
     previousHandler = QAccessible::installUpdateHandler(&handle);
@@ -133,6 +155,7 @@ ScreenReaderEvents::ScreenReaderEvents(Sink sink)
     : activations_(std::make_unique<Activations>())
     , sink_(std::move(sink))
 {
+    readPageStacksAsContainers();
 }
 
 ScreenReaderEvents::~ScreenReaderEvents()
@@ -148,7 +171,7 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
 {
     QObject* object = event->object();
     // A view that speaks for itself tells a screen reader nothing: not its focus, not its changes.
-    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesSilentView(event) || parksFocus(event))
+    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesUntold(event) || parksFocus(event))
         return;
     switch (event->type()) {
     case QAccessible::Focus:
@@ -171,6 +194,15 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
         break;
     }
     sink_(event);
+}
+
+bool ScreenReaderEvents::activatesUntold(QAccessibleEvent* event) const
+{
+    if (event->type() != QAccessible::StateChanged
+        || !static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active)
+        return false;
+    const QWidget* window = widgetOf(event->object());
+    return window && window->isWindow() && activations_->untold(window);
 }
 
 void ScreenReaderEvents::tellHidden(QAccessibleEvent* event)

@@ -10,10 +10,12 @@ class QAccessibleEvent;
 
 // What a screen reader is told of the program's changes, mended on the way:
 //  - nothing of a view that speaks for itself (kept out of the accessibility tree): none of its
-//    events, no activation of a window whose focus is in one (a right/wrong picture coming and
-//    going over a lesson), and no focus on the stack of screens while they change; a screen reader
-//    would announce the object (a role it cannot name), the window and the stack around it, over
-//    the program's own speech;
+//    events, and no activation of a window whose focus is in one (a right/wrong picture coming and
+//    going over a lesson); a screen reader would announce the object (a role it cannot name) and
+//    the window around it, over the program's own speech;
+//  - no focus on a stack of pages (the screens while they change), which every stack of pages is
+//    read as a plain container besides, and no activation of a dialog or of the window a dialog
+//    closed over: what takes the focus there is told, without the window's name before it;
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
 //  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
@@ -38,6 +40,7 @@ public:
     void take(QAccessibleEvent* event);
 
 private:
+    bool activatesUntold(QAccessibleEvent* event) const;
     void tellHidden(QAccessibleEvent* event);
 
     // A window's activation reaches a screen reader apart from the events above: from the

@@ -1,6 +1,9 @@
 #include "home/presentation/view/common/screen_reader_roles.h"
 
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QAccessibleWidget>
+#include <QStackedWidget>
 #include <QVariant>
 #include <QWidget>
 
@@ -8,24 +11,54 @@ namespace {
 
 constexpr char roleProperty[] = "screenReaderRole";
 
+constexpr char descriptionProperty[] = "screenReaderDescription";
+
+// A widget with a role of its own, and a description where one was given.
+class WithOwnRole final : public QAccessibleWidget {
+public:
+    WithOwnRole(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description) {
+            const QVariant description = widget()->property(descriptionProperty);
+            if (description.isValid())
+                return description.toString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget)
+    // A view that speaks for itself tells nothing, whatever role its parts would have.
+    if (!widget || isKeptOutOfAccessibilityTree(widget))
         return nullptr;
     const QVariant role = widget->property(roleProperty);
-    if (!role.isValid())
-        return nullptr;
-    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
+    if (role.isValid())
+        return new WithOwnRole(widget, static_cast<QAccessible::Role>(role.toInt()));
+    // A stack of pages is a plain container: as a layered pane a screen reader would name it each
+    // time the focus enters one of its pages from outside.
+    if (qobject_cast<QStackedWidget*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Client);
+    return nullptr;
 }
 
-void setRole(QWidget& widget, QAccessible::Role role)
+void installRoles()
 {
     static const bool installed = [] {
         QAccessible::installFactory(&withOwnRole);
         return true;
     }();
     Q_UNUSED(installed)
+}
+
+void setRole(QWidget& widget, QAccessible::Role role)
+{
+    installRoles();
     widget.setProperty(roleProperty, int(role));
     // An interface made before (a name set while the widget was made) is dropped, so the next one
     // asked for has this role.
@@ -43,4 +76,16 @@ void readAsLabel(QWidget& line)
 void readAsNamedScreen(QWidget& screen)
 {
     setRole(screen, QAccessible::Form);
+}
+
+void readWithDescription(QWidget& line, const QString& description)
+{
+    line.setProperty(descriptionProperty, description);
+    // Without a role name: as a label its description would go unsaid.
+    setRole(line, QAccessible::Client);
+}
+
+void readPageStacksAsContainers()
+{
+    installRoles();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 // How a screen reader is to present a widget, where the widget's own role makes it say a text twice
@@ -13,3 +14,11 @@ void readAsLabel(QWidget& line);
 // the control that has the focus: a named form. (As a panel, its loose labels would be read with its
 // name, and then the focused one a second time.)
 void readAsNamedScreen(QWidget& screen);
+
+// A focusable line read with a description after its text (a dialog's title with the dialog's
+// message): both said as the focus reaches it, without a role name in between.
+void readWithDescription(QWidget& line, const QString& description);
+
+// Every stack of pages (QStackedWidget) is read as a plain container, never named as the focus
+// enters it. Once, before the first window.
+void readPageStacksAsContainers();

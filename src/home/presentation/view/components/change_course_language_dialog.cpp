@@ -43,7 +43,8 @@ ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
     validation_ = new AnnouncedField(QString(), 1, this);
 
     languages_->setObjectName(QStringLiteral("languages"));
-    languages_->setAccessibleName(QStringLiteral("Course Language Option"));
+    // Named apart from the title, which the learner has just heard.
+    languages_->setAccessibleName(QStringLiteral("Languages"));
     languages_->setSelectionMode(QAbstractItemView::SingleSelection);
     languages_->setTextElideMode(Qt::ElideRight);
     const auto addOption = [this](const QString& label, const QString& value) {

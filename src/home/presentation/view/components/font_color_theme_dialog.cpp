@@ -106,7 +106,7 @@ FontColorThemeDialog::FontColorThemeDialog(FontColorThemeController& controller,
     setObjectName(QStringLiteral("FontColorThemeDialog"));
     setSizeFraction(0.2, 0.7);
     setAnchor(Anchor::TopRight);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::accessibilityOptions);
 
     heading_->setObjectName(QStringLiteral("heading"));
     heading_->setTextLook(19);

@@ -56,7 +56,7 @@ LessonPickerDialog::LessonPickerDialog(ContactDolmetController& controller, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
     setFocusOnOpen(list_);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::lessonPicker);
 
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || !controller_)

@@ -1,5 +1,10 @@
 #include "home/presentation/view/components/text_drop_down.h"
 
+#include "core/platform/platform.h"
+#include "core/platform/speech_engine.h"
+#include "core/util/english_speech.h"
+#include "home/presentation/view/common/accessibility.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -33,12 +38,34 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
         combo_->addItem(value);
     combo_->setCurrentText(value);
     combo_->setAccessibleName(label.isEmpty() ? value : label);
+    // A closed combo box of Qt 6.4 tells a screen reader no change of its value that the screen
+    // reader reads, nor the value as it gets the focus: its description carries the value, and a
+    // screen reader says the new description of the control it is on.
+    combo_->setAccessibleDescription(combo_->currentText());
+    connect(combo_, &QComboBox::currentIndexChanged, this, [this] { combo_->setAccessibleDescription(combo_->currentText()); });
     layout->addWidget(combo_);
     setFocusProxy(combo_);
     connect(combo_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && onChosen_)
+        if (index < 0)
+            return;
+        sayChoice(combo_->itemText(index));
+        if (onChosen_)
             onChosen_(combo_->itemText(index));
     });
+}
+
+TextDropDown::~TextDropDown() = default;
+
+void TextDropDown::sayChoice(const QString& choice)
+{
+    // Read by a screen reader when one runs (the description above); said by the program otherwise.
+    if (!ScreenVoices::programSays(voicedPartOf(this).value_or(ScreenPart::accountForms)))
+        return;
+    if (!speech_)
+        speech_ = Platform::current().speech->create();
+    speech_->stop();
+    // The options are English, whatever the course language.
+    speakEnglish(*speech_, choice);
 }
 
 QString TextDropDown::value() const

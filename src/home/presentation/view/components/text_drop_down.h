@@ -4,14 +4,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class SpeechEngine;
 class QLabel;
 
 // A drop-down field of texts, the shared part of the form drop-downs: an optional label above it
 // (deep purple, size 12), the options in order, the value shown, and onChosen with the text of
 // each option the learner chooses. A value that is not among the options is shown all the same,
-// as an extra entry, so that a stored value is never lost from view.
+// as an extra entry, so that a stored value is never lost from view. Every choice the learner makes
+// is heard once: read by a screen reader, or said by the program while none runs.
 class TextDropDown : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +22,7 @@ public:
 
     TextDropDown(const QString& label, const QStringList& options, const QString& value,
         std::function<void(const QString&)> onChosen, QWidget* parent = nullptr);
+    ~TextDropDown() override;
 
     QString value() const;
     QStringList options() const;
@@ -36,6 +40,7 @@ protected:
 
 private:
     void chooseIndex(int index);
+    void sayChoice(const QString& choice);
 
     QComboBox* combo_;
     std::function<void(const QString&)> onChosen_;
@@ -43,4 +48,5 @@ private:
     bool byTypedNumber_ = false;
     QString typedDigits_;
     quint64 lastDigitAt_ = 0;
+    std::unique_ptr<SpeechEngine> speech_;
 };

@@ -1,7 +1,9 @@
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/downloading_dialog.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -21,6 +23,7 @@ ContentRefreshView::ContentRefreshView(QWidget* parent)
     , layout_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("ContentRefreshView"));
+    voiceAs(*this, ScreenPart::contentRefresh);
     layout_->setAlignment(Qt::AlignCenter);
     render({}, {}, false);
 }
@@ -105,6 +108,9 @@ void ContentRefreshView::addFailureView(
     const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)())
 {
     addText(text);
+    // What a screen reader says as the failure takes the focus: all the view says.
+    readWithDescription(*focusFirst_,
+        ContentRefreshController::tryAgainText.trimmed() + QStringLiteral(". ") + ContentRefreshController::failureKeysText);
     addText(ContentRefreshController::tryAgainText);
     addText(ContentRefreshController::failureKeysText, 2);
     auto* button = new QPushButton(buttonText, this);

@@ -49,7 +49,7 @@ GameAndTestTypeLessonListScreen::GameAndTestTypeLessonListScreen(
 
     // Keyboard and ear only: no pointer input, and the rows speak for themselves.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::gamesAndTestsList);
 
     connect(rows_, &QListWidget::currentRowChanged, controller_.get(), [this](int row) {
         if (row >= 0)

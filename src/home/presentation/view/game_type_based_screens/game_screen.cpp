@@ -43,7 +43,7 @@ GameScreen::GameScreen(GameType type, const QString& gameId, const QString& game
 {
     refuseInputMethods(*this);
     setObjectName(RouteNames::gameScreenName(type));
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::game);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new GeneralAppBar(controller_->title(), this));
 

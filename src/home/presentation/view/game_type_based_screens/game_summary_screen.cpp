@@ -17,7 +17,7 @@ GameSummaryScreen::GameSummaryScreen(GameType type, const QString& gameId, const
     refuseInputMethods(*this);
     setObjectName(RouteNames::gameSummaryScreen);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::gameSummary);
     controller_->init();
     controller_->loadSummary();
     const GameSummaryViewState& state = controller_->viewState();

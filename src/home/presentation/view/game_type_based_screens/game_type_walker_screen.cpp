@@ -44,7 +44,7 @@ GameTypeWalkerScreen::GameTypeWalkerScreen(GameTypeWalkerController::Kind kind, 
     // The walker is worked with "next": the learner starts on it.
     setFocusProxy(next_);
     // The walker speaks its tasks and "next" itself.
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::gameWalker);
     connect(next_, &QPushButton::clicked, this, [this] { controller_->onClickOfNext(); });
     connect(controller_.get(), &GameTypeWalkerController::viewStateChanged, this, &GameTypeWalkerScreen::redraw);
     controller_->init();

@@ -51,7 +51,7 @@ LessonListFooter::LessonListFooter(QWidget* parent)
     layout->addWidget(caption(QStringLiteral("Sponsored by Orvex"), this), 1, 1);
     layout->addWidget(organisationLogo_, 0, 2);
     layout->addWidget(caption(QStringLiteral("Dolmet Velkorama"), this), 1, 2);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::lessonList);
     showLogos();
 }
 

@@ -92,8 +92,8 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     for (QWidget* stop : {static_cast<QWidget*>(courseLanguage_), static_cast<QWidget*>(userName_), static_cast<QWidget*>(moreOptions_)})
         stop->installEventFilter(this);
     // The course language and the learner's name say themselves when they get the focus.
-    keepOutOfAccessibilityTree(courseLanguage_);
-    keepOutOfAccessibilityTree(userName_);
+    voiceAs(*courseLanguage_, ScreenPart::lessonList);
+    voiceAs(*userName_, ScreenPart::lessonList);
     bar->addWidget(searchFrame);
     bar->addStretch(1);
     bar->addWidget(courseLanguage_);
@@ -107,7 +107,7 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     rows_ = body.rows;
     rows_->setAccessibleName(QStringLiteral("Lessons"));
     // Every row says itself when it gets the focus.
-    keepOutOfAccessibilityTree(rows_);
+    voiceAs(*rows_, ScreenPart::lessonList);
     // The rows are what the keys are for: the screen's initial control, and where the focus goes
     // back to when the control that had it gave it up (the menu button after its menu).
     setFocusProxy(rows_);
@@ -118,6 +118,10 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("moreOptionsMenu"));
     menu_->setAccessibleName(QStringLiteral("More Options"));
+    // The search field, More Options and its menu are read by a screen reader, which a learner
+    // may use to reach the menu's entries.
+    voiceAs(*appBar_, ScreenPart::lessonListBar);
+    voiceAs(*menu_, ScreenPart::lessonListBar);
 
     connect(search_, &QLineEdit::textEdited, controller_.get(), [this](const QString& text) {
         controller_->filterList(text);

@@ -57,7 +57,7 @@ QWidget* labelled(const QString& label, QWidget* field)
 } // namespace
 
 ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const UseCases& useCases, QWidget* parent)
-    : ServerListPage(QStringLiteral("Contact Dolmet Request Details Screen"), QString(), parent)
+    : ServerListPage(QStringLiteral("Contact Dolmet Request Details Screen"), QString(), ScreenPart::contactRequestDetails, parent)
     , controller_(std::make_unique<ContactDolmetDetailsController>(requestId, useCases))
 {
     auto* scroll = new QScrollArea(content());
@@ -83,7 +83,7 @@ ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const U
     lessonName_->installEventFilter(this);
     lessonNameRow_ = labelled(QStringLiteral("Lesson Name"), lessonName_);
     // The screen speaks the name itself when the field gets the focus.
-    keepOutOfAccessibilityTree(lessonNameRow_);
+    voiceAs(*lessonNameRow_, ScreenPart::requestLessonName);
     layout->addWidget(lessonNameRow_);
 
     description_ = readOnlyText(QStringLiteral("reason description"));

@@ -23,7 +23,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
 } // namespace
 
 ContactDolmetStatusListScreen::ContactDolmetStatusListScreen(const UseCases& useCases, QWidget* parent)
-    : ServerListPage(QStringLiteral("Contact Dolmet Request's List Screen"), emptyText, parent)
+    : ServerListPage(QStringLiteral("Contact Dolmet Request's List Screen"), emptyText, ScreenPart::contactRequests, parent)
     , controller_(std::make_unique<ContactDolmetStatusListController>(useCases))
 {
     const auto create = [this] { controller_->navigateToContactDolmetScreen(); };

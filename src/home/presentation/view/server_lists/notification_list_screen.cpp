@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 NotificationListScreen::NotificationListScreen(const UseCases& useCases, QWidget* parent)
-    : ServerListPage(QStringLiteral("Notifications list screen"), emptyText, parent)
+    : ServerListPage(QStringLiteral("Notifications list screen"), emptyText, ScreenPart::notifications, parent)
     , controller_(std::make_unique<NotificationListController>(useCases))
 {
     rows_ = new PagedRowList([this] { controller_->list().loadNextPage(); }, content());

@@ -1,6 +1,7 @@
 #include "home/presentation/view/server_lists/server_list_page.h"
 
 #include "core/platform/platform.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/screen_reader_roles.h"
 #include "home/presentation/view/components/action_button.h"
@@ -11,11 +12,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-ServerListPage::ServerListPage(const QString& title, const QString& emptyText, QWidget* parent)
+ServerListPage::ServerListPage(const QString& title, const QString& emptyText, ScreenPart part, QWidget* parent)
     : QWidget(parent)
     , emptyText_(emptyText)
 {
     setObjectName(title);
+    voiceAs(*this, part);
     // The title is heard once, as the focus enters the screen, whichever control takes it first.
     setAccessibleName(title);
     readAsNamedScreen(*this);
@@ -27,7 +29,6 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     auto* heading = heading_;
     heading->setObjectName(QStringLiteral("title"));
     heading->setTextLook(20, QFont::Bold);
-    readAsLabel(*heading);
     bar->addWidget(back);
     bar->addWidget(heading, 1);
     layout->addLayout(bar);
@@ -41,7 +42,6 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, Q
     message_ = new AnnouncedField(QString(), 2);
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextLook(18, QFont::Bold);
-    readAsLabel(*message_);
     content_ = new QWidget;
     contentLayout_ = new QVBoxLayout(content_);
     contentLayout_->setContentsMargins(0, 0, 0, 0);

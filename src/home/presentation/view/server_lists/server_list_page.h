@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/util/screen_voices.h"
+
 #include <QWidget>
 
 class AnnouncedField;
@@ -14,7 +16,7 @@ class ServerListPage : public QWidget {
 public:
     static inline const QString failureText = QStringLiteral("Something went wrong,please try again");
 
-    ServerListPage(const QString& title, const QString& emptyText, QWidget* parent = nullptr);
+    ServerListPage(const QString& title, const QString& emptyText, ScreenPart part, QWidget* parent = nullptr);
 
     // The body for this state. A later fetch leaves what is shown as it is: the rows stay.
     void showState(bool isLoading, bool isSuccess, bool hasItems);

@@ -33,7 +33,7 @@ QTableWidgetItem* cell(const QString& text, const QString& accessibleText)
 
 UserLessonProgressDetailsScreen::UserLessonProgressDetailsScreen(
     const QString& lessonId, const UseCases& useCases, QWidget* parent)
-    : ServerListPage(QStringLiteral("Attempt Details Screen"), emptyText, parent)
+    : ServerListPage(QStringLiteral("Attempt Details Screen"), emptyText, ScreenPart::attemptDetails, parent)
     , controller_(std::make_unique<UserLessonProgressDetailsController>(lessonId, useCases))
 {
     table_ = new QTableWidget(content());

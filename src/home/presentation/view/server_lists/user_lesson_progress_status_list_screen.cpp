@@ -56,7 +56,7 @@ private:
 } // namespace
 
 UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const UseCases& useCases, QWidget* parent)
-    : ServerListPage(QStringLiteral("Your Progress Screen"), emptyText, parent)
+    : ServerListPage(QStringLiteral("Your Progress Screen"), emptyText, ScreenPart::yourProgress, parent)
     , controller_(std::make_unique<UserLessonProgressStatusListController>(useCases))
 {
     search_ = new QLineEdit(content());
@@ -80,13 +80,13 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setTabKeyNavigation(false);
-    // The cells speak for themselves; a screen reader would read them a second time.
-    table_->setAccessibleName(QStringLiteral(" "));
+    // A screen reader reads the table (the program's cells speak only without one): each column
+    // by its heading. The headings are also the first row, which the learner moves through.
+    table_->setHorizontalHeaderLabels(headers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->installEventFilter(this);
     table_->setItemDelegate(new ColumnOutline(table_));
     emptyTable_ = new AnnouncedField(emptyText, 1, content());
-    readAsLabel(*emptyTable_);
 
     contentLayout()->addWidget(search_);
     contentLayout()->addWidget(table_, 1);

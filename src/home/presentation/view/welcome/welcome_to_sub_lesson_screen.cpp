@@ -83,7 +83,7 @@ WelcomeToSubLEssonScreen::WelcomeToSubLEssonScreen(bool startsNewLesson, const U
     start_ = new ColorChangingButton(this);
     layout->addWidget(start_, 0, Qt::AlignHCenter);
     // The screen speaks for itself: a screen reader would only read it a second time.
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::welcome);
     connect(start_, &ColorChangingButton::focusedByKeyboard, controller_.get(),
         [this] { controller_->buttonGetFocused(true); });
 

@@ -110,16 +110,18 @@ TEST(ContactDolmetScreen, TheRouteTableBuildsTheForm)
     EXPECT_NE(qobject_cast<ContactDolmetScreen*>(route.get()), nullptr);
 }
 
-TEST(ContactDolmetScreen, TheLessonSectionShowsOnlyForALessonReasonAndTakesTheFocus)
+TEST(ContactDolmetScreen, TheLessonSectionShowsOnlyForALessonReasonAndTheFocusStaysOnTheReason)
 {
     FormFixture f;
     EXPECT_FALSE(f.screen->showsLessonSection());
     EXPECT_FALSE(f.screen->searchField().isVisible());
+    f.screen->reasonDropdown().setFocus();
     f.chooseReason(lessonIssue);
     EXPECT_TRUE(f.screen->searchField().isVisible());
     EXPECT_TRUE(f.screen->lessonField().isVisible());
     EXPECT_FALSE(f.screen->noLessonsField().isVisible());
-    EXPECT_EQ(f.screen->focusWidget(), &f.screen->searchField());
+    QCoreApplication::processEvents(); // a focus move queued by the choice would have run by now
+    EXPECT_EQ(f.screen->focusWidget(), &f.screen->reasonDropdown().comboBox()) << "the learner may go on choosing";
     f.chooseReason(QStringLiteral("Certificate related issue"));
     EXPECT_FALSE(f.screen->searchField().isVisible());
 }

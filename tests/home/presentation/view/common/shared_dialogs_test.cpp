@@ -223,16 +223,20 @@ TEST(ShowProgressDialog, ShowsTheStateItWasOpenedWith)
     EXPECT_FALSE(fake.navigator.hasDialog());
 }
 
-TEST(AnnouncedField, IsAReadOnlyFieldWhoseNameIsItsText)
+TEST(AnnouncedField, IsAReadOnlyFieldReadAsALabelOfItsText)
 {
     AnnouncedField field(QStringLiteral("Too many attempts"), 2);
     EXPECT_TRUE(field.isReadOnly());
     EXPECT_EQ(field.focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(field.toPlainText(), QStringLiteral("Too many attempts"));
+    // Its text once: as a read-only text field a screen reader says its name and then the line.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
     ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Too many attempts"));
-    EXPECT_TRUE(accessible->state().readOnly);
+    EXPECT_EQ(accessible->textInterface(), nullptr);
+    field.setAnnouncedText(QStringLiteral("Try again"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&field)->text(QAccessible::Name), QStringLiteral("Try again"));
 
     // Long text shows at most its lines.
     field.setAnnouncedText(QString(400, u'x').replace(QStringLiteral("xxxxx"), QStringLiteral("xxxx ")));

@@ -35,7 +35,7 @@ LessonScreenFrame::LessonScreenFrame(const QString& screenName, QWidget* parent)
     body_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::lesson);
 }
 
 LessonScreenFrame::~LessonScreenFrame()

@@ -94,7 +94,7 @@ TestSummaryScreen::TestSummaryScreen(std::function<void()> onNext, std::function
     column_->addStretch(1);
     scroll->setWidget(content);
     // The screen speaks for itself: a screen reader would only read it a second time.
-    keepOutOfAccessibilityTree(this);
+    voiceAs(*this, ScreenPart::testSummary);
 
     controller_->startKeyboardListener = [this] { attachKeyboard(); };
     controller_->stopKeyboardListener = [this] { detachKeyboard(); };

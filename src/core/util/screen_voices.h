@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+// Who voices a screen. Each screen, dialog or part of a screen is of one kind:
+//  - it speaks for itself: its own speech and sounds say everything, and it is kept out of the
+//    accessibility tree, so that a screen reader says nothing of it but its echo of the keys;
+//  - it is read by the screen reader: its controls and texts are in the accessibility tree. While a
+//    screen reader runs the program says nothing the screen reader reads there; without one, the
+//    program says what it has to say itself.
+// The kinds are decided here, once; views take theirs with voiceAs (view/common/accessibility.h),
+// and every utterance of a read screen asks programSays first.
+enum class ScreenKind { speaksForItself, readByScreenReader };
+
+enum class ScreenPart {
+    // ---- speak for themselves ----
+    lessonList, // the lesson rows and their messages, the footer, the course language and the learner's name
+    welcome, // the welcome screen of a sub-lesson
+    lesson, // every practice, acquaintance, help and test screen
+    testSummary,
+    gamesAndTestsList,
+    game,
+    gameSummary,
+    gameWalker, // the game difficulty types' walker screens
+    helpKeys,
+    feedbackPicture, // the right/wrong picture
+    accessibilityOptions, // the font size and colour scheme dialog
+    lessonPicker, // the contact form's list of lessons
+    contactFormLesson, // the contact form's lesson field
+    requestLessonName, // the contact request details' lesson name
+    errorPage,
+    // ---- read by the screen reader ----
+    splash,
+    accountForms, // login, both sign-up pages, forgot PIN, change PIN, edit profile
+    lessonListBar, // the lesson list's search field, More Options and its menu
+    contentRefresh, // the download and refresh views in place of the rows (the percentage is spoken, hidden)
+    dialogs, // alerts, confirmations, course language, connectivity, notices, dubious keys
+    yourProgress,
+    attemptDetails,
+    notifications,
+    contactRequests,
+    contactRequestDetails,
+    contactForm,
+};
+
+namespace ScreenVoices {
+
+ScreenKind kindOf(ScreenPart part);
+// The name a test or a log gives the part.
+QString nameOf(ScreenPart part);
+// Every part, in the order above.
+const QList<ScreenPart>& allParts();
+
+// Whether a screen reader runs now (Platform::screenReader).
+bool screenReaderRuns();
+// The one decision: whether the program itself says what a view of that part has to say now. Always
+// on a part that speaks for itself; on a read one only while no screen reader runs.
+bool programSays(ScreenPart part);
+
+} // namespace ScreenVoices
