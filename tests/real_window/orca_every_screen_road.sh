@@ -45,13 +45,13 @@ expect_dialog() {
   listen
 }
 
-# The More Options menu's entry that many Downs below its first, from the lesson list, each entry
-# heard before the next key.
+# The More Options menu's entry that many Downs below its first, from the lesson list.
 open_menu_entry() {
   focus_by_ear moreOptions shift+Tab
-  press_listening Return
+  press Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
   local i
-  for ((i = 0; i < $1; i++)); do press_listening Down; done
+  for ((i = 0; i < $1; i++)); do press Down; done
   press Return
 }
 
@@ -63,14 +63,15 @@ back_to_list() {
 
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
 # from that moment Orca says nothing (the window's re-activation and the screen stack's focus are
-# not its to read) while the program says the first row.
+# not its to read). The program says the row that has the focus (not after a menu's action, which
+# keeps the rows silent while it runs: Down and Up then).
 list_part() {
   expect "$list_focus" 240
   local took
   took=$(stamp_of "$list_focus")
   end_section "$took"
   begin_section "$1" self "$took"
-  expect_spoken "1. " 30
+  listen
   end_section
 }
 

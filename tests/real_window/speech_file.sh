@@ -104,11 +104,18 @@ way_on="पुढे जाण्यासाठी एंटर की दा�
 
 # A test sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
 # answer (keys, then Enter) once its instruction has been heard. The arguments after the title and
-# the screen are pairs: an instruction and the keys that answer it.
+# the screen are pairs: an instruction and the keys that answer it; with --typed first, triples: an
+# instruction, the keys and the text they type, which the field holds before Enter.
 take_test_sub_lesson() {
+  local typed=
+  if [ "$1" = --typed ]; then
+    typed=1
+    shift
+  fi
   local title=$1 screen=$2
   shift 2
   step_name="$title"
+  expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
   said_and_heard "$title" 60
   said_and_heard "$way_on"
   press Return
@@ -117,6 +124,10 @@ take_test_sub_lesson() {
   while [ $# -gt 0 ]; do
     said_and_heard "$1"
     for k in $2; do press "$k"; done
+    if [ -n "$typed" ]; then
+      expect_line "Text on screen is $3" 20
+      shift
+    fi
     press Return
     shift 2
   done
@@ -240,15 +251,14 @@ press_text() {
   listen "$at"
 }
 
-# The key pressed, each time listened to, until the focus reaches the control of that object name
-# (or one inside it).
+# The key pressed until the focus reaches the control of that object name (or one inside it), then
+# listened to: what a screen reader says of the controls passed on the way may be cut short.
 focus_by_ear() {
-  local name=$1 with=${2:-Tab}
-  for _ in $(seq 1 25); do
-    focus_is_in "$name" && return 0
-    press_listening "$with"
-  done
-  focus_is_in "$name" || fail "the focus did not reach $name with $with"
+  local name=$1 with=${2:-Tab} at
+  at=$(now)
+  pressed+=("$with")
+  move_focus_to "$name" "$with"
+  listen "$at"
 }
 
 # A part of the road: "self" on a screen that speaks for itself, "read" on one that the screen
