@@ -347,10 +347,10 @@ focus_by_ear submit
 press Return
 expect_dialog message/ShowAlertDialog
 hear_once "Request Submitted Successfully"
+focus_by_ear okay
 end_section
 
 begin_section "the contact form's alert: OK, back on the welcome screen" self
-focus_by_ear okay
 press Return
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
 expect "utterance say hi-IN $way_on" 30
@@ -429,10 +429,10 @@ begin_section "the certificate's question" read
 press Return
 expect_dialog question/ConfirmationDialog
 hear_once "Would you like to download the certificate now"
+focus_by_ear yes
 end_section
 
 begin_section "the certificate downloaded, the next lesson's welcome screen" self
-focus_by_ear yes
 press Return
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
 expect "utterance say hi-IN $way_on" 30

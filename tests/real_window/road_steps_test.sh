@@ -119,6 +119,7 @@ judged "read: a named form is no noise"           $'1|orca|0|Your Progress Scree
 judged "both voices: one letter"                  $'1|program|0.1|b\n2|orca|0|b'                 read 'heard from both voices: "b" (the program) and "b" (the screen reader)'
 judged "both voices: too far apart"               $'1|program|0.1|b\n5|orca|0|b'                 read ""
 judged "both voices: a cell in a row"             $'1|program|0.1|Lesson Name घरची ओळ: उजवा हात\n2|orca|0|घरची ओळ: उजवा हात.' read 'heard from both voices: "Lesson Name घरची ओळ: उजवा हात" (the program) and "घरची ओळ: उजवा हात." (the screen reader)'
+judged "both voices: not a key's echo"           $'1|orca|0|F1 \n2|program|0.1|F1'              read "" --key=F1
 judged "both voices: not a lone digit inside"     $'1|orca|0|1 \n2|program|0.1|Selected Lesson 1-घर'   read ""
 judged "once: a title heard twice"                $'1|orca|0|Alert read only text.\n2|orca|0|Alert.' read 'heard 2 times: "Alert" (orca: Alert read only text.; orca: Alert.)' --once=Alert
 judged "once: a message heard by neither"         $'1|orca|0|Alert.'                             read 'heard by neither voice: "password should not be empty"' --once="password should not be empty"

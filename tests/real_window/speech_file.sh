@@ -270,12 +270,15 @@ section_kind=self
 section_once=()
 # Checks of a road's own, each run with the part's beginning at its end.
 section_checks=()
+# The key that ended the part before: the screen reader's echo of it may come after the next part
+# began.
+section_last_key=
 begin_section() {
   step "$1"
   section_kind=${2:-self}
   section_began=${3:-$(now)}
   section_once=()
-  pressed=()
+  pressed=(${section_last_key:+"$section_last_key"})
 }
 hear_once() { section_once+=("$@"); }
 # Ends the part once both voices have been quiet for a second, or at the time given (where the next
@@ -293,7 +296,9 @@ end_section() {
     fault=$( ("$check" "$section_began" "($step_name)") 2>&1) || { problems+=("$fault"); echo "$fault" >&2; }
   done
   section_began=$until
-  pressed=()
+  section_last_key=
+  [ ${#pressed[@]} -eq 0 ] || section_last_key=${pressed[${#pressed[@]}-1]}
+  pressed=(${section_last_key:+"$section_last_key"})
   section_once=()
 }
 

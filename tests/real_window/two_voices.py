@@ -11,7 +11,7 @@
       exits 1 when there is one. KIND "self" is a screen that speaks for itself: the screen reader
       may say nothing there but its echo of a key pressed (--key). On every screen the screen
       reader says no role without a name, and no line is heard from both voices (the same words
-      within a few seconds). Each --once text (a title, a message, a choice) is heard exactly once,
+      within a few seconds; not the screen reader's echo of a key pressed). Each --once text (a title, a message, a choice) is heard exactly once,
       from either voice.
 """
 
@@ -147,7 +147,11 @@ def judge(heard_by_client, since, until, kind, keys, once):
         if client != "program":
             continue
         for other_start, other, other_text in heard:
-            if other == "orca" and abs(other_start - start) <= BOTH_VOICES_WITHIN and same_line(text, other_text):
+            # The screen reader's echo of a key is its answer to the key, not a reading of the line
+            # (the help keys say "F1" as F1 is pressed).
+            echo = " ".join(words(other_text)) in echoes
+            if other == "orca" and not echo and abs(other_start - start) <= BOTH_VOICES_WITHIN \
+                    and same_line(text, other_text):
                 faults.append(f'heard from both voices: "{text}" (the program) and "{other_text}" (the screen reader)')
     for line in once:
         wanted = words(line)
