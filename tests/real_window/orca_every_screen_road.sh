@@ -385,12 +385,11 @@ for _ in 1 2 3 4 5 6; do
   press_with_shift F2
   expect "*****************" 30
 done
-expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
-expect "utterance say hi-IN $way_on" 30
 end_section
 
+# Its welcome screen goes on to it by itself once it has said its instruction.
 begin_section "the key acquaintance: a key heard by its name, Escape found" self
-press Return
+expect "utterance focus KeyAcquaintance /KeyAcquaintance/" 60
 expect "utterance say hi-IN Escape कळ शोधून दाबा" 60
 listen
 press k
