@@ -26,28 +26,6 @@ source "$(dirname "$0")/window_driver.sh"
 source "$(dirname "$0")/speech_file.sh"
 
 downloads="$work/data/downloads"
-# What a welcome screen of the course says last: press Enter to go on.
-way_on="पुढे जाण्यासाठी एंटर की दाबुया"
-
-# A test sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
-# answer (keys, then Enter) once its instruction has been heard. The arguments after the title and
-# the screen are pairs: an instruction and the keys that answer it.
-take_test_sub_lesson() {
-  local title=$1 screen=$2
-  shift 2
-  step_name="$title"
-  said_and_heard "$title" 60
-  said_and_heard "$way_on"
-  press Return
-  expect "utterance focus AnswerField /answerField/qt_scrollarea_viewport/$screen/" 30
-  local k
-  while [ $# -gt 0 ]; do
-    said_and_heard "$1"
-    for k in $2; do press "$k"; done
-    press Return
-    shift 2
-  done
-}
 
 # The summary of a test passed: its grade heard in full; Enter, and the certificate accepted.
 accept_the_certificate() {

@@ -27,10 +27,9 @@ source "$(dirname "$0")/window_driver.sh"
 # shellcheck source=speech_file.sh
 source "$(dirname "$0")/speech_file.sh"
 
-# What the course's practices say before skipping is allowed, and what a welcome screen of a test
-# says last.
+# What the course's practices say before skipping is allowed (what a welcome screen of a test says
+# last is the shared way_on).
 coming_soon="हा सराव लवकरच येत आहे"
-way_on="पुढे जाण्यासाठी एंटर की दाबुया"
 
 # A welcome screen that has begun its sequence, so its keys work.
 expect_welcome() {
@@ -45,28 +44,6 @@ expect_right() {
   press Return
   expect_one_of 30 "marathi/messages/audios/instructions/appreciation_mr.wav" "utterance say hi-IN छान!" \
     "utterance say hi-IN खूप छान!"
-}
-
-# A test's sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
-# answer (keys, then Enter) once its instruction has been heard, the field holding the answer's
-# text before Enter. The arguments after the title and the screen are triples: an instruction, the
-# keys that answer it and the text they type.
-take_test_sub_lesson() {
-  local title=$1 screen=$2
-  shift 2
-  expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
-  said_and_heard "$title"
-  said_and_heard "$way_on"
-  press Return
-  expect "utterance focus AnswerField /answerField/qt_scrollarea_viewport/$screen/" 30
-  local k
-  while [ $# -gt 0 ]; do
-    said_and_heard "$1"
-    for k in $2; do press "$k"; done
-    expect_line "Text on screen is $3" 20
-    press Return
-    shift 3
-  done
 }
 
 # The lesson list's rows by their lessons' numbers, top to bottom, and the one with the focus.
@@ -177,9 +154,9 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
 
   step "$engine: word test, with the rest of the typing test"
   open_row 9
-  take_test_sub_lesson "Word Test" WordTest "कत टाईप करा" "k l" "कत" "तक टाईप करा" "l k" "तक"
-  take_test_sub_lesson "Character Test" CharacterTest "क टाईप करा" k "क" "त टाईप करा" l "त"
-  take_test_sub_lesson "Sentence Test" SentenceTest "कत तक टाईप करा" "k l space l k" "कत तक"
+  take_test_sub_lesson --typed "Word Test" WordTest "कत टाईप करा" "k l" "कत" "तक टाईप करा" "l k" "तक"
+  take_test_sub_lesson --typed "Character Test" CharacterTest "क टाईप करा" k "क" "त टाईप करा" l "त"
+  take_test_sub_lesson --typed "Sentence Test" SentenceTest "कत तक टाईप करा" "k l space l k" "कत तक"
   # Each answer right: every one of them counted.
   expect_line "Marks obtained is 5 out of 5" 30
   expect "utterance say en-US Test Score : Good" 30

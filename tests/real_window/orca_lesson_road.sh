@@ -22,105 +22,14 @@ source "$(dirname "$0")/window_driver.sh"
 # shellcheck source=speech_file.sh
 source "$(dirname "$0")/speech_file.sh"
 
-now() { date +%s.%N; }
-
 # The voice's pace, in seconds per character: about a real voice's, so that Orca's speech holds
 # up the program's queued behind it about as long as on a learner's desktop.
 pace=0.06
-
-# ---- the program's log, with the time each line was written ----
-
-# A watcher that copies each new line of the program's log with the time it saw it, so that when
-# the program asked for an utterance can be set beside when it was heard.
-start_log_stamps() {
-  : >>"$work/app.log"
-  cat >"$work/stamp.py" <<'PY'
-import os, sys, time
-log, out = sys.argv[1], sys.argv[2]
-road = os.getppid()
-with open(log, "rb") as source, open(out, "ab", buffering=0) as stamped:
-    pending = b""
-    while os.getppid() == road:  # a road cut off leaves no watcher behind
-        chunk = source.read()
-        if not chunk:
-            time.sleep(0.01)
-            continue
-        pending += chunk
-        *lines, pending = pending.split(b"\n")
-        at = b"%.6f " % time.time()
-        for line in lines:
-            stamped.write(at + line + b"\n")
-PY
-  /usr/bin/python3 "$work/stamp.py" "$work/app.log" "$work/app.stamped" &
-  pids+=($!)
-}
-
-# ---- who said what ----
-
-# Splits what was heard into the program's utterances and Orca's: a heard utterance is the
-# program's when the program asked for that text (its log) before it began and no other heard
-# utterance took that request; anything else is Orca's. Writes "start|program or orca|seconds
-# since it was asked for|text".
-split_heard() {
-  python3 - "$work/app.stamped" "$heard_timed" >"$work/heard-by-client" <<'PY'
-import sys
-asked = []  # [time, text, taken, when that run of the program was ended]
-for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
-    at, _, rest = line.rstrip("\n").partition(" ")
-    if rest.startswith("utterance say ") and rest.count(" ") >= 3:
-        asked.append([float(at), rest.split(" ", 3)[3], False, float("inf")])
-    elif rest.startswith("Asked to terminate"):
-        # What a program that has been ended asked for and had not begun is never said: the same
-        # text from the next start is not its, however late.
-        for a in asked:
-            a[3] = min(a[3], float(at))
-# The log's watcher sees a line a moment after the program wrote it. The program's speech is
-# heard in the order it asked for it: a request older than the last one heard was never said (it
-# was stopped or overtaken).
-seen_late, last = 0.2, 0.0
-for line in open(sys.argv[2], encoding="utf-8", errors="replace"):
-    start, _, text = line.rstrip("\n").split("|", 2)
-    start = float(start)
-    mine = [a for a in asked
-            if not a[2] and a[1] == text and last < a[0] <= start + seen_late and start <= a[3] + seen_late]
-    if mine:
-        mine[0][2] = True
-        last = mine[0][0]
-        print(f"{start}|program|{max(0.0, start - last):.3f}|{text}")
-    else:
-        print(f"{start}|orca|0|{text}")
-PY
-}
 
 # Keys pressed one after another, each one a press.
 type_keys() {
   local k
   for k in "$@"; do press "$k"; done
-}
-
-# Whether Orca's utterance (lower case, without trailing stops or spaces) echoes a pressed key.
-is_key_echo() {
-  local said=$1 k name
-  for k in "${pressed[@]}"; do
-    name=${k,,}
-    case "$name" in
-      return) [[ "$said" == return || "$said" == enter ]] && return 0 ;;
-      *) [[ "$said" == "$name" ]] && return 0 ;;
-    esac
-  done
-  [[ "$said" == shift || "$said" == "left shift" ]] # a Shift held around a key
-}
-
-# Fails, naming what Orca said, when Orca said anything but a key echo since the time.
-orca_silent_since() {
-  local since=$1 where=$2 start client lag text said spoken=()
-  while IFS='|' read -r start client lag text; do
-    [ "$client" = orca ] || continue
-    awk -v a="$start" -v b="$since" 'BEGIN { exit !(a > b) }' || continue
-    said=$(printf '%s' "${text,,}" | sed 's/[ .]*$//')
-    if ! is_key_echo "$said"; then spoken+=("$text"); fi
-  done <"$work/heard-by-client"
-  [ ${#spoken[@]} -eq 0 ] || fail "Orca spoke $where: $(printf '"%s" ' "${spoken[@]}")"
 }
 
 # How soon the program's speech starts after it asked for it, even while Orca echoes a key: the
@@ -141,36 +50,8 @@ heard_on_time_since() {
   [ ${#late[@]} -eq 0 ] || fail "the program was heard late $where: $(printf '"%s" ' "${late[@]}")"
 }
 
-# Whether Orca and the voice have been quiet for a second: Orca has written nothing to its log (it
-# logs every event it takes) and nothing has begun to be said for that long, and the last
-# utterance is over at the voice's pace.
-quiet() {
-  local now last
-  now=$(now)
-  last=$(tail -n 1 "$heard_timed")
-  awk -v now="$now" -v orca="$(date -r "$work/orca-debug.txt" +%s.%N)" -v pace="$pace" -v last="$last" 'BEGIN {
-    split(last, f, "|"); ends = f[1] + length(f[3]) * pace
-    exit !(now - orca > 1 && now - ends > 1) }'
-}
-
-# One part of the road: what Orca and the program were heard saying while it ran, up to Orca's
-# falling quiet after it (what Orca says late still belongs to it).
-problems=()
-section_began=
-begin_section() {
-  step "$1"
-  section_began=${section_began:-$(now)}
-  pressed=()
-}
-end_section() {
-  local fault
-  wait_for 30 quiet || fail "Orca and the program did not fall quiet"
-  split_heard
-  fault=$( (orca_silent_since "$section_began" "($step_name)" && heard_on_time_since "$section_began" "($step_name)") 2>&1) \
-    || { problems+=("$fault"); echo "$fault" >&2; }
-  section_began=$(now)
-  pressed=()
-}
+# Besides the shared checks of a part (speech_file.sh), each part's utterances of the program on time.
+section_checks=(heard_on_time_since)
 
 # ---- the road ----
 
@@ -196,11 +77,8 @@ wait_for 30 quiet || fail "Orca and the program did not fall quiet"
 # not, from the moment it has the focus.
 start_app
 expect "utterance focus QListWidget /lessons/LessonListScreen/" 60
-list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
-wait_for 5 grep -aqF "$list_focus" "$work/app.stamped" || fail "the log's watcher missed a line"
-section_began=$(grep -aF "$list_focus" "$work/app.stamped" | tail -n 1 | cut -d' ' -f1)
-parts_began=$section_began
-begin_section "a new start: the lesson list, Down twice"
+parts_began=$(stamp_of "utterance focus QListWidget /lessons/LessonListScreen/")
+begin_section "a new start: the lesson list, Down twice" self "$parts_began"
 expect_spoken "1. " 30
 press Down
 expect_spoken "2. " 10

@@ -92,5 +92,39 @@ check "prompt: p95 and worst within their limits"   0    0      "0 0 0"    ""   
 check "late: the p95 above its limit"               0    0      "1"        "the program's speech started late: p95 0.19 s (at most 0.1), worst 1.20 s" speech_started_promptly "$delays" 0 0.1 1.5
 check "late: the worst above its bound"             0    0      "1"        "the program's speech started late: p95 0.19 s (at most 0.5), worst 1.20 s (at most 1)" speech_started_promptly "$delays" 0 0.5 1
 
+# Who said what: the program's utterance is the one it asked for before it began (not one asked for
+# by a run that was ended before); a screen reader's may run over several lines.
+printf '%s\n' "100.00 utterance say en-US b" "102.00 utterance say hi-IN 1. घर" "103.00 Asked to terminate: closing" \
+  >"$work/app.stamped"
+printf '%s\n' "100.30|en|b" "100.50|en|b" "101.00|en|Welcome" "Welcome, Asha." "104.00|hi|1. घर" >"$heard_timed"
+split_heard
+want_split=$'100.3|program|0.300|b\n100.5|orca|0|b\n101.0|orca|0|Welcome Welcome, Asha.\n104.0|orca|0|1. घर'
+[ "$(cat "$work/heard-by-client")" = "$want_split" ] \
+  || { echo "split: got \"$(cat "$work/heard-by-client")\"" >&2; failures=$((failures + 1)); }
+
+# A part judged: the heard utterances (start|client|delay|text), the part's kind and its options;
+# the faults it prints, one a line, or "" when there are none.
+judged() {
+  local name=$1 heard_lines=$2 kind=$3 want=$4 got
+  shift 4
+  printf '%s\n' "$heard_lines" >"$work/judged"
+  got=$(/usr/bin/python3 "$two_voices" judge "$work/judged" 0 1000 "$kind" "$@") && [ -n "$got" ] && got="exit 0: $got"
+  [ "$got" = "$want" ] || { echo "$name: got \"$got\", want \"$want\"" >&2; failures=$((failures + 1)); }
+}
+#      case                                       heard                                          kind  faults                        options
+judged "self: a key's echo, a typed character's"  $'1|orca|0|k \n2|orca|0|left shift\n3|orca|0|A' self "" --key=k --key=text:Asha
+judged "self: the screen reader's window title"   $'1|orca|0|Korumbela.'                         self 'the screen reader spoke on a screen that speaks for itself: "Korumbela."'
+judged "read: a role without a name"              $'1|orca|0|layered pane\n2|orca|0|frame.'      read $'the screen reader said a role without a name: "layered pane"\nthe screen reader said a role without a name: "frame."'
+judged "read: a named form is no noise"           $'1|orca|0|Your Progress Screen form'          read ""
+judged "both voices: one letter"                  $'1|program|0.1|b\n2|orca|0|b'                 read 'heard from both voices: "b" (the program) and "b" (the screen reader)'
+judged "both voices: too far apart"               $'1|program|0.1|b\n5|orca|0|b'                 read ""
+judged "both voices: a cell in a row"             $'1|program|0.1|Lesson Name घरची ओळ: उजवा हात\n2|orca|0|घरची ओळ: उजवा हात.' read 'heard from both voices: "Lesson Name घरची ओळ: उजवा हात" (the program) and "घरची ओळ: उजवा हात." (the screen reader)'
+judged "both voices: not a key's echo"           $'1|orca|0|F1 \n2|program|0.1|F1'              read "" --key=F1
+judged "both voices: not a lone digit inside"     $'1|orca|0|1 \n2|program|0.1|Selected Lesson 1-घर'   read ""
+judged "once: a title heard twice"                $'1|orca|0|Alert read only text.\n2|orca|0|Alert.' read 'heard 2 times: "Alert" (orca: Alert read only text.; orca: Alert.)' --once=Alert
+judged "once: a message heard by neither"         $'1|orca|0|Alert.'                             read 'heard by neither voice: "password should not be empty"' --once="password should not be empty"
+judged "once: words, not spaces or stops"         $'1|orca|0|App  related issue.'                read "" --once="App related issue"
+judged "once: a word, not a part of one"          $'1|orca|0|Success.\n2|orca|0|User Registered Successfully' read "" --once=Success
+
 [ "$failures" = 0 ] || fail "$failures road steps went wrong"
 echo "road steps: every case as expected"

@@ -14,9 +14,12 @@
 heard="$work/heard"
 heard_timed="$work/heard-timed"
 heard_mark=0
+# Seconds per character the voice takes over an utterance.
+speaking_pace=0
 
 start_speech_file() {
   local seconds_per_character=${1:-0} timed=${2:-}
+  speaking_pace=$seconds_per_character
   local config="$XDG_CONFIG_HOME/speech-dispatcher"
   mkdir -p "$config/modules"
   : >"$heard"
@@ -96,6 +99,40 @@ said_and_heard() {
   expect_heard "|$1" 30
 }
 
+# What a welcome screen of the course says last: press Enter to go on.
+way_on="पुढे जाण्यासाठी एंटर की दाबुया"
+
+# A test sub-lesson from its welcome screen: Enter once the welcome has been heard, then each
+# answer (keys, then Enter) once its instruction has been heard. The arguments after the title and
+# the screen are pairs: an instruction and the keys that answer it; with --typed first, triples: an
+# instruction, the keys and the text they type, which the field holds before Enter.
+take_test_sub_lesson() {
+  local typed=
+  if [ "$1" = --typed ]; then
+    typed=1
+    shift
+  fi
+  local title=$1 screen=$2
+  shift 2
+  step_name="$title"
+  expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
+  said_and_heard "$title" 60
+  said_and_heard "$way_on"
+  press Return
+  expect "utterance focus AnswerField /answerField/qt_scrollarea_viewport/$screen/" 30
+  local k
+  while [ $# -gt 0 ]; do
+    said_and_heard "$1"
+    for k in $2; do press "$k"; done
+    if [ -n "$typed" ]; then
+      expect_line "Text on screen is $3" 20
+      shift
+    fi
+    press Return
+    shift 2
+  done
+}
+
 # ---- how soon the program's speech starts ----
 # A road that tells the program's utterances in the timed file from the others' writes one line per
 # heard utterance, "start|program or other|seconds from the program's asking to the start|text",
@@ -125,4 +162,147 @@ speech_started_promptly() {
   local late
   late=$(awk -F'|' -v since="$since" -v l="$p95_limit" '$2 == "program" && $1 > since && $3 > l { printf "\"%s\" %s s; ", $4, $3 }' "$file")
   fail "the program's speech started late: p95 $p95 s (at most $p95_limit), worst $worst s (at most $worst_limit) of $count utterances; later than $p95_limit s: $late"
+}
+
+# ---- two voices: the program's and a screen reader's ----
+# With the timed file and a watcher of the program's log (start_log_stamps), a road tells the
+# program's utterances from a screen reader's (two_voices.py) and judges each part of its way: on a
+# screen that speaks for itself the screen reader says nothing but its echo of a key pressed; on
+# every screen no role without a name and no line from both voices; the titles, messages and
+# choices that a part names are heard once. A part's faults are kept and the road names them all at
+# its end (parts_passed).
+
+two_voices=$(dirname "${BASH_SOURCE[0]}")/two_voices.py
+
+now() { date +%s.%N; }
+
+# A watcher that copies each new line of the program's log with the time it saw it, so that when
+# the program asked for an utterance can be set beside when it was heard.
+start_log_stamps() {
+  : >>"$work/app.log"
+  cat >"$work/stamp.py" <<'PY'
+import os, sys, time
+log, out = sys.argv[1], sys.argv[2]
+road = os.getppid()
+with open(log, "rb") as source, open(out, "ab", buffering=0) as stamped:
+    pending = b""
+    while os.getppid() == road:  # a road cut off leaves no watcher behind
+        chunk = source.read()
+        if not chunk:
+            time.sleep(0.01)
+            continue
+        pending += chunk
+        *lines, pending = pending.split(b"\n")
+        at = b"%.6f " % time.time()
+        for line in lines:
+            stamped.write(at + line + b"\n")
+PY
+  /usr/bin/python3 "$work/stamp.py" "$work/app.log" "$work/app.stamped" &
+  pids+=($!)
+}
+
+# Who said what so far, into heard-by-client ("start|program or orca|delay|text").
+split_heard() {
+  /usr/bin/python3 "$two_voices" split "$work/app.stamped" "$heard_timed" >"$work/heard-by-client"
+}
+
+# When the watcher saw the last log line holding the text (epoch seconds).
+stamp_of() {
+  wait_for 5 grep -aqF -- "$1" "$work/app.stamped" || fail "the log's watcher missed a line: $1"
+  grep -aF -- "$1" "$work/app.stamped" | tail -n 1 | cut -d' ' -f1
+}
+
+# Whether the screen reader and the voice have been quiet for a second: the screen reader has
+# written nothing to its log (Orca logs every event it takes) and nothing has begun to be said for
+# that long, and the last utterance is over at the voice's pace.
+quiet() {
+  local now last
+  now=$(now)
+  last=$(tail -n 1 "$heard_timed")
+  awk -v now="$now" -v orca="$(date -r "$work/orca-debug.txt" +%s.%N)" -v pace="$speaking_pace" -v last="$last" 'BEGIN {
+    split(last, f, "|"); ends = f[1] + length(f[3]) * pace
+    exit !(now - orca > 1 && now - ends > 1) }'
+}
+
+# As a learner who listens before the next key: once the screen reader has taken the key pressed
+# at the time (its log is newer; a key it does not log is waited for a moment only), until both
+# voices have been quiet for a second.
+listen() {
+  local since=${1:-$(now)}
+  wait_for 1 sh -c "[ \"\$(date -r '$work/orca-debug.txt' +%s.%N)\" \\> '$since' ]" || true
+  wait_for 30 quiet || fail "the screen reader and the program did not fall quiet"
+}
+
+# A key pressed, then listened to.
+press_listening() {
+  local at
+  at=$(now)
+  press "$@"
+  listen "$at"
+}
+
+# A text typed by a learner who listens: a screen reader may echo each of its characters.
+press_text() {
+  local at
+  at=$(now)
+  pressed+=("text:$1")
+  heard_mark=$(wc -l <"$heard")
+  type_text "$1"
+  listen "$at"
+}
+
+# The key pressed until the focus reaches the control of that object name (or one inside it), then
+# listened to: what a screen reader says of the controls passed on the way may be cut short.
+focus_by_ear() {
+  local name=$1 with=${2:-Tab} at
+  at=$(now)
+  pressed+=("$with")
+  move_focus_to "$name" "$with"
+  listen "$at"
+}
+
+# A part of the road: "self" on a screen that speaks for itself, "read" on one that the screen
+# reader reads. What was heard from its beginning (now, or the time given) up to the voices'
+# falling quiet after it belongs to it. The texts given to hear_once are heard exactly once in it.
+problems=()
+section_began=
+section_kind=self
+section_once=()
+# Checks of a road's own, each run with the part's beginning at its end.
+section_checks=()
+# The key that ended the part before: the screen reader's echo of it may come after the next part
+# began.
+section_last_key=
+begin_section() {
+  step "$1"
+  section_kind=${2:-self}
+  section_began=${3:-$(now)}
+  section_once=()
+  pressed=(${section_last_key:+"$section_last_key"})
+}
+hear_once() { section_once+=("$@"); }
+# Ends the part once both voices have been quiet for a second, or at the time given (where the next
+# part begins on a line of the program's log).
+end_section() {
+  local until=${1:-} fault options=() text key check
+  [ -n "$until" ] || wait_for 30 quiet || fail "the screen reader and the program did not fall quiet"
+  split_heard
+  for key in "${pressed[@]}"; do options+=("--key=$key"); done
+  for text in "${section_once[@]}"; do options+=("--once=$text"); done
+  until=${until:-$(now)}
+  fault=$(/usr/bin/python3 "$two_voices" judge "$work/heard-by-client" "$section_began" "$until" "$section_kind" \
+    "${options[@]}") || { problems+=("($step_name) ${fault//$'\n'/; }"); echo "($step_name) $fault" >&2; }
+  for check in "${section_checks[@]}"; do
+    fault=$( ("$check" "$section_began" "($step_name)") 2>&1) || { problems+=("$fault"); echo "$fault" >&2; }
+  done
+  section_began=$until
+  section_last_key=
+  [ ${#pressed[@]} -eq 0 ] || section_last_key=${pressed[${#pressed[@]}-1]}
+  pressed=(${section_last_key:+"$section_last_key"})
+  section_once=()
+}
+
+# Fails naming every part's faults.
+parts_passed() {
+  [ ${#problems[@]} -eq 0 ] || fail "$(printf '%s\n' "${problems[@]}")"
 }
