@@ -45,7 +45,7 @@ TEST(ReadScreensSpeech, TheProgramSaysNothingARunningScreenReaderReads)
             [](FakePlatform&) { ChangeCourseLanguageDialogController({}).announceOption(QStringLiteral("Hindi")); },
             "say en-US 0.5 \"Hindi\""},
         {"the database notice",
-            [](FakePlatform&) { DatabaseOpeningNotice().show(DatabaseOpeningNotice::cannotOpenMessage); },
+            [](FakePlatform&) { DatabaseOpeningNotice().show({DatabaseOpeningNotice::cannotOpenMessage}); },
             ""},
     };
     for (const auto& c : cases) {
