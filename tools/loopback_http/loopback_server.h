@@ -48,6 +48,11 @@ public:
         // Body offsets, ascending, at which sending stops until the next releaseHeld(): the body
         // arrives in parts (after the head, which a held answer also keeps back).
         QList<qsizetype> pauseAt;
+        // When not negative: the connection closes once this many bytes of the body are sent,
+        // though the head announced them all (a transfer cut off).
+        qsizetype closeAt = -1;
+        // When not negative: the length the head announces instead of the body's.
+        qint64 announcedLength = -1;
 
         static Answer json(const QJsonValue& value, int status = 200);
         static Answer hanging();

@@ -3,11 +3,14 @@
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/model/content_json.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 namespace {
 
@@ -112,6 +115,100 @@ TEST_F(DioHandlerTest, AnotherAddressAnswering401Or410TouchesNeitherTokenNorSess
     EXPECT_TRUE(h.server.requests().isEmpty()) << "no refresh and no logout";
     EXPECT_TRUE(h.fake.preferences.contains(LocalSfStorage::userIdKey));
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+}
+
+// ---- the body, as it arrives ----
+
+// A body of the given size that reads as JSON, its bytes telling one place from another.
+QByteArray bodyOfSize(qsizetype size)
+{
+    QByteArray body = "{\"text\":\"";
+    for (qsizetype i = 0; body.size() < size - 2; ++i)
+        body += char('a' + i % 26);
+    return body + "\"}";
+}
+
+TEST_F(DioHandlerTest, ABodyIsReadWhileItArrivesAndHandedOnWholeWithRoomForTheDecoder)
+{
+    Answer answer;
+    answer.body = bodyOfSize(3 << 20);
+    const qsizetype first = answer.body.size() / 3;
+    answer.hold = true; // then a third, two thirds and the rest
+    answer.pauseAt = {first, 2 * first};
+    h.server.answer(QStringLiteral("GET"), QStringLiteral("/dictionary"), answer);
+
+    std::optional<HttpOutcome> outcome;
+    h.dio.send(ApiRequest {"GET", h.server.url(QStringLiteral("/dictionary")), {}, std::nullopt}, &h.context,
+        [&](const HttpOutcome& o) { outcome = o; });
+    const QList<QNetworkReply*> replies = h.fake.platform.http->findChildren<QNetworkReply*>();
+    ASSERT_EQ(replies.size(), 1);
+    QNetworkReply* reply = replies.first();
+    // Connected after the client's own handler, so it sees what that one left in the reply.
+    int arrivals = 0;
+    qint64 leftInReply = 0;
+    QObject::connect(reply, &QNetworkReply::readyRead, &h.context, [&] {
+        ++arrivals;
+        leftInReply = std::max(leftInReply, reply->bytesAvailable());
+    });
+    ASSERT_TRUE(h.server.waitForRequests(1));
+    for (int part = 1; part <= 2; ++part) {
+        h.server.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return arrivals >= part; })) << part;
+        EXPECT_EQ(leftInReply, 0) << "what arrived was read at once, not left to pile up";
+        EXPECT_FALSE(outcome.has_value());
+    }
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->isReply());
+    EXPECT_EQ(outcome->reply->body, answer.body);
+    EXPECT_GE(outcome->reply->body.capacity() - outcome->reply->body.size(), kJsonPadding)
+        << "the decoder reads the body where it is, without a copy";
+}
+
+TEST_F(DioHandlerTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        bool stall; // else the connection closes early
+        HttpFailureKind failure;
+    };
+    const Case cases[] = {
+        {"the connection closes halfway", "/closes", false, HttpFailureKind::Socket},
+        {"the server stops sending halfway", "/stops", true, HttpFailureKind::ClientError},
+    };
+    h.shortenTransferTimeout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer answer;
+        answer.body = bodyOfSize(1 << 20);
+        if (c.stall)
+            answer.pauseAt = {answer.body.size() / 2};
+        else
+            answer.closeAt = answer.body.size() / 2;
+        h.server.answer(QStringLiteral("GET"), QLatin1String(c.path), answer);
+        const auto outcome = awaitResult<HttpOutcome>([&](auto done) {
+            h.dio.send(ApiRequest {"GET", h.server.url(QLatin1String(c.path)), {}, std::nullopt}, &h.context, done);
+        });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, c.failure) << outcome->describe().toStdString();
+        EXPECT_FALSE(outcome->reply.has_value()) << "no part of the body is handed on";
+    }
+}
+
+TEST_F(DioHandlerTest, AnAnswerAnnouncedLargerThanAnyCourseIsRefusedAtOnce)
+{
+    Answer answer;
+    answer.body = "{";
+    answer.announcedLength = qint64(2) << 30;
+    h.server.answer(QStringLiteral("GET"), QStringLiteral("/huge"), answer);
+    LogCapture log;
+    const auto outcome = awaitResult<HttpOutcome>(
+        [&](auto done) { h.dio.fetch(h.server.url(QStringLiteral("/huge")), &h.context, done); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->failure, HttpFailureKind::Format);
+    EXPECT_FALSE(outcome->reply.has_value());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Answer refused: larger than 1024 MB"))) << log.lines().join(u'\n').toStdString();
 }
 
 // ---- 401: the token expired ----
@@ -260,6 +357,25 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
     EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
     EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {RouteNames::login});
     EXPECT_FALSE(h.dio.logoutUserState().isLoading);
+}
+
+TEST_F(SessionEndTest, A410WhoseMessageArrivesInPartsEndsTheSessionWithThatMessage)
+{
+    Answer ended = status(410, R"({"message":"Session ended elsewhere"})");
+    ended.pauseAt = {5, 12};
+    h.server.answer(QStringLiteral("GET"), notifications, ended);
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+
+    std::optional<APIResponse> result;
+    h.api.fetchNotificationList(QStringLiteral("1"), &h.context, [&](const APIResponse& r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] {
+        h.server.releaseHeld();
+        return result.has_value();
+    }));
+    ASSERT_FALSE(result->isSuccess());
+    EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Session ended elsewhere"), 400}));
+    EXPECT_EQ(h.server.requestsTo(destroy).size(), 1);
+    expectSessionEnded();
 }
 
 TEST_F(SessionEndTest, TheClientOnlyReportsTheEndAfterTheServerLogoutAndBeforeTheCallerHearsOfIt)

@@ -387,6 +387,20 @@ TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent
             "Exception accur in fetching lesson list from server Invalid JSON: the text is not valid UTF-8"},
         {"the reference data is not JSON", [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw("{\"characters\": [")); },
             "Exception accur in fetching Other master data from server Invalid JSON: "},
+        {"the lessons are cut off halfway",
+            [](ContentRefreshTest& t) {
+                Answer cut = raw(content_test::readFixture(QStringLiteral("content/lessons.json")));
+                cut.closeAt = cut.body.size() / 2;
+                t.serve(kLessonsPath, cut);
+            },
+            "Exception accur in fetching lesson list from server socket error"},
+        {"the reference data is cut off halfway",
+            [](ContentRefreshTest& t) {
+                Answer cut = raw(content_test::readFixture(QStringLiteral("content/other_master.json")));
+                cut.closeAt = cut.body.size() / 2;
+                t.serve(kOtherMasterPath, cut);
+            },
+            "Exception accur in fetching Other master data from server socket error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
