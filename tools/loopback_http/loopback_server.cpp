@@ -224,8 +224,8 @@ QByteArray LoopbackServer::headOf(const Answer& answer)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : qint64(answer.body.size()))
-        + "\r\n";
+    if (answer.announcesLength)
+        head += "Content-Length: " + QByteArray::number(answer.announcedLength.value_or(answer.body.size())) + "\r\n";
     for (const auto& [k, v] : answer.headers)
         head += k + ": " + v + "\r\n";
     head += "Connection: close\r\n\r\n";

@@ -2,74 +2,22 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/future_continuation.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
-#include "home/data/model/content_json.h"
+#include "home/data/datasource/reply_body.h"
 
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
-
-// The largest answer held in memory, far above any course's lessons (432 lessons are 227 MB): a
-// server that announces or sends more is refused before it fills the memory.
-constexpr qint64 kMaxBodyBytes = qint64(1) << 30;
-
-// A reply's body, read as it arrives: each read copies only what has just come, into one block
-// reserved from the announced length (with room after it for the JSON decoder, which then reads
-// the body where it is). Without a length the block grows as the data comes.
-class ArrivingBody {
-public:
-    // Reads what has arrived; false when the body is too large to be held.
-    bool readFrom(QNetworkReply& reply)
-    {
-        if (tooLarge_)
-            return false;
-        if (!reserved_) {
-            reserved_ = true;
-            const qint64 announced = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > kMaxBodyBytes)
-                return refuse();
-            if (announced > 0)
-                bytes_.reserve(announced + kJsonPadding);
-        }
-        const qint64 available = reply.bytesAvailable();
-        if (available <= 0)
-            return true;
-        const qsizetype size = bytes_.size();
-        if (size + available > kMaxBodyBytes)
-            return refuse();
-        const qsizetype needed = size + qsizetype(available) + kJsonPadding;
-        if (bytes_.capacity() < needed)
-            bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
-        bytes_.resize(size + qsizetype(available));
-        const qint64 read = reply.read(bytes_.data() + size, available);
-        bytes_.resize(size + qsizetype(std::max<qint64>(read, 0)));
-        return true;
-    }
-
-    bool tooLarge() const { return tooLarge_; }
-    QByteArray take() { return std::exchange(bytes_, QByteArray()); }
-
-private:
-    bool refuse()
-    {
-        tooLarge_ = true;
-        bytes_ = QByteArray();
-        return false;
-    }
-
-    QByteArray bytes_;
-    bool reserved_ = false;
-    bool tooLarge_ = false;
-};
 
 // An error of the transfer itself (the connection, a time-out, a cancel, a proxy, the protocol), as
 // opposed to one that Qt derives from the answer's status: a reply that ends with one is cut short,
@@ -80,19 +28,30 @@ bool isTransferError(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
-HttpOutcome outcomeOf(QNetworkReply& reply, ArrivingBody& body)
+// The status of a reply that came whole; nothing for a transfer that failed.
+std::optional<int> statusOfWhole(const QNetworkReply& reply)
 {
-    if (body.tooLarge()) {
-        Log::write(QStringLiteral("Answer refused: larger than %1 MB").arg(kMaxBodyBytes >> 20));
-        return HttpOutcome::failed(HttpFailureKind::Format);
-    }
-    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status > 0 && !isTransferError(reply.error())) {
-        if (status >= 200 && status <= 299)
-            return HttpOutcome::replied(status, body.take());
-        return HttpOutcome::failed(HttpFailureKind::ClientError, HttpReply {status, body.take()});
-    }
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() <= 0 || isTransferError(reply.error()))
+        return std::nullopt;
+    return status.toInt();
+}
+
+HttpOutcome answered(int status, QByteArray body)
+{
+    if (status >= 200 && status <= 299)
+        return HttpOutcome::replied(status, std::move(body));
+    return HttpOutcome::failed(HttpFailureKind::ClientError, HttpReply {status, std::move(body)});
+}
+
+HttpOutcome refused(const QString& why)
+{
+    Log::write(QStringLiteral("Answer refused: ") + why);
+    return HttpOutcome::failed(HttpFailureKind::Format);
+}
+
+HttpOutcome transferFailure(const QNetworkReply& reply)
+{
     switch (reply.error()) {
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -199,21 +158,32 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
     }
     // Read as it arrives: left in the reply, the body would pile up in Qt's buffer and be copied
     // whole, in one go, when it ends.
-    auto body = std::make_shared<ArrivingBody>();
+    auto body = std::make_shared<ReplyBody>();
     connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
         if (!body->readFrom(*reply))
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this,
-        [this, reply, body, toServer, request = std::move(request), completion = std::move(completion)]() mutable {
-            reply->deleteLater();
-            body->readFrom(*reply);
-            const HttpOutcome outcome = outcomeOf(*reply, *body);
-            if (outcome.isReply() || !toServer)
-                completion(outcome);
-            else
-                onError(std::move(request), outcome, std::move(completion));
+    auto deliver = [this, toServer, request = std::move(request), completion = std::move(completion)](
+                       const HttpOutcome& outcome) mutable {
+        if (outcome.isReply() || !toServer)
+            completion(outcome);
+        else
+            onError(std::move(request), outcome, std::move(completion));
+    };
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, deliver = std::move(deliver)]() mutable {
+        reply->deleteLater();
+        body->readFrom(*reply);
+        const std::optional<int> status = statusOfWhole(*reply);
+        if (!body->refusal().isEmpty())
+            return deliver(refused(body->refusal()));
+        if (!status)
+            return deliver(transferFailure(*reply));
+        if (!body->isInFile())
+            return deliver(answered(*status, body->take()));
+        whenDone(ReplyBody::load(body), this, [status = *status, deliver = std::move(deliver)](std::optional<QByteArray> bytes) mutable {
+            deliver(bytes ? answered(status, std::move(*bytes)) : refused(QStringLiteral("its file cannot be read back")));
         });
+    });
 }
 
 void DioHandler::onError(ApiRequest request, const HttpOutcome& outcome, HttpCompletion completion)

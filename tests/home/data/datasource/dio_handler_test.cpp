@@ -3,14 +3,17 @@
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/reply_body.h"
 #include "home/data/model/content_json.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -128,44 +131,82 @@ QByteArray bodyOfSize(qsizetype size)
     return body + "\"}";
 }
 
-TEST_F(DioHandlerTest, ABodyIsReadWhileItArrivesAndHandedOnWholeWithRoomForTheDecoder)
-{
-    Answer answer;
-    answer.body = bodyOfSize(3 << 20);
-    const qsizetype first = answer.body.size() / 3;
-    answer.hold = true; // then a third, two thirds and the rest
-    answer.pauseAt = {first, 2 * first};
-    h.server.answer(QStringLiteral("GET"), QStringLiteral("/dictionary"), answer);
-
-    std::optional<HttpOutcome> outcome;
-    h.dio.send(ApiRequest {"GET", h.server.url(QStringLiteral("/dictionary")), {}, std::nullopt}, &h.context,
-        [&](const HttpOutcome& o) { outcome = o; });
-    const QList<QNetworkReply*> replies = h.fake.platform.http->findChildren<QNetworkReply*>();
-    ASSERT_EQ(replies.size(), 1);
-    QNetworkReply* reply = replies.first();
-    // Connected after the client's own handler, so it sees what that one left in the reply.
-    int arrivals = 0;
-    qint64 leftInReply = 0;
-    QObject::connect(reply, &QNetworkReply::readyRead, &h.context, [&] {
-        ++arrivals;
-        leftInReply = std::max(leftInReply, reply->bytesAvailable());
-    });
-    ASSERT_TRUE(h.server.waitForRequests(1));
-    for (int part = 1; part <= 2; ++part) {
-        h.server.releaseHeld();
-        ASSERT_TRUE(waitUntil([&] { return arrivals >= part; })) << part;
-        EXPECT_EQ(leftInReply, 0) << "what arrived was read at once, not left to pile up";
-        EXPECT_FALSE(outcome.has_value());
+// A body goes to a temporary file while it arrives when it is large: the tests look at the files
+// left in a temporary folder of their own.
+class ReplyBodyTest : public DioHandlerTest {
+protected:
+    ReplyBodyTest()
+        : previousTemp_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", temp_.path().toLocal8Bit());
     }
-    h.server.releaseHeld();
-    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-    ASSERT_TRUE(outcome->isReply());
-    EXPECT_EQ(outcome->reply->body, answer.body);
-    EXPECT_GE(outcome->reply->body.capacity() - outcome->reply->body.size(), kJsonPadding)
-        << "the decoder reads the body where it is, without a copy";
+    ~ReplyBodyTest() override { qputenv("TMPDIR", previousTemp_); }
+
+    QStringList filesLeft() const { return QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir temp_;
+    QByteArray previousTemp_;
+};
+
+TEST_F(ReplyBodyTest, ABodyIsReadWhileItArrivesAndHandedOnWholeWithRoomForTheDecoder)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        bool announced;
+        bool throughFile;
+    };
+    const Case cases[] = {
+        {"a small body, in memory", ReplyBody::kSpoolAboveBytes / 2, true, false},
+        {"a large body, through a file", 3 << 20, true, true},
+        {"a body of no announced length that grows large", 3 << 20, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer answer;
+        answer.body = bodyOfSize(c.size);
+        answer.announcesLength = c.announced;
+        const qsizetype first = answer.body.size() / 3;
+        answer.hold = true; // then a third, two thirds and the rest
+        answer.pauseAt = {first, 2 * first};
+        const QString path = QStringLiteral("/dictionary/") + QString::number(c.size) + (c.announced ? u'a' : u'u');
+        h.server.answer(QStringLiteral("GET"), path, answer);
+
+        std::optional<HttpOutcome> outcome;
+        h.dio.send(ApiRequest {"GET", h.server.url(path), {}, std::nullopt}, &h.context, [&](const HttpOutcome& o) { outcome = o; });
+        QList<QNetworkReply*> replies = h.fake.platform.http->findChildren<QNetworkReply*>();
+        replies.removeIf([](const QNetworkReply* r) { return r->isFinished(); });
+        ASSERT_EQ(replies.size(), 1);
+        QNetworkReply* reply = replies.first();
+        // Connected after the client's own handler, so it sees what that one left in the reply.
+        int arrivals = 0;
+        qint64 leftInReply = 0;
+        QObject watching;
+        QObject::connect(reply, &QNetworkReply::readyRead, &watching, [&] {
+            ++arrivals;
+            leftInReply = std::max(leftInReply, reply->bytesAvailable());
+        });
+        ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(path).size() == 1; }));
+        for (int part = 1; part <= 2; ++part) {
+            h.server.releaseHeld();
+            ASSERT_TRUE(waitUntil([&] { return arrivals >= part; })) << part;
+            EXPECT_EQ(leftInReply, 0) << "what arrived was read at once, not left to pile up";
+            EXPECT_EQ(filesLeft().size(), c.throughFile ? 1 : 0);
+            EXPECT_FALSE(outcome.has_value());
+        }
+        h.server.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(outcome->isReply());
+        EXPECT_EQ(outcome->reply->body.size(), answer.body.size());
+        EXPECT_TRUE(outcome->reply->body == answer.body);
+        EXPECT_GE(outcome->reply->body.capacity() - outcome->reply->body.size(), kJsonPadding)
+            << "the decoder reads the body where it is, without a copy";
+        ASSERT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << filesLeft().join(u' ').toStdString();
+    }
 }
 
-TEST_F(DioHandlerTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
+TEST_F(ReplyBodyTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
 {
     struct Case {
         const char* name;
@@ -193,10 +234,11 @@ TEST_F(DioHandlerTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->failure, c.failure) << outcome->describe().toStdString();
         EXPECT_FALSE(outcome->reply.has_value()) << "no part of the body is handed on";
+        EXPECT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << "nothing of it stays on disk";
     }
 }
 
-TEST_F(DioHandlerTest, AnAnswerAnnouncedLargerThanAnyCourseIsRefusedAtOnce)
+TEST_F(ReplyBodyTest, AnAnswerAnnouncedLargerThanAnyCourseIsRefusedAtOnce)
 {
     Answer answer;
     answer.body = "{";
@@ -209,6 +251,7 @@ TEST_F(DioHandlerTest, AnAnswerAnnouncedLargerThanAnyCourseIsRefusedAtOnce)
     EXPECT_EQ(outcome->failure, HttpFailureKind::Format);
     EXPECT_FALSE(outcome->reply.has_value());
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Answer refused: larger than 1024 MB"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(filesLeft().isEmpty());
 }
 
 // ---- 401: the token expired ----
