@@ -158,6 +158,7 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
     }
     // Read as it arrives: left in the reply, the body would pile up in Qt's buffer and be copied
     // whole, in one go, when it ends.
+    reply->setReadBufferSize(ReplyBody::kReadBufferBytes);
     auto body = std::make_shared<ReplyBody>();
     connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
         if (!body->readFrom(*reply))

@@ -4,6 +4,7 @@
 #include "core/util/loggable_address.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/media_archive_extractor.h"
+#include "home/data/datasource/reply_body.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,6 +54,7 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
     request.setTransferTimeout(ServerSettings::transferTimeoutMs());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = Platform::current().http->get(request);
+    reply->setReadBufferSize(ReplyBody::kReadBufferBytes);
     reply_ = reply;
 
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {

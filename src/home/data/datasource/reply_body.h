@@ -22,6 +22,9 @@ class ReplyBody {
 public:
     // A body larger than this goes to a file.
     static constexpr qint64 kSpoolAboveBytes = 256 * 1024;
+    // What Qt holds of a reply at a time (QNetworkReply::setReadBufferSize): a window thread that
+    // falls behind the network gets the data in parts of this size, never all that came meanwhile.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
     // The largest body held at all, far above any course's lessons (432 lessons are 227 MB): a
     // server that announces or sends more is refused before it fills the disk or the memory.
     static constexpr qint64 kMaxBytes = qint64(1) << 30;
