@@ -16,6 +16,7 @@
 //   build/benchmarks/first_download_benchmark --measure <port>
 
 #include "generated_course.h"
+#include "process_figures.h"
 
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
@@ -50,6 +51,9 @@
 
 namespace {
 
+using process_figures::median;
+using process_figures::statusKb;
+
 constexpr int kLessonsPerScale = 25;
 constexpr int kTickMs = 5;
 // After the rows are shown: the first row's focus and speech, and the worker that reads the
@@ -69,18 +73,6 @@ double threadCpuMs()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // The phase a refresh state stands for; nothing for the state between two phases.
@@ -361,14 +353,6 @@ std::optional<RunFigures> runOnce(quint16 port)
         }
     }
     return figures;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QString loadAverage()

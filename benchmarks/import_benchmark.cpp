@@ -17,6 +17,7 @@
 // times the check of every page the program runs at start on the imported course instead.
 
 #include "generated_course.h"
+#include "process_figures.h"
 
 #include "core/platform/platform.h"
 #include "core/platform/preferences.h"
@@ -55,6 +56,9 @@
 
 namespace {
 
+using process_figures::median;
+using process_figures::statusKb;
+
 constexpr int kLessonsPerScale = 25;
 
 class MemorySecretStore final : public SecretStore {
@@ -89,19 +93,6 @@ struct BenchmarkPlatform {
         return QDir(platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
     }
 };
-
-// A kB figure of /proc/self/status ("VmHWM", "VmRSS").
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Milliseconds to touch every page of a fresh block of the size.
 qint64 freshMemoryMs(std::size_t bytes)
@@ -338,12 +329,6 @@ std::optional<PeakMemory> peakOfImport(const QString& lessonsPath, const QString
     if (words.size() != 6)
         return std::nullopt;
     return PeakMemory {words[1].toLongLong() / 1024.0, words[3].toLongLong() / 1024.0, words[5].toLongLong() / 1024.0};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 struct ScaleResult {
