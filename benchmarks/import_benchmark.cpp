@@ -17,6 +17,7 @@
 // times the check of every page the program runs at start on the imported course instead.
 
 #include "generated_course.h"
+#include "process_figures.h"
 
 #include "core/platform/platform.h"
 #include "core/platform/preferences.h"
@@ -43,6 +44,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +55,9 @@
 #include <vector>
 
 namespace {
+
+using process_figures::median;
+using process_figures::statusKb;
 
 constexpr int kLessonsPerScale = 25;
 
@@ -88,19 +93,6 @@ struct BenchmarkPlatform {
         return QDir(platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
     }
 };
-
-// A kB figure of /proc/self/status ("VmHWM", "VmRSS").
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 // Milliseconds to touch every page of a fresh block of the size.
 qint64 freshMemoryMs(std::size_t bytes)
@@ -299,6 +291,12 @@ int measurePeak(const QString& lessonsPath, const QString& otherMasterPath)
 {
     QTemporaryDir dir;
     BenchmarkPlatform platform(dir.path());
+    const qint64 coldKb = statusKb("VmRSS");
+    // What the program holds before any download: its database open on the window thread (the
+    // SQLite driver loaded, the file made) and the workers of its thread pool started.
+    HomeRemoteDatasource database;
+    database.fetchLessonDataFromLocalDb(QStringLiteral("MR"), LessonListCategory::all);
+    QtConcurrent::run([] {}).waitForFinished();
     const qint64 baselineKb = statusKb("VmRSS");
     // Read with room for the decoder's padding, as the program reads a server's answer.
     QByteArray lessonsText = readFile(lessonsPath);
@@ -309,13 +307,14 @@ int measurePeak(const QString& lessonsPath, const QString& otherMasterPath)
         std::printf("the import failed\n");
         return 1;
     }
-    std::printf("baseline %lld peak %lld\n", baselineKb, statusKb("VmHWM"));
+    std::printf("baseline %lld peak %lld cold %lld\n", baselineKb, statusKb("VmHWM"), coldKb);
     return 0;
 }
 
 struct PeakMemory {
-    double baselineMb = 0;
+    double baselineMb = 0; // with the database open and the workers started, as in the program
     double peakMb = 0;
+    double coldMb = 0; // before anything of the database was loaded
 };
 
 std::optional<PeakMemory> peakOfImport(const QString& lessonsPath, const QString& otherMasterPath)
@@ -327,15 +326,9 @@ std::optional<PeakMemory> peakOfImport(const QString& lessonsPath, const QString
         return std::nullopt;
     }
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 4)
+    if (words.size() != 6)
         return std::nullopt;
-    return PeakMemory {words[1].toLongLong() / 1024.0, words[3].toLongLong() / 1024.0};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return PeakMemory {words[1].toLongLong() / 1024.0, words[3].toLongLong() / 1024.0, words[5].toLongLong() / 1024.0};
 }
 
 struct ScaleResult {
@@ -482,15 +475,17 @@ int main(int argc, char** argv)
     // The machine may be busy with other work: each ratio is the median of the runs at its size,
     // measured against the reference in the same run.
     std::printf("\nscale | bodies MB | rows | import MB/s | reference MB/s | speed / reference (median of %d) | "
-                "decoding share | peak MB (before the bodies) | peak above that / bodies | import ms per MB (against the first size)\n",
+                "decoding share | peak MB (before the bodies; before the database) | peak above that / bodies (above the database's start) | "
+                "import ms per MB (against the first size)\n",
         runs);
     const double firstMsPerMb = results.front().bestImportMs / results.front().bodyMb;
     for (const ScaleResult& r : results) {
         const double msPerMb = r.bestImportMs / r.bodyMb;
         const PeakMemory peak = r.peak.value_or(PeakMemory {});
-        std::printf("%dx | %.1f | %lld | %.1f | %.1f | %.2f | %.2f | %.0f (%.0f) | %.2f | %.1f / %.2f\n", r.scale, r.bodyMb, r.rows,
-            r.bodyMb * 1000.0 / r.bestImportMs, r.bodyMb * 1000.0 / r.bestReferenceMs, r.ratio, r.decodingShare, peak.peakMb,
-            peak.baselineMb, (peak.peakMb - peak.baselineMb) / r.bodyMb, msPerMb, msPerMb / firstMsPerMb);
+        std::printf("%dx | %.1f | %lld | %.1f | %.1f | %.2f | %.2f | %.0f (%.0f; %.0f) | %.2f (%.2f) | %.1f / %.2f\n", r.scale, r.bodyMb,
+            r.rows, r.bodyMb * 1000.0 / r.bestImportMs, r.bodyMb * 1000.0 / r.bestReferenceMs, r.ratio, r.decodingShare, peak.peakMb,
+            peak.baselineMb, peak.coldMb, (peak.peakMb - peak.baselineMb) / r.bodyMb, (peak.peakMb - peak.coldMb) / r.bodyMb, msPerMb,
+            msPerMb / firstMsPerMb);
     }
 
     // What the import holds per MB of body, apart from what it holds whatever the size: the

@@ -182,6 +182,9 @@ int main(int argc, char** argv)
             reads.push_back(msSince(start));
             if (subTasks != generated_course::subTasksPerSubLesson)
                 throw std::runtime_error("the sub-lesson's sub-tasks were not all read");
+            // The screens replaced go as the program's event loop would let them go; kept, each
+            // would slow every later round (their widgets and event filters stay).
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         screens.navigator().replace(Route {QStringLiteral("the end")});
         InputFlags::reset();

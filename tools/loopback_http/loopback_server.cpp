@@ -180,7 +180,7 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
         hanging_ << socket;
         return true;
     }
-    if (answer.hold || !answer.pauseAt.isEmpty()) {
+    if (answer.hold || !answer.pauseAt.isEmpty() || answer.closeAt >= 0) {
         Sending sending {socket, answer};
         if (answer.hold || !sendPart(sending))
             held_.append(sending);
@@ -204,7 +204,8 @@ bool LoopbackServer::sendPart(Sending& sending)
         sending.socket->write(headOf(answer));
         sending.headSent = true;
     }
-    qsizetype until = answer.body.size();
+    const qsizetype end = answer.closeAt >= 0 ? std::min(answer.closeAt, answer.body.size()) : answer.body.size();
+    qsizetype until = end;
     for (const qsizetype pause : answer.pauseAt)
         if (pause > sending.bodySent && pause < until) {
             until = pause;
@@ -213,7 +214,7 @@ bool LoopbackServer::sendPart(Sending& sending)
     sending.socket->write(answer.body.mid(sending.bodySent, until - sending.bodySent));
     sending.socket->flush();
     sending.bodySent = until;
-    if (until < answer.body.size())
+    if (until < end)
         return false;
     sending.socket->disconnectFromHost();
     return true;
@@ -223,7 +224,8 @@ QByteArray LoopbackServer::headOf(const Answer& answer)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
     head += "Content-Type: " + answer.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    if (answer.announcesLength)
+        head += "Content-Length: " + QByteArray::number(answer.announcedLength.value_or(answer.body.size())) + "\r\n";
     for (const auto& [k, v] : answer.headers)
         head += k + ": " + v + "\r\n";
     head += "Connection: close\r\n\r\n";

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 
 // An HTTP server on 127.0.0.1, on a given port or one of the system's choosing. It answers each
 // method and path with scripted answers (the last one repeats), records every request, and can
@@ -48,6 +49,13 @@ public:
         // Body offsets, ascending, at which sending stops until the next releaseHeld(): the body
         // arrives in parts (after the head, which a held answer also keeps back).
         QList<qsizetype> pauseAt;
+        // When not negative: the connection closes once this many bytes of the body are sent,
+        // though the head announced them all (a transfer cut off).
+        qsizetype closeAt = -1;
+        // The length the head announces instead of the body's.
+        std::optional<qint64> announcedLength;
+        // Without it the head announces no length: the body ends where the connection closes.
+        bool announcesLength = true;
 
         static Answer json(const QJsonValue& value, int status = 200);
         static Answer hanging();

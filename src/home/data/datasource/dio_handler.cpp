@@ -2,27 +2,56 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/util/future_continuation.h"
 #include "core/util/guarded_callback.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/reply_body.h"
 
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace {
 
-HttpOutcome outcomeOf(QNetworkReply& reply)
+// An error of the transfer itself (the connection, a time-out, a cancel, a proxy, the protocol), as
+// opposed to one that Qt derives from the answer's status: a reply that ends with one is cut short,
+// whatever status its head carried.
+bool isTransferError(QNetworkReply::NetworkError error)
 {
-    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status > 0) {
-        QByteArray body = reply.readAll();
-        if (status >= 200 && status <= 299)
-            return HttpOutcome::replied(status, std::move(body));
-        return HttpOutcome::failed(HttpFailureKind::ClientError, HttpReply {status, std::move(body)});
-    }
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+// The status of a reply that came whole; nothing for a transfer that failed.
+std::optional<int> statusOfWhole(const QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() <= 0 || isTransferError(reply.error()))
+        return std::nullopt;
+    return status.toInt();
+}
+
+HttpOutcome answered(int status, QByteArray body)
+{
+    if (status >= 200 && status <= 299)
+        return HttpOutcome::replied(status, std::move(body));
+    return HttpOutcome::failed(HttpFailureKind::ClientError, HttpReply {status, std::move(body)});
+}
+
+HttpOutcome refused(const QString& why)
+{
+    Log::write(QStringLiteral("Answer refused: ") + why);
+    return HttpOutcome::failed(HttpFailureKind::Format);
+}
+
+HttpOutcome transferFailure(const QNetworkReply& reply)
+{
     switch (reply.error()) {
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -127,15 +156,35 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
                 reply->abort();
         });
     }
-    connect(reply, &QNetworkReply::finished, this,
-        [this, reply, toServer, request = std::move(request), completion = std::move(completion)]() mutable {
-            reply->deleteLater();
-            const HttpOutcome outcome = outcomeOf(*reply);
-            if (outcome.isReply() || !toServer)
-                completion(outcome);
-            else
-                onError(std::move(request), outcome, std::move(completion));
+    // Read as it arrives: left in the reply, the body would pile up in Qt's buffer and be copied
+    // whole, in one go, when it ends.
+    reply->setReadBufferSize(ReplyBody::kReadBufferBytes);
+    auto body = std::make_shared<ReplyBody>();
+    connect(reply, &QNetworkReply::readyRead, this, [reply, body] {
+        if (!body->readFrom(*reply))
+            reply->abort();
+    });
+    auto deliver = [this, toServer, request = std::move(request), completion = std::move(completion)](
+                       const HttpOutcome& outcome) mutable {
+        if (outcome.isReply() || !toServer)
+            completion(outcome);
+        else
+            onError(std::move(request), outcome, std::move(completion));
+    };
+    connect(reply, &QNetworkReply::finished, this, [this, reply, body, deliver = std::move(deliver)]() mutable {
+        reply->deleteLater();
+        body->readFrom(*reply);
+        const std::optional<int> status = statusOfWhole(*reply);
+        if (!body->refusal().isEmpty())
+            return deliver(refused(body->refusal()));
+        if (!status)
+            return deliver(transferFailure(*reply));
+        if (!body->isInFile())
+            return deliver(answered(*status, body->take()));
+        whenDone(ReplyBody::load(body), this, [status = *status, deliver = std::move(deliver)](std::optional<QByteArray> bytes) mutable {
+            deliver(bytes ? answered(status, std::move(*bytes)) : refused(QStringLiteral("its file cannot be read back")));
         });
+    });
 }
 
 void DioHandler::onError(ApiRequest request, const HttpOutcome& outcome, HttpCompletion completion)

@@ -1,9 +1,11 @@
 #include "home/data/datasource/media_archive_downloader.h"
 
 #include "core/platform/platform.h"
+#include "core/util/future_continuation.h"
 #include "core/util/loggable_address.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/media_archive_extractor.h"
+#include "home/data/datasource/reply_body.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 MediaArchiveDownloader::MediaArchiveDownloader(QObject* parent)
     : QObject(parent)
@@ -53,6 +56,7 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
     request.setTransferTimeout(ServerSettings::transferTimeoutMs());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = Platform::current().http->get(request);
+    reply->setReadBufferSize(ReplyBody::kReadBufferBytes);
     reply_ = reply;
 
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
@@ -89,13 +93,16 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty() && file_->write(rest) != rest.size())
             return finish(Status::Failed, file_->errorString());
-        if (!file_->commit()) {
-            const QString error = file_->errorString();
-            file_.reset();
-            return finish(Status::Failed, error);
-        }
-        file_.reset();
-        finish(Status::Completed, QString());
+        // The commit waits for the disk (the file is synced before it takes its name), which may
+        // take long on a busy one: a worker does it. Should the downloader go meanwhile, the file
+        // is still committed whole, and nobody is told.
+        std::shared_ptr<QSaveFile> file(std::move(file_));
+        whenDone(QtConcurrent::run([file] { return file->commit() ? QString() : file->errorString(); }), this,
+            [this, file](const QString& error) {
+                if (!error.isEmpty())
+                    return finish(Status::Failed, error);
+                finish(Status::Completed, QString());
+            });
     });
 }
 

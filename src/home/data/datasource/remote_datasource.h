@@ -49,6 +49,9 @@ public:
     // Replaces Constants::listOfLessonType with the distinct lesson types; false (logged, list kept)
     // on a failure.
     bool fetchListOfLessonTypeObject(const QString& courseLanguage);
+    // Its statement (the course language bound once): the first row of each group of equal rows, in
+    // stored order.
+    static const QString firstOfEqualLessonTypesQuery;
     // Adds the expected input types to Constants::expectedInputTypeWithIdMap; an id already there
     // keeps its name.
     void fetchExpectedInputTypeWithItsId(const QString& courseLanguage);

@@ -7,7 +7,6 @@
 #include "core/util/constant.h"
 #include "home/data/datasource/local_data_support.h"
 
-#include <QSet>
 
 using local_data::toList;
 
@@ -98,19 +97,23 @@ QList<LessonTableData> HomeRemoteDatasource::fetchLessonDataFromLocalDb(const QS
         {db::ascending(lessons.number())}));
 }
 
+// Every column is NOT NULL text of a binary collation: rows grouped by all of them are the rows
+// equal in every field.
+const QString HomeRemoteDatasource::firstOfEqualLessonTypesQuery = QStringLiteral(
+    "SELECT * FROM lesson_type_table WHERE rowid IN ("
+    " SELECT MIN(rowid) FROM lesson_type_table WHERE course_language_id = ?"
+    " GROUP BY server_id, name, created_at, updated_at)"
+    " ORDER BY rowid");
+
 bool HomeRemoteDatasource::fetchListOfLessonTypeObject(const QString& courseLanguage)
 {
     try {
         const LessonTypeTableTable& types = lessonTypeTable();
-        // The import writes one lesson type row per sub-lesson: keep the first of equal rows.
+        // The import writes one lesson type row per sub-lesson: the first of equal rows is kept,
+        // picked by SQLite, so that a course of thousands of sub-lessons reads a handful of rows.
         QList<LessonTypeTableData> distinct;
-        QSet<LessonTypeTableData> seen;
-        for (LessonTypeTableData& type : select(types, db::equals(types.courseLanguageId(), courseLanguage))) {
-            if (seen.contains(type))
-                continue;
-            seen.insert(type);
-            distinct.append(std::move(type));
-        }
+        for (const db::SqlRow& row : customSelect(firstOfEqualLessonTypesQuery, {courseLanguage}))
+            distinct.append(types.map(row));
         Constants::listOfLessonType = distinct;
         return true;
     } catch (const std::exception& error) {

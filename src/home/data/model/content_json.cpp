@@ -542,93 +542,237 @@ bool isUtf8(QByteArrayView bytes)
 
 // ---- the stream ----
 
-namespace od = simdjson::ondemand;
-
 namespace {
 
-template <typename T>
-T decoded(simdjson::simdjson_result<T>&& result)
+bool isSpace(char c)
 {
-    T value;
-    if (const auto error = std::move(result).get(value))
-        failDecoding(error);
-    return value;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-QString kindWord(od::json_type type)
-{
-    switch (type) {
-    case od::json_type::array: return QStringLiteral("list");
-    case od::json_type::object: return QStringLiteral("object");
-    case od::json_type::number: return QStringLiteral("number");
-    case od::json_type::string: return QStringLiteral("string");
-    case od::json_type::boolean: return QStringLiteral("boolean");
-    case od::json_type::null: break;
-    }
-    return QStringLiteral("null");
-}
+// Where a value stands in a text.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
-// The text of a value in the body; reading it moves the walk past the value.
-QByteArrayView textOf(od::value& value)
-{
-    switch (decoded(value.type())) {
-    case od::json_type::array: return bytesOf(decoded(decoded(value.get_array()).raw_json()));
-    case od::json_type::object: return bytesOf(decoded(decoded(value.get_object()).raw_json()));
-    default: return bytesOf(value.raw_json_token());
+// The outline of a body: where its values begin and end, found without decoding them and without
+// an index of the whole text (an index takes memory in proportion to the body). Lists and objects
+// are matched bracket by bracket with strings stepped over; what lies between is judged when the
+// value is decoded (a ContentDocument decodes each value that is read or checked, whole).
+class Outline {
+public:
+    explicit Outline(QByteArrayView text)
+        : text_(text.data())
+        , size_(std::size_t(text.size()))
+    {
     }
+
+    QByteArrayView view(Span span) const { return {text_ + span.begin, qsizetype(span.end - span.begin)}; }
+    char at(std::size_t place) const { return place < size_ ? text_[place] : '\0'; }
+
+    std::size_t skipSpace(std::size_t place) const
+    {
+        while (place < size_ && isSpace(text_[place]))
+            ++place;
+        return place;
+    }
+
+    // The end of the value that begins at `place`, `depth` levels deep.
+    std::size_t valueEnd(std::size_t place, int depth) const
+    {
+        const char first = at(place);
+        if (first == '"')
+            return stringEnd(place);
+        if (first != '[' && first != '{') {
+            std::size_t end = place;
+            while (end < size_ && !isSpace(text_[end]) && text_[end] != ',' && text_[end] != ']' && text_[end] != '}'
+                && text_[end] != ':')
+                ++end;
+            if (end == place)
+                failDecoding(simdjson::EMPTY);
+            return end;
+        }
+        std::string closers;
+        for (std::size_t i = place; i < size_;) {
+            const char c = text_[i];
+            if (c == '"') {
+                i = stringEnd(i);
+                continue;
+            }
+            if (c == '[' || c == '{') {
+                // Deeper than any document may be: the decoder would refuse it anyway.
+                if (closers.size() + std::size_t(depth) > kMaxDepth)
+                    failDecoding(simdjson::DEPTH_ERROR);
+                closers.push_back(c == '[' ? ']' : '}');
+            } else if (c == ']' || c == '}') {
+                if (closers.empty() || closers.back() != c)
+                    failDecoding(simdjson::TAPE_ERROR);
+                closers.pop_back();
+                if (closers.empty())
+                    return i + 1;
+            }
+            ++i;
+        }
+        failDecoding(simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
+    }
+
+    // Hands each element of the list that begins at `place` (its bracket) to `each`, and gives
+    // the list's end.
+    template <typename Each>
+    std::size_t elements(std::size_t place, int depth, Each&& each) const
+    {
+        std::size_t i = skipSpace(place + 1);
+        if (at(i) == ']')
+            return i + 1;
+        for (;;) {
+            const std::size_t end = valueEnd(i, depth + 1);
+            each(Span {i, end});
+            i = skipSpace(end);
+            if (at(i) == ',') {
+                i = skipSpace(i + 1);
+                continue;
+            }
+            if (at(i) == ']')
+                return i + 1;
+            failDecoding(i < size_ ? simdjson::TAPE_ERROR : simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
+        }
+    }
+
+    // Hands each member of the object that begins at `place` (its brace) to `each` (its key as a
+    // string token, its value), and gives the object's end.
+    template <typename Each>
+    std::size_t members(std::size_t place, int depth, Each&& each) const
+    {
+        std::size_t i = skipSpace(place + 1);
+        if (at(i) == '}')
+            return i + 1;
+        for (;;) {
+            if (at(i) != '"')
+                failDecoding(i < size_ ? simdjson::TAPE_ERROR : simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
+            const Span key {i, stringEnd(i)};
+            i = skipSpace(key.end);
+            if (at(i) != ':')
+                failDecoding(i < size_ ? simdjson::TAPE_ERROR : simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
+            const std::size_t begin = skipSpace(i + 1);
+            const Span value {begin, valueEnd(begin, depth + 1)};
+            each(key, value);
+            i = skipSpace(value.end);
+            if (at(i) == ',') {
+                i = skipSpace(i + 1);
+                continue;
+            }
+            if (at(i) == '}')
+                return i + 1;
+            failDecoding(i < size_ ? simdjson::TAPE_ERROR : simdjson::INCOMPLETE_ARRAY_OR_OBJECT);
+        }
+    }
+
+private:
+    // The end of the string that begins at `place` (its quote): the next quote that no backslash
+    // escapes.
+    std::size_t stringEnd(std::size_t place) const
+    {
+        for (std::size_t from = place + 1; from < size_;) {
+            const void* found = std::memchr(text_ + from, '"', size_ - from);
+            if (!found)
+                break;
+            const std::size_t quote = std::size_t(static_cast<const char*>(found) - text_);
+            std::size_t backslashes = 0;
+            while (quote - backslashes > place + 1 && text_[quote - backslashes - 1] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                return quote + 1;
+            from = quote + 1;
+        }
+        failDecoding(simdjson::UNCLOSED_STRING);
+    }
+
+    const char* text_;
+    std::size_t size_;
+};
+
+// The word for what a value that begins with this character is.
+QString kindWordOf(char first)
+{
+    switch (first) {
+    case '[': return QStringLiteral("list");
+    case '{': return QStringLiteral("object");
+    case '"': return QStringLiteral("string");
+    case 't':
+    case 'f': return QStringLiteral("boolean");
+    case 'n': return QStringLiteral("null");
+    default: break;
+    }
+    if (first == '-' || (first >= '0' && first <= '9'))
+        return QStringLiteral("number");
+    failDecoding(first == '\0' ? simdjson::EMPTY : simdjson::TAPE_ERROR);
 }
 
 } // namespace
 
 struct ContentStream::Walk {
+    struct Member {
+        Span value;
+        bool read = false;
+    };
     struct Text {
         QByteArray bytes;
         std::size_t start = 0; // after a byte-order mark
-        std::vector<bool> read; // of each member, whether it was read
+        std::vector<Member> members;
+
+        Outline outline() const { return Outline(QByteArrayView(bytes).sliced(qsizetype(start))); }
     };
 
     std::vector<Text> texts;
     const char* modelName;
-    od::parser parser;
-    od::document document;
-    // The text that `document` iterates, or -1.
-    int open = -1;
     // Of each key, the text and the place of its last member.
     QHash<QByteArray, std::pair<int, std::size_t>> lastMembers;
     std::exception_ptr held;
     // The memory of the last document decoded, for the next.
     std::unique_ptr<ContentDocument::Decoded> spare;
 
-    // Decodes a text of the body, `depth` levels deep, where it stands (the rest of the body and
+    // Decodes a value of a text, `depth` levels deep, where it stands (the rest of the body and
     // its padding follow it) and in the memory of the document decoded before.
-    ContentDocument decode(QByteArrayView text, int depth) { return ContentDocument(text, depth, std::move(spare), true); }
+    ContentDocument decode(const Outline& outline, Span span, int depth)
+    {
+        return ContentDocument(outline.view(span), depth, std::move(spare), true);
+    }
     void recycle(ContentDocument& document) { spare = std::move(document.decoded_); }
+
+    // A key as its bytes, unescaped.
+    QByteArray keyOf(const Outline& outline, Span key)
+    {
+        const QByteArrayView token = outline.view(key);
+        const QByteArrayView inside = token.sliced(1, token.size() - 2);
+        const bool plain = std::none_of(inside.begin(), inside.end(), [](char c) { return c == '\\' || uchar(c) < 0x20; });
+        if (plain)
+            return inside.toByteArray();
+        ContentDocument document = decode(outline, key, 1);
+        const QByteArray unescaped = document.root().utf8().toByteArray();
+        recycle(document);
+        return unescaped;
+    }
 
     // Decodes a value that no reader takes, `depth` levels deep, and describes it for failures. A
     // list or object is decoded one element or member at a time, so a large one is never held whole.
-    QString checkedDescription(od::value& value, int depth)
+    QString checkedDescription(const Outline& outline, Span value, int depth)
     {
-        const auto check = [&](od::value& part) {
-            ContentDocument document = decode(textOf(part), depth + 1);
+        const auto check = [&](Span part) {
+            ContentDocument document = decode(outline, part, depth + 1);
             recycle(document);
         };
-        switch (decoded(value.type())) {
-        case od::json_type::array:
-            for (auto item : decoded(value.get_array())) {
-                od::value element = decoded(std::move(item));
-                check(element);
-            }
+        switch (outline.at(value.begin)) {
+        case '[':
+            outline.elements(value.begin, depth, check);
             return describeContainer(ContentValue::Kind::List);
-        case od::json_type::object:
-            for (auto item : decoded(value.get_object())) {
-                od::field member = decoded(std::move(item));
-                decoded(member.unescaped_key());
-                od::value memberValue = member.value();
-                check(memberValue);
-            }
+        case '{':
+            outline.members(value.begin, depth, [&](Span key, Span member) {
+                keyOf(outline, key);
+                check(member);
+            });
             return describeContainer(ContentValue::Kind::Object);
         default: {
-            ContentDocument document = decode(textOf(value), depth);
+            ContentDocument document = decode(outline, value, depth);
             const QString description = describeJsonValue(document.root());
             recycle(document);
             return description;
@@ -636,38 +780,25 @@ struct ContentStream::Walk {
         }
     }
 
-    // The top-level object of a text, iterated from its first member.
-    od::object rootOf(int index)
-    {
-        if (open != index) {
-            const Text& text = texts[std::size_t(index)];
-            open = -1;
-            document = decoded(parser.iterate(text.bytes.constData() + text.start, std::size_t(text.bytes.size()) - text.start,
-                std::size_t(text.bytes.capacity()) - text.start));
-            open = index;
-        } else {
-            document.rewind();
-        }
-        const od::json_type type = decoded(document.type());
-        if (type != od::json_type::object)
-            throw JsonDecodeException(QStringLiteral("Invalid JSON: an object is expected, not a ") + kindWord(type));
-        return decoded(document.get_object());
-    }
-
-    // Finds where each key's last member is, and checks that nothing follows the objects.
+    // Finds where each member is and where each key's last member is, and checks that each text
+    // is one object and nothing follows it.
     void indexMembers()
     {
         for (int index = 0; index < int(texts.size()); ++index) {
-            std::size_t place = 0;
-            for (auto item : rootOf(index)) {
-                od::field member = decoded(std::move(item));
-                const std::string_view key = decoded(member.unescaped_key());
-                lastMembers.insert(QByteArray(key.data(), qsizetype(key.size())), {index, place++});
-            }
-            const char* after = nullptr;
-            if (document.current_location().get(after) != simdjson::OUT_OF_BOUNDS)
+            Text& text = texts[std::size_t(index)];
+            const QByteArrayView bytes = QByteArrayView(text.bytes).sliced(qsizetype(text.start));
+            if (!isUtf8(bytes))
+                failDecoding(simdjson::UTF8_ERROR);
+            const Outline outline(bytes);
+            const std::size_t begin = outline.skipSpace(0);
+            if (outline.at(begin) != '{')
+                throw JsonDecodeException(QStringLiteral("Invalid JSON: an object is expected, not a ") + kindWordOf(outline.at(begin)));
+            const std::size_t end = outline.members(begin, 0, [&](Span key, Span value) {
+                lastMembers.insert(keyOf(outline, key), {index, text.members.size()});
+                text.members.push_back(Member {value});
+            });
+            if (outline.skipSpace(end) != std::size_t(bytes.size()))
                 failDecoding(simdjson::TRAILING_CONTENT);
-            texts[std::size_t(index)].read.assign(place, false);
         }
     }
 
@@ -679,16 +810,9 @@ struct ContentStream::Walk {
         if (found == lastMembers.constEnd())
             return false;
         const auto [index, place] = *found;
-        std::size_t at = 0;
-        for (auto item : rootOf(index)) {
-            od::field member = decoded(std::move(item));
-            if (at++ != place)
-                continue;
-            texts[std::size_t(index)].read[place] = true;
-            od::value value = member.value();
-            use(value);
-            return true;
-        }
+        Text& text = texts[std::size_t(index)];
+        text.members[place].read = true;
+        use(text.outline(), text.members[place].value);
         return true;
     }
 
@@ -742,24 +866,23 @@ void ContentStream::list(QLatin1StringView key, const std::function<void(qsizety
     const std::function<void(const ContentObject& element)>& read)
 {
     const QString expected = QStringLiteral("a list");
-    const bool present = walk_->withMember(key, [&](od::value& value) {
-        if (decoded(value.type()) != od::json_type::array)
-            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
-        od::array list = decoded(value.get_array());
-        const auto count = qsizetype(decoded(list.count_elements()));
+    const bool present = walk_->withMember(key, [&](const Outline& outline, Span value) {
+        if (outline.at(value.begin) != '[')
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(outline, value, 1));
+        qsizetype count = 0;
+        outline.elements(value.begin, 1, [&](Span) { ++count; });
         if (!walk_->held && begin)
             begin(count);
         qsizetype index = 0;
-        for (auto item : list) {
-            od::value element = decoded(std::move(item));
-            ContentDocument document = walk_->decode(textOf(element), 2);
+        outline.elements(value.begin, 1, [&](Span element) {
+            ContentDocument document = walk_->decode(outline, element, 2);
             const ContentValue root = document.root();
             if (root.kind() != ContentValue::Kind::Object && !walk_->held)
                 walk_->hold(std::make_exception_ptr(JsonFields::notAnObject(walk_->modelName, key, index, root)));
             walk_->readHeld([&] { read(root.toObject()); });
             walk_->recycle(document);
             ++index;
-        }
+        });
     });
     if (!present)
         walk_->holdWrongKind(key, expected, describeJsonValue(ContentValue()));
@@ -768,10 +891,10 @@ void ContentStream::list(QLatin1StringView key, const std::function<void(qsizety
 void ContentStream::object(QLatin1StringView key, const std::function<void(const ContentObject& object)>& read)
 {
     const QString expected = QStringLiteral("an object");
-    const bool present = walk_->withMember(key, [&](od::value& value) {
-        if (decoded(value.type()) != od::json_type::object)
-            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(value, 1));
-        ContentDocument document = walk_->decode(textOf(value), 1);
+    const bool present = walk_->withMember(key, [&](const Outline& outline, Span value) {
+        if (outline.at(value.begin) != '{')
+            return walk_->holdWrongKind(key, expected, walk_->checkedDescription(outline, value, 1));
+        ContentDocument document = walk_->decode(outline, value, 1);
         walk_->readHeld([&] { read(document.rootObject()); });
         walk_->recycle(document);
     });
@@ -781,16 +904,11 @@ void ContentStream::object(QLatin1StringView key, const std::function<void(const
 
 void ContentStream::finish()
 {
-    for (int index = 0; index < int(walk_->texts.size()); ++index) {
-        const std::vector<bool>& read = walk_->texts[std::size_t(index)].read;
-        std::size_t place = 0;
-        for (auto item : walk_->rootOf(index)) {
-            od::field member = decoded(std::move(item));
-            if (read[place++])
-                continue;
-            od::value value = member.value();
-            walk_->checkedDescription(value, 1);
-        }
+    for (const Walk::Text& text : walk_->texts) {
+        const Outline outline = text.outline();
+        for (const Walk::Member& member : text.members)
+            if (!member.read)
+                walk_->checkedDescription(outline, member.value, 1);
     }
     if (walk_->held)
         std::rethrow_exception(walk_->held);

@@ -238,10 +238,11 @@ void reserveJsonPadding(QByteArray& text);
 // Whether the bytes are UTF-8, checked without a copy.
 bool isUtf8(QByteArrayView bytes);
 
-// A content body read from its top-level object one member at a time, with simdjson's on-demand
-// parser: of a list, one element after the other is decoded into a ContentDocument of its own and
-// handed on, so a body of hundreds of megabytes is read while holding only its text, the parser's
-// index of it and one element.
+// A content body read from its top-level object one member at a time: an outline of the text
+// (brackets matched, strings stepped over) finds where each value stands, and of a list one
+// element after the other is decoded into a ContentDocument of its own and handed on, so a body of
+// hundreds of megabytes is read while holding only its text and one element (no index of the
+// whole text).
 //
 // It reads the body as JsonFields reads a decoded one, with the same failures: of a key that comes
 // more than once (in one text, or in several texts read as one object) the last counts. A

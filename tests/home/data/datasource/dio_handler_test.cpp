@@ -3,11 +3,17 @@
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/data/datasource/reply_body.h"
+#include "home/data/model/content_json.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -112,6 +118,140 @@ TEST_F(DioHandlerTest, AnotherAddressAnswering401Or410TouchesNeitherTokenNorSess
     EXPECT_TRUE(h.server.requests().isEmpty()) << "no refresh and no logout";
     EXPECT_TRUE(h.fake.preferences.contains(LocalSfStorage::userIdKey));
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty());
+}
+
+// ---- the body, as it arrives ----
+
+// A body of the given size that reads as JSON, its bytes telling one place from another.
+QByteArray bodyOfSize(qsizetype size)
+{
+    QByteArray body = "{\"text\":\"";
+    for (qsizetype i = 0; body.size() < size - 2; ++i)
+        body += char('a' + i % 26);
+    return body + "\"}";
+}
+
+// A body goes to a temporary file while it arrives when it is large: the tests look at the files
+// left in a temporary folder of their own.
+class ReplyBodyTest : public DioHandlerTest {
+protected:
+    ReplyBodyTest()
+        : previousTemp_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", temp_.path().toLocal8Bit());
+    }
+    ~ReplyBodyTest() override { qputenv("TMPDIR", previousTemp_); }
+
+    QStringList filesLeft() const { return QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir temp_;
+    QByteArray previousTemp_;
+};
+
+TEST_F(ReplyBodyTest, ABodyIsReadWhileItArrivesAndHandedOnWholeWithRoomForTheDecoder)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        bool announced;
+        bool throughFile;
+    };
+    const Case cases[] = {
+        {"a small body, in memory", ReplyBody::kSpoolAboveBytes / 2, true, false},
+        {"a large body, through a file", 3 << 20, true, true},
+        {"a body of no announced length that grows large", 3 << 20, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer answer;
+        answer.body = bodyOfSize(c.size);
+        answer.announcesLength = c.announced;
+        const qsizetype first = answer.body.size() / 3;
+        answer.hold = true; // then a third, two thirds and the rest
+        answer.pauseAt = {first, 2 * first};
+        const QString path = QStringLiteral("/dictionary/") + QString::number(c.size) + (c.announced ? u'a' : u'u');
+        h.server.answer(QStringLiteral("GET"), path, answer);
+
+        std::optional<HttpOutcome> outcome;
+        h.dio.send(ApiRequest {"GET", h.server.url(path), {}, std::nullopt}, &h.context, [&](const HttpOutcome& o) { outcome = o; });
+        QList<QNetworkReply*> replies = h.fake.platform.http->findChildren<QNetworkReply*>();
+        replies.removeIf([](const QNetworkReply* r) { return r->isFinished(); });
+        ASSERT_EQ(replies.size(), 1);
+        QNetworkReply* reply = replies.first();
+        // Connected after the client's own handler, so it sees what that one left in the reply.
+        int arrivals = 0;
+        qint64 leftInReply = 0;
+        QObject watching;
+        QObject::connect(reply, &QNetworkReply::readyRead, &watching, [&] {
+            ++arrivals;
+            leftInReply = std::max(leftInReply, reply->bytesAvailable());
+        });
+        ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(path).size() == 1; }));
+        for (int part = 1; part <= 2; ++part) {
+            h.server.releaseHeld();
+            ASSERT_TRUE(waitUntil([&] { return arrivals >= part; })) << part;
+            EXPECT_EQ(leftInReply, 0) << "what arrived was read at once, not left to pile up";
+            EXPECT_EQ(filesLeft().size(), c.throughFile ? 1 : 0);
+            EXPECT_FALSE(outcome.has_value());
+        }
+        h.server.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(outcome->isReply());
+        EXPECT_EQ(outcome->reply->body.size(), answer.body.size());
+        EXPECT_TRUE(outcome->reply->body == answer.body);
+        EXPECT_GE(outcome->reply->body.capacity() - outcome->reply->body.size(), kJsonPadding)
+            << "the decoder reads the body where it is, without a copy";
+        ASSERT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << filesLeft().join(u' ').toStdString();
+    }
+}
+
+TEST_F(ReplyBodyTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        bool stall; // else the connection closes early
+        HttpFailureKind failure;
+    };
+    const Case cases[] = {
+        {"the connection closes halfway", "/closes", false, HttpFailureKind::Socket},
+        {"the server stops sending halfway", "/stops", true, HttpFailureKind::ClientError},
+    };
+    h.shortenTransferTimeout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer answer;
+        answer.body = bodyOfSize(1 << 20);
+        if (c.stall)
+            answer.pauseAt = {answer.body.size() / 2};
+        else
+            answer.closeAt = answer.body.size() / 2;
+        h.server.answer(QStringLiteral("GET"), QLatin1String(c.path), answer);
+        const auto outcome = awaitResult<HttpOutcome>([&](auto done) {
+            h.dio.send(ApiRequest {"GET", h.server.url(QLatin1String(c.path)), {}, std::nullopt}, &h.context, done);
+        });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->failure, c.failure) << outcome->describe().toStdString();
+        EXPECT_FALSE(outcome->reply.has_value()) << "no part of the body is handed on";
+        EXPECT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << "nothing of it stays on disk";
+    }
+}
+
+TEST_F(ReplyBodyTest, AnAnswerAnnouncedLargerThanAnyCourseIsRefusedAtOnce)
+{
+    Answer answer;
+    answer.body = "{";
+    answer.announcedLength = qint64(2) << 30;
+    h.server.answer(QStringLiteral("GET"), QStringLiteral("/huge"), answer);
+    LogCapture log;
+    const auto outcome = awaitResult<HttpOutcome>(
+        [&](auto done) { h.dio.fetch(h.server.url(QStringLiteral("/huge")), &h.context, done); });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->failure, HttpFailureKind::Format);
+    EXPECT_FALSE(outcome->reply.has_value());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Answer refused: larger than 1024 MB"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(filesLeft().isEmpty());
 }
 
 // ---- 401: the token expired ----
@@ -260,6 +400,25 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
     EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
     EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {RouteNames::login});
     EXPECT_FALSE(h.dio.logoutUserState().isLoading);
+}
+
+TEST_F(SessionEndTest, A410WhoseMessageArrivesInPartsEndsTheSessionWithThatMessage)
+{
+    Answer ended = status(410, R"({"message":"Session ended elsewhere"})");
+    ended.pauseAt = {5, 12};
+    h.server.answer(QStringLiteral("GET"), notifications, ended);
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+
+    std::optional<APIResponse> result;
+    h.api.fetchNotificationList(QStringLiteral("1"), &h.context, [&](const APIResponse& r) { result = r; });
+    ASSERT_TRUE(waitUntil([&] {
+        h.server.releaseHeld();
+        return result.has_value();
+    }));
+    ASSERT_FALSE(result->isSuccess());
+    EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Session ended elsewhere"), 400}));
+    EXPECT_EQ(h.server.requestsTo(destroy).size(), 1);
+    expectSessionEnded();
 }
 
 TEST_F(SessionEndTest, TheClientOnlyReportsTheEndAfterTheServerLogoutAndBeforeTheCallerHearsOfIt)

@@ -189,6 +189,24 @@ TEST_F(LessonTreeQueryTest, LessonTypesAreLoadedOnceEach)
     EXPECT_TRUE(Constants::listOfLessonType.isEmpty());
 }
 
+TEST_F(LessonTreeQueryTest, LessonTypesDropOnlyRowsEqualInEveryFieldAndKeepTheFirstInPlace)
+{
+    const QString de = QStringLiteral("DE");
+    const auto type = [&](const char* id, const char* name, const char* updatedAt) {
+        return LessonTypeTableData {.serverId = QLatin1String(id), .name = QLatin1String(name), .createdAt = QStringLiteral("c"),
+            .updatedAt = QLatin1String(updatedAt), .courseLanguageId = de};
+    };
+    const QList<LessonTypeTableData> stored {type("1", "A", "u"), type("2", "B", "u"), type("1", "A", "u"),
+        type("1", "A", "later"), type("1", "a", "u"), type("2", "B", "u"), type("3", "C", "u"), type("1", "A", "u")};
+    for (const LessonTypeTableData& row : stored)
+        db().insert(db().lessonTypeTable(), LessonTypeTableCompanion {.serverId = row.serverId, .name = row.name,
+            .createdAt = row.createdAt, .updatedAt = row.updatedAt, .courseLanguageId = row.courseLanguageId});
+    ASSERT_TRUE(db().fetchListOfLessonTypeObject(de));
+    EXPECT_EQ(Constants::listOfLessonType,
+        (QList<LessonTypeTableData> {type("1", "A", "u"), type("2", "B", "u"), type("1", "A", "later"), type("1", "a", "u"),
+            type("3", "C", "u")}));
+}
+
 TEST_F(LessonTreeQueryTest, LessonTypesKeepTheFormerListWhenTheReadFails)
 {
     ASSERT_TRUE(db().fetchListOfLessonTypeObject(QStringLiteral("MR")));

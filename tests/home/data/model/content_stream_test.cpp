@@ -125,6 +125,11 @@ TEST(ContentStreamTest, ReadsAndFailsAsTheBodyDecodedWhole)
         R"({"l": 3, "o": {"k": 1}, "x": [1, 2,]})",
         R"({"l": [], "o": {"k": "1"}} x)",
         R"({"l": [7, {"id": "\x"}], "o": {"k": 1}})",
+        // Brackets, quotes and escapes inside strings, and keys written with escapes.
+        R"({"l": [{"id": 1, "s": "]}\"[{"}, {"id": 2, "s": "c:\\"}], "o": {"k": 1}, "x": "}"})",
+        R"({"\u006c": [{"id": 5}], "o": {"k": 1}, "\"": 1})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "l\\": [}]})",
+        R"({"l": ["]", {"id": 1}], "o": {"k": 1}})",
         // Not JSON before, inside or after what is read, or in a member never read.
         "",
         "   ",
@@ -150,12 +155,22 @@ TEST(ContentStreamTest, ReadsAndFailsAsTheBodyDecodedWhole)
         "{\"l\": [{\"id\": 1}], \"o\": {\"k\": 1}, \"x\": \"\xC3\x28\"}",
         "{\"l\": [{\"id\": 1}], \"o\": {\"k\": 1}, \"\xFF\": 1}",
         R"({"l": [{"id": 1}], "o": {"k": 1}, "x": )" + deep + "}",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": [1, 2}})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": {"a": 1]})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": "a\\"b"})",
+        R"({"l": [{"id": 1}], "o": {"k": 1},})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x":})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": [1 2]})",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": {"a" 2}})",
         // Cut off anywhere.
         R"({"l": [{"id": 1}, {"id": 2}], "o": {"k": 1)",
         R"({"l": [{"id": 1}, {"id": 2)",
         R"({"l": [{"id": 1}, {"id": 2}])",
         R"({"l": [{"id": 1}, {"i)",
         R"({"l": [{"id": 1}, {"id": tr)",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": "open)",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x": "esc\")",
+        R"({"l": [{"id": 1}], "o": {"k": 1}, "x")",
     };
     for (const QByteArray& text : cases) {
         SCOPED_TRACE(text.left(80).constData());

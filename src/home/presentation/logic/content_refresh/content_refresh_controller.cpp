@@ -35,6 +35,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <deque>
 #include <exception>
 
 namespace {
@@ -513,52 +514,91 @@ void ContentRefreshController::showLocalContent(const QString& courseLanguage, b
     if (rows.isEmpty())
         return fail(courseLanguage);
     Constants::listOfLessonTableData = rows;
-    if (loadLists) {
-        try {
-            loadSharedLists(courseLanguage, rows, isMediaDownloadOn());
-        } catch (...) {
-            Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describeError(std::current_exception()));
-            return fail(courseLanguage);
+    const auto showRows = [this, courseLanguage, rows] {
+        FetchDataFromServerState ready;
+        ready.isStarted = true;
+        ready.isDataReady = true;
+        ready.lessonList = rows;
+        publish(ready);
+        end(courseLanguage, true);
+    };
+    if (!loadLists)
+        return showRows();
+    // One list per event: each read is a moment even for a large course, all of them together
+    // are not, and the window goes on meanwhile (the rows are shown once all are there).
+    auto steps = std::make_shared<std::deque<std::function<void()>>>();
+    for (auto& load : sharedListLoaders(courseLanguage, rows, isMediaDownloadOn()))
+        steps->push_back(std::move(load));
+    steps->push_back(showRows);
+    runInTurns(steps, courseLanguage);
+}
+
+void ContentRefreshController::runInTurns(std::shared_ptr<std::deque<std::function<void()>>> steps, const QString& courseLanguage)
+{
+    if (steps->empty())
+        return;
+    // Owned by this controller: gone with it, the steps left never run.
+    QMetaObject::invokeMethod(
+        this,
+        [this, steps, courseLanguage] {
+            const std::function<void()> step = std::move(steps->front());
+            steps->pop_front();
+            try {
+                step();
+            } catch (...) {
+                Log::write(QStringLiteral("Exception accur in loading the shared lists ") + describeError(std::current_exception()));
+                return fail(courseLanguage);
+            }
+            runInTurns(steps, courseLanguage);
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<std::function<void()>> ContentRefreshController::sharedListLoaders(
+    const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes)
+{
+    const auto repository = services_.repository;
+    std::vector<std::function<void()>> loaders;
+    loaders.push_back([repository, courseLanguage] {
+        Audios::courseLanguage = courseLanguage;
+        FetchListOfLessonTypeObjectUsecase(repository).call(courseLanguage);
+        FetchAudioFromDatabaseUsecase(repository).call(courseLanguage);
+        FetchSideAudioUsecase(repository).call(courseLanguage);
+        FetchIdleScenarioDataUsecase(repository).call(courseLanguage);
+        FetchEvaluationDataUsecase(repository).call(courseLanguage);
+        FetchDubiousKeyDataUsecase(repository).call(courseLanguage);
+        const ReinforcementLists reinforcements = LocalSfStorage().loadReinforcementData(courseLanguage);
+        Constants::initialText = reinforcements.initialText;
+        Constants::initialAudio = reinforcements.initialAudio;
+        Constants::finalText = reinforcements.finalText;
+        Constants::finalAudio = reinforcements.finalAudio;
+    });
+    loaders.push_back([this, repository, courseLanguage, withExpectedInputTypes] {
+        FetchFeedbackMsgAndReinforcementDataUsecase(repository).call(courseLanguage);
+        // One row per sub-task: read on a worker, and added to the shared map when they arrive.
+        if (withExpectedInputTypes) {
+            expectedInputTypesRead_.waitForFinished();
+            expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage);
+            whenDone(expectedInputTypesRead_, this,
+                [](const QHash<QString, QString>& types) { Constants::addExpectedInputTypes(types); });
         }
-    }
-    FetchDataFromServerState ready;
-    ready.isStarted = true;
-    ready.isDataReady = true;
-    ready.lessonList = rows;
-    publish(ready);
-    end(courseLanguage, true);
+    });
+    loaders.push_back([repository, courseLanguage] { FetchCharactersObjectsFromDatabaseUsecase(repository).call(courseLanguage); });
+    loaders.push_back([this, repository, courseLanguage, rows] {
+        FetchSoundConfigurationTableDataUsecase(repository).call();
+        fetchSublessonOfHelpLesson(courseLanguage);
+        Constants::lessonIdList.clear();
+        for (const LessonTableData& row : rows)
+            Constants::lessonIdList.append(row.serverId);
+    });
+    return loaders;
 }
 
 void ContentRefreshController::loadSharedLists(
     const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes)
 {
-    const auto& repository = services_.repository;
-    Audios::courseLanguage = courseLanguage;
-    FetchListOfLessonTypeObjectUsecase(repository).call(courseLanguage);
-    FetchAudioFromDatabaseUsecase(repository).call(courseLanguage);
-    FetchSideAudioUsecase(repository).call(courseLanguage);
-    FetchIdleScenarioDataUsecase(repository).call(courseLanguage);
-    FetchEvaluationDataUsecase(repository).call(courseLanguage);
-    FetchDubiousKeyDataUsecase(repository).call(courseLanguage);
-    const ReinforcementLists reinforcements = LocalSfStorage().loadReinforcementData(courseLanguage);
-    Constants::initialText = reinforcements.initialText;
-    Constants::initialAudio = reinforcements.initialAudio;
-    Constants::finalText = reinforcements.finalText;
-    Constants::finalAudio = reinforcements.finalAudio;
-    FetchFeedbackMsgAndReinforcementDataUsecase(repository).call(courseLanguage);
-    // One row per sub-task: read on a worker, and added to the shared map when they arrive.
-    if (withExpectedInputTypes) {
-        expectedInputTypesRead_.waitForFinished();
-        expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage);
-        whenDone(expectedInputTypesRead_, this,
-            [](const QHash<QString, QString>& types) { Constants::addExpectedInputTypes(types); });
-    }
-    FetchCharactersObjectsFromDatabaseUsecase(repository).call(courseLanguage);
-    FetchSoundConfigurationTableDataUsecase(repository).call();
-    fetchSublessonOfHelpLesson(courseLanguage);
-    Constants::lessonIdList.clear();
-    for (const LessonTableData& row : rows)
-        Constants::lessonIdList.append(row.serverId);
+    for (const auto& load : sharedListLoaders(courseLanguage, rows, withExpectedInputTypes))
+        load();
 }
 
 void ContentRefreshController::loadSharedListsForLocalLessons(const QString& courseLanguage, const QList<LessonTableData>& rows)

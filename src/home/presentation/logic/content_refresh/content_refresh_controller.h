@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ContentTransaction;
 class HomeRemoteDatasource;
@@ -135,6 +137,11 @@ private:
     void downloadZipFile(const QString& address, const QString& courseLanguage, std::function<void(bool)> then);
     void extractZipFile(const QString& courseLanguage, std::function<void(bool)> then);
     void showLocalContent(const QString& courseLanguage, bool loadLists);
+    // Runs the steps one per event, in order; a step that throws ends the road in the failed view.
+    void runInTurns(std::shared_ptr<std::deque<std::function<void()>>> steps, const QString& courseLanguage);
+    // The loaders of the shared lists that the lessons read, in their order, a few reads each.
+    std::vector<std::function<void()>> sharedListLoaders(
+        const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
     void loadSharedLists(const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
     void fetchSublessonOfHelpLesson(const QString& courseLanguage);
 

@@ -286,6 +286,34 @@ TEST_F(ContentRefreshTest, TheExpectedInputTypesArriveFromAWorkerAfterTheSharedL
     EXPECT_EQ(Constants::expectedInputTypeWithIdMap, types);
 }
 
+// The rows and the shared lists are read after the import in several events of the window
+// thread, not in one: a call queued when the rows are read runs before the lists are all there,
+// and the list is shown only after them.
+TEST_F(ContentRefreshTest, AfterTheImportTheWindowGoesOnBetweenTheReadsOfTheSharedLists)
+{
+    serveCourse(raw(mediaZip()));
+    QStringList seen;
+    QObject::connect(controller.get(), &ContentRefreshController::stateChanged, &h.context, [&](const FetchDataFromServerState& s) {
+        if (!s.isReadingLocalData)
+            return;
+        QMetaObject::invokeMethod(
+            &h.context,
+            [&] {
+                seen << (controller->state().isDataReady ? QStringLiteral("the list was shown first")
+                        : Constants::otherMasterCharactersTableData.isEmpty() ? QStringLiteral("the lists were still loading")
+                                                                                : QStringLiteral("the lists were loaded first"));
+            },
+            Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(seen, QStringList {"the lists were still loading"});
+    EXPECT_FALSE(Constants::otherMasterCharactersTableData.isEmpty());
+    EXPECT_FALSE(Constants::listOfLessonType.isEmpty());
+    EXPECT_EQ(Constants::lessonIdList.size(), 2);
+}
+
 TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsAndOneHundredOnce)
 {
     const QByteArray zip = mediaZip();
@@ -387,6 +415,20 @@ TEST_F(ContentRefreshTest, AFailureAfterTheLessonsWereFetchedLeavesTheOldContent
             "Exception accur in fetching lesson list from server Invalid JSON: the text is not valid UTF-8"},
         {"the reference data is not JSON", [](ContentRefreshTest& t) { t.serve(kOtherMasterPath, raw("{\"characters\": [")); },
             "Exception accur in fetching Other master data from server Invalid JSON: "},
+        {"the lessons are cut off halfway",
+            [](ContentRefreshTest& t) {
+                Answer cut = raw(content_test::readFixture(QStringLiteral("content/lessons.json")));
+                cut.closeAt = cut.body.size() / 2;
+                t.serve(kLessonsPath, cut);
+            },
+            "Exception accur in fetching lesson list from server socket error"},
+        {"the reference data is cut off halfway",
+            [](ContentRefreshTest& t) {
+                Answer cut = raw(content_test::readFixture(QStringLiteral("content/other_master.json")));
+                cut.closeAt = cut.body.size() / 2;
+                t.serve(kOtherMasterPath, cut);
+            },
+            "Exception accur in fetching Other master data from server socket error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+class QTemporaryFile;
+
+// A reply's body, read as it arrives, so that the window thread never copies a whole body at once.
+//
+// A small body is read into memory, into one block reserved from the announced length. A large one
+// (announced so, or grown so) goes to a temporary file instead, and is read back into memory on a
+// worker once it is complete: the first touch of fresh memory is costly on some machines (a page
+// fault per 4 KB), so the window thread only passes the bytes on to the file. Either way the block
+// handed on has room after the body for the JSON decoder, which then reads the body where it is.
+class ReplyBody {
+public:
+    // A body larger than this goes to a file.
+    static constexpr qint64 kSpoolAboveBytes = 256 * 1024;
+    // What Qt holds of a reply at a time (QNetworkReply::setReadBufferSize): a window thread that
+    // falls behind the network gets the data in parts of this size, never all that came meanwhile.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+    // The largest body held at all, far above any course's lessons (432 lessons are 227 MB): a
+    // server that announces or sends more is refused before it fills the disk or the memory.
+    static constexpr qint64 kMaxBytes = qint64(1) << 30;
+
+    ReplyBody();
+    ~ReplyBody();
+    ReplyBody(const ReplyBody&) = delete;
+    ReplyBody& operator=(const ReplyBody&) = delete;
+
+    // Takes what has arrived; false when the body is refused (too large, or the file failed).
+    bool readFrom(QNetworkReply& reply);
+    // Why the body was refused, for the log; empty while it is not.
+    const QString& refusal() const { return refusal_; }
+
+    bool isInFile() const { return !path_.isEmpty(); }
+    // The body read into memory (it is no longer held here).
+    QByteArray take();
+    // The body in the file, read into memory on a worker; nothing when it cannot be read. Call it
+    // once the reply has ended, in the thread that read it. The file is removed when the last
+    // holder of the body is gone.
+    static QFuture<std::optional<QByteArray>> load(std::shared_ptr<ReplyBody> body);
+
+private:
+    bool refuse(const QString& why);
+    bool moveToFile();
+    bool appendInMemory(QNetworkReply& reply, qint64 available);
+
+    QByteArray bytes_;
+    // Open while the body is written to it.
+    std::unique_ptr<QTemporaryFile> file_;
+    QString path_;
+    // Where the reply's bytes pass on their way to the file: the same few pages every time.
+    std::unique_ptr<std::array<char, 64 * 1024>> passage_;
+    qint64 size_ = 0;
+    bool started_ = false;
+    QString refusal_;
+};
