@@ -26,6 +26,7 @@
 #include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "support/seeded_course.h"
 
+#include "core/platform/preferences.h"
 #include "core/platform/qt_scheduler.h"
 
 #include <QApplication>
@@ -215,6 +216,12 @@ int measure(quint16 port)
     std::unique_ptr<Scheduler> fakeClock = std::exchange(local.platform.platform.scheduler, std::make_unique<QtScheduler>());
     ServerSettings::setBaseUrlOverride(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     local.setCourseLanguage(QStringLiteral("MR"));
+    // A preferences file on disk, as the program keeps: each save of it waits for the disk.
+    QTemporaryDir preferencesDir;
+    auto preferences = std::make_unique<QtPreferences>(preferencesDir.filePath(QStringLiteral("preferences.ini")));
+    for (const QString& key : local.platform.preferences.keys())
+        preferences->setValue(key, *local.platform.preferences.value(key));
+    std::unique_ptr<Preferences> fakePreferences = std::exchange(local.platform.platform.preferences, std::move(preferences));
     // The list speaks only as the screen on top.
     local.platform.navigator.replaceAll(RouteNames::lessonList);
 

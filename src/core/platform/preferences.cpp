@@ -43,6 +43,12 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const
     return v->toStringList();
 }
 
+void Preferences::setValues(const QList<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [key, value] : values)
+        setValue(key, value);
+}
+
 namespace {
 
 // Whether a value as QSettings writes it ends where it should: a quote it opened is closed on the
@@ -141,6 +147,14 @@ std::optional<QVariant> QtPreferences::value(const QString& key) const
 void QtPreferences::setValue(const QString& key, const QVariant& value)
 {
     settings_->setValue(key, value);
+    settings_->sync();
+}
+
+// Each sync rewrites the whole file and waits for the disk; a batch pays for that once.
+void QtPreferences::setValues(const QList<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [key, value] : values)
+        settings_->setValue(key, value);
     settings_->sync();
 }
 

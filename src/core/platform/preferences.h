@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // The key-value preferences store: strings, integers, doubles and string lists.
 class Preferences {
@@ -15,6 +17,8 @@ public:
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
+    // Values that belong together, written as one: a store on disk saves them in one write.
+    virtual void setValues(const QList<std::pair<QString, QVariant>>& values);
 
     bool contains(const QString& key) const { return value(key).has_value(); }
     std::optional<QString> getString(const QString& key) const;
@@ -45,6 +49,7 @@ public:
 
     std::optional<QVariant> value(const QString& key) const override;
     void setValue(const QString& key, const QVariant& value) override;
+    void setValues(const QList<std::pair<QString, QVariant>>& values) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
 

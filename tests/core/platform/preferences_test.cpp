@@ -1,6 +1,7 @@
 #include "core/platform/preferences.h"
 
 #include "support/damaged_files.h"
+#include "support/file_writes.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,33 @@ TEST(QtPreferences, KeepsTypedValuesAcrossInstances)
     EXPECT_FALSE(prefs.contains(QStringLiteral("gone")));
     EXPECT_FALSE(prefs.getInt(QStringLiteral("current_course_language_client_release_2")).has_value())
         << "a text is no number";
+}
+
+TEST(QtPreferences, ValuesWrittenTogetherAreOneWriteOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    const QStringList audio {QStringLiteral("a.mp3"), QStringLiteral("b, c.mp3")};
+    {
+        QtPreferences prefs(file);
+        prefs.setString(QStringLiteral("kept"), QStringLiteral("as it was"));
+        FileWrites writes(file);
+        ASSERT_TRUE(writes.watching());
+
+        prefs.setInt(QStringLiteral("alone"), 1);
+        EXPECT_EQ(writes.take(), 1) << "a single value is saved at once";
+
+        prefs.setValues({{QStringLiteral("text"), QStringLiteral("once more")}, {QStringLiteral("audio"), audio},
+            {QStringLiteral("row"), 4}, {QStringLiteral("size"), 22.5}});
+        EXPECT_EQ(writes.take(), 1);
+    }
+    QtPreferences again(file);
+    EXPECT_EQ(again.getString(QStringLiteral("kept")), QStringLiteral("as it was"));
+    EXPECT_EQ(again.getInt(QStringLiteral("alone")), 1);
+    EXPECT_EQ(again.getString(QStringLiteral("text")), QStringLiteral("once more"));
+    EXPECT_EQ(again.getStringList(QStringLiteral("audio")), audio);
+    EXPECT_EQ(again.getInt(QStringLiteral("row")), 4);
+    EXPECT_EQ(again.getDouble(QStringLiteral("size")), 22.5);
 }
 
 namespace {

@@ -208,8 +208,7 @@ void LocalSfStorage::setThemeIfEmpty()
 
 void LocalSfStorage::setDubiousKeys(int backslashKeyRow, int deleteKeyRow)
 {
-    preferences_.setInt(deleteKeyRowPositionKey, deleteKeyRow);
-    preferences_.setInt(backslashKeyRowPositionKey, backslashKeyRow);
+    preferences_.setValues({{deleteKeyRowPositionKey, deleteKeyRow}, {backslashKeyRowPositionKey, backslashKeyRow}});
 }
 
 QStringList LocalSfStorage::getProgressRowsOnServer() const
@@ -245,10 +244,8 @@ QStringList LocalSfStorage::reinforcementKeys(const QString& courseLanguageCode)
 void LocalSfStorage::saveReinforcementData(const QString& courseLanguageCode, const ReinforcementLists& lists)
 {
     const QStringList keys = reinforcementKeys(courseLanguageCode);
-    preferences_.setStringList(keys[0], lists.initialText);
-    preferences_.setStringList(keys[1], lists.finalText);
-    preferences_.setStringList(keys[2], lists.initialAudio);
-    preferences_.setStringList(keys[3], lists.finalAudio);
+    preferences_.setValues({{keys[0], lists.initialText}, {keys[1], lists.finalText}, {keys[2], lists.initialAudio},
+        {keys[3], lists.finalAudio}});
 }
 
 ReinforcementLists LocalSfStorage::loadReinforcementData(const QString& courseLanguageCode) const

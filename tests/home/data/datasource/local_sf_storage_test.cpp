@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/preferences.h"
 #include "support/fakes.h"
+#include "support/file_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,10 @@ TEST_F(LocalSfStorageTest, ThemeDefaultsUnlessAllThreeKeysExist)
 
 TEST_F(LocalSfStorageTest, DubiousKeyRows)
 {
+    FileWrites writes(iniPath());
+    ASSERT_TRUE(writes.watching());
     storage.setDubiousKeys(2, 4);
+    EXPECT_EQ(writes.take(), 1) << "the two rows are saved together";
     EXPECT_EQ(storage.getBackSlashKeyRowPosition(), 2);
     EXPECT_EQ(storage.getDeleteKeyRowPosition(), 4);
     const auto again = reopened();
@@ -242,7 +246,10 @@ TEST_F(LocalSfStorageTest, ReinforcementListsPerCourseLanguage)
     const ReinforcementLists hindi {{QStringLiteral("hi-1")}, {QStringLiteral("hi-2")},
         {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, {QStringLiteral("c.mp3")}};
 
+    FileWrites writes(iniPath());
+    ASSERT_TRUE(writes.watching());
     storage.saveReinforcementData(QStringLiteral(" EN_MR "), marathi);
+    EXPECT_EQ(writes.take(), 1) << "a course language's four lists are one write of the file";
     storage.saveReinforcementData(QStringLiteral("HI"), hindi);
 
     EXPECT_EQ(LocalSfStorage::reinforcementKeys(QStringLiteral(" EN_MR ")),
