@@ -14,7 +14,7 @@ FileWrites::FileWrites(const QString& filePath)
     , fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (fd_ >= 0
-        && inotify_add_watch(fd_, QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+        && inotify_add_watch(fd_, QFile::encodeName(QFileInfo(filePath).absolutePath()).constData(), IN_CREATE | IN_MOVED_TO) < 0) {
         ::close(fd_);
         fd_ = -1;
     }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Counts the times a file is written whole, as a store that writes atomically does it: a new
-// copy is renamed over the file, or the file is written in place and closed. It watches the
+// Counts the times a file is written whole, as a store that writes atomically does it: a new copy
+// is linked in under the name (the first time) or renamed over it. It watches the
 // file's folder (inotify) from its making; the system queues each event as the write happens, so
 // a count taken right after a call holds every write the call made.
 class FileWrites {
