@@ -19,16 +19,10 @@
 #   tests/real_window/orca_every_screen_road.sh BUILD_FOLDER
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 # The menu shows the server lists and the profile too.
 export KORUMBELA_ALL_MENU_ENTRIES=1
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
 
 # The voice's pace, in seconds per character: about a real voice's.
 pace=0.06
@@ -59,6 +53,25 @@ open_menu_entry() {
 back_to_list() {
   press "$@"
   expect_one_of 30 "utterance focus QToolButton /moreOptions/" "$list_focus"
+}
+
+# Back on the lesson list from a lesson (F4 twice), then on the row of the lesson of that number
+# by Down or Up: the list comes back on the row of the lesson last opened from it.
+to_lesson_row() {
+  local number=$1 said row way=Down
+  back_to_list --delay 300 F4 F4
+  expect "utterance say hi-IN" 20
+  said=$(sed -n "${mark}p" "$work/app.log")
+  row=${said#utterance say hi-IN }
+  row=${row%%.*}
+  [ "$row" -le "$number" ] || way=Up
+  until [ "$row" = "$number" ]; do
+    press "$way"
+    expect "utterance say hi-IN" 10
+    said=$(sed -n "${mark}p" "$work/app.log")
+    row=${said#utterance say hi-IN }
+    row=${row%%.*}
+  done
 }
 
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
@@ -372,12 +385,7 @@ end_section
 # -- the key acquaintance --
 
 begin_section "the third lesson's sub-lessons skipped to its key acquaintance" self
-back_to_list --delay 300 F4 F4
-expect_spoken "1. " 20
-for row in "2. " "3. "; do
-  press Down
-  expect_spoken "$row" 10
-done
+to_lesson_row 3
 press Return
 for _ in 1 2 3 4 5 6; do
   expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
@@ -400,15 +408,23 @@ expect "utterance say" 20
 listen
 end_section
 
+# The lesson's last group is every key of the keyboard, named as it is pressed; only Enter twice
+# ends it, and the next lesson's welcome screen follows.
+begin_section "the free key exploration: a key named, Enter twice" self
+expect "utterance say hi-IN कोणतीही कळ दाबा. संपवण्यासाठी Enter दोनदा दाबा." 60
+listen
+press l
+expect "utterance say" 20
+listen
+press Return Return
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
+expect_one_of 30 "utterance say hi-IN $way_on" "utterance say hi-IN हा सराव लवकरच येत आहे"
+end_section
+
 # -- the editing and navigation test, its summary and its certificate --
 
 begin_section "the editing and navigation test" self
-back_to_list --delay 300 F4 F4
-expect_spoken "1. " 20
-for row in "2. " "3. " "8. "; do
-  press Down
-  expect_spoken "$row" 10
-done
+to_lesson_row 8
 press Return
 take_test_sub_lesson "Character Editing Test" CharacterEditingTest "शेवटचा त खोडा" BackSpace
 take_test_sub_lesson "Line Editing Test" LineEditingTest "दुसऱ्या ओळीतील शेवटचा त खोडा" BackSpace
@@ -443,14 +459,7 @@ end_section
 # instruction heard. The games then speak for themselves to their end or to F4 twice.
 start_game() {
   local number=$1 screen=$2
-  back_to_list --delay 300 F4 F4
-  expect_spoken "1. " 20
-  local said=
-  until [[ "$said" == "utterance say hi-IN $number. "* ]]; do
-    press Down
-    expect "utterance say hi-IN" 10
-    said=$(sed -n "${mark}p" "$work/app.log")
-  done
+  to_lesson_row "$number"
   press Return
   expect "utterance focus QPushButton /start/StartButtonForGames/$screen/" 60
   press Return
@@ -515,18 +524,24 @@ listen
 hear_once "Your Progress Screen" "Search by lesson number"
 end_section
 
-begin_section "Your Progress: Tab into the table, the cells" self
+# The table is read by the screen reader: its first row holds the columns' headings.
+begin_section "Your Progress: Tab into the table" read
 press Tab
-expect "utterance say hi-IN Lesson Number" 20
+expect "utterance focus QTableWidget /progressTable/" 20
 listen
+hear_once "Lesson Number"
+end_section
+
+begin_section "Your Progress: the cells" read
 press_listening Down
 press_listening Right
 press_listening Right
 press_listening Left
 end_section
 
-begin_section "Your Progress: a row's Show" self
+begin_section "Your Progress: a row's Show" read
 for _ in 1 2 3; do press_listening Right; done
+hear_once "Show"
 end_section
 
 begin_section "the attempt details" read
