@@ -76,15 +76,17 @@ to_lesson_row() {
 
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
 # from that moment Orca says nothing (the window's re-activation and the screen stack's focus are
-# not its to read). The program says the row that has the focus (not after a menu's action, which
-# keeps the rows silent while it runs: Down and Up then).
+# not its to read), and the program says the first row, which has the focus.
+first_row="1. घरची ओळ: उजवा हात"
 list_part() {
   expect "$list_focus" 240
   local took
   took=$(stamp_of "$list_focus")
   end_section "$took"
   begin_section "$1" self "$took"
+  expect "utterance say hi-IN $first_row" 20
   listen
+  hear_once "$first_row"
   end_section
 }
 
@@ -556,8 +558,9 @@ press_listening Down
 press_listening Right
 end_section
 
-begin_section "back on the lesson list" read
-back_to_list Escape
+begin_section "back on Your Progress, back on the lesson list" read
+press Escape
+expect "utterance focus QTableWidget /progressTable/" 30
 listen
 back_to_list Escape
 listen
