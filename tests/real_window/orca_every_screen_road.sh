@@ -572,13 +572,14 @@ begin_section "Notifications" read
 open_menu_entry 6
 expect "utterance focus PagedRowList /notifications/" 30
 listen
-hear_once "Notifications list screen" "Lesson 8 completed"
+# The newest notification comes first: one of the lessons completed (the server makes one for each).
+hear_once "Notifications list screen" "You have completed lesson"
 end_section
 
 begin_section "a notification's alert, its title and message when it opens" read
 press Return
 expect_dialog title/ShowAlertDialog
-hear_once "Notification Alert" "You have completed lesson 8"
+hear_once "Notification Alert" "You have completed lesson"
 end_section
 
 begin_section "the notification's OKAY, back on the list" read
