@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/screen_reader_roles.h"
 #include "home/presentation/view/components/action_button.h"
 
@@ -119,10 +120,6 @@ bool ServerListPage::isShowingProgress() const
 
 void ServerListPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        event->accept();
-        Platform::current().navigator->pop();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!escapeGoesBack(*event))
+        QWidget::keyPressEvent(event);
 }

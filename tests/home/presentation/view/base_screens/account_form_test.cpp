@@ -131,3 +131,35 @@ TEST(AccountForms, TabAndDownGoThroughTheFieldsAndButtonsInReadingOrderShiftTabA
         }
     }
 }
+
+// The screens pushed over the lesson list have no back button: Escape, from any of their fields,
+// goes back.
+TEST(AccountForms, EscapeLeavesTheProfileAndTheChangeOfPin)
+{
+    struct Case {
+        const char* form;
+        std::function<std::unique_ptr<QWidget>(ServerHarness&)> make;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"edit profile",
+            [](ServerHarness& h) {
+                LocalSfStorage().createUserSession(jsonOf(storedUser));
+                return std::make_unique<EditProfileScreen>(accountUseCases(h), [] {});
+            },
+            "name"},
+        {"change PIN", [](ServerHarness& h) { return std::make_unique<ChangePasswordScreen>(accountUseCases(h)); }, "pin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        AccountHarness h;
+        std::unique_ptr<QWidget> form = c.make(h);
+        form->show();
+        auto* field = form->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        h.fake.transcript.clear();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("pop")), QStringList {QStringLiteral("pop")});
+    }
+}
