@@ -14,16 +14,10 @@
 # has a limit; nothing waits for a fixed time.
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 # The menu shows the server lists too.
 export KORUMBELA_ALL_MENU_ENTRIES=1
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
 
 downloads="$work/data/downloads"
 

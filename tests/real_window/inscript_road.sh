@@ -18,14 +18,8 @@
 # a fixed time.
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 
 # What the course's practices say before skipping is allowed (what a welcome screen of a test says
 # last is the shared way_on).

@@ -19,16 +19,10 @@
 #   tests/real_window/orca_every_screen_road.sh BUILD_FOLDER
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 # The menu shows the server lists and the profile too.
 export KORUMBELA_ALL_MENU_ENTRIES=1
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
 
 # The voice's pace, in seconds per character: about a real voice's.
 pace=0.06
@@ -61,17 +55,38 @@ back_to_list() {
   expect_one_of 30 "utterance focus QToolButton /moreOptions/" "$list_focus"
 }
 
+# Back on the lesson list from a lesson (F4 twice), then on the row of the lesson of that number
+# by Down or Up: the list comes back on the row of the lesson last opened from it.
+to_lesson_row() {
+  local number=$1 said row way=Down
+  back_to_list --delay 300 F4 F4
+  expect "utterance say hi-IN" 20
+  said=$(sed -n "${mark}p" "$work/app.log")
+  row=${said#utterance say hi-IN }
+  row=${row%%.*}
+  [ "$row" -le "$number" ] || way=Up
+  until [ "$row" = "$number" ]; do
+    press "$way"
+    expect "utterance say hi-IN" 10
+    said=$(sed -n "${mark}p" "$work/app.log")
+    row=${said#utterance say hi-IN }
+    row=${row%%.*}
+  done
+}
+
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
 # from that moment Orca says nothing (the window's re-activation and the screen stack's focus are
-# not its to read). The program says the row that has the focus (not after a menu's action, which
-# keeps the rows silent while it runs: Down and Up then).
+# not its to read), and the program says the first row, which has the focus.
+first_row="1. घरची ओळ: उजवा हात"
 list_part() {
   expect "$list_focus" 240
   local took
   took=$(stamp_of "$list_focus")
   end_section "$took"
   begin_section "$1" self "$took"
+  expect "utterance say hi-IN $first_row" 20
   listen
+  hear_once "$first_row"
   end_section
 }
 
@@ -372,12 +387,7 @@ end_section
 # -- the key acquaintance --
 
 begin_section "the third lesson's sub-lessons skipped to its key acquaintance" self
-back_to_list --delay 300 F4 F4
-expect_spoken "1. " 20
-for row in "2. " "3. "; do
-  press Down
-  expect_spoken "$row" 10
-done
+to_lesson_row 3
 press Return
 for _ in 1 2 3 4 5 6; do
   expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
@@ -400,15 +410,23 @@ expect "utterance say" 20
 listen
 end_section
 
+# The lesson's last group is every key of the keyboard, named as it is pressed; only Enter twice
+# ends it, and the next lesson's welcome screen follows.
+begin_section "the free key exploration: a key named, Enter twice" self
+expect "utterance say hi-IN कोणतीही कळ दाबा. संपवण्यासाठी Enter दोनदा दाबा." 60
+listen
+press l
+expect "utterance say" 20
+listen
+press Return Return
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
+expect_one_of 30 "utterance say hi-IN $way_on" "utterance say hi-IN हा सराव लवकरच येत आहे"
+end_section
+
 # -- the editing and navigation test, its summary and its certificate --
 
 begin_section "the editing and navigation test" self
-back_to_list --delay 300 F4 F4
-expect_spoken "1. " 20
-for row in "2. " "3. " "8. "; do
-  press Down
-  expect_spoken "$row" 10
-done
+to_lesson_row 8
 press Return
 take_test_sub_lesson "Character Editing Test" CharacterEditingTest "शेवटचा त खोडा" BackSpace
 take_test_sub_lesson "Line Editing Test" LineEditingTest "दुसऱ्या ओळीतील शेवटचा त खोडा" BackSpace
@@ -443,14 +461,7 @@ end_section
 # instruction heard. The games then speak for themselves to their end or to F4 twice.
 start_game() {
   local number=$1 screen=$2
-  back_to_list --delay 300 F4 F4
-  expect_spoken "1. " 20
-  local said=
-  until [[ "$said" == "utterance say hi-IN $number. "* ]]; do
-    press Down
-    expect "utterance say hi-IN" 10
-    said=$(sed -n "${mark}p" "$work/app.log")
-  done
+  to_lesson_row "$number"
   press Return
   expect "utterance focus QPushButton /start/StartButtonForGames/$screen/" 60
   press Return
@@ -515,18 +526,24 @@ listen
 hear_once "Your Progress Screen" "Search by lesson number"
 end_section
 
-begin_section "Your Progress: Tab into the table, the cells" self
+# The table is read by the screen reader: its first row holds the columns' headings.
+begin_section "Your Progress: Tab into the table" read
 press Tab
-expect "utterance say hi-IN Lesson Number" 20
+expect "utterance focus QTableWidget /progressTable/" 20
 listen
+hear_once "Lesson Number"
+end_section
+
+begin_section "Your Progress: the cells" read
 press_listening Down
 press_listening Right
 press_listening Right
 press_listening Left
 end_section
 
-begin_section "Your Progress: a row's Show" self
+begin_section "Your Progress: a row's Show" read
 for _ in 1 2 3; do press_listening Right; done
+hear_once "Show"
 end_section
 
 begin_section "the attempt details" read
@@ -541,8 +558,9 @@ press_listening Down
 press_listening Right
 end_section
 
-begin_section "back on the lesson list" read
-back_to_list Escape
+begin_section "back on Your Progress, back on the lesson list" read
+press Escape
+expect "utterance focus QTableWidget /progressTable/" 30
 listen
 back_to_list Escape
 listen
@@ -554,13 +572,14 @@ begin_section "Notifications" read
 open_menu_entry 6
 expect "utterance focus PagedRowList /notifications/" 30
 listen
-hear_once "Notifications list screen" "Lesson 8 completed"
+# The newest notification comes first: one of the lessons completed (the server makes one for each).
+hear_once "Notifications list screen" "You have completed lesson"
 end_section
 
 begin_section "a notification's alert, its title and message when it opens" read
 press Return
 expect_dialog title/ShowAlertDialog
-hear_once "Notification Alert" "You have completed lesson 8"
+hear_once "Notification Alert" "You have completed lesson"
 end_section
 
 begin_section "the notification's OKAY, back on the list" read

@@ -13,14 +13,8 @@
 #   tests/real_window/orca_lesson_road.sh BUILD_FOLDER
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 
 # The voice's pace, in seconds per character: about a real voice's, so that Orca's speech holds
 # up the program's queued behind it about as long as on a learner's desktop.

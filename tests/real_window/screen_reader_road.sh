@@ -10,14 +10,8 @@
 #   tests/real_window/screen_reader_road.sh BUILD_FOLDER
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 
 # Fails when Orca said one of the characters alone (its echo of a typed key) between the heard
 # line and the heard mark.

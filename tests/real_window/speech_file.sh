@@ -115,7 +115,11 @@ take_test_sub_lesson() {
   local title=$1 screen=$2
   shift 2
   step_name="$title"
+  # A welcome screen uncovered again (a form over it closed) says its title as the focus comes
+  # back: the title may come just before the focus line.
+  local from=$mark
   expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 60
+  mark=$from
   said_and_heard "$title" 60
   said_and_heard "$way_on"
   press Return

@@ -511,6 +511,10 @@ void LessonListController::onPopupMenuItemSelected(const QString& text)
                 publish(reset);
             }
             finished();
+            // The lessons are on the list again: the first row takes the focus once the rows may
+            // speak, so the learner hears where the dialog left them (a download focuses it itself).
+            if (!code.isEmpty() && state_.isDataReady && !state_.displayedLessons.isEmpty())
+                jumpAndFocusToFirstItemInLessonList();
         });
     } else if (action == QLatin1String("logout")) {
         waits = true;

@@ -83,7 +83,8 @@ bool AccountFormKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (moveFocusByUpDown_ && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)
         && key->modifiers() == Qt::NoModifier) {
-        if (auto* widget = qobject_cast<QWidget*>(watched))
+        // Down and Up go the way Tab and Shift+Tab go.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && !tabFrom(*widget, key->key() == Qt::Key_Down))
             moveFocus(*widget, key->key() == Qt::Key_Down);
         return true;
     }

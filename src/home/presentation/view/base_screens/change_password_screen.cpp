@@ -3,6 +3,7 @@
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
 #include "home/presentation/view/components/pin_field.h"
@@ -60,3 +61,9 @@ ChangePasswordScreen::ChangePasswordScreen(AccountUseCases useCases, QWidget* pa
 }
 
 ChangePasswordScreen::~ChangePasswordScreen() = default;
+
+void ChangePasswordScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (!escapeGoesBack(*event))
+        QWidget::keyPressEvent(event);
+}

@@ -5,6 +5,7 @@
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/dialog_frame.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/fields_marked_with_star_text_widget.h"
@@ -206,10 +207,6 @@ bool ContactDolmetScreen::eventFilter(QObject* watched, QEvent* event)
 
 void ContactDolmetScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        event->accept();
-        Platform::current().navigator->pop();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!escapeGoesBack(*event))
+        QWidget::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "home/presentation/view/base_screens/change_password_screen.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/show_progress_dialog.h"
 #include "home/presentation/view/components/action_button.h"
 #include "home/presentation/view/components/date_of_birth_dropdown.h"
@@ -165,4 +166,10 @@ void EditProfileScreen::openDialog(const QString& text, const EditProfileState& 
             if (state.isSuccess)
                 Platform::current().navigator->pop();
         });
+}
+
+void EditProfileScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (!escapeGoesBack(*event))
+        QWidget::keyPressEvent(event);
 }

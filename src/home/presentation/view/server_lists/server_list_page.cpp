@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/screen_reader_roles.h"
 #include "home/presentation/view/components/action_button.h"
 
@@ -34,11 +35,22 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     layout->addLayout(bar);
 
     pages_ = new QStackedWidget(this);
-    auto* progressBar = new QProgressBar;
+    // The moving bar shows the fetch; the line beside it takes the focus and says it. A busy bar's
+    // value has an empty range, which leaves a screen reader without words for it and for the
+    // screen's name that it says with it.
+    progress_ = new QWidget;
+    auto* progressLayout = new QVBoxLayout(progress_);
+    progressLayout->addStretch(1);
+    auto* progressBar = new QProgressBar(progress_);
     progressBar->setRange(0, 0); // busy
-    progressBar->setAccessibleName(QStringLiteral("Loading"));
-    progressBar->setFocusPolicy(Qt::StrongFocus);
-    progress_ = progressBar;
+    progressBar->setTextVisible(false);
+    progressBar->setFocusPolicy(Qt::NoFocus);
+    progressLayout->addWidget(progressBar);
+    auto* loading = new AnnouncedField(QStringLiteral("Loading"), 1, progress_);
+    loading->setObjectName(QStringLiteral("loading"));
+    progressLayout->addWidget(loading);
+    progressLayout->addStretch(1);
+    progress_->setFocusProxy(loading);
     message_ = new AnnouncedField(QString(), 2);
     message_->setObjectName(QStringLiteral("message"));
     message_->setTextLook(18, QFont::Bold);
@@ -108,10 +120,6 @@ bool ServerListPage::isShowingProgress() const
 
 void ServerListPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-        event->accept();
-        Platform::current().navigator->pop();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!escapeGoesBack(*event))
+        QWidget::keyPressEvent(event);
 }

@@ -1,4 +1,4 @@
-// Tab and Shift+Tab on the account forms: every field and button, in the order the learner reads them.
+// Tab and Shift+Tab, Down and Up on the account forms: every field and button, in the order the learner reads them.
 #include "account_form_support.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/presentation/view/base_screens/change_password_screen.h"
@@ -56,18 +56,20 @@ const char* storedUser = R"json({"data":{"user":{"id":7,"name":"Asha","mobile":"
 
 } // namespace
 
-TEST(AccountForms, TabGoesThroughTheFieldsAndButtonsInReadingOrderAndShiftTabBack)
+TEST(AccountForms, TabAndDownGoThroughTheFieldsAndButtonsInReadingOrderShiftTabAndUpBack)
 {
     struct Case {
         const char* form;
         std::function<std::unique_ptr<QWidget>(ServerHarness&)> make;
         QStringList readingOrder; // the elements every round must meet, in this order
+        bool downMovesTheFocus = false; // Down and Up go the way Tab and Shift+Tab go
     };
     const Case cases[] = {
         {"sign-up page 1",
             [](ServerHarness& h) { return std::make_unique<SignUpScreen1>(accountUseCases(h)); },
             {QStringLiteral("heading"), QStringLiteral("FieldsMarkedWithStarTextWidget"), QStringLiteral("name"),
-                QStringLiteral("mobile"), QStringLiteral("email"), QStringLiteral("*Gender"), QStringLiteral("next")}},
+                QStringLiteral("mobile"), QStringLiteral("email"), QStringLiteral("*Gender"), QStringLiteral("next")},
+            true},
         {"sign-up page 2",
             [](ServerHarness& h) {
                 return std::make_unique<SignUpScreen2>(SignUpScreenController::saveUserSignUpData1(QStringLiteral("Asha"),
@@ -76,8 +78,10 @@ TEST(AccountForms, TabGoesThroughTheFieldsAndButtonsInReadingOrderAndShiftTabBac
                     accountUseCases(h));
             },
             {QStringLiteral("heading"), QStringLiteral("FieldsMarkedWithStarTextWidget"), QStringLiteral("userName"),
-                QStringLiteral("pin"), QStringLiteral("confirmPin"), QStringLiteral("Date"), QStringLiteral("Month"),
-                QStringLiteral("Year"), QStringLiteral("*State"), QStringLiteral("signUp")}},
+                QStringLiteral("pin"), QStringLiteral("confirmPin"), QStringLiteral("*Date of birth with star"),
+                QStringLiteral("Date"), QStringLiteral("Month"), QStringLiteral("Year"), QStringLiteral("*State"),
+                QStringLiteral("signUp")},
+            true},
         {"login",
             [](ServerHarness& h) { return std::make_unique<LoginScreen>(accountUseCases(h)); },
             {QStringLiteral("logoDescription"), QStringLiteral("userName"), QStringLiteral("pin"), QStringLiteral("login"),
@@ -94,7 +98,10 @@ TEST(AccountForms, TabGoesThroughTheFieldsAndButtonsInReadingOrderAndShiftTabBac
                 LocalSfStorage().createUserSession(jsonOf(storedUser));
                 return std::make_unique<EditProfileScreen>(accountUseCases(h), [] {});
             },
-            {QStringLiteral("heading"), QStringLiteral("*Gender"), QStringLiteral("*State")}},
+            {QStringLiteral("heading"), QStringLiteral("name"), QStringLiteral("email"),
+                QStringLiteral("*Date of birth with star"), QStringLiteral("05"), QStringLiteral("Mar"),
+                QStringLiteral("1990"), QStringLiteral("*Gender"), QStringLiteral("*State"), QStringLiteral("update")},
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -115,5 +122,44 @@ TEST(AccountForms, TabGoesThroughTheFieldsAndButtonsInReadingOrderAndShiftTabBac
         ASSERT_FALSE(backward.isEmpty());
         std::reverse(backward.begin() + 1, backward.end());
         EXPECT_EQ(backward, forward) << "Shift+Tab goes the same way back";
+        if (c.downMovesTheFocus) {
+            EXPECT_EQ(round(*form, *first, Qt::Key_Down).join(u',').toStdString(), forward.join(u',').toStdString()) << "Down goes the way Tab goes";
+            QStringList up = round(*form, *first, Qt::Key_Up);
+            ASSERT_FALSE(up.isEmpty());
+            std::reverse(up.begin() + 1, up.end());
+            EXPECT_EQ(up.join(u',').toStdString(), forward.join(u',').toStdString()) << "Up goes the same way back";
+        }
+    }
+}
+
+// The screens pushed over the lesson list have no back button: Escape, from any of their fields,
+// goes back.
+TEST(AccountForms, EscapeLeavesTheProfileAndTheChangeOfPin)
+{
+    struct Case {
+        const char* form;
+        std::function<std::unique_ptr<QWidget>(ServerHarness&)> make;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"edit profile",
+            [](ServerHarness& h) {
+                LocalSfStorage().createUserSession(jsonOf(storedUser));
+                return std::make_unique<EditProfileScreen>(accountUseCases(h), [] {});
+            },
+            "name"},
+        {"change PIN", [](ServerHarness& h) { return std::make_unique<ChangePasswordScreen>(accountUseCases(h)); }, "pin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        AccountHarness h;
+        std::unique_ptr<QWidget> form = c.make(h);
+        form->show();
+        auto* field = form->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        h.fake.transcript.clear();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("pop")), QStringList {QStringLiteral("pop")});
     }
 }

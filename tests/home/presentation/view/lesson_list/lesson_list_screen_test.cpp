@@ -140,6 +140,35 @@ TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
     local.platform.screenReader.running = false;
 }
 
+// The rows are silent while a menu's action runs; once the course language is chosen again and its
+// lessons are on the list, the row that has the focus says itself, with a screen reader or without.
+TEST_F(LessonListScreenTest, AfterChangeCourseLanguageTheFocusedRowSaysItself)
+{
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    local.platform.screenReader.running = true;
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50); // the first row, at start
+    QToolButton& button = screen.moreOptionsButton();
+    button.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&button, Qt::Key_Space);
+    QMenu& menu = screen.moreOptionsMenu();
+    ASSERT_TRUE(menu.isVisible());
+    for (int down = 0; down < 3; ++down)
+        QTest::keyClick(&menu, Qt::Key_Down);
+    ASSERT_EQ(menu.activeAction()->text(), QStringLiteral("Change Course Language"));
+    QTest::keyClick(&menu, Qt::Key_Return);
+    ASSERT_EQ(local.platform.dialogs.openDialogs(), QStringList {Dialogs::courseLanguageDialogName});
+    local.platform.transcript.clear();
+    local.platform.dialogs.answer(QStringLiteral("MR"));
+    local.platform.scheduler.advance(1000 + LessonListController::nameSpeechDelayMs);
+    EXPECT_TRUE(screen.rows().hasFocus());
+    EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("say ")).filter(QStringLiteral("1. Keys")).size(), 1)
+        << local.platform.transcript.lines().join(u'\n').toStdString();
+    local.platform.screenReader.running = false;
+}
+
 TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
 {
     const struct {

@@ -91,6 +91,11 @@ TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineO
         EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Your Progress Screen")));
         EXPECT_EQ(roleAndName(QApplication::focusWidget()).second, QStringLiteral("Loading"))
             << "the progress, not the title a second time";
+        // A screen reader tells a value as a share of its range: an empty range (a busy bar's)
+        // leaves it without words for the line and for the screen's name said with it.
+        const QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->valueInterface();
+        EXPECT_TRUE(!value || value->maximumValue().toDouble() > value->minimumValue().toDouble())
+            << "the line that has the focus while the list is fetched";
         ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);

@@ -1,0 +1,8 @@
+#pragma once
+
+class QKeyEvent;
+
+// Escape leaves a screen pushed over another, as a phone's back key does: the keyboard alone never
+// leaves the learner on a screen without a way back. True when the key was Escape (held down, it
+// leaves once) and the screen was left.
+bool escapeGoesBack(QKeyEvent& event);
