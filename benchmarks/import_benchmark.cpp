@@ -453,16 +453,9 @@ int main(int argc, char** argv)
     if (check)
         arguments = arguments.mid(1);
 
-    int runs = 3;
-    if (arguments.value(0) == QLatin1String("--runs") && arguments.size() >= 2) {
-        runs = std::max(1, arguments[1].toInt());
-        arguments = arguments.mid(2);
-    }
-    std::vector<int> scales;
-    for (const QString& argument : arguments)
-        scales.push_back(std::max(1, argument.toInt()));
-    if (scales.empty())
-        scales = {1, 4, 16};
+    const process_figures::RunsAndScales asked = process_figures::runsAndScales(arguments, {1, 4, 16});
+    const int runs = asked.runs;
+    const std::vector<int>& scales = asked.scales;
     if (check)
         return measureCheck(scales, runs);
 

@@ -27,4 +27,18 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+RunsAndScales runsAndScales(QStringList arguments, std::vector<int> defaultScales)
+{
+    RunsAndScales read;
+    if (arguments.value(0) == QLatin1String("--runs") && arguments.size() >= 2) {
+        read.runs = std::max(1, arguments[1].toInt());
+        arguments = arguments.mid(2);
+    }
+    for (const QString& argument : arguments)
+        read.scales.push_back(std::max(1, argument.toInt()));
+    if (read.scales.empty())
+        read.scales = std::move(defaultScales);
+    return read;
+}
+
 } // namespace process_figures

@@ -15,14 +15,8 @@
 # limit; nothing waits for a fixed time.
 set -euo pipefail
 
-build=$(cd "${1:?the build folder}" && pwd)
-
-# shellcheck source=road_frame.sh
-source "$(dirname "$0")/road_frame.sh"
-# shellcheck source=window_driver.sh
-source "$(dirname "$0")/window_driver.sh"
-# shellcheck source=speech_file.sh
-source "$(dirname "$0")/speech_file.sh"
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
 
 support="$work/data/support"
 database="$support/korumbela_database_client_release_2"
