@@ -340,10 +340,20 @@ void LessonListController::onRowFocused(int displayIndex)
     playLessonNameAudio(displayIndex, lesson.titleLine(), lesson.nameAudio);
 }
 
+void LessonListController::onRowsBackFromDialog(int displayIndex)
+{
+    if (rowOwed_)
+        onRowFocused(displayIndex);
+}
+
 void LessonListController::playLessonNameAudio(int index, const QString& text, const QString& nameAudio)
 {
-    if (!isTopRoute())
+    if (!isTopRoute()) {
+        // Under a dialog (a start alert shown before the list came up) it is said once the dialog goes.
+        rowOwed_ = Platform::current().navigator->hasDialog();
         return;
+    }
+    rowOwed_ = false;
     stopNameSpeech();
     lessonNameTimer_->stop();
     pendingNameSpeech_ = [this, index, text, nameAudio] { nameSpeech_->speak(index, text, nameAudio); };

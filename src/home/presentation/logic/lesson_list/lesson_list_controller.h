@@ -86,6 +86,9 @@ public:
 
     // A row took the focus (index in the displayed rows).
     void onRowFocused(int displayIndex);
+    // The window has the keyboard again (a dialog over the list closed): a row that took the focus
+    // under the dialog, and was not said then, says itself now.
+    void onRowsBackFromDialog(int displayIndex);
     void playLessonNameAudio(int index, const QString& text, const QString& nameAudio);
     // Enter on a row (index in the displayed rows).
     void onRowActivated(int displayIndex);
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<LessonNameSpeech> nameSpeech_;
     std::unique_ptr<Timer> lessonNameTimer_;
     std::function<void()> pendingNameSpeech_;
+    bool rowOwed_ = false; // a row focused while a dialog covered the list was not said
     bool subLessonsBusy_ = false;
     bool logoutBusy_ = false;
     bool offersPracticeLessons_ = true;

@@ -258,6 +258,8 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
         focusRows();
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == rows_ && reason == Qt::ActiveWindowFocusReason)
+            controller_->onRowsBackFromDialog(rows_->currentRow());
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             using Control = LessonListController::AppBarControl;
             const std::optional<Control> control = watched == search_ ? std::optional(Control::search)

@@ -169,6 +169,30 @@ TEST_F(LessonListScreenTest, AfterChangeCourseLanguageTheFocusedRowSaysItself)
     local.platform.screenReader.running = false;
 }
 
+// A start alert can be up before the list: the row that took the focus under it is said once the
+// window has the keyboard back, and a dialog closing over a row already heard says nothing again.
+TEST_F(LessonListScreenTest, ARowFocusedUnderADialogSaysItselfWhenTheDialogCloses)
+{
+    local.platform.navigator.showDialog(QStringLiteral("ShowAlertDialog"), [] { return std::make_unique<QWidget>(); },
+        nullptr, {});
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
+    screen.resize(800, 600);
+    screen.show();
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+    const auto rowsSaid = [this] {
+        return local.platform.transcript.lines().filter(QStringLiteral("say ")).filter(QStringLiteral("1. Keys")).size();
+    };
+    ASSERT_EQ(rowsSaid(), 0) << "said under the dialog";
+    local.platform.navigator.closeDialog({});
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&screen.rows(), &back);
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+    EXPECT_EQ(rowsSaid(), 1) << local.platform.transcript.lines().join(u'\n').toStdString();
+    QApplication::sendEvent(&screen.rows(), &back);
+    local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
+    EXPECT_EQ(rowsSaid(), 1) << "said again after it was heard";
+}
+
 TEST_F(LessonListScreenTest, DrawsInTheLightAndTheDarkTheme)
 {
     const struct {
