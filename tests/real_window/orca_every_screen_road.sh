@@ -674,7 +674,9 @@ end_section
 begin_section "the change-PIN alert's Okay, back on the lesson list" read
 focus_by_ear okay
 press_listening Return
-back_to_list Escape
+# Escape leaves the change-PIN screen for Edit Profile, and Edit Profile for the list.
+press Escape
+expect "/EditProfileScreen/MyApp/" 30
 listen
 back_to_list Escape
 listen
