@@ -192,7 +192,12 @@ TEST_F(ReplyBodyTest, ABodyIsReadWhileItArrivesAndHandedOnWholeWithRoomForTheDec
             h.server.releaseHeld();
             ASSERT_TRUE(waitUntil([&] { return arrivals >= part; })) << part;
             EXPECT_EQ(leftInReply, 0) << "what arrived was read at once, not left to pile up";
-            EXPECT_EQ(filesLeft().size(), c.throughFile ? 1 : 0);
+            // A body of no announced length goes to a file once what has come passes the bound,
+            // which the first of its parts may reach over several arrivals.
+            if (c.throughFile)
+                EXPECT_TRUE(waitUntil([&] { return filesLeft().size() == 1; })) << part;
+            else
+                EXPECT_TRUE(filesLeft().isEmpty());
             EXPECT_FALSE(outcome.has_value());
         }
         h.server.releaseHeld();
