@@ -5,6 +5,8 @@
 #include "home/data/repo/server_repository.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 
 QList<UserProgressTableData> FakeProgressSource::progressRowsToUpload()
 {
@@ -96,6 +98,14 @@ void ServerHarness::answerNothing()
 {
     shortenTransferTimeout();
     server.setFallback([](const auto&) { return LoopbackServer::Answer::hanging(); });
+}
+
+void ServerHarness::keepWindowThreadBusyAfterAnswers()
+{
+    server.setObserver([this](const auto&, int) {
+        // After the answer's first bytes and the closing are on their way.
+        QTimer::singleShot(20, &context, [] { QThread::msleep(200); });
+    });
 }
 
 ServerHarness::~ServerHarness()

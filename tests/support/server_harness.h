@@ -73,6 +73,10 @@ public:
     void shortenTransferTimeout();
     // Makes the server answer nothing, and the client give up soon.
     void answerNothing();
+    // Holds the window thread a moment after every answer is sent, so that the answer, and the
+    // closing of a connection cut short, come while nobody reads: Qt then tends to end a cut
+    // reply without an error.
+    void keepWindowThreadBusyAfterAnswers();
 
     FakePlatform fake;
     LoopbackServer server;

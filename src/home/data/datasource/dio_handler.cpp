@@ -179,6 +179,10 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
             return deliver(refused(body->refusal()));
         if (!status)
             return deliver(transferFailure(*reply));
+        if (endedBeforeAnnouncedLength(*reply, body->size())) {
+            Log::write(QStringLiteral("Answer cut: the connection closed before all of it came"));
+            return deliver(HttpOutcome::failed(HttpFailureKind::Socket));
+        }
         if (!body->isInFile())
             return deliver(answered(*status, body->take()));
         whenDone(ReplyBody::load(body), this, [status = *status, deliver = std::move(deliver)](std::optional<QByteArray> bytes) mutable {

@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <utility>
 
+bool endedBeforeAnnouncedLength(const QNetworkReply& reply, qint64 received)
+{
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && received < announced.toLongLong();
+}
+
 ReplyBody::ReplyBody() = default;
 
 ReplyBody::~ReplyBody()

@@ -18,6 +18,10 @@ class QTemporaryFile;
 // worker once it is complete: the first touch of fresh memory is costly on some machines (a page
 // fault per 4 KB), so the window thread only passes the bytes on to the file. Either way the block
 // handed on has room after the body for the JSON decoder, which then reads the body where it is.
+// Less came than the reply announced: the connection closed early, which Qt does not always report
+// as an error. (Qt drops the announced length of a body it unpacks itself.)
+bool endedBeforeAnnouncedLength(const QNetworkReply& reply, qint64 received);
+
 class ReplyBody {
 public:
     // A body larger than this goes to a file.
@@ -40,6 +44,8 @@ public:
     const QString& refusal() const { return refusal_; }
 
     bool isInFile() const { return !path_.isEmpty(); }
+    // How many bytes came.
+    qint64 size() const { return size_; }
     // The body read into memory (it is no longer held here).
     QByteArray take();
     // The body in the file, read into memory on a worker; nothing when it cannot be read. Call it

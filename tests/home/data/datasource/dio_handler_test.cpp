@@ -218,28 +218,34 @@ TEST_F(ReplyBodyTest, ABodyCutOffOrStalledIsAFailureWithoutAPartOfIt)
         const char* path;
         bool stall; // else the connection closes early
         HttpFailureKind failure;
+        int tries;
     };
+    // Qt reports a connection closed early as an error only some of the time: several tries.
     const Case cases[] = {
-        {"the connection closes halfway", "/closes", false, HttpFailureKind::Socket},
-        {"the server stops sending halfway", "/stops", true, HttpFailureKind::ClientError},
+        {"the connection closes halfway", "/closes", false, HttpFailureKind::Socket, 20},
+        {"the server stops sending halfway", "/stops", true, HttpFailureKind::ClientError, 1},
     };
-    h.shortenTransferTimeout();
+    h.keepWindowThreadBusyAfterAnswers();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Answer answer;
-        answer.body = bodyOfSize(1 << 20);
-        if (c.stall)
-            answer.pauseAt = {answer.body.size() / 2};
-        else
-            answer.closeAt = answer.body.size() / 2;
-        h.server.answer(QStringLiteral("GET"), QLatin1String(c.path), answer);
-        const auto outcome = awaitResult<HttpOutcome>([&](auto done) {
-            h.dio.send(ApiRequest {"GET", h.server.url(QLatin1String(c.path)), {}, std::nullopt}, &h.context, done);
-        });
-        ASSERT_TRUE(outcome.has_value());
-        EXPECT_EQ(outcome->failure, c.failure) << outcome->describe().toStdString();
-        EXPECT_FALSE(outcome->reply.has_value()) << "no part of the body is handed on";
-        EXPECT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << "nothing of it stays on disk";
+        for (int i = 0; i < c.tries; ++i) {
+            SCOPED_TRACE(c.name + std::string(" #") + std::to_string(i));
+            if (c.stall)
+                h.shortenTransferTimeout();
+            Answer answer;
+            answer.body = bodyOfSize(1 << 20);
+            if (c.stall)
+                answer.pauseAt = {answer.body.size() / 2};
+            else
+                answer.closeAt = answer.body.size() / 2;
+            h.server.answer(QStringLiteral("GET"), QLatin1String(c.path), answer);
+            const auto outcome = awaitResult<HttpOutcome>([&](auto done) {
+                h.dio.send(ApiRequest {"GET", h.server.url(QLatin1String(c.path)), {}, std::nullopt}, &h.context, done);
+            });
+            ASSERT_TRUE(outcome.has_value());
+            EXPECT_EQ(outcome->failure, c.failure) << outcome->describe().toStdString();
+            EXPECT_FALSE(outcome->reply.has_value()) << "no part of the body is handed on";
+            EXPECT_TRUE(waitUntil([&] { return filesLeft().isEmpty(); })) << "nothing of it stays on disk";
+        }
     }
 }
 

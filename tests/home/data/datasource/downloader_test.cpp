@@ -110,16 +110,33 @@ TEST_F(DownloaderTest, AFailedAnswerWritesNothingAndKeepsAnEarlierFile)
 
 TEST_F(DownloaderTest, ABodyCutShortLeavesNoPartOfIt)
 {
-    LoopbackServer::Answer cut;
-    cut.body = kPdf;
-    cut.contentType = "application/pdf";
-    cut.pauseAt = {5};
-    h.shortenTransferTimeout();
-    h.server.answer(QStringLiteral("GET"), QStringLiteral("/slow.pdf"), cut);
+    struct Case {
+        const char* name;
+        bool stall; // else the connection closes early
+        int tries;
+    };
+    // Qt may end a reply cut short without an error, when nobody reads while it comes: a few tries.
+    const Case cases[] = {{"the connection closes early", false, 3}, {"the server stops sending", true, 1}};
+    h.keepWindowThreadBusyAfterAnswers();
     writeExisting(QStringLiteral("Asha.pdf"));
-    EXPECT_FALSE(download(h.server.url(QStringLiteral("/slow.pdf")), QStringLiteral("Asha.pdf")));
-    EXPECT_EQ(contentOf(QStringLiteral("Asha.pdf")), QByteArray("the earlier certificate"));
-    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Asha.pdf")});
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.tries; ++i) {
+            SCOPED_TRACE(c.name + std::string(" #") + std::to_string(i));
+            if (c.stall)
+                h.shortenTransferTimeout();
+            LoopbackServer::Answer cut;
+            cut.body = kPdf.repeated(4096);
+            cut.contentType = "application/pdf";
+            if (c.stall)
+                cut.pauseAt = {5};
+            else
+                cut.closeAt = cut.body.size() / 2;
+            h.server.answer(QStringLiteral("GET"), QStringLiteral("/cut.pdf"), cut);
+            EXPECT_FALSE(download(h.server.url(QStringLiteral("/cut.pdf")), QStringLiteral("Asha.pdf")));
+            EXPECT_EQ(contentOf(QStringLiteral("Asha.pdf")), QByteArray("the earlier certificate"));
+            EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Asha.pdf")});
+        }
+    }
 }
 
 TEST_F(DownloaderTest, OnlyHttpsOrHttpToThisComputerIsFetched)
