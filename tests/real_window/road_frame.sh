@@ -31,7 +31,7 @@ road_processes() {
   local proc pid
   for proc in /proc/[0-9]*; do
     pid=${proc#/proc/}
-    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ]; then
+    if [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] || [ "$pid" = "${watcher_pid:-}" ]; then
       continue
     fi
     if names_work "$proc/environ" 2>/dev/null || names_work "$proc/cmdline" 2>/dev/null; then
@@ -72,6 +72,11 @@ end_processes() {
 
 stop_all() {
   local status=$?
+  # The watcher first, so that it does not take part in the ending below.
+  local watcher
+  if read -r watcher 2>/dev/null <"$work/watcher.pid"; then
+    end_processes "$watcher"
+  fi
   [ -n "$app_pid" ] && end_processes "$app_pid"
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     end_processes "${pids[$i]}"
@@ -100,6 +105,25 @@ stop_all() {
   exit "$status"
 }
 trap stop_all EXIT
+# Killed outright (SIGKILL, as a test driver's time limit may do) the road runs no trap: a watcher
+# outside its process tree ends what the road left once the road is gone. It waits with a builtin,
+# so that it starts no process the ending would have to find.
+watch_road() {
+  local road=$1 tick left
+  watcher_pid=$BASHPID
+  echo "$watcher_pid" >"$work/watcher.pid"
+  exec {tick}<>"$work/watcher.tick"
+  while ! has_ended "$road"; do
+    read -rt 1 -u "$tick" _ || true
+  done
+  mapfile -t left < <(road_processes)
+  [ "${#left[@]}" -eq 0 ] || end_processes "${left[@]}"
+}
+mkfifo "$work/watcher.tick"
+(watch_road "$$" </dev/null >/dev/null 2>&1 &)
+until [ -s "$work/watcher.pid" ]; do
+  sleep 0.05
+done
 
 # "pid name" of each process.
 describe_processes() {
