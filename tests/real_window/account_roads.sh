@@ -101,12 +101,7 @@ file_contact_request "The voice is too fast"
 press Return
 [ "$(grep -c "^POST /api/v2/complaints " "$work/server.log")" = 1 ] || fail "the request was filed $(grep -c "^POST /api/v2/complaints " "$work/server.log") times"
 
-take_test_sub_lesson "Character Editing Test" CharacterEditingTest "शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Line Editing Test" LineEditingTest "दुसऱ्या ओळीतील शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Character Navigation Test" CharacterNavigationTest "कर्सर त नंतर आणा" "Right Right"
-take_test_sub_lesson "Line Navigation Test" LineNavigationTest "कर्सर दुसऱ्या ओळीवर आणा" Down
-take_test_sub_lesson "Word Editing Test" WordEditingTest "शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Word Navigation Test" WordNavigationTest "कर्सर दुसऱ्या शब्दावर आणा" "Right Right Right"
+take_editing_and_navigation_tests
 accept_the_certificate "the first test"
 step_name="the first test's certificate"
 expect_certificate "Asha - First Test Certificate.pdf"

@@ -428,12 +428,7 @@ end_section
 begin_section "the editing and navigation test" self
 to_lesson_row 8
 press Return
-take_test_sub_lesson "Character Editing Test" CharacterEditingTest "शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Line Editing Test" LineEditingTest "दुसऱ्या ओळीतील शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Character Navigation Test" CharacterNavigationTest "कर्सर त नंतर आणा" "Right Right"
-take_test_sub_lesson "Line Navigation Test" LineNavigationTest "कर्सर दुसऱ्या ओळीवर आणा" Down
-take_test_sub_lesson "Word Editing Test" WordEditingTest "शेवटचा त खोडा" BackSpace
-take_test_sub_lesson "Word Navigation Test" WordNavigationTest "कर्सर दुसऱ्या शब्दावर आणा" "Right Right Right"
+take_editing_and_navigation_tests
 step_name="the editing and navigation test"
 end_section
 

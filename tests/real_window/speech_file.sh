@@ -137,6 +137,17 @@ take_test_sub_lesson() {
   done
 }
 
+# The first test of the sample course, its six editing and navigation sub-lessons, each answered
+# right, from the first one's welcome screen.
+take_editing_and_navigation_tests() {
+  take_test_sub_lesson "Character Editing Test" CharacterEditingTest "शेवटचा त खोडा" BackSpace
+  take_test_sub_lesson "Line Editing Test" LineEditingTest "दुसऱ्या ओळीतील शेवटचा त खोडा" BackSpace
+  take_test_sub_lesson "Character Navigation Test" CharacterNavigationTest "कर्सर त नंतर आणा" "Right Right"
+  take_test_sub_lesson "Line Navigation Test" LineNavigationTest "कर्सर दुसऱ्या ओळीवर आणा" Down
+  take_test_sub_lesson "Word Editing Test" WordEditingTest "शेवटचा त खोडा" BackSpace
+  take_test_sub_lesson "Word Navigation Test" WordNavigationTest "कर्सर दुसऱ्या शब्दावर आणा" "Right Right Right"
+}
+
 # ---- how soon the program's speech starts ----
 # A road that tells the program's utterances in the timed file from the others' writes one line per
 # heard utterance, "start|program or other|seconds from the program's asking to the start|text",

@@ -271,16 +271,27 @@ struct Interruption {
 inline const std::string shiftF2Name = "Shift+F2";
 inline const std::string letterName = "a letter";
 
+// Back from a list the way a learner leaves it, when it opened.
+inline void leaveTheList(FakePlatform& fake, ScreenOnTest& run)
+{
+    if (run.isCovered()) {
+        run.advance(3000);
+        fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+    }
+}
+
+// F10 as a learner presses it for the games list: again when the first press opened nothing.
+inline void pressF10ForTheGamesList(ScreenOnTest& run)
+{
+    run.press(function(10));
+    run.advance(200);
+    if (!run.isCovered())
+        run.press(function(10));
+}
+
 // Every interruption a learner makes, but an answer (a screen with answers adds its own).
 inline std::vector<Interruption> interruptions(FakePlatform& fake)
 {
-    // Back from a list the way a learner leaves it, when it opened.
-    const auto backFromTheList = [&fake](ScreenOnTest& run) {
-        if (run.isCovered()) {
-            run.advance(3000);
-            fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
-        }
-    };
     return {
         {"F6", [](ScreenOnTest& run) { run.press(function(6)); }, 0, 1, true},
         {"F1 and back",
@@ -293,20 +304,17 @@ inline std::vector<Interruption> interruptions(FakePlatform& fake)
             },
             1, 1, true},
         {"F10 twice and back from the list",
-            [backFromTheList](ScreenOnTest& run) {
-                run.press(function(10));
-                run.advance(200);
-                if (!run.isCovered())
-                    run.press(function(10));
-                backFromTheList(run);
+            [&fake](ScreenOnTest& run) {
+                pressF10ForTheGamesList(run);
+                leaveTheList(fake, run);
             },
             1, 2, true},
         {"F11 twice and back from the list",
-            [backFromTheList](ScreenOnTest& run) {
+            [&fake](ScreenOnTest& run) {
                 run.press(function(11));
                 run.advance(200);
                 run.press(function(11));
-                backFromTheList(run);
+                leaveTheList(fake, run);
             },
             1, 2, true},
         {shiftF2Name, [](ScreenOnTest& run) { run.press(function(2, true)); }, 0, 1, false},
@@ -418,21 +426,16 @@ inline std::vector<AskingAgain> waysOfAskingAgain(FakePlatform& fake, bool withH
 {
     const std::vector<Moment> afterACover {Moment::beforeTheKeysAreBack, Moment::betweenTheKeysAndTheRepeat,
         Moment::duringTheRepeat, Moment::afterTheRepeat};
-    // Back from a list the way a learner leaves it, when it opened.
+    // Back from a list, which asked for the instruction again when it opened.
     const auto backFromTheList = [&fake](ScreenOnTest& run) {
-        if (!run.isCovered())
-            return;
-        run.askedAgain = true;
-        run.advance(3000);
-        fake.navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+        if (run.isCovered())
+            run.askedAgain = true;
+        leaveTheList(fake, run);
     };
     std::vector<AskingAgain> ways {
         {"F10 and back from the games list", afterACover,
             [backFromTheList](ScreenOnTest& run) {
-                run.press(function(10));
-                run.advance(200);
-                if (!run.isCovered())
-                    run.press(function(10));
+                pressF10ForTheGamesList(run);
                 backFromTheList(run);
             }},
         {"F11 twice and back from the tests list", afterACover,
