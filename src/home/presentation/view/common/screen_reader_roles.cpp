@@ -46,7 +46,10 @@ QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
     // field's box): a screen reader takes a frame for a window, and ignores the focus of a control
     // inside one that is not the active window.
     const bool drawnFrame = !widget->isWindow() && widget->metaObject() == &QFrame::staticMetaObject;
-    if (qobject_cast<QStackedWidget*>(widget) || drawnFrame)
+    // So is a dialog's window: a window without a name is heard as "frame" when it opens, before
+    // the dialog's own title; the title and the message are what the learner hears.
+    const bool dialogWindow = widget->isWindow() && widget->parentWidget();
+    if (qobject_cast<QStackedWidget*>(widget) || drawnFrame || dialogWindow)
         return new QAccessibleWidget(widget, QAccessible::Client);
     return nullptr;
 }

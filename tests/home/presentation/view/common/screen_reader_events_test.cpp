@@ -299,10 +299,11 @@ INSTANTIATE_TEST_SUITE_P(Focus, WindowActivationTable,
 
 namespace {
 
-// A stack of pages and a frame drawn around a field are plain containers for a screen reader:
-// a layered pane would be named each time the focus enters a page; a frame is taken for a window,
-// and the focus of a control inside one that is not the active window is ignored.
-TEST(ScreenReaderRoles, StacksOfPagesAndDrawnFramesAreReadAsPlainContainers)
+// A stack of pages, a frame drawn around a field and a dialog's window are plain containers for a
+// screen reader: a layered pane would be named each time the focus enters a page; a frame is taken
+// for a window, and the focus of a control inside one that is not the active window is ignored; a
+// dialog's window, nameless, would be heard as "frame" before the dialog's title.
+TEST(ScreenReaderRoles, StacksOfPagesDrawnFramesAndDialogWindowsAreReadAsPlainContainers)
 {
     const ScreenReaderEvents events([](QAccessibleEvent*) {});
     QWidget window;
@@ -313,7 +314,9 @@ TEST(ScreenReaderRoles, StacksOfPagesAndDrawnFramesAreReadAsPlainContainers)
     (new QVBoxLayout(box))->addWidget(field);
     layout->addWidget(stack);
     layout->addWidget(box);
-    for (QWidget* container : {static_cast<QWidget*>(stack), static_cast<QWidget*>(box)}) {
+    auto* dialog = new DialogFrame(&window);
+    ASSERT_TRUE(dialog->isWindow());
+    for (QWidget* container : {static_cast<QWidget*>(stack), static_cast<QWidget*>(box), static_cast<QWidget*>(dialog)}) {
         QAccessibleInterface* told = QAccessible::queryAccessibleInterface(container);
         ASSERT_NE(told, nullptr);
         EXPECT_EQ(told->role(), QAccessible::Client) << container->metaObject()->className();
