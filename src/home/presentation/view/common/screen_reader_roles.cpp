@@ -47,8 +47,9 @@ QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
     // inside one that is not the active window.
     const bool drawnFrame = !widget->isWindow() && widget->metaObject() == &QFrame::staticMetaObject;
     // So is a dialog's window: a window without a name is heard as "frame" when it opens, before
-    // the dialog's own title; the title and the message are what the learner hears.
-    const bool dialogWindow = widget->isWindow() && widget->parentWidget();
+    // the dialog's own title; the title and the message are what the learner hears. (A menu or a
+    // drop-down's list, a popup, keeps Qt's own role, which lists its entries.)
+    const bool dialogWindow = widget->windowType() == Qt::Dialog;
     if (qobject_cast<QStackedWidget*>(widget) || drawnFrame || dialogWindow)
         return new QAccessibleWidget(widget, QAccessible::Client);
     return nullptr;

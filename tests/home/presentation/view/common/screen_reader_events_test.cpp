@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -322,6 +323,9 @@ TEST(ScreenReaderRoles, StacksOfPagesDrawnFramesAndDialogWindowsAreReadAsPlainCo
         EXPECT_EQ(told->role(), QAccessible::Client) << container->metaObject()->className();
     }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->role(), QAccessible::EditableText) << "what is inside keeps its role";
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Logout"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&menu)->role(), QAccessible::PopupMenu) << "a menu keeps its entries";
 }
 
 // A closed drop-down's list moves its current item with the value a letter chooses; it is hidden.
