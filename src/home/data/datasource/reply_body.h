@@ -11,6 +11,10 @@
 class QNetworkReply;
 class QTemporaryFile;
 
+// Less came than the reply announced: the connection closed early, which Qt does not always report
+// as an error. (Qt drops the announced length of a body it unpacks itself.)
+bool endedBeforeAnnouncedLength(const QNetworkReply& reply, qint64 received);
+
 // A reply's body, read as it arrives, so that the window thread never copies a whole body at once.
 //
 // A small body is read into memory, into one block reserved from the announced length. A large one
@@ -18,10 +22,6 @@ class QTemporaryFile;
 // worker once it is complete: the first touch of fresh memory is costly on some machines (a page
 // fault per 4 KB), so the window thread only passes the bytes on to the file. Either way the block
 // handed on has room after the body for the JSON decoder, which then reads the body where it is.
-// Less came than the reply announced: the connection closed early, which Qt does not always report
-// as an error. (Qt drops the announced length of a body it unpacks itself.)
-bool endedBeforeAnnouncedLength(const QNetworkReply& reply, qint64 received);
-
 class ReplyBody {
 public:
     // A body larger than this goes to a file.
