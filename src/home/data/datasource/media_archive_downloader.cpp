@@ -93,6 +93,9 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty() && file_->write(rest) != rest.size())
             return finish(Status::Failed, file_->errorString());
+        written_ += rest.size();
+        if (endedBeforeAnnouncedLength(*reply, written_))
+            return finish(Status::Failed, QStringLiteral("the connection closed before all of it came"));
         // The commit waits for the disk (the file is synced before it takes its name), which may
         // take long on a busy one: a worker does it. Should the downloader go meanwhile, the file
         // is still committed whole, and nobody is told.

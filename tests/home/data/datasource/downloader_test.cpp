@@ -115,8 +115,8 @@ TEST_F(DownloaderTest, ABodyCutShortLeavesNoPartOfIt)
         bool stall; // else the connection closes early
         int tries;
     };
-    // Qt may end a reply cut short without an error, when nobody reads while it comes: a few tries.
-    const Case cases[] = {{"the connection closes early", false, 3}, {"the server stops sending", true, 1}};
+    // Qt ends some replies cut short without an error, when nobody reads while they come: many tries.
+    const Case cases[] = {{"the connection closes early", false, 20}, {"the server stops sending", true, 1}};
     h.keepWindowThreadBusyAfterAnswers();
     writeExisting(QStringLiteral("Asha.pdf"));
     for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(DownloaderTest, ABodyCutShortLeavesNoPartOfIt)
             if (c.stall)
                 h.shortenTransferTimeout();
             LoopbackServer::Answer cut;
-            cut.body = kPdf.repeated(4096);
+            cut.body = kPdf.repeated(48 * 1024); // about 1 MB, as a certificate may be
             cut.contentType = "application/pdf";
             if (c.stall)
                 cut.pauseAt = {5};
