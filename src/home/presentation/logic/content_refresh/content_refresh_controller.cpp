@@ -4,6 +4,7 @@
 #include "core/util/future_continuation.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/stop_request.h"
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
@@ -70,6 +71,7 @@ ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases, Home
 ContentRefreshController::ContentRefreshController(ContentRefreshServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
+    , stop_(std::make_shared<StopRequest>())
     , tts_(Platform::current().speech->create())
     , spokenProgress_(*tts_)
 {
@@ -81,6 +83,9 @@ ContentRefreshController::ContentRefreshController(ContentRefreshServices servic
 
 ContentRefreshController::~ContentRefreshController()
 {
+    // The work on workers ends at its next step (a closing program waits for no more), and the
+    // content is left as it was: the transaction goes without a commit.
+    stop_->request();
     waitingSpeech_->stop();
     spokenProgress_.stop();
     downloader_.reset();
@@ -294,7 +299,7 @@ void ContentRefreshController::fetchLessonListFromServer(
                 return then(std::nullopt);
             }
             const QByteArray body = response.body();
-            whenDone(RemoteIsolateDatasource::checkLessonData(body), this, [then, body](std::variant<qsizetype, QString> checked) {
+            whenDone(RemoteIsolateDatasource::checkLessonData(body, stop_), this, [then, body](std::variant<qsizetype, QString> checked) {
                 if (auto* count = std::get_if<qsizetype>(&checked); count && *count == 0)
                     checked = QStringLiteral("the server gave no lessons");
                 if (auto* error = std::get_if<QString>(&checked)) {
@@ -491,7 +496,7 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
     content_archive::removeFolder(staging);
-    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
+    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath, stop_), this, [staging, then = std::move(then)](bool extracted) {
         if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
             content_archive::removeFolder(staging);
@@ -578,7 +583,7 @@ std::vector<std::function<void()>> ContentRefreshController::sharedListLoaders(
         // One row per sub-task: read on a worker, and added to the shared map when they arrive.
         if (withExpectedInputTypes) {
             expectedInputTypesRead_.waitForFinished();
-            expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage);
+            expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage, stop_);
             whenDone(expectedInputTypesRead_, this,
                 [](const QHash<QString, QString>& types) { Constants::addExpectedInputTypes(types); });
         }

@@ -19,6 +19,7 @@
 class ContentTransaction;
 class HomeRemoteDatasource;
 class SpeechEngine;
+class StopRequest;
 struct UseCases;
 
 // What the content refresh reaches of the data layer.
@@ -163,6 +164,8 @@ private:
     // While the new content is being written: its transaction, and the repository whose jobs run in it.
     std::shared_ptr<ContentTransaction> transaction_;
     std::shared_ptr<HomeRepositoryBase> jobs_;
+    // Requested as the controller goes: the unpacking and the reads on workers end at their next step.
+    const std::shared_ptr<StopRequest> stop_;
     std::unique_ptr<SpeechEngine> tts_;
     SpokenProgress spokenProgress_;
     std::unique_ptr<MediaArchiveDownloader> downloader_;

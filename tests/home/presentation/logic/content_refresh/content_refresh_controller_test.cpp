@@ -5,6 +5,8 @@
 #include "core/util/constant.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
+#include "home/data/datasource/content_archive.h"
+#include "home/data/datasource/content_transaction.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
@@ -12,6 +14,7 @@
 #include "support/content_archive_fixture.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
+#include "support/statement_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
@@ -509,6 +514,85 @@ TEST_F(ContentRefreshTest, AFailureOfTheMediaOrOfTheSaveLeavesThePreviousLessons
         }
         SqliteFile(databasePath()).exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure"));
     }
+}
+
+// The program closes in the middle of a refresh: the screens go, and the controller with them,
+// while its import is inside a statement of one of its steps. The import ends at that statement
+// and waits for nothing more; the previous lessons, lists and recordings are there as they were;
+// what was staged goes, and the next start finds nothing to settle.
+TEST_F(ContentRefreshTest, TheControllerThatGoesInTheMiddleOfTheImportEndsItWithTheOldContentWhole)
+{
+    const struct {
+        const char* name;
+        const char* when;
+        int call;
+    } moments[] = {
+        {"the wipe", "BEFORE DELETE ON sub_task_table", 1},
+        {"the lessons", "AFTER INSERT ON sub_task_table", 1},
+        {"the reference data", "AFTER INSERT ON other_master_games_levels_steps_table", 1},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        startAfresh();
+        seedOldContent();
+        ReinforcementLists previousLists;
+        previousLists.finalText = {QStringLiteral("previous")};
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previousLists);
+        const QStringList before = rowsOfMR();
+        const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
+        serveCourse(raw(mediaZip()));
+
+        // The connection of the import's jobs, known before the first of them runs.
+        std::atomic<db::DatabaseConnection*> jobs {nullptr};
+        ContentRefreshServices withJobsKnown = services();
+        withJobsKnown.contentJobs = [make = withJobsKnown.contentJobs, &jobs](std::shared_ptr<ContentTransaction> transaction) {
+            transaction->run([&jobs](HomeRemoteDatasource& database) {
+                jobs = &database.connection();
+                return true;
+            });
+            return make(std::move(transaction));
+        };
+        controller = std::make_unique<ContentRefreshController>(std::move(withJobsKnown));
+        connect();
+        StatementPause pause(moment.call, [&jobs] { return jobs.load() && jobs.load()->stopRequested(); });
+        SqliteFile(databasePath()).exec(StatementPause::createTrigger(QLatin1String(moment.when)));
+
+        controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+        ASSERT_TRUE(waitUntil([&] { return pause.calls() >= moment.call; }));
+        controller.reset();
+        SqliteFile(databasePath()).exec(StatementPause::dropTrigger());
+
+        EXPECT_EQ(pause.calls(), moment.call) << "nothing written after the close";
+        EXPECT_TRUE(endings.isEmpty()) << endings.join(u',').toStdString();
+        EXPECT_EQ(rowsOfMR(), before);
+        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previousLists);
+        HomeRemoteDatasource nextStart;
+        EXPECT_TRUE(content_archive::settleContentFolders(h.fake.platform.folders->applicationSupport(), nextStart).isEmpty());
+        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
+        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
+            << "nothing staged or set aside is left";
+    }
+}
+
+// The unpacking of a large media archive on a worker: the controller that goes asks it to stop,
+// and it ends at its next block instead of writing the rest (the program's end waits for it).
+TEST_F(ContentRefreshTest, TheControllerThatGoesWhileItUnpacksEndsTheUnpacking)
+{
+    seedOldContent();
+    const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
+    serveCourse(raw(archive_fixture::zipOf({{QStringLiteral("marathi/big.mp3"), QByteArray(64 << 20, 'b')}})));
+    QObject::connect(controller.get(), &ContentRefreshController::stateChanged, &h.context, [this](const FetchDataFromServerState& s) {
+        if (s.isExtractingZipFile)
+            // Once the unpacking has been handed to its worker.
+            QMetaObject::invokeMethod(&h.context, [this] { controller.reset(); }, Qt::QueuedConnection);
+    });
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return !controller; }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media The unpacking was stopped")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(content_archive::stagingFolderOf(paths().extractedDataPath) + QStringLiteral("marathi/big.mp3")));
+    EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
 }
 
 // The staged recordings go in as a whole or not at all, and never into or through a link.
