@@ -1,5 +1,6 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/database/damaged_files.h"
 #include "core/util/error_text.h"
 #include "core/util/future_continuation.h"
 #include "core/platform/log.h"
@@ -38,6 +39,7 @@
 
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -52,7 +54,7 @@ bool isFailedState(const FetchDataFromServerState& s)
     return s.isStarted && !s.isFetchingLessonData && !s.isSavingLessonData && !s.isFetchingOtherMasterData
         && !s.isSavingOtherMasterData && !s.isReadingLocalData && !s.isWipingOldData && !s.isDataReady
         && !s.isFetchingMediaUrl && !s.isDownloadingZipFile && !s.isExtractingZipFile && !s.hasZipFileError
-        && !s.isReadingOfflineFile;
+        && !s.isReadingOfflineFile && !s.hasDamagedStore;
 }
 
 } // namespace
@@ -65,6 +67,7 @@ ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases, Home
         .contentJobs = [&database](std::shared_ptr<ContentTransaction> transaction) -> std::shared_ptr<HomeRepositoryBase> {
             return std::make_shared<HomeRepository>(database, RemoteIsolateDatasource(std::move(transaction)));
         },
+        .storeIsDamaged = [&database] { return db::DamagedFiles::isDamaged(database.connection().filePath()); },
     };
 }
 
@@ -97,6 +100,7 @@ ContentRefreshController::~ContentRefreshController()
 void ContentRefreshController::publish(FetchDataFromServerState next)
 {
     state_ = std::move(next);
+    failureOwed_.clear();
     // A hung server is heard as waiting, not as silence: the requests' phases say so until they end.
     const bool waitsForServer = state_.isFetchingLessonData || state_.isFetchingOtherMasterData || state_.isFetchingMediaUrl;
     if (!waitsForServer)
@@ -115,12 +119,30 @@ void ContentRefreshController::speakUi(const QString& text)
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
 }
 
-void ContentRefreshController::speakFailure(const QString& text)
+namespace {
+
+bool dialogIsUp()
 {
-    // A screen reader reads the failure's texts as the view shows them.
-    if (!ScreenVoices::programSays(ScreenPart::contentRefresh))
-        return;
-    speakUi(text + QStringLiteral(". ") + tryAgainText.trimmed() + QStringLiteral(". ") + failureKeysText);
+    const auto& navigator = Platform::current().navigator;
+    return navigator && navigator->hasDialog();
+}
+
+} // namespace
+
+void ContentRefreshController::speakFailure(const QString& text, const QString& advice, const QString& keys)
+{
+    const QString said = text + QStringLiteral(". ") + advice.trimmed() + QStringLiteral(". ") + keys;
+    // Under a dialog it would be cut short or taken for the dialog's: said once the keys are back.
+    if (dialogIsUp())
+        failureOwed_ = said;
+    else
+        announce(said);
+}
+
+void ContentRefreshController::keysCameBack()
+{
+    if (!running_ && !failureOwed_.isEmpty() && !dialogIsUp())
+        announce(std::exchange(failureOwed_, QString()));
 }
 
 void ContentRefreshController::announce(const QString& text)
@@ -182,6 +204,9 @@ bool ContentRefreshController::begin(const char* road)
 
 void ContentRefreshController::fail(const QString& courseLanguage)
 {
+    // Found damaged meanwhile (the reason the road failed, or soon its next one).
+    if (storeIsDamaged())
+        return failWithDamagedStore(courseLanguage);
     FetchDataFromServerState failed;
     failed.isStarted = true;
     publish(failed);
@@ -195,6 +220,19 @@ void ContentRefreshController::failWithZipError(const QString& courseLanguage)
     publishPhase(&FetchDataFromServerState::hasZipFileError);
     end(courseLanguage, false);
     speakFailure(zipErrorText);
+}
+
+void ContentRefreshController::failWithDamagedStore(const QString& courseLanguage)
+{
+    Log::write(QStringLiteral("The content is not loaded: the database file was found damaged in this run"));
+    publishPhase(&FetchDataFromServerState::hasDamagedStore);
+    end(courseLanguage, false);
+    speakFailure(damagedStoreText, restartText, damagedStoreKeysText);
+}
+
+bool ContentRefreshController::storeIsDamaged() const
+{
+    return services_.storeIsDamaged && services_.storeIsDamaged();
 }
 
 void ContentRefreshController::end(const QString& courseLanguage, bool success)
@@ -220,6 +258,9 @@ bool ContentRefreshController::fetchDataEitherOnlineOrOffline(const QString& cou
 void ContentRefreshController::runRoad(const QString& courseLanguage)
 {
     const QString mode = contentMode.toLower();
+    // Nothing downloaded could be saved: what helps is said at once, not after a download.
+    if (mode != closeMode && storeIsDamaged())
+        return failWithDamagedStore(courseLanguage);
     if (mode == offlineMode) {
         importArchiveContent(courseLanguage);
     } else if (mode == closeMode) {
@@ -637,7 +678,10 @@ bool ContentRefreshController::syncDataOffline()
     if (!begin("syncDataOffline"))
         return false;
     courseLanguage_ = *courseLanguage;
-    importArchiveContent(*courseLanguage);
+    if (storeIsDamaged())
+        failWithDamagedStore(*courseLanguage);
+    else
+        importArchiveContent(*courseLanguage);
     return true;
 }
 

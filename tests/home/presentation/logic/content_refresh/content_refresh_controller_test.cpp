@@ -1,5 +1,6 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/database/damaged_files.h"
 #include "core/database/sqlite_file.h"
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
@@ -69,7 +70,8 @@ QString phaseOf(const FetchDataFromServerState& s)
         {"isSavingOtherMasterData", s.isSavingOtherMasterData}, {"isReadingLocalData", s.isReadingLocalData},
         {"isWipingOldData", s.isWipingOldData}, {"isDataReady", s.isDataReady}, {"isFetchingMediaUrl", s.isFetchingMediaUrl},
         {"isDownloadingZipFile", s.isDownloadingZipFile}, {"isExtractingZipFile", s.isExtractingZipFile},
-        {"hasZipFileError", s.hasZipFileError}, {"isReadingOfflineFile", s.isReadingOfflineFile}};
+        {"hasZipFileError", s.hasZipFileError}, {"isReadingOfflineFile", s.isReadingOfflineFile},
+        {"hasDamagedStore", s.hasDamagedStore}};
     QStringList set;
     for (const auto& [name, on] : flags)
         if (on)
@@ -593,6 +595,32 @@ TEST_F(ContentRefreshTest, TheControllerThatGoesWhileItUnpacksEndsTheUnpacking)
     EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media The unpacking was stopped")).size(), 1) << log.lines().join(u'\n').toStdString();
     EXPECT_FALSE(QFile::exists(content_archive::stagingFolderOf(paths().extractedDataPath) + QStringLiteral("marathi/big.mp3")));
     EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+}
+
+// The database file found damaged while the course downloads (by the check of every page, or a
+// read elsewhere): nothing of it can be saved. The road ends in the view that says a restart helps,
+// with nothing changed, and Retry is not offered: it would fail again for the rest of the run.
+TEST_F(ContentRefreshTest, AFileFoundDamagedDuringTheDownloadEndsInTheViewThatSaysToRestart)
+{
+    seedOldContent();
+    const QStringList before = rowsOfMR();
+    serveCourse(raw(mediaZip()));
+    const QByteArray lessons = content_test::readFixture(QStringLiteral("content/lessons.json"));
+    h.server.respond(QStringLiteral("GET"), kLessonsPath, [this, lessons](const LoopbackServer::Request&) {
+        db::DamagedFiles::report(database->connection().filePath(), QStringLiteral("The database file is damaged: found by the test"));
+        return raw(lessons);
+    });
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR failed"});
+    EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("hasDamagedStore"));
+    ASSERT_FALSE(spoken().isEmpty());
+    EXPECT_EQ(spoken().last(), ContentRefreshController::damagedStoreText + QStringLiteral(". Please restart Korumbela to download them again. ")
+            + ContentRefreshController::damagedStoreKeysText);
+    EXPECT_EQ(rowsOfMR(), before);
+    EXPECT_FALSE(controller->hasFailed());
+    EXPECT_FALSE(controller->retry());
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
 }
 
 // The staged recordings go in as a whole or not at all, and never into or through a link.
