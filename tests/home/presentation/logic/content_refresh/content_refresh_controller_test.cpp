@@ -155,6 +155,35 @@ public:
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
     }
 
+    // What a refresh that fails or is cut short leaves as it was.
+    struct PreviousContent {
+        QStringList rows;
+        QStringList recordings;
+        ReinforcementLists lists;
+    };
+    // From an empty database: the earlier content with lists of its own, and the course served.
+    PreviousContent startWithPreviousContent()
+    {
+        startAfresh();
+        seedOldContent();
+        PreviousContent previous;
+        previous.lists.finalText = {QStringLiteral("previous")};
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previous.lists);
+        previous.rows = rowsOfMR();
+        previous.recordings = content_test::folderSnapshot(paths().extractedDataPath);
+        serveCourse(raw(mediaZip()));
+        return previous;
+    }
+    void expectPreviousContent(const PreviousContent& previous) const
+    {
+        EXPECT_EQ(rowsOfMR(), previous.rows);
+        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), previous.recordings);
+        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previous.lists);
+        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
+        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
+            << "nothing staged or set aside is left";
+    }
+
     // An empty database and a new controller, for the next case of a table.
     void startAfresh()
     {
@@ -488,26 +517,14 @@ TEST_F(ContentRefreshTest, AFailureOfTheMediaOrOfTheSaveLeavesThePreviousLessons
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        seedOldContent();
-        ReinforcementLists previousLists;
-        previousLists.finalText = {QStringLiteral("previous")};
-        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previousLists);
-        const QStringList before = rowsOfMR();
-        const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
-        serveCourse(raw(mediaZip()));
+        const PreviousContent previous = startWithPreviousContent();
         c.arrange(*this);
 
         controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(endings, QStringList {"MR failed"});
         EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
-        EXPECT_EQ(rowsOfMR(), before);
-        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
-        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previousLists);
-        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
-        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
-            << "nothing staged or set aside is left";
+        expectPreviousContent(previous);
         if (c.log) {
             bool logged = false;
             for (const QString& line : log.lines())
@@ -535,14 +552,7 @@ TEST_F(ContentRefreshTest, TheControllerThatGoesInTheMiddleOfTheImportEndsItWith
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
-        startAfresh();
-        seedOldContent();
-        ReinforcementLists previousLists;
-        previousLists.finalText = {QStringLiteral("previous")};
-        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previousLists);
-        const QStringList before = rowsOfMR();
-        const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
-        serveCourse(raw(mediaZip()));
+        const PreviousContent previous = startWithPreviousContent();
 
         // The connection of the import's jobs, known before the first of them runs.
         std::atomic<db::DatabaseConnection*> jobs {nullptr};
@@ -566,14 +576,9 @@ TEST_F(ContentRefreshTest, TheControllerThatGoesInTheMiddleOfTheImportEndsItWith
 
         EXPECT_EQ(pause.calls(), moment.call) << "nothing written after the close";
         EXPECT_TRUE(endings.isEmpty()) << endings.join(u',').toStdString();
-        EXPECT_EQ(rowsOfMR(), before);
-        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
-        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previousLists);
+        expectPreviousContent(previous);
         HomeRemoteDatasource nextStart;
         EXPECT_TRUE(content_archive::settleContentFolders(h.fake.platform.folders->applicationSupport(), nextStart).isEmpty());
-        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
-        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
-            << "nothing staged or set aside is left";
     }
 }
 
