@@ -10,6 +10,7 @@
 #include "core/platform/qt_scheduler.h"
 #include "core/platform/qt_speech_service.h"
 #include "core/platform/qt_system_services.h"
+#include "core/platform/stop_request.h"
 #include "core/platform/termination_signal.h"
 #include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
@@ -144,6 +145,7 @@ int main(int argc, char* argv[])
     // A read anywhere that meets a damaged page is told once, over whatever screen is up.
     notice.watchForDamage();
     QFuture<bool> databaseCheck;
+    const auto databaseCheckStop = std::make_shared<StopRequest>();
     FirstFrame start(root, [&] {
         // Seconds on its own thread: up (or known missing) by the time the first screens speak.
         platform->speech->service().prepare();
@@ -164,19 +166,18 @@ int main(int argc, char* argv[])
         const db::DatabaseConnection& database = services.database().connection();
         if (database.isOpen() && database.movedAsideTo().isEmpty())
             // Pages no read has reached yet, checked on a worker while the splash plays.
-            databaseCheck = RemoteIsolateDatasource::checkDatabaseForDamage();
+            databaseCheck = RemoteIsolateDatasource::checkDatabaseForDamage(databaseCheckStop);
     });
 
     // A termination request ends the program as closing its window does.
     TerminationSignal termination;
-    QObject::connect(&termination, &TerminationSignal::received, &root, [&root] {
-        Log::write(QStringLiteral("Asked to terminate: closing"));
-        root.close();
-        QCoreApplication::quit();
-    });
+    QObject::connect(&termination, &TerminationSignal::received, &root,
+        [&platform] { platform->window->close(QStringLiteral("Asked to terminate")); });
 
     const int result = app.exec();
-    // Its connection reads the file the platform names.
+    // Seconds on a large file: ended where it is (the next start checks again). Waited for, as its
+    // connection reads the file the platform names.
+    databaseCheckStop->request();
     databaseCheck.waitForFinished();
     // The screens go before the services and the controllers they were handed.
     platform->dialogs.reset();

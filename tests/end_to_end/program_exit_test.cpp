@@ -3,6 +3,8 @@
 // under AddressSanitizer, which turns a double deletion at exit into a failure), and soon, whatever
 // its speech daemon does.
 
+#include "core/database/sqlite_file.h"
+#include "home/data/datasource/remote_datasource.h"
 #include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +56,16 @@ protected:
             output += program.readAll();
         }
     }
-    // Asks the program to end as the desktop does, and waits for it.
-    void terminate()
+    // Asks the program to end as the desktop does, and waits for it; how long it took.
+    qint64 terminate()
     {
+        QElapsedTimer ending;
+        ending.start();
         program.terminate();
-        ASSERT_TRUE(program.waitForFinished(60000)) << output.toStdString();
+        EXPECT_TRUE(program.waitForFinished(60000)) << output.toStdString();
+        const qint64 endedMs = ending.elapsed();
         output += program.readAll();
+        return endedMs;
     }
 
     QTemporaryDir dataRoot;
@@ -90,10 +96,7 @@ TEST_F(ProgramExitTest, EndsSoonWithItsPreferencesSavedWhenTheSpeechDaemonNeverA
     startAndWaitFor(QStringLiteral("The splash opens LoginScreen"));
     ASSERT_TRUE(hung.waitForNewConnection(busyMachineLimitMs)) << "the speech engine connects as the window is up";
 
-    QElapsedTimer ending;
-    ending.start();
-    terminate();
-    const qint64 endedMs = ending.elapsed();
+    const qint64 endedMs = terminate();
     EXPECT_LT(endedMs, 5000) << output.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
@@ -102,6 +105,34 @@ TEST_F(ProgramExitTest, EndsSoonWithItsPreferencesSavedWhenTheSpeechDaemonNeverA
     ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
     EXPECT_TRUE(preferences.readAll().contains("font_size_client_release_2")) << "the preferences were saved";
     std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(endedMs));
+}
+
+// The check of every page after the first frame takes seconds on a large file: asked to end
+// while it runs, the program stops it where it is and ends soon (a second on an idle machine; the
+// bound leaves room for a busy one), with exit code 0, and nothing is reported of a check cut off.
+TEST_F(ProgramExitTest, EndsSoonWhileItChecksEveryPageOfALargeDatabase)
+{
+    startAndWaitFor(QStringLiteral("The splash opens LoginScreen"));
+    terminate();
+    output.clear();
+    {
+        // A hundred and fifty megabytes of pages beside the program's tables.
+        SqliteFile file(dataRoot.filePath(QStringLiteral("support/")) + HomeRemoteDatasource::kDatabaseFileName);
+        file.exec(QStringLiteral("CREATE TABLE padding(x BLOB)"));
+        file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                                 "INSERT INTO padding SELECT randomblob(1000000) FROM n"));
+    }
+    startAndWaitFor(QStringLiteral("The check of every page of the database file begins"));
+
+    const qint64 endedMs = terminate();
+    EXPECT_LT(endedMs, 5000) << output.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("The check of every page of the database file was stopped")) << output.toStdString();
+    EXPECT_FALSE(output.contains("found nothing damaged")) << "the check had not ended when the program was asked to";
+    EXPECT_FALSE(QFile::exists(dataRoot.filePath(QStringLiteral("support/")) + HomeRemoteDatasource::kDatabaseFileName
+        + QStringLiteral(".damaged-found")));
+    std::printf("ended %lld ms after SIGTERM during the check\n", static_cast<long long>(endedMs));
 }
 
 } // namespace

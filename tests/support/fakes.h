@@ -153,9 +153,12 @@ public:
     QRect bounds() const override { return rect; }
     void setMinimumSize(const QSize& size) override { minimumSize = size; }
     void setSize(const QSize& size) override { rect.setSize(size); }
+    void close(const QString& reason) override { closedFor << reason; }
 
     QRect rect {0, 0, 1280, 720};
     QSize minimumSize;
+    // Why the program was closed, once a close.
+    QStringList closedFor;
 };
 
 class FakeWakeLock final : public WakeLock {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <linux/capability.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -28,6 +30,7 @@ struct Faults {
     std::mutex mutex;
     QSet<QString> refused; // database files
     QSet<QString> full; // database files, whose journals are full too
+    QHash<QString, std::function<void()>> readWatchers; // by database file, for its journals too
     // The database file of each file opened through the layer, by the number its file keeps.
     QStringList opened;
 };
@@ -60,6 +63,13 @@ int layerClose(sqlite3_file* f)
 }
 int layerRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
+    std::function<void()> watcher;
+    if (const qsizetype database = reinterpret_cast<LayerFile*>(f)->database; database >= 0) {
+        const std::lock_guard lock(faults().mutex);
+        watcher = faults().readWatchers.value(faults().opened.at(database));
+    }
+    if (watcher)
+        watcher();
     return realOf(f)->pMethods->xRead(realOf(f), buffer, amount, offset);
 }
 // Whether the disk is full for the file, at this moment: a disk fills up while files are open.
@@ -198,6 +208,7 @@ FaultyDisk::~FaultyDisk()
         const std::lock_guard lock(faults().mutex);
         faults().refused.clear();
         faults().full.clear();
+        faults().readWatchers.clear();
         // The numbers stay: files opened meanwhile keep theirs.
     }
     // Connections opened through the layer keep it: it stays in memory, passing everything on.
@@ -209,6 +220,12 @@ void FaultyDisk::refuseWritesTo(const QString& databasePath)
 {
     const std::lock_guard lock(faults().mutex);
     faults().refused.insert(keyOf(databasePath));
+}
+
+void FaultyDisk::watchReads(const QString& databasePath, std::function<void()> onRead)
+{
+    const std::lock_guard lock(faults().mutex);
+    faults().readWatchers.insert(keyOf(databasePath), std::move(onRead));
 }
 
 void FaultyDisk::fill(const QString& databasePath)

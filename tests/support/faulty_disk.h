@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Files that refuse to be written, for the tests of a database that takes no writes, in ways that
 // hold whatever rights the test runs with (root passes by file permissions).
 //
@@ -12,6 +14,8 @@
 //   when open(O_RDWR) fails: it opens the file for reading only, and says nothing.
 // - fill: the disk is full for the database file and its journals, from now on, for the files
 //   already open too: every write fails as SQLite reports ENOSPC (SQLITE_FULL). Reads go on.
+// - watchReads: calls back before each read of the database file or its journals (on the reading
+//   thread), for a test to act at a moment inside a long statement.
 // Connections opened meanwhile keep working after it has gone.
 class FaultyDisk {
 public:
@@ -22,6 +26,7 @@ public:
 
     void refuseWritesTo(const QString& databasePath);
     void fill(const QString& databasePath);
+    void watchReads(const QString& databasePath, std::function<void()> onRead);
 };
 
 // While it lives, the calling thread has no right to pass over file permissions: a file or folder

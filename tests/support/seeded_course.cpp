@@ -53,20 +53,23 @@ void LocalDatabase::reopenAfter(const std::function<void(const QString& path)>& 
 
 void LocalDatabase::damageFirstPageOf(const QString& table)
 {
-    reopenAfter([&](const QString& path) {
-        qint64 page = 0;
-        qint64 pageSize = 0;
-        {
-            SqliteFile file(path);
-            page = file.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
-                       .toLongLong();
-            pageSize = file.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-        }
-        QFile file(path);
-        if (page < 2 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
-            || file.write(QByteArray(pageSize, '\0')) != pageSize)
-            throw std::runtime_error("cannot damage the first page of " + table.toStdString());
-    });
+    reopenAfter([&](const QString& path) { zeroFirstPageOf(path, table); });
+}
+
+void zeroFirstPageOf(const QString& databasePath, const QString& table)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        SqliteFile file(databasePath);
+        page = file.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                   .toLongLong();
+        pageSize = file.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile file(databasePath);
+    if (page < 2 || !file.open(QIODevice::ReadWrite) || !file.seek((page - 1) * pageSize)
+        || file.write(QByteArray(pageSize, '\0')) != pageSize)
+        throw std::runtime_error("cannot damage the first page of " + table.toStdString());
 }
 
 namespace {

@@ -91,6 +91,10 @@ private:
     std::unique_ptr<AppServices> services_;
 };
 
+// Zeroes the table's first page in the closed database file (its rows all in the main file), as a
+// disk or a crash in the middle of a write can: the first read of the table meets the damage.
+void zeroFirstPageOf(const QString& databasePath, const QString& table);
+
 // Writes the MR course between its two noise copies.
 void seedCourse(HomeRemoteDatasource& datasource);
 // Writes one copy of the course under a language code (MR is the plain one).

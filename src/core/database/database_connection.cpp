@@ -4,6 +4,7 @@
 #include "core/database/database_errors.h"
 #include "core/platform/log.h"
 #include "core/platform/regular_file.h"
+#include "core/platform/stop_request.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -213,6 +214,8 @@ void DatabaseConnection::openOnce()
             throw DamagedFile {damagedText(error.message(), filePath_)};
         throw;
     }
+    // The opening itself is short and always ends: a stop reaches the statements after it.
+    watchStop();
 }
 
 void DatabaseConnection::setAside()
@@ -286,13 +289,82 @@ std::vector<SqlRow> DatabaseConnection::readableRowsOf(const QString& path, cons
     return ordered;
 }
 
-bool DatabaseConnection::sqliteOpenedForReadingOnly()
+sqlite3* DatabaseConnection::handle() const
 {
+    if (!database_.isOpen())
+        return nullptr;
     const QVariant handle = database_.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* const connection = *static_cast<sqlite3* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool DatabaseConnection::sqliteOpenedForReadingOnly()
+{
+    sqlite3* const connection = handle();
     return connection && sqlite3_db_readonly(connection, "main") == 1;
+}
+
+void DatabaseConnection::stopOn(std::shared_ptr<StopRequest> stop)
+{
+    unwatchStop();
+    stop_ = std::move(stop);
+    watchStop();
+}
+
+bool DatabaseConnection::stopRequested() const
+{
+    return stop_ && stop_->requested();
+}
+
+void DatabaseConnection::watchStop()
+{
+    sqlite3* const connection = handle();
+    if (!stop_ || !connection || stopListener_ != 0)
+        return;
+    // Asked at every step of a statement: one that starts after the request ends at its first.
+    sqlite3_progress_handler(
+        connection, 1,
+        [](void* self) {
+            const auto* ours = static_cast<const DatabaseConnection*>(self);
+            return ours->stopRequested() && !ours->endingTransaction_ ? 1 : 0;
+        },
+        this);
+    // One busy inside a single long step (the check of every page) is told at once.
+    stopListener_ = stop_->listen([connection] { sqlite3_interrupt(connection); });
+}
+
+void DatabaseConnection::unwatchStop()
+{
+    if (stopListener_ == 0)
+        return;
+    // Before the handle goes: the listener may be interrupting it right now.
+    stop_->unlisten(stopListener_);
+    stopListener_ = 0;
+    if (sqlite3* const connection = handle())
+        sqlite3_progress_handler(connection, 0, nullptr, nullptr);
+}
+
+void DatabaseConnection::commit()
+{
+    endTransaction(QStringLiteral("COMMIT;"));
+}
+
+void DatabaseConnection::rollBack()
+{
+    endTransaction(QStringLiteral("ROLLBACK;"));
+}
+
+void DatabaseConnection::endTransaction(const QString& sql)
+{
+    endingTransaction_ = true;
+    try {
+        execute(sql);
+    } catch (...) {
+        endingTransaction_ = false;
+        throw;
+    }
+    endingTransaction_ = false;
 }
 
 void DatabaseConnection::onlyRead()
@@ -337,7 +409,7 @@ void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
     throw exception;
 }
 
-bool DatabaseConnection::checkForDamage()
+DatabaseConnection::PageCheck DatabaseConnection::checkForDamage()
 {
     std::vector<SqlRow> rows;
     try {
@@ -345,14 +417,19 @@ bool DatabaseConnection::checkForDamage()
     } catch (const SqliteException& error) {
         // A page the check cannot even read; reported on the way.
         if (error.isDamagedFile() && state_ == State::Open)
-            return true;
+            return PageCheck::damaged;
+        if (error.wasInterrupted() && stopRequested())
+            return PageCheck::stopped;
         throw;
     }
+    // Cut off inside its walk, the check may not have seen every page it would count as used.
+    if (stopRequested())
+        return PageCheck::stopped;
     const QString first = rows.empty() ? QString() : rows.front().value(QStringLiteral("quick_check")).toString();
     if (rows.size() == 1 && first == QLatin1String("ok"))
-        return false;
+        return PageCheck::sound;
     DamagedFiles::report(filePath_, damagedText(QStringLiteral("the check found: ") + first, filePath_));
-    return true;
+    return PageCheck::damaged;
 }
 
 void DatabaseConnection::fail(std::exception_ptr error)
@@ -367,6 +444,7 @@ void DatabaseConnection::close()
 {
     if (connectionName_.isEmpty())
         return;
+    unwatchStop();
     database_.close();
     database_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);

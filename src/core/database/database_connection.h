@@ -8,11 +8,14 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QSqlError;
 class QSqlQuery;
 class QThread;
+class StopRequest;
+struct sqlite3;
 
 namespace db {
 
@@ -36,6 +39,9 @@ namespace db {
 // and stays in use for reading.
 // A failed opening is final: every later statement fails with the same error, whose message
 // says why.
+// A connection of work that its owner may stop (stopOn) ends the statement it runs as soon as the
+// stop is requested, and runs none after it but a rollback: what the work wrote is undone, and it
+// is not waited for beyond one step.
 class DatabaseConnection {
 public:
     // Gives the path of the file to open; throws (any exception) when it cannot.
@@ -85,9 +91,21 @@ public:
     bool onlyReads() const { return readOnly_; }
     // Whether SQLite opened the file only for reading: the system would not let it write.
     bool openedForReadingOnly() const { return openedForReadingOnly_; }
-    // SQLite's quick check of every page (seconds on a large file): true, reported as a damaged
-    // file, when it finds a problem.
-    bool checkForDamage();
+    // From now on a request of the stop interrupts the statement that runs (or is about to), and
+    // every later one but the end of a transaction: they fail with a SqliteException that
+    // wasInterrupted(). Set by the thread that uses the connection.
+    void stopOn(std::shared_ptr<StopRequest> stop);
+    // Whether the stop the connection is given was requested.
+    bool stopRequested() const;
+    // End the open transaction, even once a stop was requested: a commit under way is one step,
+    // and what a stopped job wrote is undone.
+    void commit();
+    void rollBack();
+
+    enum class PageCheck { sound, damaged, stopped };
+    // SQLite's quick check of every page (seconds on a large file). A problem found is reported as
+    // a damaged file. A check that was stopped tells nothing (what it read may be incomplete).
+    PageCheck checkForDamage();
 
 private:
     enum class State { Closed, Opening, Open, Failed };
@@ -98,6 +116,12 @@ private:
     void salvage();
     void onlyRead();
     bool sqliteOpenedForReadingOnly();
+    // SQLite's own handle of the open connection; null when there is none.
+    sqlite3* handle() const;
+    void watchStop();
+    void unwatchStop();
+    // Runs the statement that ends a transaction, which a stop does not cut short.
+    void endTransaction(const QString& sql);
     QSqlQuery run(const QString& sql, const QVariantList& values);
     void close();
     [[noreturn]] void fail(std::exception_ptr error);
@@ -116,6 +140,10 @@ private:
     bool openedForReadingOnly_ = false;
     QSqlDatabase database_;
     QThread* owner_ = nullptr;
+    std::shared_ptr<StopRequest> stop_;
+    // The listener of the stop while the connection is open (0: none).
+    int stopListener_ = 0;
+    bool endingTransaction_ = false;
 };
 
 } // namespace db

@@ -26,4 +26,9 @@ bool SqliteException::refusesWrites() const
     }
 }
 
+bool SqliteException::wasInterrupted() const
+{
+    return code() == SQLITE_INTERRUPT;
+}
+
 } // namespace db

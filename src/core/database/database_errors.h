@@ -46,6 +46,8 @@ public:
     // The file takes no writes: it opened only for reading (no permission, made immutable, a
     // read-only mount), the disk is full, or a write to the disk failed.
     bool refusesWrites() const;
+    // The statement was interrupted: the work it belongs to was asked to stop.
+    bool wasInterrupted() const;
 
 private:
     int code_;

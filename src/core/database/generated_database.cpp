@@ -221,7 +221,7 @@ GeneratedDatabase::TransactionScope::~TransactionScope()
     --database_.transactionDepth_;
     if (outer_ && !done_) {
         try {
-            database_.connection_->execute(QStringLiteral("ROLLBACK;"));
+            database_.connection_->rollBack();
         } catch (const DatabaseException&) {
             // SQLite rolls back by itself after some failures; nothing is left to undo then.
         }
@@ -236,7 +236,7 @@ void GeneratedDatabase::TransactionScope::commit()
         if (database_.connection_->onlyReads())
             throw SqliteException(QStringLiteral("The database file is damaged: nothing more is saved to it: ")
                 + database_.connection_->filePath());
-        database_.connection_->execute(QStringLiteral("COMMIT;"));
+        database_.connection_->commit();
     }
     done_ = true;
 }

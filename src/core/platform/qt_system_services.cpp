@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/preferences.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageAuthenticationCode>
@@ -44,6 +45,15 @@ void QtWindowManager::setSize(const QSize& size)
 {
     if (window_)
         window_->resize(size);
+}
+
+void QtWindowManager::close(const QString& reason)
+{
+    Log::write(reason + QStringLiteral(": closing"));
+    if (window_)
+        window_->close();
+    // Whatever else is up (a dialog over the window) ends with the event loop.
+    QCoreApplication::quit();
 }
 
 void SystemWakeLock::enable()

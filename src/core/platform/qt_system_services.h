@@ -16,6 +16,7 @@ public:
     QRect bounds() const override;
     void setMinimumSize(const QSize& size) override;
     void setSize(const QSize& size) override;
+    void close(const QString& reason) override;
 
 private:
     QPointer<QWidget> window_;

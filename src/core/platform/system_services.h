@@ -16,6 +16,9 @@ public:
     virtual QRect bounds() const = 0;
     virtual void setMinimumSize(const QSize& size) = 0;
     virtual void setSize(const QSize& size) = 0;
+    // Closes the window and so ends the program, as when the learner closes it: the reason goes to
+    // the log. Also when a dialog is up over it.
+    virtual void close(const QString& reason) = 0;
 };
 
 // Keeps the screen awake for the whole run.

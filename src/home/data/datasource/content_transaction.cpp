@@ -1,6 +1,7 @@
 #include "home/data/datasource/content_transaction.h"
 
 #include "core/platform/log.h"
+#include "core/platform/stop_request.h"
 #include "core/util/future_continuation.h"
 #include "home/data/datasource/remote_datasource.h"
 
@@ -18,7 +19,8 @@ struct RollBack {
 } // namespace
 
 ContentTransaction::ContentTransaction()
-    : outcome_(std::make_shared<QPromise<Outcome>>())
+    : stop_(std::make_shared<StopRequest>())
+    , outcome_(std::make_shared<QPromise<Outcome>>())
 {
     outcome_->start();
     thread_ = std::thread([this] { work(); });
@@ -30,8 +32,12 @@ ContentTransaction::~ContentTransaction()
         std::lock_guard lock(mutex_);
         dropRequested_ = true;
     }
+    // The running job ends at its next statement.
+    stop_->request();
     wake_.notify_one();
     thread_.join();
+    for (const auto& action : committedActions_->take())
+        action();
 }
 
 QFuture<bool> ContentTransaction::run(Job job)
@@ -74,10 +80,9 @@ QFuture<bool> ContentTransaction::commit()
         commitRequested_ = true;
     }
     wake_.notify_one();
-    committed_ = continueWith(outcome_->future(), QCoreApplication::instance(), [](const Outcome& outcome) {
-        if (outcome.committed)
-            for (const auto& action : outcome.actions)
-                action();
+    committed_ = continueWith(outcome_->future(), QCoreApplication::instance(), [actions = committedActions_](const Outcome& outcome) {
+        for (const auto& action : actions->take())
+            action();
         return outcome.committed;
     });
     return committed_;
@@ -87,8 +92,10 @@ std::optional<ContentTransaction::Step> ContentTransaction::next()
 {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return dropRequested_ || commitRequested_ || !queue_.empty(); });
-    if (dropRequested_)
+    if (dropRequested_) {
+        Log::write(QStringLiteral("The content transaction was dropped before its commit: nothing it wrote is kept"));
         throw RollBack {};
+    }
     if (!queue_.empty()) {
         Step step = std::move(queue_.front());
         queue_.pop_front();
@@ -104,6 +111,7 @@ void ContentTransaction::work()
     bool committed = false;
     // A database object of this thread's own, closed before the end is told.
     auto database = std::make_unique<HomeRemoteDatasource>();
+    database->connection().stopOn(stop_);
     try {
         database->transaction([&] {
             while (std::optional<Step> step = next()) {
@@ -146,8 +154,10 @@ void ContentTransaction::end(bool committed)
         dropped = dropRequested_;
         left.swap(queue_);
         endActions.swap(endActions_);
-        if (committed)
-            outcome.actions.swap(actions_);
+        if (committed) {
+            const std::lock_guard actionsLock(committedActions_->mutex);
+            committedActions_->actions.swap(actions_);
+        }
     }
     for (const auto& action : endActions) {
         try {

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class HomeRemoteDatasource;
+class StopRequest;
 
 // One write transaction that stays open across several content jobs, so that a refresh replaces a
 // course language's content as a whole: the wipe and both saves run in it one after another, and
@@ -21,8 +23,13 @@ class HomeRemoteDatasource;
 //
 // The transaction lives on a worker thread of its own with its own database connection, opened
 // when the object is made. A job that reports false or throws spoils the transaction: commit()
-// then rolls it back and gives false. Destroying the object without commit() rolls back (it waits
-// for a running job to end); jobs still queued then never run and their futures are cancelled.
+// then rolls it back and gives false. Destroying the object without commit() rolls back; jobs
+// still queued then never run and their futures are cancelled.
+//
+// The destructor ends a running job at its next statement (the job's connection is stopped) and
+// rolls back: a program that closes in the middle of an import waits for one step, not for the
+// import. A commit under way is one step: it ends as it would, and the afterCommit actions run
+// even when the event loop has ended before it got to them.
 class ContentTransaction final {
 public:
     using Job = std::function<bool(HomeRemoteDatasource& database)>;
@@ -57,7 +64,17 @@ private:
     };
     struct Outcome {
         bool committed = false;
+    };
+    // The afterCommit actions of a committed transaction, taken once: by the commit's continuation,
+    // or by the destructor when the event loop never got to it.
+    struct CommitActions {
+        std::mutex mutex;
         std::vector<std::function<void()>> actions;
+        std::vector<std::function<void()>> take()
+        {
+            const std::lock_guard lock(mutex);
+            return std::exchange(actions, {});
+        }
     };
 
     void work();
@@ -75,6 +92,8 @@ private:
     bool ended_ = false;
     // A job failed; touched by the worker thread only.
     bool spoiled_ = false;
+    const std::shared_ptr<StopRequest> stop_;
+    std::shared_ptr<CommitActions> committedActions_ = std::make_shared<CommitActions>();
     std::shared_ptr<QPromise<Outcome>> outcome_;
     // Made by the first commit(), in the caller's thread.
     QFuture<bool> committed_;

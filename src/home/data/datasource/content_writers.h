@@ -164,6 +164,9 @@ qint64 ContentWriters::guardedInsert(Insert&& insert)
         database_.customStatement(QStringLiteral("RELEASE guarded_content_row;"));
         return rowid;
     } catch (const db::SqliteException& error) {
+        // The job was stopped: no row after this one is written.
+        if (error.wasInterrupted())
+            throw;
         Log::write(QStringLiteral("SQLite Exception: ") + error.message());
     } catch (const std::exception& error) {
         Log::write(QStringLiteral("Error: ") + QString::fromUtf8(error.what()));

@@ -1,6 +1,7 @@
 #include "home/data/datasource/media_archive_extractor.h"
 
 #include "core/platform/log.h"
+#include "core/platform/stop_request.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -67,10 +68,11 @@ QString makeFolderInside(const QString& canonicalTarget, const QString& relative
 
 class Extraction {
 public:
-    Extraction(QuaZip& zip, const QString& target, qint64 maxTotalBytes)
+    Extraction(QuaZip& zip, const QString& target, qint64 maxTotalBytes, const StopRequest* stop)
         : zip_(zip)
         , target_(target)
         , maxTotalBytes_(maxTotalBytes)
+        , stop_(stop)
     {
     }
 
@@ -139,6 +141,8 @@ private:
         try {
             char buffer[64 * 1024];
             for (;;) {
+                if (stop_ && stop_->requested())
+                    throw ExtractionError(QStringLiteral("The unpacking was stopped"));
                 const qint64 count = source.read(buffer, sizeof buffer);
                 if (count < 0)
                     throw ExtractionError(QStringLiteral("The entry ") + entryName + QStringLiteral(" is damaged"));
@@ -175,6 +179,7 @@ private:
     QString canonicalTarget_;
     qint64 maxTotalBytes_;
     qint64 written_ = 0;
+    const StopRequest* stop_;
     std::optional<QTemporaryDir> work_;
     QString partPath_;
 };
@@ -217,7 +222,7 @@ void MediaArchiveExtractor::sweepWorkFolders(const QString& targetFolder)
     }
 }
 
-bool MediaArchiveExtractor::extract(const QString& archivePath, const QString& targetFolder) const
+bool MediaArchiveExtractor::extract(const QString& archivePath, const QString& targetFolder, const StopRequest* stop) const
 {
     Log::write(QStringLiteral("\nzipFilePath - ") + archivePath);
     Log::write(QStringLiteral("\nextractedDataPath - ") + targetFolder);
@@ -229,7 +234,7 @@ bool MediaArchiveExtractor::extract(const QString& archivePath, const QString& t
         if (!zip.open(QuaZip::mdUnzip))
             throw ExtractionError(QStringLiteral("The archive ") + archivePath
                 + QStringLiteral(" cannot be opened (error %1)").arg(zip.getZipError()));
-        Extraction(zip, targetFolder, maxTotalBytes_).run();
+        Extraction(zip, targetFolder, maxTotalBytes_, stop).run();
         zip.close();
         return true;
     } catch (const std::exception& error) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class StopRequest;
+
 // Unpacks a media archive into a folder with our own loop over the entries (never QuaZip's
 // JlCompress helpers, which follow symlink entries out of the folder).
 //
@@ -21,9 +23,9 @@ public:
     }
 
     // True when every acceptable entry was written. A missing or damaged archive, a write
-    // failure or an archive larger than the limit gives false and a log line; files written
-    // before the failure stay.
-    bool extract(const QString& archivePath, const QString& targetFolder) const;
+    // failure, an archive larger than the limit or a stop requested (checked between blocks) gives
+    // false and a log line; whole files written before the failure stay.
+    bool extract(const QString& archivePath, const QString& targetFolder, const StopRequest* stop = nullptr) const;
 
     // Why an entry name is refused, or an empty text for an acceptable name.
     static QString rejectionOf(const QString& entryName);

@@ -1,6 +1,7 @@
 #include "home/data/datasource/remote_isolate_datasource.h"
 
 #include "core/platform/log.h"
+#include "core/platform/stop_request.h"
 #include "core/util/future_continuation.h"
 #include "home/data/datasource/content_jobs.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -15,12 +16,15 @@
 namespace {
 
 // Runs body(database) on a worker thread, with a database object of the worker's own (and so its
-// own connection to the file), closed when the body ends however it ends.
+// own connection to the file), closed when the body ends however it ends; its statements end when
+// the stop, if any, is requested.
 template <typename Body>
-auto onWorkerWithDatabase(Body body)
+auto onWorkerWithDatabase(Body body, std::shared_ptr<StopRequest> stop = {})
 {
-    return QtConcurrent::run([body = std::move(body)]() mutable {
+    return QtConcurrent::run([body = std::move(body), stop = std::move(stop)]() mutable {
         HomeRemoteDatasource database;
+        if (stop)
+            database.connection().stopOn(std::move(stop));
         return body(database);
     });
 }
@@ -134,11 +138,12 @@ QFuture<std::variant<OtherMasterModelBaseEntity, QString>> RemoteIsolateDatasour
     return decodeOnWorker<other_master_model::OtherMasterModel, OtherMasterModelBaseEntity>(std::move(body));
 }
 
-QFuture<std::variant<qsizetype, QString>> RemoteIsolateDatasource::checkLessonData(QByteArray body)
+QFuture<std::variant<qsizetype, QString>> RemoteIsolateDatasource::checkLessonData(QByteArray body, std::shared_ptr<StopRequest> stop)
 {
-    return QtConcurrent::run([body = std::move(body)]() -> std::variant<qsizetype, QString> {
+    return QtConcurrent::run([body = std::move(body), stop = std::move(stop)]() -> std::variant<qsizetype, QString> {
         qsizetype count = 0;
-        if (const auto failure = failureOf([&] { count = lesson_model::LessonModel::check(body); }))
+        const auto stopped = [&stop] { return stop && stop->requested(); };
+        if (const auto failure = failureOf([&] { count = lesson_model::LessonModel::check(body, stopped); }))
             return *failure;
         return count;
     });
@@ -290,31 +295,49 @@ QFuture<bool> RemoteIsolateDatasource::importCourseContent(
     return import(courseLanguage, std::move(lessons), std::move(otherMaster), std::move(ports));
 }
 
-QFuture<bool> RemoteIsolateDatasource::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)
+QFuture<bool> RemoteIsolateDatasource::extractMediaContent(
+    const QString& extractedDataPath, const QString& zipFilePath, std::shared_ptr<StopRequest> stop)
 {
-    return QtConcurrent::run([extractedDataPath, zipFilePath] { return MediaArchiveExtractor().extract(zipFilePath, extractedDataPath); });
+    return QtConcurrent::run([extractedDataPath, zipFilePath, stop = std::move(stop)] {
+        return MediaArchiveExtractor().extract(zipFilePath, extractedDataPath, stop.get());
+    });
 }
 
-QFuture<bool> RemoteIsolateDatasource::checkDatabaseForDamage()
+QFuture<bool> RemoteIsolateDatasource::checkDatabaseForDamage(std::shared_ptr<StopRequest> stop)
 {
-    return onWorkerWithDatabase([](HomeRemoteDatasource& database) {
-        try {
-            return database.connection().checkForDamage();
-        } catch (const std::exception& error) {
-            Log::write(QStringLiteral("The check of the database file did not run: ") + errorText(error));
+    return onWorkerWithDatabase(
+        [](HomeRemoteDatasource& database) {
+            try {
+                Log::write(QStringLiteral("The check of every page of the database file begins"));
+                switch (database.connection().checkForDamage()) {
+                case db::DatabaseConnection::PageCheck::sound:
+                    Log::write(QStringLiteral("The check of every page of the database file found nothing damaged"));
+                    return false;
+                case db::DatabaseConnection::PageCheck::damaged:
+                    return true;
+                case db::DatabaseConnection::PageCheck::stopped:
+                    Log::write(QStringLiteral("The check of every page of the database file was stopped; the next start checks again"));
+                    return false;
+                }
+            } catch (const std::exception& error) {
+                Log::write(QStringLiteral("The check of the database file did not run: ") + errorText(error));
+            }
             return false;
-        }
-    });
+        },
+        std::move(stop));
 }
 
-QFuture<QHash<QString, QString>> RemoteIsolateDatasource::readExpectedInputTypes(const QString& courseLanguage)
+QFuture<QHash<QString, QString>> RemoteIsolateDatasource::readExpectedInputTypes(
+    const QString& courseLanguage, std::shared_ptr<StopRequest> stop)
 {
-    return onWorkerWithDatabase([courseLanguage](HomeRemoteDatasource& database) {
-        try {
-            return database.readExpectedInputTypes(courseLanguage);
-        } catch (const std::exception& error) {
-            Log::write(QStringLiteral("Exception occur in readExpectedInputTypes ") + errorText(error));
-            return QHash<QString, QString>();
-        }
-    });
+    return onWorkerWithDatabase(
+        [courseLanguage](HomeRemoteDatasource& database) {
+            try {
+                return database.readExpectedInputTypes(courseLanguage);
+            } catch (const std::exception& error) {
+                Log::write(QStringLiteral("Exception occur in readExpectedInputTypes ") + errorText(error));
+                return QHash<QString, QString>();
+            }
+        },
+        std::move(stop));
 }

@@ -32,6 +32,8 @@
 #include <optional>
 #include <variant>
 
+class StopRequest;
+
 struct ContentImportPorts {
     std::shared_ptr<ProgressPort> wipe;
     std::shared_ptr<ProgressPort> lessons;
@@ -54,15 +56,17 @@ public:
 
     // Decode and read a body as parseLessonData does, keeping nothing but the number of lessons
     // (the model would take many times the body's memory): the count, or the text of the failure.
-    static QFuture<std::variant<qsizetype, QString>> checkLessonData(QByteArray body);
+    // Ends after the lesson it reads once the stop (if any) is requested.
+    static QFuture<std::variant<qsizetype, QString>> checkLessonData(QByteArray body, std::shared_ptr<StopRequest> stop = {});
     // Likewise for the reference data (one object, or several read as one): the text of the
     // failure, or nothing.
     static QFuture<std::optional<QString>> checkOtherMasterData(QList<QByteArray> texts);
 
     // SQLite's quick check of every page of the database file, with a connection of its own: true
     // when it found the file damaged (reported as DamagedFiles says). An opening that fails is
-    // logged and gives false.
-    static QFuture<bool> checkDatabaseForDamage();
+    // logged and gives false; so does a check ended by the stop (at once: a closing program
+    // does not wait for it), which tells nothing.
+    static QFuture<bool> checkDatabaseForDamage(std::shared_ptr<StopRequest> stop = {});
 
     // True when the 38 deletes ran; a failure is logged and gives false. A null port is allowed.
     QFuture<bool> wipeAllDataFromLocalDatabase(const QString& courseLanguage, std::shared_ptr<ProgressPort> port);
@@ -85,12 +89,16 @@ public:
     QFuture<bool> importCourseContent(
         const QString& courseLanguage, LessonContentBody lessons, OtherMasterContentBody otherMaster, ContentImportPorts ports);
 
-    // Unpacks the archive into the folder (see MediaArchiveExtractor).
-    QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath);
+    // Unpacks the archive into the folder (see MediaArchiveExtractor); ends at its next step once
+    // the stop (if any) is requested.
+    QFuture<bool> extractMediaContent(
+        const QString& extractedDataPath, const QString& zipFilePath, std::shared_ptr<StopRequest> stop = {});
 
     // The expected input types of a course language (HomeRemoteDatasource::readExpectedInputTypes),
-    // on a worker with its own connection; none after a failure, which is logged.
-    static QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage);
+    // on a worker with its own connection; none after a failure, which is logged, or once the stop
+    // (if any) is requested.
+    static QFuture<QHash<QString, QString>> readExpectedInputTypes(
+        const QString& courseLanguage, std::shared_ptr<StopRequest> stop = {});
 
 private:
     template <typename Lessons>

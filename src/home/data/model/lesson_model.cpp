@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 
+#include <stdexcept>
 #include <utility>
 
 namespace lesson_model {
@@ -258,10 +259,16 @@ void LessonModel::readEach(QByteArray text, const std::function<void(qsizetype c
     readLessons(std::move(text), begin, take, NullTypesLog::Written);
 }
 
-qsizetype LessonModel::check(QByteArray text)
+qsizetype LessonModel::check(QByteArray text, const std::function<bool()>& stopped)
 {
     qsizetype count = 0;
-    readLessons(std::move(text), [&](qsizetype total) { count = total; }, [](const LessonBaseEntity&) {}, NullTypesLog::Quiet);
+    readLessons(
+        std::move(text), [&](qsizetype total) { count = total; },
+        [&](const LessonBaseEntity&) {
+            if (stopped && stopped())
+                throw std::runtime_error("The check of the lessons was stopped");
+        },
+        NullTypesLog::Quiet);
     return count;
 }
 

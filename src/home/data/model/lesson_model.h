@@ -65,8 +65,8 @@ struct LessonModel : LessonModelBaseEntity {
         const std::function<void(const LessonBaseEntity& lesson)>& take);
     // Reads a body as decode does, keeping nothing but the number of its lessons. It does not log
     // the type records that are null: a body is checked before it is stored, and storing reads it
-    // again.
-    static qsizetype check(QByteArray text);
+    // again. Once `stopped` gives true (asked after each lesson) it throws, ending the reading.
+    static qsizetype check(QByteArray text, const std::function<bool()>& stopped = {});
 };
 
 } // namespace lesson_model

@@ -75,8 +75,10 @@ public:
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) override;
     QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) override;
-    QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) override;
-    QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) override;
+    QFuture<bool> extractMediaContent(
+        const QString& extractedDataPath, const QString& zipFilePath, std::shared_ptr<StopRequest> stop) override;
+    QFuture<QHash<QString, QString>> readExpectedInputTypes(
+        const QString& courseLanguage, std::shared_ptr<StopRequest> stop) override;
     // ---- end of background jobs ----
 
 private:

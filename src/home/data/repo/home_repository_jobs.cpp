@@ -29,12 +29,14 @@ QFuture<bool> HomeRepository::saveOtherMasterDataInLocalDb(
     return jobs_.saveOtherMasterDataInLocalDb(courseLanguage, std::move(body), std::move(port));
 }
 
-QFuture<bool> HomeRepository::extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath)
+QFuture<bool> HomeRepository::extractMediaContent(
+    const QString& extractedDataPath, const QString& zipFilePath, std::shared_ptr<StopRequest> stop)
 {
-    return jobs_.extractMediaContent(extractedDataPath, zipFilePath);
+    return jobs_.extractMediaContent(extractedDataPath, zipFilePath, std::move(stop));
 }
 
-QFuture<QHash<QString, QString>> HomeRepository::readExpectedInputTypes(const QString& courseLanguage)
+QFuture<QHash<QString, QString>> HomeRepository::readExpectedInputTypes(
+    const QString& courseLanguage, std::shared_ptr<StopRequest> stop)
 {
-    return RemoteIsolateDatasource::readExpectedInputTypes(courseLanguage);
+    return RemoteIsolateDatasource::readExpectedInputTypes(courseLanguage, std::move(stop));
 }

@@ -31,6 +31,8 @@
 // Every data operation the screens and services use, one method each. The repository only
 // passes the call on: no check, conversion, caching or error handling of its own, so a failure
 // of the data source reaches the caller unchanged.
+class StopRequest;
+
 class HomeRepositoryBase {
 public:
     virtual ~HomeRepositoryBase() = default;
@@ -97,8 +99,12 @@ public:
         const QString& courseLanguage, OtherMasterModelBaseEntity otherMaster, std::shared_ptr<ProgressPort> port) = 0;
     virtual QFuture<bool> saveOtherMasterDataInLocalDb(
         const QString& courseLanguage, OtherMasterContentBody body, std::shared_ptr<ProgressPort> port) = 0;
-    virtual QFuture<bool> extractMediaContent(const QString& extractedDataPath, const QString& zipFilePath) = 0;
-    // Expected input type id to name, for Constants::addExpectedInputTypes in the UI thread.
-    virtual QFuture<QHash<QString, QString>> readExpectedInputTypes(const QString& courseLanguage) = 0;
+    // Ends at its next step, with false, once the stop (if any) is requested.
+    virtual QFuture<bool> extractMediaContent(
+        const QString& extractedDataPath, const QString& zipFilePath, std::shared_ptr<StopRequest> stop) = 0;
+    // Expected input type id to name, for Constants::addExpectedInputTypes in the UI thread; none
+    // once the stop (if any) is requested.
+    virtual QFuture<QHash<QString, QString>> readExpectedInputTypes(
+        const QString& courseLanguage, std::shared_ptr<StopRequest> stop) = 0;
     // ---- end of background jobs ----
 };

@@ -23,4 +23,6 @@ struct FetchDataFromServerState {
     bool isExtractingZipFile = false;
     bool hasZipFileError = false;
     bool isReadingOfflineFile = false;
+    // Nothing can be saved: the database file was found damaged in this run.
+    bool hasDamagedStore = false;
 };

@@ -5,12 +5,14 @@
 #include "core/database/damaged_files.h"
 #include "core/database/sqlite_file.h"
 #include "core/platform/dialogs.h"
+#include "core/platform/stop_request.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/pending_progress_store.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/datasource/remote_isolate_datasource.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
+#include "support/faulty_disk.h"
 #include "support/loopback_server.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
@@ -26,7 +28,9 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -132,6 +136,48 @@ TEST_F(DamagedDatabaseTest, TheCheckOnAWorkerFindsWhatNoReadHasMetAndTheWindowsC
     EXPECT_FALSE(QFileInfo::exists(db::DamagedFiles::markPath(databasePath())));
     EXPECT_TRUE(canWrite(db()));
     EXPECT_TRUE(heard().filter(alertOf(DatabaseOpeningNotice::damagedInUseMessage)).isEmpty());
+}
+
+// A closing program stops the check (seconds on a large file) wherever it is, and waits for no
+// more: the check ends within a few pages of the stop. What a stopped check saw tells nothing; the
+// next start checks again.
+TEST_F(DamagedDatabaseTest, AStoppedCheckEndsWithinAFewPagesAndTellsNothing)
+{
+    // A few thousand pages of padding: a check read to its end reads them all.
+    SqliteFile(databasePath()).exec(QStringLiteral("CREATE TABLE padding(x BLOB)"));
+    SqliteFile(databasePath())
+        .exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                             "INSERT INTO padding SELECT randomblob(3000) FROM n"));
+    FaultyDisk disk;
+    std::atomic<int> reads {0};
+    constexpr int readsBeforeTheStop = 100;
+    auto stop = std::make_shared<StopRequest>();
+    disk.watchReads(databasePath(), [&] {
+        if (++reads == readsBeforeTheStop)
+            stop->request();
+    });
+    EXPECT_FALSE(RemoteIsolateDatasource::checkDatabaseForDamage(stop).result());
+    EXPECT_LT(reads, readsBeforeTheStop + 20) << "pages read after the stop";
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("The check of every page of the database file was stopped")))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(db::DamagedFiles::markPath(databasePath())));
+    EXPECT_TRUE(canWrite(db()));
+}
+
+// Stopped before it began (the program closed right as the window came up), the check reads
+// nothing and reports nothing, even of a file it would have found damaged.
+TEST_F(DamagedDatabaseTest, ACheckStoppedBeforeItBeginsReportsNothing)
+{
+    local.damageFirstPageOf(QStringLiteral("other_master_configuration_table"));
+    db().userVersion();
+    const QByteArray before = stored();
+    auto stop = std::make_shared<StopRequest>();
+    stop->request();
+    EXPECT_FALSE(RemoteIsolateDatasource::checkDatabaseForDamage(stop).result());
+    EXPECT_FALSE(QFileInfo::exists(db::DamagedFiles::markPath(databasePath()))) << "the next start checks again";
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(heard().filter(alertOf(DatabaseOpeningNotice::damagedInUseMessage)).isEmpty());
+    EXPECT_TRUE(canWrite(db())) << "the window's connection was not told of damage";
 }
 
 struct CheckedDamage {

@@ -1,5 +1,6 @@
 #include "home/data/datasource/media_archive_extractor.h"
 
+#include "core/platform/stop_request.h"
 #include "home/data/content_test_support.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,20 @@ TEST_F(MediaArchiveExtractorTest, RefusesAnArchiveLargerThanTheLimit)
     EXPECT_FALSE(MediaArchiveExtractor(1000).extract(archive, target));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("/big.mp3")));
     EXPECT_TRUE(MediaArchiveExtractor(5000).extract(archive, target));
+}
+
+// An unpacking (a hundred megabytes and more) ends at its next block once stopped, as when the
+// program closes: nothing half unpacked is left in the folder.
+TEST_F(MediaArchiveExtractorTest, EndsAtItsNextBlockOnceStopped)
+{
+    writeArchive(archive, {{QStringLiteral("marathi/big.mp3"), QByteArray(4 << 20, 'b')}});
+    LogLines log;
+    StopRequest stop;
+    stop.request();
+    EXPECT_FALSE(MediaArchiveExtractor().extract(archive, target, &stop));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media The unpacking was stopped")).size(), 1);
+    EXPECT_EQ(treeOf(target), QStringList {QStringLiteral("marathi")}) << "no part of the recording";
+    EXPECT_TRUE(MediaArchiveExtractor().extract(archive, target, nullptr)) << "the same archive unpacks unstopped";
 }
 
 TEST_F(MediaArchiveExtractorTest, ReportsAMissingOrDamagedArchive)

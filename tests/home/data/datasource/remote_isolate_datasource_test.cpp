@@ -1,6 +1,7 @@
 #include "home/data/datasource/remote_isolate_datasource.h"
 
 #include "core/database/sqlite_file.h"
+#include "core/platform/stop_request.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/content_writers.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -423,6 +424,16 @@ TEST_F(RemoteIsolateDatasourceTest, ABodyThatDoesNotReadLeavesThePreviousContent
             logged = logged || line.startsWith(QLatin1String(c.log));
         EXPECT_TRUE(logged) << c.log;
     }
+}
+
+// A closing program does not wait for the check of a large lessons body (seconds at hundreds of
+// lessons): stopped, it ends after the lesson it reads.
+TEST_F(RemoteIsolateDatasourceTest, TheCheckOfTheLessonsEndsAfterALessonOnceStopped)
+{
+    auto stop = std::make_shared<StopRequest>();
+    stop->request();
+    EXPECT_EQ(resultOf(jobs.checkLessonData(readFixture(QStringLiteral("content/lessons.json")), stop)),
+        (std::variant<qsizetype, QString>(QStringLiteral("The check of the lessons was stopped"))));
 }
 
 // The server's bodies are checked on a worker before anything changes, keeping only the count of

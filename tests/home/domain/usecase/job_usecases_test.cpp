@@ -80,9 +80,9 @@ TEST_F(JobUsecaseTest, EachJobUseCaseReachesItsJob)
     file.write(archive_fixture::zipOf({{QStringLiteral("marathi/start.mp3"), "tune"}}));
     file.close();
     const QString target = platform.dir.filePath(QStringLiteral("content/"));
-    EXPECT_TRUE(resultOf(ExtractMediaUsecase(repository).call(target, archive)));
+    EXPECT_TRUE(resultOf(ExtractMediaUsecase(repository).call(target, archive, nullptr)));
     EXPECT_EQ(folderSnapshot(target), (QStringList {"marathi/", "marathi/start.mp3 = tune"}));
-    EXPECT_FALSE(resultOf(ExtractMediaUsecase(repository).call(archive, target))) << "the two paths are not interchangeable";
+    EXPECT_FALSE(resultOf(ExtractMediaUsecase(repository).call(archive, target, nullptr))) << "the two paths are not interchangeable";
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/database/damaged_files.h"
 #include "core/util/error_text.h"
 #include "core/util/future_continuation.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/stop_request.h"
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
@@ -37,6 +39,7 @@
 
 #include <deque>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -51,7 +54,7 @@ bool isFailedState(const FetchDataFromServerState& s)
     return s.isStarted && !s.isFetchingLessonData && !s.isSavingLessonData && !s.isFetchingOtherMasterData
         && !s.isSavingOtherMasterData && !s.isReadingLocalData && !s.isWipingOldData && !s.isDataReady
         && !s.isFetchingMediaUrl && !s.isDownloadingZipFile && !s.isExtractingZipFile && !s.hasZipFileError
-        && !s.isReadingOfflineFile;
+        && !s.isReadingOfflineFile && !s.hasDamagedStore;
 }
 
 } // namespace
@@ -64,12 +67,14 @@ ContentRefreshServices ContentRefreshServices::of(const UseCases& useCases, Home
         .contentJobs = [&database](std::shared_ptr<ContentTransaction> transaction) -> std::shared_ptr<HomeRepositoryBase> {
             return std::make_shared<HomeRepository>(database, RemoteIsolateDatasource(std::move(transaction)));
         },
+        .storeIsDamaged = [&database] { return db::DamagedFiles::isDamaged(database.connection().filePath()); },
     };
 }
 
 ContentRefreshController::ContentRefreshController(ContentRefreshServices services, QObject* parent)
     : QObject(parent)
     , services_(std::move(services))
+    , stop_(std::make_shared<StopRequest>())
     , tts_(Platform::current().speech->create())
     , spokenProgress_(*tts_)
 {
@@ -81,6 +86,9 @@ ContentRefreshController::ContentRefreshController(ContentRefreshServices servic
 
 ContentRefreshController::~ContentRefreshController()
 {
+    // The work on workers ends at its next step (a closing program waits for no more), and the
+    // content is left as it was: the transaction goes without a commit.
+    stop_->request();
     waitingSpeech_->stop();
     spokenProgress_.stop();
     downloader_.reset();
@@ -92,6 +100,7 @@ ContentRefreshController::~ContentRefreshController()
 void ContentRefreshController::publish(FetchDataFromServerState next)
 {
     state_ = std::move(next);
+    failureOwed_.clear();
     // A hung server is heard as waiting, not as silence: the requests' phases say so until they end.
     const bool waitsForServer = state_.isFetchingLessonData || state_.isFetchingOtherMasterData || state_.isFetchingMediaUrl;
     if (!waitsForServer)
@@ -110,12 +119,30 @@ void ContentRefreshController::speakUi(const QString& text)
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
 }
 
-void ContentRefreshController::speakFailure(const QString& text)
+namespace {
+
+bool dialogIsUp()
 {
-    // A screen reader reads the failure's texts as the view shows them.
-    if (!ScreenVoices::programSays(ScreenPart::contentRefresh))
-        return;
-    speakUi(text + QStringLiteral(". ") + tryAgainText.trimmed() + QStringLiteral(". ") + failureKeysText);
+    const auto& navigator = Platform::current().navigator;
+    return navigator && navigator->hasDialog();
+}
+
+} // namespace
+
+void ContentRefreshController::speakFailure(const QString& text, const QString& advice, const QString& keys)
+{
+    const QString said = text + QStringLiteral(". ") + advice.trimmed() + QStringLiteral(". ") + keys;
+    // Under a dialog it would be cut short or taken for the dialog's: said once the keys are back.
+    if (dialogIsUp())
+        failureOwed_ = said;
+    else
+        announce(said);
+}
+
+void ContentRefreshController::keysCameBack()
+{
+    if (!running_ && !failureOwed_.isEmpty() && !dialogIsUp())
+        announce(std::exchange(failureOwed_, QString()));
 }
 
 void ContentRefreshController::announce(const QString& text)
@@ -177,6 +204,9 @@ bool ContentRefreshController::begin(const char* road)
 
 void ContentRefreshController::fail(const QString& courseLanguage)
 {
+    // Found damaged meanwhile (the reason the road failed, or soon its next one).
+    if (storeIsDamaged())
+        return failWithDamagedStore(courseLanguage);
     FetchDataFromServerState failed;
     failed.isStarted = true;
     publish(failed);
@@ -190,6 +220,19 @@ void ContentRefreshController::failWithZipError(const QString& courseLanguage)
     publishPhase(&FetchDataFromServerState::hasZipFileError);
     end(courseLanguage, false);
     speakFailure(zipErrorText);
+}
+
+void ContentRefreshController::failWithDamagedStore(const QString& courseLanguage)
+{
+    Log::write(QStringLiteral("The content is not loaded: the database file was found damaged in this run"));
+    publishPhase(&FetchDataFromServerState::hasDamagedStore);
+    end(courseLanguage, false);
+    speakFailure(damagedStoreText, restartText, damagedStoreKeysText);
+}
+
+bool ContentRefreshController::storeIsDamaged() const
+{
+    return services_.storeIsDamaged && services_.storeIsDamaged();
 }
 
 void ContentRefreshController::end(const QString& courseLanguage, bool success)
@@ -215,6 +258,9 @@ bool ContentRefreshController::fetchDataEitherOnlineOrOffline(const QString& cou
 void ContentRefreshController::runRoad(const QString& courseLanguage)
 {
     const QString mode = contentMode.toLower();
+    // Nothing downloaded could be saved: what helps is said at once, not after a download.
+    if (mode != closeMode && storeIsDamaged())
+        return failWithDamagedStore(courseLanguage);
     if (mode == offlineMode) {
         importArchiveContent(courseLanguage);
     } else if (mode == closeMode) {
@@ -294,7 +340,7 @@ void ContentRefreshController::fetchLessonListFromServer(
                 return then(std::nullopt);
             }
             const QByteArray body = response.body();
-            whenDone(RemoteIsolateDatasource::checkLessonData(body), this, [then, body](std::variant<qsizetype, QString> checked) {
+            whenDone(RemoteIsolateDatasource::checkLessonData(body, stop_), this, [then, body](std::variant<qsizetype, QString> checked) {
                 if (auto* count = std::get_if<qsizetype>(&checked); count && *count == 0)
                     checked = QStringLiteral("the server gave no lessons");
                 if (auto* error = std::get_if<QString>(&checked)) {
@@ -491,7 +537,7 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
     content_archive::removeFolder(staging);
-    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath), this, [staging, then = std::move(then)](bool extracted) {
+    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath, stop_), this, [staging, then = std::move(then)](bool extracted) {
         if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
             content_archive::removeFolder(staging);
@@ -578,7 +624,7 @@ std::vector<std::function<void()>> ContentRefreshController::sharedListLoaders(
         // One row per sub-task: read on a worker, and added to the shared map when they arrive.
         if (withExpectedInputTypes) {
             expectedInputTypesRead_.waitForFinished();
-            expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage);
+            expectedInputTypesRead_ = ReadExpectedInputTypesUsecase(repository).call(courseLanguage, stop_);
             whenDone(expectedInputTypesRead_, this,
                 [](const QHash<QString, QString>& types) { Constants::addExpectedInputTypes(types); });
         }
@@ -632,7 +678,10 @@ bool ContentRefreshController::syncDataOffline()
     if (!begin("syncDataOffline"))
         return false;
     courseLanguage_ = *courseLanguage;
-    importArchiveContent(*courseLanguage);
+    if (storeIsDamaged())
+        failWithDamagedStore(*courseLanguage);
+    else
+        importArchiveContent(*courseLanguage);
     return true;
 }
 

@@ -19,6 +19,7 @@
 class ContentTransaction;
 class HomeRemoteDatasource;
 class SpeechEngine;
+class StopRequest;
 struct UseCases;
 
 // What the content refresh reaches of the data layer.
@@ -29,6 +30,8 @@ struct ContentRefreshServices {
     std::shared_ptr<HomeRepositoryBase> repository;
     // A repository whose content jobs (wipe, saves) run in the given transaction.
     std::function<std::shared_ptr<HomeRepositoryBase>(std::shared_ptr<ContentTransaction>)> contentJobs;
+    // Whether the database file was found damaged in this run: nothing more is saved to it.
+    std::function<bool()> storeIsDamaged;
 
     // Over the program's use cases and its database object.
     static ContentRefreshServices of(const UseCases& useCases, HomeRemoteDatasource& database);
@@ -93,6 +96,9 @@ public:
     // Speaks one of the refresh view's texts (a control that took the focus), unless a screen
     // reader reads it.
     void announce(const QString& text);
+    // The keys came back to the view from a dialog that was over it (the alert of a damaged file):
+    // a failure view that the dialog kept from being heard says itself now, once.
+    void keysCameBack();
 
     // What a failure view says: its texts, then the keys that lead on from it.
     static inline const QString failedText = QStringLiteral("Something went wrong");
@@ -100,6 +106,13 @@ public:
     static inline const QString zipErrorText = QStringLiteral("Something went wrong with zip file");
     static inline const QString failureKeysText
         = QStringLiteral("Press Enter to try again, or Escape to go back to the lesson list");
+    // What the view says when the database file was found damaged: no download could be saved
+    // before the next start sets the file aside, so none is tried.
+    static inline const QString damagedStoreText
+        = QStringLiteral("The lessons cannot be saved: the lessons and progress on this computer are damaged");
+    static inline const QString restartText = QStringLiteral(" Please restart Korumbela to download them again");
+    static inline const QString damagedStoreKeysText
+        = QStringLiteral("Press Enter to close Korumbela, or Escape to go back to the lesson list");
     // Said every few seconds while a request waits for the server's answer.
     static inline const QString waitingText = QStringLiteral("Please wait");
     static constexpr int waitingSpeechMs = SpokenProgress::tickMs;
@@ -154,15 +167,20 @@ private:
     void setFraction(Fraction which, double value);
     void fail(const QString& courseLanguage);
     void failWithZipError(const QString& courseLanguage);
+    // Ends the road in the damaged-store view: nothing downloaded could be saved in this run.
+    void failWithDamagedStore(const QString& courseLanguage);
+    bool storeIsDamaged() const;
     void end(const QString& courseLanguage, bool success);
     bool isMediaDownloadOn() const;
-    void speakFailure(const QString& text);
+    void speakFailure(const QString& text, const QString& advice = tryAgainText, const QString& keys = failureKeysText);
     void speakUi(const QString& text);
 
     ContentRefreshServices services_;
     // While the new content is being written: its transaction, and the repository whose jobs run in it.
     std::shared_ptr<ContentTransaction> transaction_;
     std::shared_ptr<HomeRepositoryBase> jobs_;
+    // Requested as the controller goes: the unpacking and the reads on workers end at their next step.
+    const std::shared_ptr<StopRequest> stop_;
     std::unique_ptr<SpeechEngine> tts_;
     SpokenProgress spokenProgress_;
     std::unique_ptr<MediaArchiveDownloader> downloader_;
@@ -173,6 +191,8 @@ private:
     std::unique_ptr<Timer> waitingSpeech_;
     // The course language of the road that runs, or of the last one.
     QString courseLanguage_;
+    // What the failure view that shows says, when a dialog over it kept it from being heard.
+    QString failureOwed_;
     FetchDataFromServerState state_;
     ContentRefreshFractions fractions_;
     bool running_ = false;

@@ -70,8 +70,13 @@ void DialogFrame::closeSelf(const QVariant& result)
 
 void DialogFrame::closeEvent(QCloseEvent* event)
 {
-    // Only the dialog's own controls (and its Escape action) close it.
+    // Only the dialog's own controls (and its Escape action) close it. The program closes its
+    // dialogs by hiding them: a close asked of the window comes from outside (Alt+F4, the desktop's
+    // close), and is the learner's close of the program, which the window under the dialog, held
+    // by it, would not get.
     event->ignore();
+    if (Platform::current().window)
+        Platform::current().window->close(QStringLiteral("Asked to close the window while a dialog is open"));
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent* event)

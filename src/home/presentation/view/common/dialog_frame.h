@@ -13,7 +13,8 @@
 // The frame of the program's modal dialogs. Its size is a fraction of the main window's, it is drawn
 // in the theme of the window it is shown over, and it refuses every request to close it (the
 // window's close button, a click outside); only its own controls and its Escape action close it.
-// It closes itself through the navigator, once.
+// It closes itself through the navigator, once. A close asked of its window (Alt+F4) closes the
+// program instead, as it would without the dialog.
 class DialogFrame : public QFrame {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "home/presentation/view/content_refresh/content_refresh_link.h"
 
+#include "core/platform/platform.h"
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -44,6 +45,10 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
             screen_.controller().selectModeForDownloadingLessonData(*courseLanguage);
     });
     connect(view_, &ContentRefreshView::retryRequested, controller_, [this] { controller_->retry(); });
+    // The next start sets the damaged file aside and makes a new one.
+    connect(view_, &ContentRefreshView::closeRequested, this, [] {
+        Platform::current().window->close(QStringLiteral("Closed to set the damaged database file aside"));
+    });
     // Back to the lessons that are there: the content before the refresh is kept whole.
     connect(view_, &ContentRefreshView::backRequested, this, [this] {
         controller_->clear();
@@ -51,6 +56,7 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
             screen_.controller().showLocalLessons(*courseLanguage);
     });
     connect(view_, &ContentRefreshView::controlFocused, controller_, [this](const QString& text) { controller_->announce(text); });
+    connect(view_, &ContentRefreshView::keysCameBack, controller_, &ContentRefreshController::keysCameBack);
     // Lessons loaded by the list itself replace an earlier failure view. When they are of a course
     // language whose shared lists are not loaded yet (the start, a change of course language), the
     // lists are loaded as after a refresh.

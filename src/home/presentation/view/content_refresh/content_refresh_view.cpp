@@ -68,6 +68,8 @@ bool ContentRefreshView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         // Only the learner's own move: a new phase that takes the focus is spoken by the refresh.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason)
+            emit keysCameBack();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             if (auto* field = qobject_cast<AnnouncedField*>(watched))
                 emit controlFocused(field->announcedText());
@@ -104,15 +106,14 @@ void ContentRefreshView::addButton(QPushButton* button)
     watchFocus(button);
 }
 
-void ContentRefreshView::addFailureView(
-    const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)())
+void ContentRefreshView::addFailureView(const QString& text, const QString& advice, const QString& keys,
+    const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)())
 {
     addText(text);
     // What a screen reader says as the failure takes the focus: all the view says.
-    readWithDescription(*focusFirst_,
-        ContentRefreshController::tryAgainText.trimmed() + QStringLiteral(". ") + ContentRefreshController::failureKeysText);
-    addText(ContentRefreshController::tryAgainText);
-    addText(ContentRefreshController::failureKeysText, 2);
+    readWithDescription(*focusFirst_, advice.trimmed() + QStringLiteral(". ") + keys);
+    addText(advice);
+    addText(keys, 2);
     auto* button = new QPushButton(buttonText, this);
     button->setObjectName(QLatin1String(buttonName));
     connect(button, &QPushButton::clicked, this, pressed);
@@ -120,7 +121,7 @@ void ContentRefreshView::addFailureView(
     onEnter_ = pressed;
     if (pressed == &ContentRefreshView::retryRequested)
         retry_ = button;
-    else
+    else if (pressed == &ContentRefreshView::tryAgainRequested)
         tryAgain_ = button;
 }
 
@@ -201,16 +202,21 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addText(mediaWaitText, 2);
         addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
-        addFailureView(ContentRefreshController::zipErrorText, QStringLiteral("Try Again"), "tryAgain",
+        addFailureView(ContentRefreshController::zipErrorText, ContentRefreshController::tryAgainText,
+            ContentRefreshController::failureKeysText, QStringLiteral("Try Again"), "tryAgain",
             &ContentRefreshView::tryAgainRequested);
+    } else if (s.hasDamagedStore) {
+        addFailureView(ContentRefreshController::damagedStoreText, ContentRefreshController::restartText,
+            ContentRefreshController::damagedStoreKeysText, QStringLiteral("Close Korumbela"), "close",
+            &ContentRefreshView::closeRequested);
     } else if (s.isReadingOfflineFile) {
         addText(QStringLiteral("Please wait, Reading data is in progress"));
     } else if (s.isExtractingZipFile) {
         addProgressBox(QStringLiteral("Extracting Media"));
     } else {
         // Restarting would not help: the learner tries again from here, or goes back to the lessons.
-        addFailureView(ContentRefreshController::failedText, QStringLiteral("Retry"), "retry",
-            &ContentRefreshView::retryRequested);
+        addFailureView(ContentRefreshController::failedText, ContentRefreshController::tryAgainText,
+            ContentRefreshController::failureKeysText, QStringLiteral("Retry"), "retry", &ContentRefreshView::retryRequested);
     }
     // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it
     // is. The first phase takes it before the view is shown in place of the rows.

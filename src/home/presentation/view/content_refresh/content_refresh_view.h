@@ -12,8 +12,9 @@ class QVBoxLayout;
 
 // The lesson list's area while its content is loaded: one view per phase of the content refresh
 // (a progress box, a spinner, a text) and the failure views: "Retry" after a failed refresh, "Try
-// Again" after an archive that could not be read. On a failure view Enter presses its button and
-// Escape goes back to the lesson list. Empty while nothing runs and once the lessons are ready;
+// Again" after an archive that could not be read, "Close Korumbela" once the database file was
+// found damaged (a restart sets it aside). On a failure view Enter presses its button and Escape
+// goes back to the lesson list. Empty while nothing runs and once the lessons are ready;
 // whoever places it shows and hides it, and takes the keys from it before it hides.
 class ContentRefreshView final : public QWidget {
     Q_OBJECT
@@ -38,10 +39,14 @@ signals:
     void tryAgainRequested();
     // "Retry" (or Enter) after a failed refresh.
     void retryRequested();
+    // "Close Korumbela" (or Enter) after the database file was found damaged.
+    void closeRequested();
     // Escape on a failure view: back to the lesson list.
     void backRequested();
     // The learner moved the focus (Tab, Shift+Tab) onto one of the view's controls; its text.
     void controlFocused(const QString& text);
+    // The window came back to one of the view's controls (a dialog over it closed).
+    void keysCameBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,7 +54,9 @@ protected:
 
 private:
     void clearContent();
-    void addFailureView(const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)());
+    // The failure, the advice and the keys that lead on, and the button that Enter presses.
+    void addFailureView(const QString& text, const QString& advice, const QString& keys, const QString& buttonText,
+        const char* buttonName, void (ContentRefreshView::*pressed)());
     void addButton(QPushButton* button);
     void watchFocus(QWidget* widget);
     void addText(const QString& text, int maxLines = 1);

@@ -1,10 +1,13 @@
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
 
+#include "core/database/damaged_files.h"
 #include "core/database/sqlite_file.h"
 #include "core/resource/audios.h"
 #include "core/util/constant.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
+#include "home/data/datasource/content_archive.h"
+#include "home/data/datasource/content_transaction.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
@@ -12,6 +15,7 @@
 #include "support/content_archive_fixture.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
+#include "support/statement_pause.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+
+#include <atomic>
 
 namespace {
 
@@ -64,7 +70,8 @@ QString phaseOf(const FetchDataFromServerState& s)
         {"isSavingOtherMasterData", s.isSavingOtherMasterData}, {"isReadingLocalData", s.isReadingLocalData},
         {"isWipingOldData", s.isWipingOldData}, {"isDataReady", s.isDataReady}, {"isFetchingMediaUrl", s.isFetchingMediaUrl},
         {"isDownloadingZipFile", s.isDownloadingZipFile}, {"isExtractingZipFile", s.isExtractingZipFile},
-        {"hasZipFileError", s.hasZipFileError}, {"isReadingOfflineFile", s.isReadingOfflineFile}};
+        {"hasZipFileError", s.hasZipFileError}, {"isReadingOfflineFile", s.isReadingOfflineFile},
+        {"hasDamagedStore", s.hasDamagedStore}};
     QStringList set;
     for (const auto& [name, on] : flags)
         if (on)
@@ -146,6 +153,35 @@ public:
         writeCourse(*database, QStringLiteral("MR"));
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old recording");
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
+    }
+
+    // What a refresh that fails or is cut short leaves as it was.
+    struct PreviousContent {
+        QStringList rows;
+        QStringList recordings;
+        ReinforcementLists lists;
+    };
+    // From an empty database: the earlier content with lists of its own, and the course served.
+    PreviousContent startWithPreviousContent()
+    {
+        startAfresh();
+        seedOldContent();
+        PreviousContent previous;
+        previous.lists.finalText = {QStringLiteral("previous")};
+        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previous.lists);
+        previous.rows = rowsOfMR();
+        previous.recordings = content_test::folderSnapshot(paths().extractedDataPath);
+        serveCourse(raw(mediaZip()));
+        return previous;
+    }
+    void expectPreviousContent(const PreviousContent& previous) const
+    {
+        EXPECT_EQ(rowsOfMR(), previous.rows);
+        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), previous.recordings);
+        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previous.lists);
+        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
+        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
+            << "nothing staged or set aside is left";
     }
 
     // An empty database and a new controller, for the next case of a table.
@@ -481,26 +517,14 @@ TEST_F(ContentRefreshTest, AFailureOfTheMediaOrOfTheSaveLeavesThePreviousLessons
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startAfresh();
-        seedOldContent();
-        ReinforcementLists previousLists;
-        previousLists.finalText = {QStringLiteral("previous")};
-        LocalSfStorage(h.fake.preferences, h.fake.secrets).saveReinforcementData(QStringLiteral("MR"), previousLists);
-        const QStringList before = rowsOfMR();
-        const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
-        serveCourse(raw(mediaZip()));
+        const PreviousContent previous = startWithPreviousContent();
         c.arrange(*this);
 
         controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(endings, QStringList {"MR failed"});
         EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("failed"));
-        EXPECT_EQ(rowsOfMR(), before);
-        EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
-        EXPECT_EQ(LocalSfStorage(h.fake.preferences, h.fake.secrets).loadReinforcementData(QStringLiteral("MR")), previousLists);
-        const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
-        EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
-            << "nothing staged or set aside is left";
+        expectPreviousContent(previous);
         if (c.log) {
             bool logged = false;
             for (const QString& line : log.lines())
@@ -509,6 +533,99 @@ TEST_F(ContentRefreshTest, AFailureOfTheMediaOrOfTheSaveLeavesThePreviousLessons
         }
         SqliteFile(databasePath()).exec(QStringLiteral("DROP TRIGGER IF EXISTS injected_failure"));
     }
+}
+
+// The program closes in the middle of a refresh: the screens go, and the controller with them,
+// while its import is inside a statement of one of its steps. The import ends at that statement
+// and waits for nothing more; the previous lessons, lists and recordings are there as they were;
+// what was staged goes, and the next start finds nothing to settle.
+TEST_F(ContentRefreshTest, TheControllerThatGoesInTheMiddleOfTheImportEndsItWithTheOldContentWhole)
+{
+    const struct {
+        const char* name;
+        const char* when;
+        int call;
+    } moments[] = {
+        {"the wipe", "BEFORE DELETE ON sub_task_table", 1},
+        {"the lessons", "AFTER INSERT ON sub_task_table", 1},
+        {"the reference data", "AFTER INSERT ON other_master_games_levels_steps_table", 1},
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        const PreviousContent previous = startWithPreviousContent();
+
+        // The connection of the import's jobs, known before the first of them runs.
+        std::atomic<db::DatabaseConnection*> jobs {nullptr};
+        ContentRefreshServices withJobsKnown = services();
+        withJobsKnown.contentJobs = [make = withJobsKnown.contentJobs, &jobs](std::shared_ptr<ContentTransaction> transaction) {
+            transaction->run([&jobs](HomeRemoteDatasource& database) {
+                jobs = &database.connection();
+                return true;
+            });
+            return make(std::move(transaction));
+        };
+        controller = std::make_unique<ContentRefreshController>(std::move(withJobsKnown));
+        connect();
+        StatementPause pause(moment.call, [&jobs] { return jobs.load() && jobs.load()->stopRequested(); });
+        SqliteFile(databasePath()).exec(StatementPause::createTrigger(QLatin1String(moment.when)));
+
+        controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+        ASSERT_TRUE(waitUntil([&] { return pause.calls() >= moment.call; }));
+        controller.reset();
+        SqliteFile(databasePath()).exec(StatementPause::dropTrigger());
+
+        EXPECT_EQ(pause.calls(), moment.call) << "nothing written after the close";
+        EXPECT_TRUE(endings.isEmpty()) << endings.join(u',').toStdString();
+        expectPreviousContent(previous);
+        HomeRemoteDatasource nextStart;
+        EXPECT_TRUE(content_archive::settleContentFolders(h.fake.platform.folders->applicationSupport(), nextStart).isEmpty());
+    }
+}
+
+// The unpacking of a large media archive on a worker: the controller that goes asks it to stop,
+// and it ends at its next block instead of writing the rest (the program's end waits for it).
+TEST_F(ContentRefreshTest, TheControllerThatGoesWhileItUnpacksEndsTheUnpacking)
+{
+    seedOldContent();
+    const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
+    serveCourse(raw(archive_fixture::zipOf({{QStringLiteral("marathi/big.mp3"), QByteArray(64 << 20, 'b')}})));
+    QObject::connect(controller.get(), &ContentRefreshController::stateChanged, &h.context, [this](const FetchDataFromServerState& s) {
+        if (s.isExtractingZipFile)
+            // Once the unpacking has been handed to its worker.
+            QMetaObject::invokeMethod(&h.context, [this] { controller.reset(); }, Qt::QueuedConnection);
+    });
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return !controller; }));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Exception accur in extracting media The unpacking was stopped")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(content_archive::stagingFolderOf(paths().extractedDataPath) + QStringLiteral("marathi/big.mp3")));
+    EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+}
+
+// The database file found damaged while the course downloads (by the check of every page, or a
+// read elsewhere): nothing of it can be saved. The road ends in the view that says a restart helps,
+// with nothing changed, and Retry is not offered: it would fail again for the rest of the run.
+TEST_F(ContentRefreshTest, AFileFoundDamagedDuringTheDownloadEndsInTheViewThatSaysToRestart)
+{
+    seedOldContent();
+    const QStringList before = rowsOfMR();
+    serveCourse(raw(mediaZip()));
+    const QByteArray lessons = content_test::readFixture(QStringLiteral("content/lessons.json"));
+    h.server.respond(QStringLiteral("GET"), kLessonsPath, [this, lessons](const LoopbackServer::Request&) {
+        db::DamagedFiles::report(database->connection().filePath(), QStringLiteral("The database file is damaged: found by the test"));
+        return raw(lessons);
+    });
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(endings, QStringList {"MR failed"});
+    EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("hasDamagedStore"));
+    ASSERT_FALSE(spoken().isEmpty());
+    EXPECT_EQ(spoken().last(), ContentRefreshController::damagedStoreText + QStringLiteral(". Please restart Korumbela to download them again. ")
+            + ContentRefreshController::damagedStoreKeysText);
+    EXPECT_EQ(rowsOfMR(), before);
+    EXPECT_FALSE(controller->hasFailed());
+    EXPECT_FALSE(controller->retry());
+    EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
 }
 
 // The staged recordings go in as a whole or not at all, and never into or through a link.

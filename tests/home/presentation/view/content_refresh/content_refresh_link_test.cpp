@@ -253,4 +253,52 @@ TEST_F(ContentRefreshLinkTest, TheArchiveImportHookImportsAndTryAgainLoadsTheLis
         + QDir(h.fake.platform.folders->applicationSupport()).filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"))));
 }
 
+// A lesson table damaged before the start: the list cannot read its lessons, and nothing can be
+// saved to the file in this run (the next start sets it aside). The learner hears what helps, a
+// restart, instead of a download that fails at every try: not under the alert of the damaged file
+// (it would be cut short, and Enter would close the alert), but once the alert is closed. Enter
+// then closes the program, and nothing leads to a download again.
+TEST_F(ContentRefreshLinkTest, AStoreFoundDamagedSaysToRestartInsteadOfDownloadingAgainAndAgain)
+{
+    const QString path = QDir(h.fake.platform.folders->applicationSupport()).filePath(HomeRemoteDatasource::kDatabaseFileName);
+    {
+        // The file as an earlier run left it.
+        HomeRemoteDatasource earlier;
+        writeCourse(earlier, QStringLiteral("MR"));
+    }
+    zeroFirstPageOf(path, QStringLiteral("lesson_table"));
+    // The alert over the list, as when the check of every page found the damage first.
+    h.fake.navigator.showDialog(Dialogs::alertDialogName, [] { return std::make_unique<QWidget>(); }, nullptr, {});
+    open();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(waitUntil([&] { return link().controller().state().hasDamagedStore; }));
+    EXPECT_EQ(link().view().shownTexts(),
+        (QStringList {ContentRefreshController::damagedStoreText, ContentRefreshController::restartText,
+            ContentRefreshController::damagedStoreKeysText, QStringLiteral("Close Korumbela")}));
+    const QString said = QStringLiteral("say en-US 0.5 \"") + ContentRefreshController::damagedStoreText
+        + QStringLiteral(". Please restart Korumbela to download them again. ") + ContentRefreshController::damagedStoreKeysText + u'"';
+    h.fake.scheduler.advance(1000);
+    EXPECT_FALSE(h.fake.transcript.lines().contains(said)) << "not under the alert";
+
+    h.fake.navigator.closeDialog({});
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && link().view().isAncestorOf(focused)) << "the view has the keys";
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(focused, &back);
+    EXPECT_EQ(lastHeard(), said);
+    QCoreApplication::sendEvent(focused, &back);
+    h.fake.scheduler.advance(1000);
+    EXPECT_EQ(h.fake.transcript.lines().count(said), 1) << "said once: the window coming back again says nothing more";
+
+    // Neither a retry nor a refresh from the menu downloads what could not be saved.
+    EXPECT_FALSE(link().controller().retry());
+    screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    EXPECT_TRUE(link().controller().state().hasDamagedStore);
+    EXPECT_TRUE(h.server.requestsTo(kLessonsPath).isEmpty());
+
+    ASSERT_TRUE(link().view().isAncestorOf(QApplication::focusWidget())) << "the view has the keys";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(h.fake.window.closedFor, QStringList {QStringLiteral("Closed to set the damaged database file aside")});
+}
+
 } // namespace

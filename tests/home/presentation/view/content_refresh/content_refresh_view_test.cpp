@@ -69,6 +69,10 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
         {"reading the archive", &FetchDataFromServerState::isReadingOfflineFile, {"Please wait, Reading data is in progress"}, nullptr},
         {"unpacking", &FetchDataFromServerState::isExtractingZipFile, {"Extracting Media"}, nullptr},
         {"failed", nullptr, {"Something went wrong", " Please try again", keys, "Retry"}, nullptr},
+        {"damaged store", &FetchDataFromServerState::hasDamagedStore,
+            {ContentRefreshController::damagedStoreText, ContentRefreshController::restartText,
+                ContentRefreshController::damagedStoreKeysText, "Close Korumbela"},
+            nullptr},
     };
     ContentRefreshView view;
     view.show();
@@ -123,6 +127,12 @@ TEST(ContentRefreshView, EnterPressesTheFailureViewsButtonAndEscapeGoesBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(tryAgain.count(), 1);
     EXPECT_EQ(retry.count(), 1);
+
+    QSignalSpy close(view, &ContentRefreshView::closeRequested);
+    view->render(phase(&FetchDataFromServerState::hasDamagedStore), {}, true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(close.count(), 1);
+    EXPECT_EQ(tryAgain.count() + retry.count(), 2) << "the damaged store offers no retry";
 
     // A phase that is no failure leaves Enter and Escape alone.
     view->render(phase(&FetchDataFromServerState::isFetchingLessonData), {}, true);
