@@ -1,12 +1,14 @@
 #include "core/platform/preferences.h"
 
 #include "support/damaged_files.h"
+#include "support/faulty_disk.h"
 #include "support/file_writes.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 TEST(QtPreferences, KeepsTypedValuesAcrossInstances)
@@ -151,3 +153,91 @@ TEST(QtPreferences, AFileCutInsideAQuotedValueIsMovedAside)
 }
 
 } // namespace
+
+// The program writes the file itself, in QSettings' format: for the values the program keeps (and
+// those an older file may hold), the text is the one QSettings writes, and QSettings reads back what
+// was written.
+TEST(QtPreferences, WritesTheTextQSettingsWrites)
+{
+    const QMap<QString, QVariant> values {
+        {QStringLiteral("current_course_language_client_release_2"), QStringLiteral("MR")},
+        {QStringLiteral("user_id_client_release_2"), 7},
+        {QStringLiteral("font_size_client_release_2"), 26.0},
+        {QStringLiteral("fraction"), 0.1},
+        {QStringLiteral("large"), qint64(12345678901234)},
+        {QStringLiteral("flag"), true},
+        {QStringLiteral("user_object"), QStringLiteral(R"({"id":7,"name":"Asha \"A\" \\ Rao","city":"Pune, MH"})")},
+        {QStringLiteral("initial_textmr"), QStringList {QStringLiteral("शाबास!"), QStringLiteral("a, b"), QStringLiteral(" lead"),
+                                               QStringLiteral("@at"), QStringLiteral("x=y;z")}},
+        {QStringLiteral("one_item"), QStringList {QStringLiteral("only")}},
+        {QStringLiteral("no_items"), QStringList {}},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("at_sign"), QStringLiteral("@home")},
+        {QStringLiteral("controls"), QStringLiteral("a\nb\tc\x01" "d")},
+        {QStringLiteral("nul"), QString(u'a') + QChar(0) + QStringLiteral("5")},
+        {QStringLiteral("outside_the_first_plane"), QString::fromUtf8("\xF0\x9F\x98\x80 ok")},
+        {QStringLiteral("spaces_around"), QStringLiteral(" x ")},
+        {QStringLiteral("key with space and é"), QStringLiteral("v")},
+        {QString::fromUtf8("मराठी"), QStringLiteral("v")},
+        {QStringLiteral("bytes"), QByteArray("raw\x01\xff")},
+        {QStringLiteral("group/inner/key"), QStringLiteral("in a section")},
+        {QStringLiteral("General/key"), QStringLiteral("a section named General")},
+        {QStringLiteral("secrets_stale_in_keyring"), QStringList {QStringLiteral("access_token")}},
+    };
+    QTemporaryDir dir;
+    const QString byQSettings = dir.filePath(QStringLiteral("qsettings.ini"));
+    {
+        QSettings settings(byQSettings, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    QFile written(byQSettings);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(QtPreferences::iniText(values)), QString::fromUtf8(written.readAll()));
+
+    const QString ours = dir.filePath(QStringLiteral("preferences.ini"));
+    {
+        QtPreferences prefs(ours);
+        QList<std::pair<QString, QVariant>> all;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            all.append({it.key(), it.value()});
+        prefs.setValues(all);
+    }
+    EXPECT_FALSE(QtPreferences::setAsideIfDamaged(ours)) << "read as the program's own file";
+    // A copy: QSettings keeps what it wrote to a file in memory, as it was given.
+    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    ASSERT_TRUE(QFile::copy(byQSettings, copy));
+    const QSettings qtReads(copy, QSettings::IniFormat);
+    const QtPreferences again(ours);
+    EXPECT_EQ(again.keys(), qtReads.allKeys());
+    for (const QString& key : qtReads.allKeys())
+        EXPECT_EQ(again.value(key), std::optional(qtReads.value(key))) << key.toStdString();
+}
+
+// A disk that refuses the write: the file keeps its old text, never empty; this run goes on with
+// the new value, and the next write that gets through saves it too.
+TEST(QtPreferences, ARefusedWriteKeepsTheOldFileAndTheValueForTheRun)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    QtPreferences prefs(file);
+    prefs.setString(QStringLiteral("course"), QStringLiteral("MR"));
+    const auto contentOf = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const QByteArray before = contentOf();
+    {
+        FaultyDisk disk;
+        disk.refuseFiles(dir.path(), FaultyDisk::FileFault::fullAtClose);
+        prefs.setDouble(QStringLiteral("font_size"), 30.5);
+        EXPECT_EQ(contentOf(), before);
+        EXPECT_EQ(prefs.getDouble(QStringLiteral("font_size")), 30.5);
+        EXPECT_EQ(QtPreferences(file).getDouble(QStringLiteral("font_size")), std::nullopt);
+    }
+    prefs.setInt(QStringLiteral("row"), 4);
+    const QtPreferences again(file);
+    EXPECT_EQ(again.getDouble(QStringLiteral("font_size")), 30.5);
+    EXPECT_EQ(again.getInt(QStringLiteral("row")), 4);
+    EXPECT_EQ(again.getString(QStringLiteral("course")), QStringLiteral("MR"));
+}
