@@ -23,4 +23,6 @@ struct FetchDataFromServerState {
     bool isExtractingZipFile = false;
     bool hasZipFileError = false;
     bool isReadingOfflineFile = false;
+    // With a failure (failed, or hasZipFileError): the disk had no room for what came.
+    bool lacksRoomOnDisk = false;
 };

@@ -131,8 +131,8 @@ QByteArray bodyOfSize(qsizetype size)
     return body + "\"}";
 }
 
-// A body goes to a temporary file while it arrives when it is large: the tests look at the files
-// left in a temporary folder of their own.
+// A body goes to a file while it arrives when it is large: the tests look at the files of answers
+// left in the application-data folder, and at a temporary folder of their own, which gets none.
 class ReplyBodyTest : public DioHandlerTest {
 protected:
     ReplyBodyTest()
@@ -140,9 +140,17 @@ protected:
     {
         qputenv("TMPDIR", temp_.path().toLocal8Bit());
     }
-    ~ReplyBodyTest() override { qputenv("TMPDIR", previousTemp_); }
+    ~ReplyBodyTest() override
+    {
+        EXPECT_TRUE(QDir(temp_.path()).isEmpty()) << "on the data disk, not in the temporary folder";
+        qputenv("TMPDIR", previousTemp_);
+    }
 
-    QStringList filesLeft() const { return QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList filesLeft() const
+    {
+        return QDir(h.fake.platform.folders->applicationSupport())
+            .entryList({QStringLiteral("*korumbela-answer-*")}, QDir::Files | QDir::Hidden);
+    }
 
 private:
     QTemporaryDir temp_;

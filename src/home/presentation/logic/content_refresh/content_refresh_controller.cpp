@@ -2,6 +2,7 @@
 
 #include "core/util/error_text.h"
 #include "core/util/future_continuation.h"
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/resource/audios.h"
@@ -172,24 +173,35 @@ bool ContentRefreshController::begin(const char* road)
         return false;
     }
     running_ = true;
+    roomRefusalsBefore_ = WriteRefusals::count(WriteRefusals::Kind::diskFull);
     return true;
+}
+
+bool ContentRefreshController::ranOutOfRoom() const
+{
+    return WriteRefusals::count(WriteRefusals::Kind::diskFull) > roomRefusalsBefore_;
 }
 
 void ContentRefreshController::fail(const QString& courseLanguage)
 {
     FetchDataFromServerState failed;
     failed.isStarted = true;
+    failed.lacksRoomOnDisk = ranOutOfRoom();
     publish(failed);
     end(courseLanguage, false);
     // Said after the progress has stopped, so nothing cuts it short.
-    speakFailure(failedText);
+    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : failedText);
 }
 
 void ContentRefreshController::failWithZipError(const QString& courseLanguage)
 {
-    publishPhase(&FetchDataFromServerState::hasZipFileError);
+    FetchDataFromServerState failed;
+    failed.isStarted = true;
+    failed.hasZipFileError = true;
+    failed.lacksRoomOnDisk = ranOutOfRoom();
+    publish(failed);
     end(courseLanguage, false);
-    speakFailure(zipErrorText);
+    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : zipErrorText);
 }
 
 void ContentRefreshController::end(const QString& courseLanguage, bool success)

@@ -98,6 +98,8 @@ public:
     static inline const QString failedText = QStringLiteral("Something went wrong");
     static inline const QString tryAgainText = QStringLiteral(" Please try again");
     static inline const QString zipErrorText = QStringLiteral("Something went wrong with zip file");
+    // Either failure, when a file of the refresh did not fit on the disk.
+    static inline const QString notEnoughRoomText = QStringLiteral("Not enough room on the disk");
     static inline const QString failureKeysText
         = QStringLiteral("Press Enter to try again, or Escape to go back to the lesson list");
     // Said every few seconds while a request waits for the server's answer.
@@ -154,6 +156,8 @@ private:
     void setFraction(Fraction which, double value);
     void fail(const QString& courseLanguage);
     void failWithZipError(const QString& courseLanguage);
+    // Whether a write of this road was refused for want of room (of the files or the database).
+    bool ranOutOfRoom() const;
     void end(const QString& courseLanguage, bool success);
     bool isMediaDownloadOn() const;
     void speakFailure(const QString& text);
@@ -176,4 +180,6 @@ private:
     FetchDataFromServerState state_;
     ContentRefreshFractions fractions_;
     bool running_ = false;
+    // The disk's refusals for want of room in this run when the road began.
+    int roomRefusalsBefore_ = 0;
 };

@@ -201,7 +201,8 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addText(mediaWaitText, 2);
         addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
-        addFailureView(ContentRefreshController::zipErrorText, QStringLiteral("Try Again"), "tryAgain",
+        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::zipErrorText,
+            QStringLiteral("Try Again"), "tryAgain",
             &ContentRefreshView::tryAgainRequested);
     } else if (s.isReadingOfflineFile) {
         addText(QStringLiteral("Please wait, Reading data is in progress"));
@@ -209,7 +210,8 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addProgressBox(QStringLiteral("Extracting Media"));
     } else {
         // Restarting would not help: the learner tries again from here, or goes back to the lessons.
-        addFailureView(ContentRefreshController::failedText, QStringLiteral("Retry"), "retry",
+        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::failedText,
+            QStringLiteral("Retry"), "retry",
             &ContentRefreshView::retryRequested);
     }
     // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it
