@@ -268,6 +268,9 @@ std::vector<SqlRow> DatabaseConnection::readableRowsOf(const QString& path, cons
         database.setDatabaseName(path);
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (database.open()) {
+            // A file cut short (shorter than its header says) reads as damaged from its first page
+            // on; so told, SQLite reads the pages that are there. The connection only reads.
+            QSqlQuery(database).exec(QStringLiteral("PRAGMA writable_schema = ON;"));
             // The table name is the program's own; no value of outside input goes into the text.
             const QString select = QStringLiteral("SELECT rowid AS damaged_read_rowid, * FROM \"") + table
                 + QStringLiteral("\" ORDER BY rowid ");
