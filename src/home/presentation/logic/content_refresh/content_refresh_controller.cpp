@@ -489,7 +489,9 @@ void ContentRefreshController::downloadZipFile(const QString& address, const QSt
             }
             Log::write(QStringLiteral("Zip File Downloaded"));
             then(true);
-        });
+        },
+        // The failure view says when the disk has no room.
+        CheckedFileWrite::Options().toldByItsCaller());
 }
 
 void ContentRefreshController::extractZipFile(const QString& courseLanguage, std::function<void(bool)> then)

@@ -9,6 +9,7 @@
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
+#include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "support/content_archive_fixture.h"
 #include "support/faulty_disk.h"
 #include "support/seeded_course.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -776,17 +778,23 @@ TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
     struct Case {
         const char* name;
         bool online;
-        // Where the disk is full.
-        std::function<QString(ContentRefreshTest&)> folder;
+        // Makes the disk full where the refresh writes.
+        std::function<void(ContentRefreshTest&, FaultyDisk&)> fill;
         const char* phase;
     };
-    const auto support = [](ContentRefreshTest& t) { return t.h.fake.platform.folders->applicationSupport(); };
-    const auto archiveFolder = [](ContentRefreshTest& t) { return QFileInfo(t.paths().archivePath).path(); };
-    const auto besideContent = [](ContentRefreshTest& t) { return QFileInfo(QDir::cleanPath(t.paths().extractedDataPath)).path(); };
+    const auto filesIn = [](std::function<QString(ContentRefreshTest&)> folder) {
+        return [folder](ContentRefreshTest& t, FaultyDisk& disk) { disk.refuseFiles(folder(t), FaultyDisk::FileFault::fullAtWrite); };
+    };
+    const auto support = filesIn([](ContentRefreshTest& t) { return t.h.fake.platform.folders->applicationSupport(); });
+    const auto archiveFolder = filesIn([](ContentRefreshTest& t) { return QFileInfo(t.paths().archivePath).path(); });
+    const auto besideContent
+        = filesIn([](ContentRefreshTest& t) { return QFileInfo(QDir::cleanPath(t.paths().extractedDataPath)).path(); });
     const Case cases[] = {
         {"the large lessons body, kept in a file while it comes", true, support, "failed"},
         {"the recordings archive", true, archiveFolder, "failed"},
         {"the unpacked recordings and the record of their move", true, besideContent, "failed"},
+        // The transaction's connection is opened after the disk is there.
+        {"the database", true, [](ContentRefreshTest& t, FaultyDisk& disk) { disk.fill(t.databasePath()); }, "failed"},
         {"the archive the learner picked unpacked", false, besideContent, "hasZipFileError"},
         // Not saved, the pick gives way to the server's refresh, whose archive does not fit either.
         {"the archive the learner picked", false, archiveFolder, "failed"},
@@ -801,7 +809,9 @@ TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
         serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json")) + QByteArray(300 * 1024, ' ')));
         offer(archive_fixture::courseEntries());
         FaultyDisk disk;
-        disk.refuseFiles(c.folder(*this), FaultyDisk::FileFault::fullAtWrite);
+        c.fill(*this, disk);
+        DatabaseOpeningNotice notice;
+        notice.watchForDamage();
 
         c.online ? controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")) : controller->syncDataOffline();
         ASSERT_TRUE(waitForEnd());
@@ -813,6 +823,8 @@ TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
             ContentRefreshController::notEnoughRoomText + QStringLiteral(". Please try again. ") + ContentRefreshController::failureKeysText);
         EXPECT_EQ(rowsOfMR(), before);
         EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(spoken().filter(DatabaseOpeningNotice::diskFullMessage).isEmpty()) << "told by the failure view alone";
     }
     // The disk has room again: the failure is what it was before.
     startAfresh();
