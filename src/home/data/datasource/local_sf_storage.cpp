@@ -22,6 +22,8 @@ const QString LocalSfStorage::deleteKeyRowPositionKey = QStringLiteral("delete_k
 const QString LocalSfStorage::backslashKeyRowPositionKey
     = QStringLiteral("backslash_key_row_position_client_release_2");
 const QString LocalSfStorage::progressOnServerKey = QStringLiteral("progress_rows_on_server");
+const QString LocalSfStorage::progressLeftInTableKey = QStringLiteral("progress_rows_left_in_table");
+const QString LocalSfStorage::logoutUnfinishedKey = QStringLiteral("logout_unfinished");
 const QString LocalSfStorage::defaultForegroundColor = QStringLiteral("black");
 const QString LocalSfStorage::defaultBackgroundColor = QStringLiteral("white");
 
@@ -134,7 +136,18 @@ bool LocalSfStorage::terminateUserSession()
     preferences_.remove(accessTokenKey);
     preferences_.remove(fcmTokenKey);
     preferences_.remove(userIdKey);
+    preferences_.remove(logoutUnfinishedKey);
     return !isUserSessionLive();
+}
+
+void LocalSfStorage::setLogoutUnfinished()
+{
+    preferences_.setInt(logoutUnfinishedKey, 1);
+}
+
+bool LocalSfStorage::isLogoutUnfinished() const
+{
+    return preferences_.contains(logoutUnfinishedKey);
 }
 
 void LocalSfStorage::moveAccessTokenOutOfPreferences()
@@ -222,6 +235,19 @@ void LocalSfStorage::setProgressRowsOnServer(const QStringList& marks)
         preferences_.remove(progressOnServerKey);
     else
         preferences_.setStringList(progressOnServerKey, marks);
+}
+
+QStringList LocalSfStorage::getProgressRowsLeftInTable() const
+{
+    return preferences_.getStringList(progressLeftInTableKey).value_or(QStringList());
+}
+
+void LocalSfStorage::setProgressRowsLeftInTable(const QStringList& entries)
+{
+    if (entries.isEmpty())
+        preferences_.remove(progressLeftInTableKey);
+    else
+        preferences_.setStringList(progressLeftInTableKey, entries);
 }
 
 std::optional<int> LocalSfStorage::getBackSlashKeyRowPosition() const

@@ -3,10 +3,8 @@
 #include "core/database/damaged_files.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/platform/speech_engine.h"
-#include "core/util/form_validator.h"
-#include "core/util/screen_voices.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/logic/components/spoken_alert.h"
 
 const QString DatabaseOpeningNotice::newerVersionMessage = QStringLiteral(
     "The lessons and progress on this computer were saved by a newer version of Korumbela, which this version "
@@ -25,10 +23,11 @@ const QString DatabaseOpeningNotice::progressKeptMessage = QStringLiteral(
 const QString DatabaseOpeningNotice::cannotSaveMessage = QStringLiteral(
     "Progress cannot be saved on this computer: its store of lessons and progress cannot be written to, as when "
     "the disk is full or the file is read-only. Progress is kept apart and sent to the server at the next login.");
-const QString DatabaseOpeningNotice::speechLanguage = QStringLiteral("en-US");
+const QString DatabaseOpeningNotice::speechLanguage = SpokenAlert::speechLanguage;
 
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
     : QObject(parent)
+    , alert_(new SpokenAlert(this))
 {
 }
 
@@ -78,15 +77,5 @@ void DatabaseOpeningNotice::show(const QStringList& messages)
         return;
     for (const QString& message : untold)
         told_.insert(message);
-    const QString message = untold.join(u' ');
-    if (!tts_)
-        tts_ = Platform::current().speech->create();
-    FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });
-    // A screen reader reads the alert itself.
-    if (!ScreenVoices::programSays(ScreenPart::dialogs))
-        return;
-    // Without that voice the message is still spoken, in the voice there is.
-    if (!tts_->setLanguage(speechLanguage))
-        Log::write(QStringLiteral("No voice for ") + speechLanguage + QStringLiteral(": the database notice is spoken in another"));
-    tts_->speak(message);
+    alert_->show(untold.join(u' '));
 }
