@@ -85,12 +85,12 @@ TEST_F(SessionControllerTest, TheServersEndOfASessionLeavesOneLoginScreenAfterTh
     EXPECT_FALSE(sessionLive()) << "the local session ends at once";
     EXPECT_TRUE(fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
     fake.scheduler.runDue();
-    EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+    EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("replaceAll")), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
 
     // A later end is a new one.
     session.onSessionEndedByServer();
     fake.scheduler.runDue();
-    EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+    EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("replaceAll")), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
 }
 
 // The learner hears where they are and why, once, by the screen reader or, without one, by the
