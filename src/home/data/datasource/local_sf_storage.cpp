@@ -231,10 +231,7 @@ QStringList LocalSfStorage::getProgressRowsOnServer() const
 
 void LocalSfStorage::setProgressRowsOnServer(const QStringList& marks)
 {
-    if (marks.isEmpty())
-        preferences_.remove(progressOnServerKey);
-    else
-        preferences_.setStringList(progressOnServerKey, marks);
+    setListOrRemove(progressOnServerKey, marks);
 }
 
 QStringList LocalSfStorage::getProgressRowsLeftInTable() const
@@ -244,10 +241,15 @@ QStringList LocalSfStorage::getProgressRowsLeftInTable() const
 
 void LocalSfStorage::setProgressRowsLeftInTable(const QStringList& entries)
 {
-    if (entries.isEmpty())
-        preferences_.remove(progressLeftInTableKey);
+    setListOrRemove(progressLeftInTableKey, entries);
+}
+
+void LocalSfStorage::setListOrRemove(const QString& key, const QStringList& list)
+{
+    if (list.isEmpty())
+        preferences_.remove(key);
     else
-        preferences_.setStringList(progressLeftInTableKey, entries);
+        preferences_.setStringList(key, list);
 }
 
 std::optional<int> LocalSfStorage::getBackSlashKeyRowPosition() const

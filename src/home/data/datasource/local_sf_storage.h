@@ -108,6 +108,8 @@ private:
     // A token left in the plain preferences by an earlier version goes into the credential store.
     void moveAccessTokenOutOfPreferences();
     void storeUserRecord(const QJsonObject& body);
+    // An empty list is no key.
+    void setListOrRemove(const QString& key, const QStringList& list);
 
     Preferences& preferences_;
     SecretStore& secrets_;
