@@ -82,9 +82,9 @@ QStringList describe(const QJsonArray& records)
     return rows;
 }
 
-class LogoutOwnership : public ::testing::TestWithParam<std::tuple<TableState, Outcome>> {
+class OwnershipWalk : public ::testing::Test {
 protected:
-    LogoutOwnership()
+    OwnershipWalk()
     {
         server.start();
         ServerSettings::setBaseUrlOverride(server.url());
@@ -98,7 +98,7 @@ protected:
             EXPECT_TRUE(call([&](auto done) { services->api().signupUser(user, user.name, &context, done); }).isSuccess());
         }
     }
-    ~LogoutOwnership() override { ServerSettings::setBaseUrlOverride(std::nullopt); }
+    ~OwnershipWalk() override { ServerSettings::setBaseUrlOverride(std::nullopt); }
 
     QString databasePath() const
     {
@@ -161,13 +161,13 @@ protected:
         switch (state) {
         case TableState::writable: return;
         case TableState::refusedToEveryUser:
-            restart([&] { disk.refuseWritesTo(databasePath()); });
+            restart([&] { disk->refuseWritesTo(databasePath()); });
             return;
         case TableState::fullDisk:
             // Through the faulty disk from its opening on, then full.
             restart();
             services->database().userVersion();
-            disk.fill(databasePath());
+            disk->fill(databasePath());
             return;
         case TableState::foundDamaged:
             db::DamagedFiles::report(databasePath(), QStringLiteral("a damaged page, for the test"));
@@ -175,13 +175,22 @@ protected:
         }
     }
 
+    QList<UserProgressTableData> tableRows()
+    {
+        const auto rows = services->database().select(services->database().userProgressTable());
+        return QList<UserProgressTableData>(rows.begin(), rows.end());
+    }
+
     FakePlatform fake;
     LoopbackServer server;
     SampleContentServer content {server, {QStringLiteral(KORUMBELA_FIXTURES_DIR "/sample_course"), QStringLiteral(KORUMBELA_SAMPLE_MEDIA_DIR)}};
-    FaultyDisk disk;
+    // Between SQLite and the files from the first opening on; reset, the disk takes writes again.
+    std::optional<FaultyDisk> disk {std::in_place};
     std::unique_ptr<AppServices> services;
     QObject context;
 };
+
+class LogoutOwnership : public OwnershipWalk, public ::testing::WithParamInterface<std::tuple<TableState, Outcome>> {};
 
 TEST_P(LogoutOwnership, EveryRowEndsOnItsLearnersAccountOnce)
 {
@@ -262,5 +271,67 @@ INSTANTIATE_TEST_SUITE_P(TableStatesAndAnswers, LogoutOwnership,
                            TableState::foundDamaged),
         ::testing::Values(Outcome::answered, Outcome::refused, Outcome::noAnswerThenClosed, Outcome::sessionEnded)),
     [](const auto& info) { return nameOf(std::get<0>(info.param)) + "_" + nameOf(std::get<1>(info.param)); });
+
+// Rows no session left as anybody's (an earlier version, a run whose every write was refused) are
+// in the table at a login: they are not the new learner's to resume from or send.
+TEST_F(OwnershipWalk, RowsInTheTableAtALoginAreNotTheNewLearners)
+{
+    ASSERT_EQ(save(event(QStringLiteral("1011"), QStringLiteral("completed"), 1)), ProgressSaving::inTable);
+    logIn(QStringLiteral("bela"));
+    EXPECT_TRUE(services->database().getProgressOfCurrentUser().isEmpty());
+    EXPECT_TRUE(services->database().progressNotOnServer().isEmpty());
+    ASSERT_TRUE(logOut());
+    EXPECT_TRUE(content.progressOf(QStringLiteral("bela")).isEmpty());
+    const PendingProgressStore pending(fake.platform.folders->applicationSupport());
+    EXPECT_EQ(pending.rowsOf(std::nullopt).size(), 1) << "kept as nobody's";
+    EXPECT_TRUE(tableRows().isEmpty());
+}
+
+// The table refused the logout's deletion; once the file takes writes again, the rows left in it
+// go, and so does their record.
+TEST_F(OwnershipWalk, RowsLeftInTheTableGoOnceTheFileTakesWritesAgain)
+{
+    logIn(QStringLiteral("asha"));
+    ASSERT_EQ(save(event(QStringLiteral("1011"), QStringLiteral("completed"), 1)), ProgressSaving::inTable);
+    restart([&] { disk->refuseWritesTo(databasePath()); });
+    ASSERT_TRUE(logOut());
+    EXPECT_EQ(tableRows().size(), 1);
+    EXPECT_EQ(LocalSfStorage().getProgressRowsLeftInTable().size(), 1);
+    restart([&] { disk.reset(); });
+    logIn(QStringLiteral("bela"));
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_TRUE(LocalSfStorage().getProgressRowsLeftInTable().isEmpty());
+    EXPECT_EQ(describe(content.progressOf(QStringLiteral("asha"))), QStringList {QStringLiteral("1011 completed")});
+}
+
+// Neither the table nor the folder of the pending files takes a row, and the server refuses the
+// logout's upload: the rows are kept in the table (and in memory) for Asha, never for Bela, and her
+// next login sends them.
+TEST_F(OwnershipWalk, RowsNoFileTookAreKeptForTheirLearnerAndSentAtHerLogin)
+{
+    logIn(QStringLiteral("asha"));
+    ASSERT_EQ(save(event(QStringLiteral("1012"), QStringLiteral("in_progress"), 2)), ProgressSaving::inTable);
+    restart([&] { disk->refuseWritesTo(databasePath()); });
+    const QString support = fake.platform.folders->applicationSupport();
+    std::optional<WithoutOverridingFilePermissions> withoutRootRights;
+    withoutRootRights.emplace();
+    ASSERT_TRUE(withoutRootRights->holds());
+    ASSERT_TRUE(QFile::setPermissions(support, QFile::ReadOwner | QFile::ExeOwner));
+    EXPECT_EQ(save(event(QStringLiteral("1012"), QStringLiteral("completed"), 3)), ProgressSaving::inMemoryOnly);
+    server.answerOnce(QStringLiteral("POST"), upload, LoopbackServer::Answer::json(QJsonObject {}, 500));
+    ASSERT_TRUE(logOut());
+
+    logIn(QStringLiteral("bela"));
+    EXPECT_TRUE(services->database().progressNotOnServer().isEmpty());
+    ASSERT_TRUE(logOut());
+    EXPECT_TRUE(content.progressOf(QStringLiteral("bela")).isEmpty());
+
+    logIn(QStringLiteral("asha"));
+    EXPECT_TRUE(waitUntil([&] { return describe(content.progressOf(QStringLiteral("asha"))).size() == 2; }));
+    ASSERT_TRUE(logOut());
+    EXPECT_EQ(describe(content.progressOf(QStringLiteral("asha"))),
+        (QStringList {QStringLiteral("1012 completed"), QStringLiteral("1012 in_progress")}));
+    QFile::setPermissions(support, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 } // namespace
