@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-
 class HomeRemoteDatasource;
 class SpokenAlert;
 
