@@ -95,8 +95,10 @@ step "the disk full, another sub-lesson, the logout"
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
-key --delay 300 F4 F4 # back to the lesson list
-expect "utterance focus QListWidget /lessons/LessonListScreen/" 30
+expect "utterance play" 30
+key F4 # twice: back to the lesson list
+key F4
+expect "$first_row" 30
 log_out
 asha_rows=$(rows_of asha Asha2001)
 echo "Asha's rows on the server after her logout: $(tr '\n' ',' <<<"$asha_rows")"
