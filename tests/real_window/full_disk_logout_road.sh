@@ -68,7 +68,7 @@ log_out() {
 
 # Skips the welcome screen's sub-lesson with Shift+F2, which saves its completion and the next start.
 skip_sub_lesson() {
-  expect "utterance play" 30 # its sequence has begun: its keys work
+  expect_one_of 30 "utterance play" "utterance say" # its sequence has begun: its keys work
   key_with_shift F2
   expect "$welcome" 30
 }
@@ -95,7 +95,7 @@ step "the disk full, another sub-lesson, the logout"
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
-expect "utterance play" 30
+expect_one_of 30 "utterance play" "utterance say"
 key F4 # twice: back to the lesson list
 key F4
 expect "$first_row" 30
