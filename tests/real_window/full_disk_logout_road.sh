@@ -115,7 +115,10 @@ log_out
 step "each of Asha's rows once on the server, none on Bela's"
 rows=$(rows_of asha Asha2001)
 echo "Asha's rows: $(tr '\n' ',' <<<"$rows")"
-[ "$(wc -l <<<"$rows")" -ge 3 ] || fail "Asha's account holds too few rows: $(tr '\n' ',' <<<"$rows")"
+# Her two skips made four rows: the first sub-lesson's completion and the second's start before the
+# disk filled, the second's completion and the third's start after (sent at once while she was
+# signed in, as neither the table nor the pending file took them).
+[ "$(wc -l <<<"$rows")" -ge 4 ] || fail "rows lost: Asha's account holds $(tr '\n' ',' <<<"$rows")"
 [ -z "$(uniq -d <<<"$rows")" ] || fail "rows sent twice: $(uniq -d <<<"$rows" | tr '\n' ',')"
 [ "$rows" = "$asha_rows" ] || fail "her rows changed after her logout: $(tr '\n' ',' <<<"$asha_rows") then $(tr '\n' ',' <<<"$rows")"
 [ -z "$(rows_of bela Bela2002)" ] || fail "Bela's account holds: $(rows_of bela Bela2002 | tr '\n' ',')"
