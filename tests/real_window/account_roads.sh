@@ -40,16 +40,6 @@ expect_certificate() {
   [ "$(head -c 5 "$file")" = "%PDF-" ] || fail "not a PDF: $file"
 }
 
-# The More Options menu's entry that many Downs below its first, from the lesson list.
-open_menu_entry() {
-  move_focus_to moreOptions
-  expect "utterance say en-US More Options button" 20
-  key Return
-  expect "utterance popup QMenu /moreOptionsMenu/" 10
-  for _ in $(seq "$1"); do key Down; done
-  key Return
-}
-
 # The learner's contact requests as the list gets them: "status|description" each.
 requests_on_server() {
   curl -sf -H "Authorization: Bearer $(server_token)" "$server/api/v2/complaints?page_no=1" \

@@ -416,7 +416,10 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
 
     h.fake.scheduler.runDue();
-    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+    EXPECT_EQ(h.fake.transcript.lines().mid(0, 2),
+        (QStringList {QStringLiteral("replaceAll LoginScreen"), QStringLiteral("dialog ShowAlertDialog")}))
+        << "the login screen, and over it why";
+    EXPECT_EQ(h.fake.dialogs.topText(), SessionController::sessionEndedMessage);
     EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {RouteNames::login});
     EXPECT_FALSE(h.dio.logoutUserState().isLoading);
 }
@@ -486,7 +489,10 @@ TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen
     expectSessionEnded();
 
     h.fake.scheduler.runDue();
-    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+    EXPECT_EQ(h.fake.transcript.lines().mid(0, 2),
+        (QStringList {QStringLiteral("replaceAll LoginScreen"), QStringLiteral("dialog ShowAlertDialog")}))
+        << "the login screen, and over it why";
+    EXPECT_EQ(h.fake.dialogs.topText(), SessionController::sessionEndedMessage);
 }
 
 TEST_F(SessionEndTest, WithoutANavigatorTheSessionStillEnds)

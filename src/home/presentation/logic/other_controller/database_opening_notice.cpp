@@ -4,10 +4,8 @@
 #include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/platform/speech_engine.h"
-#include "core/util/form_validator.h"
-#include "core/util/screen_voices.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/logic/components/spoken_alert.h"
 
 #include <QFileInfo>
 
@@ -35,10 +33,11 @@ const QString DatabaseOpeningNotice::fileCannotBeWrittenMessage = QStringLiteral
     "Korumbela could not save a file on this computer: the file or its folder cannot be written, as when it is "
     "read-only. What it had saved before is kept as it was. Progress not saved is kept while Korumbela runs and "
     "sent to the server.");
-const QString DatabaseOpeningNotice::speechLanguage = QStringLiteral("en-US");
+const QString DatabaseOpeningNotice::speechLanguage = SpokenAlert::speechLanguage;
 
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
     : QObject(parent)
+    , alert_(new SpokenAlert(this))
 {
 }
 
@@ -105,15 +104,5 @@ void DatabaseOpeningNotice::show(const QStringList& messages)
         return;
     for (const QString& message : untold)
         told_.insert(message);
-    const QString message = untold.join(u' ');
-    if (!tts_)
-        tts_ = Platform::current().speech->create();
-    FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });
-    // A screen reader reads the alert itself.
-    if (!ScreenVoices::programSays(ScreenPart::dialogs))
-        return;
-    // Without that voice the message is still spoken, in the voice there is.
-    if (!tts_->setLanguage(speechLanguage))
-        Log::write(QStringLiteral("No voice for ") + speechLanguage + QStringLiteral(": the database notice is spoken in another"));
-    tts_->speak(message);
+    alert_->show(untold.join(u' '));
 }

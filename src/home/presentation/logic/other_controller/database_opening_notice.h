@@ -5,10 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class HomeRemoteDatasource;
-class SpeechEngine;
+class SpokenAlert;
 
 // Tells the learner when the local database could not be used as it was: a file of a newer version
 // of the program (refused and left as it is), a damaged file (moved aside, a new one made, the
@@ -51,7 +49,7 @@ public:
     void watchForDamage();
 
 private:
-    std::unique_ptr<SpeechEngine> tts_;
+    SpokenAlert* alert_; // a child
     QSet<QString> told_;
     bool watching_ = false;
 };
