@@ -7,10 +7,13 @@
 #
 # The data root is a small disk of its own (tmpfs). Asha signs up, takes the Hindi course and skips
 # the first lesson's first sub-lesson; the disk is then filled to the last byte and she skips the
-# next one (the table takes nothing more); she logs out. Bela (signed up on the server) logs in and
-# out; Asha logs in again. Asked of the server: each of Asha's progress rows is there once, and none
-# is on Bela's account. Exits 77 (skipped) where the road cannot mount a disk of its own. Every wait
-# has a limit; nothing waits for a fixed time.
+# next one (neither the table nor the pending progress takes it): she hears once that the disk is
+# full; she logs out, its writes refused too. Bela (signed up on the server) logs in and out; Asha
+# logs in again. Asked of the server: each of Asha's progress rows is there once, and none is on
+# Bela's account. The preferences and the pending progress are never empty or cut and nothing is
+# left beside them; with room again, the next start says nothing of the disk. Exits 77 (skipped)
+# where the road cannot mount a disk of its own. Every wait has a limit; nothing waits for a fixed
+# time.
 set -euo pipefail
 
 # shellcheck source=road_with_voice.sh
@@ -21,6 +24,8 @@ data_root="$disk"
 first_row="utterance say hi-IN 1. होम रो: दायाँ हाथ"
 welcome="utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/"
 login_screen="utterance focus QLineEdit /userName/LoginScreen/"
+disk_full="The disk is full, so Korumbela could not save a file on this computer"
+support="$data_root/support"
 
 mounted=
 release_disk() { [ -z "$mounted" ] || umount -l "$disk" 2>/dev/null || true; }
@@ -47,6 +52,18 @@ rows_of() {
       | jq -r '.data.user_progress_trackings[] | "\(.sub_lesson_id) \(.status)"'
   done | sort
 }
+
+# Each preferences or pending-progress file with its size; a scratch file beside them shows too.
+own_files() {
+  find "$support" -maxdepth 1 \( -name 'preferences.ini' -o -name 'pending_progress_*' -o -name '.*.writing-*' \) \
+    -printf '%f %s\n' | sort
+}
+no_empty_or_scratch_files() {
+  local files
+  files=$(own_files)
+  ! grep -aqE ' 0$|\.writing-' <<<"$files" || fail "an empty file or a scratch file: $(tr '\n' ' ' <<<"$files")"
+}
+times_told_disk_full() { grep -acF "utterance say en-US $disk_full" "$work/app.log" || true; }
 
 # Types a learner's name and PIN into the login screen and logs in.
 log_in() {
@@ -95,11 +112,16 @@ step "the disk full, another sub-lesson, the logout"
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
+expect_heard "$disk_full" 60
+no_empty_or_scratch_files
 expect_one_of 30 "utterance play" "utterance say"
 key F4 # twice: back to the lesson list
 key F4
 expect "$first_row" 30
 log_out
+no_empty_or_scratch_files
+[ "$(grep -acF "A file was not written (the disk is full)" "$work/app.log")" -ge 2 ] || fail "the refusals are not in the log"
+echo "after the logout: $(own_files | tr '\n' ' ')"
 asha_rows=$(rows_of asha Asha2001)
 echo "Asha's rows on the server after her logout: $(tr '\n' ',' <<<"$asha_rows")"
 
@@ -122,6 +144,18 @@ echo "Asha's rows: $(tr '\n' ',' <<<"$rows")"
 [ -z "$(uniq -d <<<"$rows")" ] || fail "rows sent twice: $(uniq -d <<<"$rows" | tr '\n' ',')"
 [ "$rows" = "$asha_rows" ] || fail "her rows changed after her logout: $(tr '\n' ',' <<<"$asha_rows") then $(tr '\n' ',' <<<"$rows")"
 [ -z "$(rows_of bela Bela2002)" ] || fail "Bela's account holds: $(rows_of bela Bela2002 | tr '\n' ',')"
+[ "$(times_told_disk_full)" = 1 ] || fail "the full disk was told $(times_told_disk_full) times in the run"
 stop_app
+no_empty_or_scratch_files
+
+step "room again: the next start says nothing of the disk"
+rm -f "$disk/filler"
+run_from=$(($(wc -l <"$work/app.log") + 1))
+start_app
+expect "$login_screen" 60
+stop_app
+! tail -n +"$run_from" "$work/app.log" | grep -aqF -e "$disk_full" -e "Progress cannot be saved" \
+  || fail "told again: $(tail -n +"$run_from" "$work/app.log" | grep -aF -e "$disk_full" -e "Progress cannot be saved" | head -n 2)"
+no_empty_or_scratch_files
 
 echo "full disk logout road: passed"
