@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <thread>
+#include <vector>
 
 TEST(QtPreferences, KeepsTypedValuesAcrossInstances)
 {
@@ -240,4 +244,68 @@ TEST(QtPreferences, ARefusedWriteKeepsTheOldFileAndTheValueForTheRun)
     EXPECT_EQ(again.getDouble(QStringLiteral("font_size")), 30.5);
     EXPECT_EQ(again.getInt(QStringLiteral("row")), 4);
     EXPECT_EQ(again.getString(QStringLiteral("course")), QStringLiteral("MR"));
+}
+
+// A removal writes the file only when something went; a group goes with its keys; the last key
+// removes the file, which an empty one would read as damaged.
+TEST(QtPreferences, ARemovalWritesOnlyWhatChangedAndNeverAnEmptyFile)
+{
+    struct Case {
+        const char* name;
+        QStringList keys;
+        const char* removed;
+        QStringList left; // empty: no file
+        int writes; // of the file, whole
+    };
+    const QStringList two {QStringLiteral("a"), QStringLiteral("group/b")};
+    const Case cases[] = {
+        {"a_key_that_is_not_there", two, "absent", two, 0},
+        {"a_key", two, "a", {QStringLiteral("group/b")}, 1},
+        {"a_group_and_its_keys", {QStringLiteral("a"), QStringLiteral("group/b"), QStringLiteral("group/c")}, "group",
+            {QStringLiteral("a")}, 1},
+        {"a_key_that_only_begins_as_another", {QStringLiteral("ab"), QStringLiteral("a")}, "a", {QStringLiteral("ab")}, 1},
+        {"the_last_key", {QStringLiteral("a")}, "a", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+        QtPreferences prefs(file);
+        QList<std::pair<QString, QVariant>> values;
+        for (const QString& key : c.keys)
+            values.append({key, QStringLiteral("v")});
+        prefs.setValues(values);
+        FileWrites writes(file);
+        ASSERT_TRUE(writes.watching());
+
+        prefs.remove(QString::fromLatin1(c.removed));
+
+        EXPECT_EQ(writes.take(), c.writes);
+        EXPECT_EQ(prefs.keys(), c.left);
+        EXPECT_EQ(QFileInfo::exists(file), !c.left.isEmpty()) << "the last key removes the file";
+        EXPECT_EQ(QtPreferences(file).keys(), c.left) << "read back";
+    }
+}
+
+// Writes from several threads are one at a time: none puts back the file without another's value.
+TEST(QtPreferences, WritesFromSeveralThreadsKeepEveryValue)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    QtPreferences prefs(file);
+    constexpr int threads = 4;
+    constexpr int perThread = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&prefs, t] {
+            for (int i = 0; i < perThread; ++i)
+                prefs.setInt(QStringLiteral("t%1_%2").arg(t).arg(i), i);
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    const QtPreferences again(file);
+    EXPECT_EQ(again.keys().size(), threads * perThread);
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < perThread; ++i)
+            EXPECT_EQ(again.getInt(QStringLiteral("t%1_%2").arg(t).arg(i)), i);
 }
