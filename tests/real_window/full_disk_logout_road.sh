@@ -112,13 +112,13 @@ step "the disk full, another sub-lesson, the logout"
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
-expect_heard "$disk_full" 60
 no_empty_or_scratch_files
 expect_one_of 30 "utterance play" "utterance say"
 key F4 # twice: back to the lesson list
 key F4
 expect "$first_row" 30
 log_out
+expect_heard "$disk_full" 60 # SQLite may still find room for the skip's rows; the logout's writes find none
 no_empty_or_scratch_files
 [ "$(grep -acF "A file was not written (the disk is full)" "$work/app.log")" -ge 2 ] || fail "the refusals are not in the log"
 echo "after the logout: $(own_files | tr '\n' ' ')"
