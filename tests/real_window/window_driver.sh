@@ -261,6 +261,17 @@ move_focus_to() {
   fail "the focus did not reach $name with $with"
 }
 
+# The More Options menu's entry that many Downs below its first, from the lesson list (the
+# program says the button's name: no screen reader runs).
+open_menu_entry() {
+  move_focus_to moreOptions
+  expect "utterance say en-US More Options button" 20
+  key Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  for _ in $(seq "$1"); do key Down; done
+  key Return
+}
+
 # Signs up the learner "asha" (PIN Asha2001) from the login screen, up to the press of Sign Up.
 sign_up() {
   move_focus_to signUp

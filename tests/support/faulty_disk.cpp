@@ -1,18 +1,26 @@
 #include "support/faulty_disk.h"
 
+#include "core/platform/file_system_calls.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -186,10 +194,145 @@ int layerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
     return result;
 }
 
+// ---- the program's own files ----
+
+using FileFault = FaultyDisk::FileFault;
+
+struct FileFaults {
+    std::mutex mutex;
+    // By folder (a key of keyOf, ending with "/").
+    QHash<QString, FileFault> folders;
+    // The files opened through the calls, by descriptor.
+    QHash<int, QString> opened;
+};
+
+FileFaults& fileFaults()
+{
+    static FileFaults instance;
+    return instance;
+}
+
+std::optional<FileFault> faultOf(const QString& path)
+{
+    const QString key = keyOf(path);
+    const std::lock_guard lock(fileFaults().mutex);
+    for (auto it = fileFaults().folders.cbegin(); it != fileFaults().folders.cend(); ++it)
+        if (key.startsWith(it.key()))
+            return it.value();
+    return std::nullopt;
+}
+
+std::optional<FileFault> faultOf(int fd)
+{
+    QString path;
+    {
+        const std::lock_guard lock(fileFaults().mutex);
+        path = fileFaults().opened.value(fd);
+    }
+    return path.isEmpty() ? std::nullopt : faultOf(path);
+}
+
+bool is(std::optional<FileFault> found, FileFault fault)
+{
+    return found && *found == fault;
+}
+
+int refused(int error)
+{
+    errno = error;
+    return -1;
+}
+
+int faultyOpen(const char* path, int flags, mode_t mode)
+{
+    const QString name = QFile::decodeName(path);
+    if ((flags & O_CREAT) && is(faultOf(name), FileFault::readOnlyFolder))
+        return refused(EACCES);
+    const int fd = FileSystemCalls::system().open(path, flags, mode);
+    if (fd >= 0) {
+        const std::lock_guard lock(fileFaults().mutex);
+        fileFaults().opened.insert(fd, name);
+    }
+    return fd;
+}
+
+ssize_t faultyWrite(int fd, const void* data, size_t size)
+{
+    const std::optional<FileFault> fault = faultOf(fd);
+    if (is(fault, FileFault::fullAtWrite)) {
+        struct stat status {};
+        // A byte fits, then nothing.
+        if (::fstat(fd, &status) != 0 || status.st_size > 0 || size == 0)
+            return refused(ENOSPC);
+        return FileSystemCalls::system().write(fd, data, 1);
+    }
+    if (is(fault, FileFault::shortFile)) {
+        const ssize_t written = FileSystemCalls::system().write(fd, data, size / 2);
+        return written < 0 ? written : ssize_t(size);
+    }
+    return FileSystemCalls::system().write(fd, data, size);
+}
+
+int faultyFsync(int fd)
+{
+    if (is(faultOf(fd), FileFault::fullAtSync))
+        return refused(ENOSPC);
+    return FileSystemCalls::system().fsync(fd);
+}
+
+int faultyClose(int fd)
+{
+    const std::optional<FileFault> fault = faultOf(fd);
+    {
+        const std::lock_guard lock(fileFaults().mutex);
+        fileFaults().opened.remove(fd);
+    }
+    const int closed = FileSystemCalls::system().close(fd);
+    if (closed == 0 && is(fault, FileFault::fullAtClose))
+        return refused(ENOSPC);
+    return closed;
+}
+
+int faultyRename(const char* from, const char* to)
+{
+    const std::optional<FileFault> fault = faultOf(QFile::decodeName(to));
+    if (is(fault, FileFault::renameRefused))
+        return refused(EPERM);
+    if (is(fault, FileFault::killedBeforeRename)) {
+        const char line[] = "killed before the rename\n";
+        ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+        (void)written;
+        ::raise(SIGKILL);
+    }
+    return FileSystemCalls::system().rename(from, to);
+}
+
+int faultyMayWrite(const char* path)
+{
+    if (is(faultOf(QFile::decodeName(path)), FileFault::readOnlyFile))
+        return refused(EACCES);
+    return FileSystemCalls::system().mayWrite(path);
+}
+
+int passFstat(int fd, struct stat* status)
+{
+    return FileSystemCalls::system().fstat(fd, status);
+}
+
+int passUnlink(const char* path)
+{
+    return FileSystemCalls::system().unlink(path);
+}
+
+const FileSystemCalls faultyCalls {
+    faultyOpen, faultyWrite, faultyFsync, passFstat, faultyClose, faultyRename, passUnlink, faultyMayWrite,
+};
+
 } // namespace
 
 FaultyDisk::FaultyDisk()
 {
+    FileSystemCalls::install(&faultyCalls);
     if (sqlite3_initialize() != SQLITE_OK)
         throw std::runtime_error("SQLite did not start");
     if (!original) {
@@ -204,6 +347,8 @@ FaultyDisk::FaultyDisk()
 
 FaultyDisk::~FaultyDisk()
 {
+    mendFiles();
+    FileSystemCalls::install(nullptr);
     {
         const std::lock_guard lock(faults().mutex);
         faults().refused.clear();
@@ -232,6 +377,18 @@ void FaultyDisk::fill(const QString& databasePath)
 {
     const std::lock_guard lock(faults().mutex);
     faults().full.insert(keyOf(databasePath));
+}
+
+void FaultyDisk::refuseFiles(const QString& folder, FileFault fault)
+{
+    const std::lock_guard lock(fileFaults().mutex);
+    fileFaults().folders.insert(keyOf(folder) + u'/', fault);
+}
+
+void FaultyDisk::mendFiles()
+{
+    const std::lock_guard lock(fileFaults().mutex);
+    fileFaults().folders.clear();
 }
 
 WithoutOverridingFilePermissions::WithoutOverridingFilePermissions()

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// Files that refuse to be written, for the tests of a database that takes no writes, in ways that
-// hold whatever rights the test runs with (root passes by file permissions).
+// Files that refuse to be written, for the tests of a database that takes no writes and of the
+// program's own files, in ways that hold whatever rights the test runs with (root passes by file
+// permissions).
 //
 // FaultyDisk stands between SQLite and the disk, as SQLite's default file layer while it lives, so
 // the program's own connections go through it; files it was not told of pass straight on.
@@ -17,8 +18,25 @@
 // - watchReads: calls back before each read of the database file or its journals (on the reading
 //   thread), for a test to act at a moment inside a long statement.
 // Connections opened meanwhile keep working after it has gone.
+//
+// It also stands between the program's own files and the disk: the system calls of
+// CheckedFileWrite (FileSystemCalls) are its own while it lives, passing on to the system's on real
+// files. refuseFiles(folder, fault) makes every write of a file in the folder, or below it, meet
+// the fault from then on, as the system would.
 class FaultyDisk {
 public:
+    enum class FileFault {
+        fullAtWrite, // the first write takes a byte, the next one finds no room (ENOSPC)
+        fullAtSync, // the bytes are taken; the wait for the disk finds no room (ENOSPC at fsync)
+        fullAtClose, // as a network disk: no room, said only at the close
+        shortFile, // every write says it took all; the disk keeps half (what a library that lies leaves)
+        readOnlyFile, // a file that is there may not be written (EACCES, as chmod a-w for a learner)
+        readOnlyFolder, // no file can be made in the folder (EACCES)
+        renameRefused, // the new copy cannot take the name (EPERM, as over an immutable file)
+        killedBeforeRename, // the process is killed (SIGKILL) with the new copy whole on disk, before
+                            // the rename: only in a program of its own
+    };
+
     FaultyDisk();
     ~FaultyDisk();
     FaultyDisk(const FaultyDisk&) = delete;
@@ -27,6 +45,10 @@ public:
     void refuseWritesTo(const QString& databasePath);
     void fill(const QString& databasePath);
     void watchReads(const QString& databasePath, std::function<void()> onRead);
+
+    void refuseFiles(const QString& folder, FileFault fault);
+    // The files refuse no more.
+    void mendFiles();
 };
 
 // While it lives, the calling thread has no right to pass over file permissions: a file or folder

@@ -321,6 +321,12 @@ QJsonObject pageOf(const QJsonArray& all, const QString& listKey, const Loopback
 
 } // namespace
 
+QJsonArray SampleContentServer::progressOf(const QString& username) const
+{
+    const auto found = accounts_.find(username.toLower());
+    return found == accounts_.end() ? QJsonArray() : progress_.value(found->second.id);
+}
+
 SampleContentServer::Answer SampleContentServer::progressPage(const Request& request) const
 {
     const Account* account = accountOf(request);

@@ -32,6 +32,9 @@ public:
     // failed refresh can be shown and tried.
     void failLessonRequests(int count) { lessonFailures_ = count; }
 
+    // The progress records kept for an account, in the order they came; none for an unknown name.
+    QJsonArray progressOf(const QString& username) const;
+
 private:
     struct Account {
         qint64 id = 0;

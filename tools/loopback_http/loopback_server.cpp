@@ -107,6 +107,11 @@ void LoopbackServer::answer(const QString& method, const QString& path, Answer a
     scripted_[key(method, path)].push_back(std::move(answer));
 }
 
+void LoopbackServer::answerOnce(const QString& method, const QString& path, Answer answer)
+{
+    once_[key(method, path)].push_back(std::move(answer));
+}
+
 void LoopbackServer::respond(const QString& method, const QString& path, Responder responder)
 {
     responders_[key(method, path)] = std::move(responder);
@@ -162,7 +167,10 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
 
     const QString k = key(r.method, r.path);
     Answer answer;
-    if (auto s = scripted_.find(k); s != scripted_.end() && !s->second.empty()) {
+    if (auto o = once_.find(k); o != once_.end() && !o->second.empty()) {
+        answer = o->second.front();
+        o->second.pop_front();
+    } else if (auto s = scripted_.find(k); s != scripted_.end() && !s->second.empty()) {
         answer = s->second.front();
         if (s->second.size() > 1)
             s->second.pop_front();

@@ -76,6 +76,9 @@ public:
 
     // Queues an answer for method and path ("GET", "/api/v2/users").
     void answer(const QString& method, const QString& path, Answer answer);
+    // Queues an answer for the next request of method and path only, before the scripted ones and
+    // the responder, which answer the later ones as before.
+    void answerOnce(const QString& method, const QString& path, Answer answer);
     // Answers method and path by a function of the request.
     void respond(const QString& method, const QString& path, Responder responder);
     // The answer to requests that nothing was scripted for (404 by default).
@@ -114,6 +117,7 @@ private:
 
     quint16 port_ = 0;
     std::map<QString, std::deque<Answer>> scripted_;
+    std::map<QString, std::deque<Answer>> once_;
     std::map<QString, Responder> responders_;
     Responder fallback_;
     Observer observer_;

@@ -1,11 +1,11 @@
 #include "core/database/damaged_files.h"
 
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 
 #include <atomic>
@@ -80,8 +80,7 @@ bool DamagedFiles::report(const QString& databasePath, const QString& reason)
 {
     return recordFirst(databasePath, Trouble::damaged, reason, [&] {
         ++reports;
-        QSaveFile mark(markPath(databasePath));
-        if (!mark.open(QIODevice::WriteOnly) || mark.write(reason.toUtf8()) < 0 || !mark.commit()) {
+        if (!CheckedFileWrite::replace(markPath(databasePath), reason.toUtf8()).newComplete()) {
             // The next start still finds the damage the first time it reads the page.
             Log::write(QStringLiteral("The mark of the damaged database file could not be written: ") + markPath(databasePath));
         } else {

@@ -2,6 +2,7 @@
 
 #include "core/database/damaged_files.h"
 #include "core/database/database_errors.h"
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/regular_file.h"
 #include "core/platform/stop_request.h"
@@ -270,6 +271,9 @@ std::vector<SqlRow> DatabaseConnection::readableRowsOf(const QString& path, cons
         database.setDatabaseName(path);
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (database.open()) {
+            // A file cut short (shorter than its header says) reads as damaged from its first page
+            // on; so told, SQLite reads the pages that are there. The connection only reads.
+            QSqlQuery(database).exec(QStringLiteral("PRAGMA writable_schema = ON;"));
             // The table name is the program's own; no value of outside input goes into the text.
             const QString select = QStringLiteral("SELECT rowid AS damaged_read_rowid, * FROM \"") + table
                 + QStringLiteral("\" ORDER BY rowid ");
@@ -403,9 +407,14 @@ void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
     if (state_ == State::Open && exception.isDamagedFile())
         DamagedFiles::report(filePath_, damagedText(exception.message(), filePath_));
     // A connection of a damaged file refuses writes by our own choice; that is told as damage.
-    else if (state_ != State::Closed && !readOnly_ && exception.refusesWrites())
+    else if (state_ != State::Closed && !readOnly_ && exception.refusesWrites()) {
         DamagedFiles::reportCannotWrite(filePath_,
             QStringLiteral("The database file cannot be written: ") + exception.message() + QStringLiteral(": ") + filePath_);
+        // Counted with the other files the disk had no room for (a content refresh says so); told
+        // as the database's own trouble.
+        if (exception.code() == SQLITE_FULL)
+            WriteRefusals::report(filePath_, {WriteOutcome::Cause::diskFull, exception.message()}, true);
+    }
     throw exception;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,9 +34,11 @@ public:
     void setStringList(const QString& key, const QStringList& v) { setValue(key, v); }
 };
 
-class QSettings;
-
-// QSettings in one INI file.
+// One INI file, in QSettings' format (QSettings reads it). Every change writes the whole file anew
+// through CheckedFileWrite: QSettings' own write leaves an empty file on a full disk and says it
+// succeeded. A refused write keeps the old file and, for this run, the new values; the learner is
+// told, and the next write that gets through saves them too. Safe to use from several threads:
+// writes are one at a time, so none undoes another.
 class QtPreferences final : public Preferences {
 public:
     // To be run before the file is opened as preferences: QSettings would wait for ever on a FIFO
@@ -53,6 +57,15 @@ public:
     void remove(const QString& key) override;
     QStringList keys() const override;
 
+    // The file's text for these values, as QSettings writes a new INI file ("a/b" is the key b of
+    // the section a).
+    static QByteArray iniText(const QMap<QString, QVariant>& values);
+
 private:
-    std::unique_ptr<QSettings> settings_;
+    // Takes the values and writes them; the lock is held.
+    void save(QMap<QString, QVariant> values);
+
+    QString filePath_;
+    mutable QMutex mutex_;
+    QMap<QString, QVariant> values_;
 };

@@ -1,5 +1,6 @@
 #include "home/data/datasource/content_archive.h"
 
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/regular_file.h"
 #include "core/util/content_file.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -110,22 +110,19 @@ std::optional<QString> unscrambleToFile(const QString& pickedPath, const QString
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create the folder ") + folder;
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly))
-        return target.errorString();
+    // The import's failure view tells a disk without room.
+    CheckedFileWrite target(targetPath, CheckedFileWrite::Options().toldByItsCaller());
+    if (!target.open())
+        return target.outcome().error;
     while (!source.atEnd()) {
         const QByteArray block = source.read(kBlockBytes);
-        if (source.error() != QFileDevice::NoError) {
-            target.cancelWriting();
+        if (source.error() != QFileDevice::NoError)
             return source.errorString();
-        }
-        if (target.write(logicalOperatorEncrypt(block, key)) != block.size()) {
-            target.cancelWriting();
-            return target.errorString();
-        }
+        if (!target.write(logicalOperatorEncrypt(block, key)))
+            return target.outcome().error;
     }
-    if (!target.commit())
-        return target.errorString();
+    if (const WriteOutcome written = target.commit(); !written.newComplete())
+        return written.error;
     return std::nullopt;
 }
 
@@ -345,9 +342,10 @@ namespace {
 
 std::optional<QString> writeRecord(const QString& path, const QByteArray& json)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return QStringLiteral("cannot write the record of the move ") + path + QStringLiteral(": ") + file.errorString();
+    // Part of the content refresh, whose failure view tells a disk without room.
+    const WriteOutcome written = CheckedFileWrite::replace(path, json, CheckedFileWrite::Options().toldByItsCaller());
+    if (!written.newComplete())
+        return QStringLiteral("cannot write the record of the move: ") + written.error;
     return std::nullopt;
 }
 
@@ -622,6 +620,9 @@ QStringList settleContentFolders(const QString& supportFolder, HomeRemoteDatasou
         const QString staging = QDir::cleanPath(stagingFolderOf(paths->extractedDataPath));
         removeFolder(staging);
         MediaArchiveExtractor::sweepWorkFolders(staging);
+        // Cut off before they took their names: the record of a move, the downloaded archive.
+        CheckedFileWrite::sweepScratchFiles(QFileInfo(QDir::cleanPath(paths->extractedDataPath)).path());
+        CheckedFileWrite::sweepScratchFiles(QFileInfo(paths->archivePath).path());
     }
     return recordsSetAside;
 }

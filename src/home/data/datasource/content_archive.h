@@ -131,7 +131,8 @@ private:
 // runs that were cut off left beside the content folder of every course language. An unfinished
 // move is finished when the database holds its mark and undone when it does not (left as it is,
 // and logged, when the database cannot be read); recordings set aside without a record are put
-// back; staged recordings and unpacking work folders are removed. A record that cannot be read (or
+// back; staged recordings, unpacking work folders and the scratch files of a record or archive that
+// never took its name are removed. A record that cannot be read (or
 // anything but a regular file in its place) is moved aside ("….moving.damaged-<date>-<time>") and
 // the move settled as one without a record; the paths of the records moved aside.
 QStringList settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database);

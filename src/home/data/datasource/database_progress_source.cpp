@@ -45,10 +45,24 @@ QList<UserProgressTableData> DatabaseProgressSource::pendingProgress(qint64 user
     } catch (const PendingProgressStore::Error& error) {
         Log::write(QStringLiteral("Exception occur in handNextLoginRowsTo: ") + QString::fromUtf8(error.what()));
     }
-    return store.readableRowsOf(userId);
+    // Whatever is in the table now was left by an earlier session: none of it is this learner's.
+    try {
+        database_.setAsideRowsOfAnEarlierSession();
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("Exception occur in setting aside the rows of an earlier session: ") + QString::fromUtf8(error.what()));
+    }
+    QList<UserProgressTableData> kept;
+    try {
+        kept = database_.progressKeptFor(userId);
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("Exception occur in reading the progress kept in the table: ") + QString::fromUtf8(error.what()));
+    }
+    return store.readableRowsOf(userId) + kept;
 }
 
 void DatabaseProgressSource::removeUploadedPending(qint64 userId, const QList<UserProgressTableData>& rows)
 {
-    pendingStore().remove(userId, rows);
+    const QList<UserProgressTableData> inFiles = database_.dropKeptProgress(userId, rows);
+    if (!inFiles.isEmpty())
+        pendingStore().remove(userId, inFiles);
 }

@@ -22,6 +22,8 @@ const QString LocalSfStorage::deleteKeyRowPositionKey = QStringLiteral("delete_k
 const QString LocalSfStorage::backslashKeyRowPositionKey
     = QStringLiteral("backslash_key_row_position_client_release_2");
 const QString LocalSfStorage::progressOnServerKey = QStringLiteral("progress_rows_on_server");
+const QString LocalSfStorage::progressLeftInTableKey = QStringLiteral("progress_rows_left_in_table");
+const QString LocalSfStorage::logoutUnfinishedKey = QStringLiteral("logout_unfinished");
 const QString LocalSfStorage::defaultForegroundColor = QStringLiteral("black");
 const QString LocalSfStorage::defaultBackgroundColor = QStringLiteral("white");
 
@@ -134,7 +136,18 @@ bool LocalSfStorage::terminateUserSession()
     preferences_.remove(accessTokenKey);
     preferences_.remove(fcmTokenKey);
     preferences_.remove(userIdKey);
+    preferences_.remove(logoutUnfinishedKey);
     return !isUserSessionLive();
+}
+
+void LocalSfStorage::setLogoutUnfinished()
+{
+    preferences_.setInt(logoutUnfinishedKey, 1);
+}
+
+bool LocalSfStorage::isLogoutUnfinished() const
+{
+    return preferences_.contains(logoutUnfinishedKey);
 }
 
 void LocalSfStorage::moveAccessTokenOutOfPreferences()
@@ -218,10 +231,25 @@ QStringList LocalSfStorage::getProgressRowsOnServer() const
 
 void LocalSfStorage::setProgressRowsOnServer(const QStringList& marks)
 {
-    if (marks.isEmpty())
-        preferences_.remove(progressOnServerKey);
+    setListOrRemove(progressOnServerKey, marks);
+}
+
+QStringList LocalSfStorage::getProgressRowsLeftInTable() const
+{
+    return preferences_.getStringList(progressLeftInTableKey).value_or(QStringList());
+}
+
+void LocalSfStorage::setProgressRowsLeftInTable(const QStringList& entries)
+{
+    setListOrRemove(progressLeftInTableKey, entries);
+}
+
+void LocalSfStorage::setListOrRemove(const QString& key, const QStringList& list)
+{
+    if (list.isEmpty())
+        preferences_.remove(key);
     else
-        preferences_.setStringList(progressOnServerKey, marks);
+        preferences_.setStringList(key, list);
 }
 
 std::optional<int> LocalSfStorage::getBackSlashKeyRowPosition() const

@@ -39,6 +39,8 @@ public:
     static const QString deleteKeyRowPositionKey;
     static const QString backslashKeyRowPositionKey;
     static const QString progressOnServerKey;
+    static const QString progressLeftInTableKey;
+    static const QString logoutUnfinishedKey;
 
     static constexpr double defaultFontSize = 26.0;
     static const QString defaultForegroundColor;
@@ -59,9 +61,15 @@ public:
     bool updateUserData(const QJsonObject& profileUpdateBody);
     // The stored user record; nothing when none is stored or the text is not a JSON object.
     std::optional<QJsonObject> getUserObject() const;
-    // Removes the user record, the tokens and the user id. Course language, theme, key rows and
-    // reinforcement lists stay. True when no session is live afterwards.
+    // Removes the user record, the tokens, the user id and the mark of a logout under way. Course
+    // language, theme, key rows and reinforcement lists stay. True when no session is live
+    // afterwards.
     bool terminateUserSession();
+
+    // A logout the learner asked for has begun and has not ended the local session yet: a start
+    // that finds the mark finishes it before anyone is signed in.
+    void setLogoutUnfinished();
+    bool isLogoutUnfinished() const;
 
     std::optional<QString> getAccessToken();
     void setAccessToken(const QString& token);
@@ -84,6 +92,10 @@ public:
     // store names each row in its own way).
     QStringList getProgressRowsOnServer() const;
     void setProgressRowsOnServer(const QStringList& marks);
+    // The progress rows that stay in the local table only because it would not delete them, each
+    // with the one they are kept for (see HomeRemoteDatasource::setAsideProgress).
+    QStringList getProgressRowsLeftInTable() const;
+    void setProgressRowsLeftInTable(const QStringList& entries);
 
     void saveReinforcementData(const QString& courseLanguageCode, const ReinforcementLists& lists);
     // An absent list reads as empty. Logs what was read.
@@ -96,6 +108,8 @@ private:
     // A token left in the plain preferences by an earlier version goes into the credential store.
     void moveAccessTokenOutOfPreferences();
     void storeUserRecord(const QJsonObject& body);
+    // An empty list is no key.
+    void setListOrRemove(const QString& key, const QStringList& list);
 
     Preferences& preferences_;
     SecretStore& secrets_;

@@ -12,7 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 MediaArchiveDownloader::MediaArchiveDownloader(QObject* parent)
@@ -28,11 +27,10 @@ MediaArchiveDownloader::~MediaArchiveDownloader()
         reply_->abort();
         reply_->deleteLater();
     }
-    if (file_)
-        file_->cancelWriting();
 }
 
-void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, Progress progress, Done done)
+void MediaArchiveDownloader::download(
+    const QUrl& url, const QString& filePath, Progress progress, Done done, CheckedFileWrite::Options writing)
 {
     const auto failLater = [this](Done doneNow, QString error) {
         QMetaObject::invokeMethod(
@@ -44,9 +42,9 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
         return failLater(std::move(done), QStringLiteral("the address is neither https nor on this computer"));
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return failLater(std::move(done), QStringLiteral("cannot create the folder of ") + filePath);
-    auto file = std::make_unique<QSaveFile>(filePath);
-    if (!file->open(QIODevice::WriteOnly))
-        return failLater(std::move(done), file->errorString());
+    auto file = std::make_unique<CheckedFileWrite>(filePath, std::move(writing));
+    if (!file->open())
+        return failLater(std::move(done), file->outcome().error);
 
     file_ = std::move(file);
     done_ = std::move(done);
@@ -74,8 +72,9 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
             finish(Status::Failed, QStringLiteral("the archive is larger than any course's recordings"));
             return;
         }
-        if (file_->write(chunk) != chunk.size()) {
-            finish(Status::Failed, file_->errorString());
+        // A copy: finish lets go of the file and its outcome.
+        if (!file_->write(chunk)) {
+            finish(Status::Failed, QString(file_->outcome().error));
             return;
         }
         const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
@@ -91,21 +90,20 @@ void MediaArchiveDownloader::download(const QUrl& url, const QString& filePath, 
         if (status != 200)
             return finish(Status::Failed, QStringLiteral("status %1").arg(status));
         const QByteArray rest = reply->readAll();
-        if (!rest.isEmpty() && file_->write(rest) != rest.size())
-            return finish(Status::Failed, file_->errorString());
+        if (!rest.isEmpty() && !file_->write(rest))
+            return finish(Status::Failed, QString(file_->outcome().error));
         written_ += rest.size();
         if (endedBeforeAnnouncedLength(*reply, written_))
             return finish(Status::Failed, QStringLiteral("the connection closed before all of it came"));
         // The commit waits for the disk (the file is synced before it takes its name), which may
         // take long on a busy one: a worker does it. Should the downloader go meanwhile, the file
         // is still committed whole, and nobody is told.
-        std::shared_ptr<QSaveFile> file(std::move(file_));
-        whenDone(QtConcurrent::run([file] { return file->commit() ? QString() : file->errorString(); }), this,
-            [this, file](const QString& error) {
-                if (!error.isEmpty())
-                    return finish(Status::Failed, error);
-                finish(Status::Completed, QString());
-            });
+        std::shared_ptr<CheckedFileWrite> file(std::move(file_));
+        whenDone(QtConcurrent::run([file] { return file->commit(); }), this, [this, file](const WriteOutcome& written) {
+            if (!written.newComplete())
+                return finish(Status::Failed, written.error);
+            finish(Status::Completed, QString());
+        });
     });
 }
 
@@ -118,10 +116,8 @@ void MediaArchiveDownloader::finish(Status status, const QString& error)
             reply->abort();
         reply->deleteLater();
     }
-    if (file_) {
-        file_->cancelWriting();
-        file_.reset();
-    }
+    // An unfinished write goes with its scratch file; the old file stays.
+    file_.reset();
     if (Done done = std::exchange(done_, {}))
         done(status, error);
 }

@@ -1,5 +1,6 @@
 #include "home/data/datasource/media_archive_extractor.h"
 
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/stop_request.h"
 
@@ -91,7 +92,6 @@ public:
         if (!work_->isValid())
             throw ExtractionError(QStringLiteral("Cannot create a work folder beside ") + target_ + QStringLiteral(": ")
                 + work_->errorString());
-        partPath_ = work_->filePath(QStringLiteral("entry"));
         for (bool more = zip_.goToFirstFile(); more; more = zip_.goToNextFile())
             extractCurrent();
         if (zip_.getZipError() != UNZ_OK)
@@ -135,43 +135,32 @@ private:
         QuaZipFile source(&zip_);
         if (!source.open(QIODevice::ReadOnly))
             throw ExtractionError(QStringLiteral("Cannot read the entry ") + entryName);
-        QFile part(partPath_);
-        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
-        try {
-            char buffer[64 * 1024];
-            for (;;) {
-                if (stop_ && stop_->requested())
-                    throw ExtractionError(QStringLiteral("The unpacking was stopped"));
-                const qint64 count = source.read(buffer, sizeof buffer);
-                if (count < 0)
-                    throw ExtractionError(QStringLiteral("The entry ") + entryName + QStringLiteral(" is damaged"));
-                if (count == 0)
-                    break;
-                // The sizes in the archive's directory may lie; the bytes themselves are counted.
-                written_ += count;
-                if (written_ > maxTotalBytes_)
-                    throw tooLarge();
-                if (part.write(buffer, count) != count)
-                    throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
-            }
-            source.close(); // checks the CRC
-            if (source.getZipError() != UNZ_OK)
+        // Written in the work folder and renamed into place when whole. Not synced one by one:
+        // a course has thousands; the content refresh's failure view tells a disk without room.
+        CheckedFileWrite part(destination, CheckedFileWrite::Options().toldByItsCaller().unsynced().scratchIn(work_->path()));
+        if (!part.open())
+            throw ExtractionError(QStringLiteral("Cannot write ") + part.outcome().error);
+        char buffer[64 * 1024];
+        for (;;) {
+            if (stop_ && stop_->requested())
+                throw ExtractionError(QStringLiteral("The unpacking was stopped"));
+            const qint64 count = source.read(buffer, sizeof buffer);
+            if (count < 0)
                 throw ExtractionError(QStringLiteral("The entry ") + entryName + QStringLiteral(" is damaged"));
-            if (!part.flush())
-                throw ExtractionError(QStringLiteral("Cannot write ") + destination + QStringLiteral(": ") + part.errorString());
-            part.close();
-            std::error_code error;
-            std::filesystem::rename(std::filesystem::path(partPath_.toStdU16String()),
-                std::filesystem::path(destination.toStdU16String()), error);
-            if (error)
-                throw ExtractionError(QStringLiteral("Cannot replace ") + destination + QStringLiteral(": ")
-                    + QString::fromStdString(error.message()));
-        } catch (...) {
-            part.close();
-            QFile::remove(partPath_);
-            throw;
+            if (count == 0)
+                break;
+            // The sizes in the archive's directory may lie; the bytes themselves are counted.
+            written_ += count;
+            if (written_ > maxTotalBytes_)
+                throw tooLarge();
+            if (!part.write(QByteArrayView(buffer, count)))
+                throw ExtractionError(QStringLiteral("Cannot write ") + part.outcome().error);
         }
+        source.close(); // checks the CRC
+        if (source.getZipError() != UNZ_OK)
+            throw ExtractionError(QStringLiteral("The entry ") + entryName + QStringLiteral(" is damaged"));
+        if (const WriteOutcome written = part.commit(); !written.newComplete())
+            throw ExtractionError(QStringLiteral("Cannot write ") + written.error);
     }
 
     QuaZip& zip_;
@@ -181,7 +170,6 @@ private:
     qint64 written_ = 0;
     const StopRequest* stop_;
     std::optional<QTemporaryDir> work_;
-    QString partPath_;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "home/data/datasource/pending_progress_store.h"
 
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/regular_file.h"
 #include "home/data/model/json_reader.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -237,10 +237,7 @@ void PendingProgressStore::write(const QString& path, const QList<UserProgressTa
 {
     if (!QDir().mkpath(folder_))
         throw Error("the application-data folder cannot be made");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(("the pending progress cannot be written: " + file.errorString()).toStdString());
-    const QByteArray json = toJson(rows);
-    if (file.write(json) != json.size() || !file.commit())
-        throw Error(("the pending progress cannot be written: " + file.errorString()).toStdString());
+    const WriteOutcome written = CheckedFileWrite::replace(path, toJson(rows));
+    if (!written.newComplete())
+        throw Error(("the pending progress cannot be written: " + written.error).toStdString());
 }

@@ -18,8 +18,8 @@
 // Only a regular file is read: anything else in a file's place (a FIFO, a folder) counts as a file
 // that cannot be understood.
 //
-// A file is always replaced whole (written beside it, then renamed over it), so it holds either
-// the old list or the new one. Every operation reads and writes the file itself: nothing is
+// A file is always replaced whole (CheckedFileWrite), so it holds either the old list or the new
+// one; a refused write throws with the old list kept. Every operation reads and writes the file itself: nothing is
 // cached, so stores made at different times see the same rows.
 class PendingProgressStore {
 public:

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -79,17 +80,32 @@ public:
     // Every row of every language; returns how many.
     int deleteAllProgressAfterLogout();
     // Deletes the rows that an upload carried once the server has accepted it; a row changed since
-    // it was read (a sub-lesson completed meanwhile) stays. Returns how many went.
+    // it was read (a sub-lesson completed meanwhile) stays. A table that refuses the deletion keeps
+    // them marked as on the server (markProgressOnServer). Returns how many went.
     int deleteUploadedProgress(const QList<UserProgressTableData>& rows);
-    // Moves every row into the pending progress of a learner (none: of no known learner; see
-    // PendingProgressStore in the application-support folder) and empties the table, so that the
-    // next learner starts on an empty table. The rows are written out before the deletion is
-    // committed, so a failure leaves the table as it was and at worst a row in both places, never
-    // a row lost. Returns how many rows moved.
+    // Moves every row the server has not taken into the pending progress of a learner (none: of no
+    // known learner; see PendingProgressStore in the application-support folder) and empties the
+    // table, so that the next learner starts on an empty table. A table that keeps its rows (the
+    // file takes no writes) keeps them as left by an earlier session, which no reader of the table
+    // and no upload sees (progress_rows_left_in_table); rows that could not be written out are
+    // kept there, or in memory for this run, for their learner, whose next login sends them. The
+    // rows are written out before anything is deleted, so a failure leaves at worst a row in both
+    // places, never a row lost. Returns how many rows went to the pending progress.
     int setAsideProgress(std::optional<qint64> userId);
     // The same, for a learner whose id was lost with a damaged preferences file: the rows go where
     // the next login takes them as its own.
     int setAsideProgressForNextLogin();
+    // At a login: rows in the table that no session left as anybody's (an earlier version, a
+    // failure of every write) are not the new learner's; they are kept as nobody's. Also moves what
+    // was kept in the table or in memory for a learner into the files, and deletes what is only a
+    // copy, when the disk lets it. How many rows were found.
+    int setAsideRowsOfAnEarlierSession();
+    // The rows kept in the table or in memory for this learner (see setAsideProgress), with those
+    // kept for the next login; their next login sends them.
+    QList<UserProgressTableData> progressKeptFor(qint64 learner);
+    // These rows, which the server has accepted, are no longer kept for the learner; the ones
+    // that were not kept in the table or in memory are returned (they wait in the pending files).
+    QList<UserProgressTableData> dropKeptProgress(qint64 learner, const QList<UserProgressTableData>& rows);
     // Rows the server has already taken while they stay in the table (a test's completion sent for
     // its certificate keeps the lesson's resume point): no upload sends them again, and the logout
     // sets none of them aside. A row changed since is not one of them any more. Rows the table
@@ -147,8 +163,12 @@ public:
     // ---- end of local data ----
 
 private:
-    // Hands every row the server has not taken to keep, then empties the table (one transaction).
-    int setAsideProgressTo(const std::function<void(const QList<UserProgressTableData>&)>& keep);
+    // Hands every row the server has not taken to keep, then empties the table; what the table
+    // keeps is left in it, for keptFor when keep failed.
+    int setAsideProgressTo(const QString& keptFor, const std::function<void(const QList<UserProgressTableData>&)>& keep);
+    // Writes what is kept in the table or in memory for a learner into their pending progress and
+    // deletes the rows left that are only copies, as far as the disk lets it.
+    void settleRowsLeftInTable();
     // Completes the open rows of the event's key; throws on a failure.
     void completeOpenRows(const UserProgressTableCompanion& event);
     // The row of an event the table could not take, with the rows held before it, into the
@@ -162,6 +182,8 @@ private:
     void keepProgressOfDamagedFile(const QString& path);
 
     QList<UserProgressTableData> heldProgress_;
+    // Rows of a session that ended while neither the table nor the pending files took them.
+    std::map<std::optional<qint64>, QList<UserProgressTableData>> heldForLearners_;
     bool learnerLostWithPreferences_ = false;
     int progressKeptFromDamagedFile_ = 0;
     // The upgrade from a stored schema version below 2.

@@ -15,7 +15,12 @@
 #include "home/data/datasource/pending_progress_store.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,7 +50,8 @@ QString markOf(const UserProgressTableData& row)
     return QStringLiteral("%1/%2/%3").arg(row.id).arg(time, row.status);
 }
 
-QList<UserProgressTableData> withoutRowsOnServer(const std::vector<UserProgressTableData>& rows)
+template <typename Rows>
+QList<UserProgressTableData> withoutRowsOnServer(const Rows& rows)
 {
     const QStringList onServer = LocalSfStorage().getProgressRowsOnServer();
     QList<UserProgressTableData> kept;
@@ -53,6 +59,71 @@ QList<UserProgressTableData> withoutRowsOnServer(const std::vector<UserProgressT
         if (!onServer.contains(markOf(row)))
             kept.append(row);
     return kept;
+}
+
+// Whom a row left in the table is kept for: a learner (their id), nobody known, or nobody at all
+// (a copy: the row itself is kept elsewhere or on the server, and is neither read nor sent).
+const QString keptForNobodyKnown = QStringLiteral("unassigned");
+const QString keptForNextLogin = QStringLiteral("next_login");
+const QString onlyACopy = QStringLiteral("-");
+
+QString keptForText(std::optional<qint64> learner)
+{
+    return learner ? QString::number(*learner) : keptForNobodyKnown;
+}
+
+// Into the pending progress of whom the rows are kept for; throws PendingProgressStore::Error.
+void addToPendingProgress(PendingProgressStore& store, const QString& keptFor, const QList<UserProgressTableData>& rows)
+{
+    if (keptFor == keptForNextLogin)
+        store.addForNextLogin(rows);
+    else
+        store.add(keptFor == keptForNobodyKnown ? std::nullopt : std::optional<qint64>(keptFor.toLongLong()), rows);
+}
+
+// The rows left in the table by an earlier session: their mark, and whom each is kept for.
+QHash<QString, QString> rowsLeftInTable()
+{
+    QHash<QString, QString> left;
+    for (const QString& entry : LocalSfStorage().getProgressRowsLeftInTable()) {
+        const qsizetype bar = entry.indexOf(u'|');
+        if (bar > 0)
+            left.insert(entry.mid(bar + 1), entry.left(bar));
+    }
+    return left;
+}
+
+void storeRowsLeftInTable(const QHash<QString, QString>& left)
+{
+    QStringList entries;
+    for (auto entry = left.cbegin(); entry != left.cend(); ++entry)
+        entries << entry.value() + u'|' + entry.key();
+    entries.sort();
+    LocalSfStorage().setProgressRowsLeftInTable(entries);
+}
+
+// The rows that are the signed-in learner's: none left by an earlier session.
+template <typename Rows>
+QList<UserProgressTableData> ownRows(const Rows& rows)
+{
+    const QHash<QString, QString> left = rowsLeftInTable();
+    QList<UserProgressTableData> own;
+    for (const UserProgressTableData& row : rows)
+        if (!left.contains(markOf(row)))
+            own.append(row);
+    return own;
+}
+
+// The ids of the rows that are not the signed-in learner's: a write leaves them as they are.
+template <typename Rows>
+QList<qint64> idsLeftIn(const Rows& rows)
+{
+    const QHash<QString, QString> left = rowsLeftInTable();
+    QList<qint64> ids;
+    for (const UserProgressTableData& row : rows)
+        if (left.contains(markOf(row)))
+            ids.append(row.id);
+    return ids;
 }
 
 // The row of an event that never reached the table: it has no id.
@@ -91,13 +162,15 @@ ProgressSaving HomeRemoteDatasource::fillUserProgressTable(const UserProgressTab
         const db::Condition key = ofKey(progress, event);
         // One transaction: the look-up and the write it decides on see the same rows.
         transaction([&] {
-            if (select(progress, key).empty()) {
+            if (ownRows(select(progress, key)).isEmpty()) {
                 insert(progress, event);
             } else if (required(event.status, "status") == kCompleted) {
                 completeOpenRows(event);
             } else {
-                const db::Condition open = key && db::equals(progress.status(), kInProgress);
-                if (select(progress, open).empty()) {
+                const std::vector<UserProgressTableData> openRows = select(progress, key && db::equals(progress.status(), kInProgress));
+                const db::Condition open = key && db::equals(progress.status(), kInProgress)
+                    && !db::isIn(progress.id(), idsLeftIn(openRows));
+                if (ownRows(openRows).isEmpty()) {
                     insert(progress, event);
                 } else {
                     // Starting again only refreshes the open row's time.
@@ -129,7 +202,8 @@ void HomeRemoteDatasource::completeOpenRows(const UserProgressTableCompanion& ev
     completion.speed = event.speed;
     completion.accuracy = event.accuracy;
     completion.score = event.score;
-    update(progress, completion, ofKey(progress, event) && db::equals(progress.status(), kInProgress));
+    const db::Condition open = ofKey(progress, event) && db::equals(progress.status(), kInProgress);
+    update(progress, completion, open && !db::isIn(progress.id(), idsLeftIn(select(progress, open))));
 }
 
 int HomeRemoteDatasource::markSublessonToCompletedFromLocalDB(const UserProgressTableCompanion& event)
@@ -187,9 +261,24 @@ void HomeRemoteDatasource::keepProgressOfDamagedFile(const QString& path)
             // A row that does not read as one (a NULL where none can be) is left in the file.
         }
     }
-    const QList<UserProgressTableData> unsent = withoutRowsOnServer(rows);
+    const QHash<QString, QString> left = rowsLeftInTable();
+    QList<UserProgressTableData> unsent;
+    QMap<QString, QList<UserProgressTableData>> keptForOthers;
+    for (const UserProgressTableData& row : withoutRowsOnServer(rows)) {
+        const auto found = left.constFind(markOf(row));
+        if (found == left.cend())
+            unsent.append(row);
+        else if (*found != onlyACopy)
+            keptForOthers[*found].append(row);
+    }
     // They name rows of the file set aside; the new file numbers its rows anew.
     LocalSfStorage().setProgressRowsOnServer({});
+    LocalSfStorage().setProgressRowsLeftInTable({});
+    PendingProgressStore store(Platform::current().folders->applicationSupport());
+    for (auto learner = keptForOthers.cbegin(); learner != keptForOthers.cend(); ++learner) {
+        addToPendingProgress(store, learner.key(), *learner);
+        progressKeptFromDamagedFile_ += int(learner->size());
+    }
     if (unsent.isEmpty())
         return;
     keepAsPendingProgress(unsent);
@@ -202,14 +291,14 @@ QList<UserProgressTableData> HomeRemoteDatasource::getProgressOfCurrentUser()
 {
     const QString courseLanguage = local_data::requireStoredCourseLanguage("getProgressOfCurrentUser");
     const UserProgressTableTable& progress = userProgressTable();
-    return local_data::toList(select(progress, db::equals(progress.language(), courseLanguage.toLower()),
-        {db::ascending(progress.id())}));
+    return ownRows(select(progress, db::equals(progress.language(), courseLanguage.toLower()), {db::ascending(progress.id())}));
 }
 
 int HomeRemoteDatasource::deleteAllProgressAfterLogout()
 {
     const int deleted = deleteWhere(userProgressTable());
     LocalSfStorage().setProgressRowsOnServer({});
+    LocalSfStorage().setProgressRowsLeftInTable({});
     return deleted;
 }
 
@@ -218,47 +307,191 @@ int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableDa
     for (const UserProgressTableData& row : rows)
         heldProgress_.removeOne(row);
     const UserProgressTableTable& progress = userProgressTable();
-    return transaction([&] {
-        int deleted = 0;
-        for (const UserProgressTableData& row : rows) {
-            const db::Condition time = row.last_update_at_local
-                ? db::equals(progress.last_update_at_local(), *row.last_update_at_local)
-                : db::isNull(progress.last_update_at_local());
-            deleted += deleteWhere(progress,
-                db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status)
-                    && db::equals(progress.lesson_completed(), row.lesson_completed) && time);
-        }
-        return deleted;
-    });
+    try {
+        return transaction([&] {
+            int deleted = 0;
+            for (const UserProgressTableData& row : rows) {
+                const db::Condition time = row.last_update_at_local
+                    ? db::equals(progress.last_update_at_local(), *row.last_update_at_local)
+                    : db::isNull(progress.last_update_at_local());
+                deleted += deleteWhere(progress,
+                    db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status)
+                        && db::equals(progress.lesson_completed(), row.lesson_completed) && time);
+            }
+            return deleted;
+        });
+    } catch (const db::DatabaseException& error) {
+        // The server has them: they stay only for the resume point and are never sent again.
+        Log::write(QStringLiteral("The uploaded progress rows stay in the table, marked as on the server: ")
+            + local_data::errorText(error));
+        QList<UserProgressTableData> inTable;
+        for (const UserProgressTableData& row : rows)
+            if (row.id != 0)
+                inTable.append(row);
+        markProgressOnServer(inTable);
+        return 0;
+    }
 }
 
-int HomeRemoteDatasource::setAsideProgressTo(const std::function<void(const QList<UserProgressTableData>&)>& keep)
+int HomeRemoteDatasource::setAsideProgressTo(
+    const QString& keptFor, const std::function<void(const QList<UserProgressTableData>&)>& keep)
 {
-    const UserProgressTableTable& progress = userProgressTable();
-    const int moved = transaction([&] {
-        // What the server has already is not the learner's to send again.
-        const QList<UserProgressTableData> rows = progressNotOnServer();
+    // What the server has already is not the learner's to send again.
+    const QList<UserProgressTableData> rows = progressNotOnServer();
+    const std::vector<UserProgressTableData> inTable = select(userProgressTable());
+    bool kept = true;
+    try {
         keep(rows);
-        deleteWhere(progress);
-        return int(rows.size());
-    });
-    heldProgress_.clear();
+    } catch (const PendingProgressStore::Error& error) {
+        kept = false;
+        Log::write(QStringLiteral("Exception occur in setting the progress aside; it is kept in the table for its learner: ")
+            + QString::fromUtf8(error.what()));
+    }
+    // From here on the table's rows are nobody's to read or send: the next learner starts on an
+    // empty table whether or not the file lets them go.
+    QHash<QString, QString> left = rowsLeftInTable();
+    const QStringList onServer = LocalSfStorage().getProgressRowsOnServer();
+    for (const UserProgressTableData& row : inTable) {
+        const QString mark = markOf(row);
+        if (!left.contains(mark))
+            left.insert(mark, kept || onServer.contains(mark) ? onlyACopy : keptFor);
+    }
+    storeRowsLeftInTable(left);
     LocalSfStorage().setProgressRowsOnServer({});
-    return moved;
+    if (!kept) {
+        const std::optional<qint64> learner
+            = keptFor == keptForNobodyKnown || keptFor == keptForNextLogin ? std::nullopt : std::optional<qint64>(keptFor.toLongLong());
+        heldForLearners_[learner] += heldProgress_;
+    }
+    heldProgress_.clear();
+    settleRowsLeftInTable();
+    return kept ? int(rows.size()) : 0;
+}
+
+void HomeRemoteDatasource::settleRowsLeftInTable()
+{
+    PendingProgressStore store(Platform::current().folders->applicationSupport());
+    for (auto held = heldForLearners_.begin(); held != heldForLearners_.end();) {
+        try {
+            store.add(held->first, held->second);
+            held = heldForLearners_.erase(held);
+        } catch (const PendingProgressStore::Error&) {
+            ++held;
+        }
+    }
+    QHash<QString, QString> left = rowsLeftInTable();
+    if (left.isEmpty())
+        return;
+    const UserProgressTableTable& progress = userProgressTable();
+    // Rows kept in the table for someone go to their pending progress once it can be written.
+    QMap<QString, QList<UserProgressTableData>> keptFor;
+    QList<UserProgressTableData> copies;
+    QHash<QString, QString> stillLeft; // a mark whose row is gone names nothing any more
+    for (const UserProgressTableData& row : select(progress, {}, {db::ascending(progress.id())})) {
+        const auto found = left.constFind(markOf(row));
+        if (found == left.cend())
+            continue;
+        stillLeft.insert(found.key(), *found);
+        if (*found == onlyACopy)
+            copies.append(row);
+        else
+            keptFor[*found].append(row);
+    }
+    for (auto learner = keptFor.cbegin(); learner != keptFor.cend(); ++learner) {
+        try {
+            addToPendingProgress(store, learner.key(), *learner);
+        } catch (const PendingProgressStore::Error&) {
+            continue;
+        }
+        for (const UserProgressTableData& row : *learner)
+            stillLeft.insert(markOf(row), onlyACopy);
+        copies += *learner;
+    }
+    try {
+        transaction([&] {
+            for (const UserProgressTableData& row : copies)
+                deleteWhere(progress, db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status));
+        });
+        for (const UserProgressTableData& row : copies)
+            stillLeft.remove(markOf(row));
+    } catch (const db::DatabaseException& error) {
+        Log::write(QStringLiteral("The progress rows of an earlier session stay in the table, set aside: ")
+            + local_data::errorText(error));
+    }
+    storeRowsLeftInTable(stillLeft);
 }
 
 int HomeRemoteDatasource::setAsideProgress(std::optional<qint64> userId)
 {
-    return setAsideProgressTo([userId](const QList<UserProgressTableData>& rows) {
+    return setAsideProgressTo(keptForText(userId), [userId](const QList<UserProgressTableData>& rows) {
         PendingProgressStore(Platform::current().folders->applicationSupport()).add(userId, rows);
     });
 }
 
 int HomeRemoteDatasource::setAsideProgressForNextLogin()
 {
-    return setAsideProgressTo([](const QList<UserProgressTableData>& rows) {
+    return setAsideProgressTo(keptForNextLogin, [](const QList<UserProgressTableData>& rows) {
         PendingProgressStore(Platform::current().folders->applicationSupport()).addForNextLogin(rows);
     });
+}
+
+int HomeRemoteDatasource::setAsideRowsOfAnEarlierSession()
+{
+    const QList<UserProgressTableData> found = ownRows(select(userProgressTable(), {}, {db::ascending(userProgressTable().id())}));
+    if (found.isEmpty()) {
+        settleRowsLeftInTable();
+        return 0;
+    }
+    Log::write(QStringLiteral("%1 progress rows of an earlier session were in the table at the login; they are kept as nobody's")
+                   .arg(found.size()));
+    QHash<QString, QString> left = rowsLeftInTable();
+    for (const UserProgressTableData& row : found)
+        left.insert(markOf(row), keptForNobodyKnown);
+    storeRowsLeftInTable(left);
+    settleRowsLeftInTable();
+    return int(found.size());
+}
+
+QList<UserProgressTableData> HomeRemoteDatasource::progressKeptFor(qint64 learner)
+{
+    // What went to the files meanwhile is read from there.
+    settleRowsLeftInTable();
+    const QString keptFor = keptForText(learner);
+    const QHash<QString, QString> left = rowsLeftInTable();
+    const auto isFor = [&](const QString& entry) { return entry == keptFor || entry == keptForNextLogin; };
+    QList<UserProgressTableData> rows;
+    if (std::any_of(left.cbegin(), left.cend(), isFor)) {
+        for (const UserProgressTableData& row : select(userProgressTable(), {}, {db::ascending(userProgressTable().id())}))
+            if (isFor(left.value(markOf(row))))
+                rows.append(row);
+    }
+    const auto held = heldForLearners_.find(learner);
+    if (held != heldForLearners_.end())
+        rows += held->second;
+    return rows;
+}
+
+QList<UserProgressTableData> HomeRemoteDatasource::dropKeptProgress(qint64 learner, const QList<UserProgressTableData>& rows)
+{
+    const QString keptFor = keptForText(learner);
+    QHash<QString, QString> left = rowsLeftInTable();
+    const auto held = heldForLearners_.find(learner);
+    QList<UserProgressTableData> elsewhere;
+    bool changed = false;
+    for (const UserProgressTableData& row : rows) {
+        const auto entry = left.find(markOf(row));
+        if (row.id != 0 && entry != left.end() && (*entry == keptFor || *entry == keptForNextLogin)) {
+            *entry = onlyACopy;
+            changed = true;
+        } else if (held == heldForLearners_.end() || !held->second.removeOne(row)) {
+            elsewhere.append(row);
+        }
+    }
+    if (changed) {
+        storeRowsLeftInTable(left);
+        settleRowsLeftInTable();
+    }
+    return elsewhere;
 }
 
 void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)
@@ -292,7 +525,7 @@ void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableDat
 QList<UserProgressTableData> HomeRemoteDatasource::progressNotOnServer()
 {
     const UserProgressTableTable& progress = userProgressTable();
-    return withoutRowsOnServer(select(progress, {}, {db::ascending(progress.id())})) + heldProgress_;
+    return withoutRowsOnServer(ownRows(select(progress, {}, {db::ascending(progress.id())}))) + heldProgress_;
 }
 
 std::optional<UserProgressTableData> HomeRemoteDatasource::latestCompletionOf(
@@ -300,11 +533,11 @@ std::optional<UserProgressTableData> HomeRemoteDatasource::latestCompletionOf(
 {
     const QString courseLanguage = local_data::requireStoredCourseLanguage("latestCompletionOf");
     const UserProgressTableTable& progress = userProgressTable();
-    const std::vector<UserProgressTableData> rows = select(progress,
+    const QList<UserProgressTableData> rows = ownRows(select(progress,
         db::equals(progress.lesson_id(), lessonId) && db::equals(progress.sublesson_id(), subLessonId)
             && db::equals(progress.language(), courseLanguage.toLower()) && db::equals(progress.status(), kCompleted),
-        {db::descending(progress.last_update_at_local()), db::descending(progress.id())});
-    if (rows.empty())
+        {db::descending(progress.last_update_at_local()), db::descending(progress.id())}));
+    if (rows.isEmpty())
         return std::nullopt;
     return rows.front();
 }
@@ -315,13 +548,13 @@ std::optional<SubLessonTableData> HomeRemoteDatasource::fetchLessonProgressFromD
         const QString courseLanguage = local_data::storedCourseLanguage().value_or(QStringLiteral("MR"));
         const UserProgressTableTable& progress = userProgressTable();
         // Newest first; of rows written within the same second the later one counts as newer.
-        const std::vector<UserProgressTableData> rows = select(progress,
+        const QList<UserProgressTableData> rows = ownRows(select(progress,
             db::equals(progress.language(), courseLanguage.toLower()) && db::equals(progress.lesson_id(), lessonId),
-            {db::descending(progress.last_update_at_local()), db::descending(progress.id())});
+            {db::descending(progress.last_update_at_local()), db::descending(progress.id())}));
         const QList<SubLessonTableData> subLessons = getSubLessonsDetailsById(courseLanguage, lessonId);
         if (subLessons.isEmpty())
             throw db::DatabaseException(QStringLiteral("The lesson ") + lessonId + QStringLiteral(" has no sub-lessons"));
-        if (rows.empty())
+        if (rows.isEmpty())
             return subLessons.first();
 
         const UserProgressTableData& newest = rows.front();

@@ -1,12 +1,15 @@
 #include "home/data/datasource/reply_body.h"
 
+#include "core/platform/checked_write.h"
+#include "core/platform/log.h"
+#include "core/platform/platform.h"
 #include "home/data/model/content_json.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTemporaryFile>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -56,8 +59,8 @@ bool ReplyBody::readFrom(QNetworkReply& reply)
         const qint64 read = reply.read(passage_->data(), std::min<qint64>(available, qint64(passage_->size())));
         if (read <= 0)
             return true;
-        if (file_->write(passage_->data(), read) != read)
-            return refuse(QStringLiteral("its file cannot be written: ") + file_->errorString());
+        if (!file_->write(QByteArrayView(passage_->data(), read)))
+            return refuse(QStringLiteral("its file cannot be written: ") + file_->outcome().error);
         size_ += read;
     }
 }
@@ -75,17 +78,26 @@ bool ReplyBody::appendInMemory(QNetworkReply& reply, qint64 available)
     return true;
 }
 
+namespace {
+
+const QString spoolPrefix = QStringLiteral("korumbela-answer-");
+
+} // namespace
+
 bool ReplyBody::moveToFile()
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("korumbela-answer-XXXXXX")));
-    // Removed by this object, from whichever thread lets go of it last.
-    file->setAutoRemove(false);
+    const QString folder = Platform::current().folders->applicationSupport();
+    if (!QDir().mkpath(folder))
+        return refuse(QStringLiteral("no folder for its file: ") + folder);
+    // Read back in this run, so not synced; told by the content refresh, which fetches the bodies
+    // this large.
+    auto file = std::make_unique<CheckedFileWrite>(
+        QDir(folder).filePath(spoolPrefix + QUuid::createUuid().toString(QUuid::Id128)), CheckedFileWrite::Options().toldByItsCaller().unsynced());
     if (!file->open())
-        return refuse(QStringLiteral("no file for it: ") + file->errorString());
-    path_ = file->fileName();
+        return refuse(QStringLiteral("no file for it: ") + file->outcome().error);
     file_ = std::move(file);
-    if (!bytes_.isEmpty() && file_->write(bytes_) != bytes_.size())
-        return refuse(QStringLiteral("its file cannot be written: ") + file_->errorString());
+    if (!bytes_.isEmpty() && !file_->write(bytes_))
+        return refuse(QStringLiteral("its file cannot be written: ") + file_->outcome().error);
     bytes_ = QByteArray();
     passage_ = std::make_unique<std::array<char, 64 * 1024>>();
     return true;
@@ -110,22 +122,26 @@ QByteArray ReplyBody::take()
 
 QFuture<std::optional<QByteArray>> ReplyBody::load(std::shared_ptr<ReplyBody> body)
 {
-    // Written whole before the worker reads it; the file object stays in this thread.
-    const bool written = body->file_ && body->file_->flush();
-    body->file_.reset();
     body->passage_.reset();
-    const QString path = body->path_;
+    // The window thread is done with it: the worker finishes the file (its checks wait for the
+    // disk) and reads it back.
+    std::shared_ptr<CheckedFileWrite> file(std::move(body->file_));
     const qint64 size = body->size_;
-    return QtConcurrent::run([body = std::move(body), written, path, size]() mutable -> std::optional<QByteArray> {
+    return QtConcurrent::run([body = std::move(body), file = std::move(file), size]() mutable -> std::optional<QByteArray> {
+        const bool written = file && file->commit().newComplete();
+        const QString path = file ? file->target() : QString();
+        file.reset();
         std::optional<QByteArray> bytes;
-        QFile file(path);
-        if (written && file.open(QIODevice::ReadOnly) && file.size() == size) {
+        QFile stored(path);
+        if (written)
+            body->path_ = path;
+        if (written && stored.open(QIODevice::ReadOnly) && stored.size() == size) {
             QByteArray read;
             read.reserve(size + kJsonPadding);
             read.resize(size);
             qint64 done = 0;
             while (done < size) {
-                const qint64 n = file.read(read.data() + done, size - done);
+                const qint64 n = stored.read(read.data() + done, size - done);
                 if (n <= 0)
                     break;
                 done += n;
@@ -133,8 +149,17 @@ QFuture<std::optional<QByteArray>> ReplyBody::load(std::shared_ptr<ReplyBody> bo
             if (done == size)
                 bytes = std::move(read);
         }
-        file.close();
+        stored.close();
         body.reset();
         return bytes;
     });
+}
+
+void ReplyBody::sweepSpoolFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList({spoolPrefix + u'*'}, QDir::Files | QDir::System);
+    for (const QString& name : names) {
+        if (QFile::remove(QDir(folder).filePath(name)))
+            Log::write(QStringLiteral("Removed an answer a run that ended left: ") + name);
+    }
 }

@@ -25,4 +25,6 @@ struct FetchDataFromServerState {
     bool isReadingOfflineFile = false;
     // Nothing can be saved: the database file was found damaged in this run.
     bool hasDamagedStore = false;
+    // With a failure (failed, or hasZipFileError): the disk had no room for what came.
+    bool lacksRoomOnDisk = false;
 };

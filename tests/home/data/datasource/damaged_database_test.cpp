@@ -308,6 +308,31 @@ TEST_F(DamagedDatabaseTest, UnsentProgressIsKeptBeforeTheFileGoesAsideAndUploade
     EXPECT_EQ(sent, (QStringList {QStringLiteral("1011"), QStringLiteral("1012"), QStringLiteral("1013")}));
 }
 
+// A file cut short between two runs (a copy or a disk that stopped halfway), here after half its
+// bytes, content written after the progress: the pages that are left are read, so the progress
+// rows not yet sent are kept.
+TEST_F(DamagedDatabaseTest, AFileCutInHalfKeepsTheProgressOfThePagesThatAreLeft)
+{
+    fake().preferences.setInt(LocalSfStorage::userIdKey, 7);
+    for (const char* subLesson : {"1011", "1012"}) {
+        ASSERT_EQ(db().fillUserProgressTable(completedSubLessonRow(QStringLiteral("Keys"), QString::fromLatin1(subLesson))),
+            ProgressSaving::inTable);
+    }
+    const auto written = db().select(db().userProgressTable());
+    const QList<UserProgressTableData> rows(written.begin(), written.end());
+    // A course's worth of content after them: the file's second half.
+    for (int i = 0; i < 3000; ++i)
+        db().insert(db().lessonTable(), lessonRow(QStringLiteral("9%1").arg(i)));
+    local.reopenAfter([](const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    });
+
+    EXPECT_EQ(DatabaseOpeningNotice::check(db()),
+        QStringList {DatabaseOpeningNotice::movedAsideMessage + u' ' + DatabaseOpeningNotice::progressKeptMessage});
+    EXPECT_EQ(PendingProgressStore(fake().platform.folders->applicationSupport()).rowsOf(7), rows);
+}
+
 // The mark an earlier run left: the file is moved aside before anything reads it.
 TEST(DamagedDatabaseMark, TheNextStartMovesTheMarkedFileAsideAndTellsTheLearner)
 {

@@ -131,8 +131,8 @@ QByteArray bodyOfSize(qsizetype size)
     return body + "\"}";
 }
 
-// A body goes to a temporary file while it arrives when it is large: the tests look at the files
-// left in a temporary folder of their own.
+// A body goes to a file while it arrives when it is large: the tests look at the files of answers
+// left in the application-data folder, and at a temporary folder of their own, which gets none.
 class ReplyBodyTest : public DioHandlerTest {
 protected:
     ReplyBodyTest()
@@ -140,9 +140,17 @@ protected:
     {
         qputenv("TMPDIR", temp_.path().toLocal8Bit());
     }
-    ~ReplyBodyTest() override { qputenv("TMPDIR", previousTemp_); }
+    ~ReplyBodyTest() override
+    {
+        EXPECT_TRUE(QDir(temp_.path()).isEmpty()) << "on the data disk, not in the temporary folder";
+        qputenv("TMPDIR", previousTemp_);
+    }
 
-    QStringList filesLeft() const { return QDir(temp_.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList filesLeft() const
+    {
+        return QDir(h.fake.platform.folders->applicationSupport())
+            .entryList({QStringLiteral("*korumbela-answer-*")}, QDir::Files | QDir::Hidden);
+    }
 
 private:
     QTemporaryDir temp_;
@@ -408,7 +416,10 @@ TEST_F(SessionEndTest, A410LogsOutEndsTheSessionAndLeavesOnlyTheLoginScreen)
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
 
     h.fake.scheduler.runDue();
-    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+    EXPECT_EQ(h.fake.transcript.lines().mid(0, 2),
+        (QStringList {QStringLiteral("replaceAll LoginScreen"), QStringLiteral("dialog ShowAlertDialog")}))
+        << "the login screen, and over it why";
+    EXPECT_EQ(h.fake.dialogs.topText(), SessionController::sessionEndedMessage);
     EXPECT_EQ(h.fake.navigator.routeStack(), QStringList {RouteNames::login});
     EXPECT_FALSE(h.dio.logoutUserState().isLoading);
 }
@@ -478,7 +489,10 @@ TEST_F(SessionEndTest, AServerThatAnswers410ToEverythingStillGivesOneLoginScreen
     expectSessionEnded();
 
     h.fake.scheduler.runDue();
-    EXPECT_EQ(h.fake.transcript.lines(), QStringList {QStringLiteral("replaceAll LoginScreen")});
+    EXPECT_EQ(h.fake.transcript.lines().mid(0, 2),
+        (QStringList {QStringLiteral("replaceAll LoginScreen"), QStringLiteral("dialog ShowAlertDialog")}))
+        << "the login screen, and over it why";
+    EXPECT_EQ(h.fake.dialogs.topText(), SessionController::sessionEndedMessage);
 }
 
 TEST_F(SessionEndTest, WithoutANavigatorTheSessionStillEnds)

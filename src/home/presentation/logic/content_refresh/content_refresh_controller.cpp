@@ -3,6 +3,7 @@
 #include "core/database/damaged_files.h"
 #include "core/util/error_text.h"
 #include "core/util/future_continuation.h"
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/stop_request.h"
@@ -199,7 +200,13 @@ bool ContentRefreshController::begin(const char* road)
         return false;
     }
     running_ = true;
+    roomRefusalsBefore_ = WriteRefusals::count(WriteRefusals::Kind::diskFull);
     return true;
+}
+
+bool ContentRefreshController::ranOutOfRoom() const
+{
+    return WriteRefusals::count(WriteRefusals::Kind::diskFull) > roomRefusalsBefore_;
 }
 
 void ContentRefreshController::fail(const QString& courseLanguage)
@@ -209,17 +216,22 @@ void ContentRefreshController::fail(const QString& courseLanguage)
         return failWithDamagedStore(courseLanguage);
     FetchDataFromServerState failed;
     failed.isStarted = true;
+    failed.lacksRoomOnDisk = ranOutOfRoom();
     publish(failed);
     end(courseLanguage, false);
     // Said after the progress has stopped, so nothing cuts it short.
-    speakFailure(failedText);
+    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : failedText);
 }
 
 void ContentRefreshController::failWithZipError(const QString& courseLanguage)
 {
-    publishPhase(&FetchDataFromServerState::hasZipFileError);
+    FetchDataFromServerState failed;
+    failed.isStarted = true;
+    failed.hasZipFileError = true;
+    failed.lacksRoomOnDisk = ranOutOfRoom();
+    publish(failed);
     end(courseLanguage, false);
-    speakFailure(zipErrorText);
+    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : zipErrorText);
 }
 
 void ContentRefreshController::failWithDamagedStore(const QString& courseLanguage)
@@ -523,7 +535,9 @@ void ContentRefreshController::downloadZipFile(const QString& address, const QSt
             }
             Log::write(QStringLiteral("Zip File Downloaded"));
             then(true);
-        });
+        },
+        // The failure view says when the disk has no room.
+        CheckedFileWrite::Options().toldByItsCaller());
 }
 
 void ContentRefreshController::extractZipFile(const QString& courseLanguage, std::function<void(bool)> then)

@@ -104,6 +104,8 @@ public:
     static inline const QString failedText = QStringLiteral("Something went wrong");
     static inline const QString tryAgainText = QStringLiteral(" Please try again");
     static inline const QString zipErrorText = QStringLiteral("Something went wrong with zip file");
+    // Either failure, when a file of the refresh did not fit on the disk.
+    static inline const QString notEnoughRoomText = QStringLiteral("Not enough room on the disk");
     static inline const QString failureKeysText
         = QStringLiteral("Press Enter to try again, or Escape to go back to the lesson list");
     // What the view says when the database file was found damaged: no download could be saved
@@ -170,6 +172,8 @@ private:
     // Ends the road in the damaged-store view: nothing downloaded could be saved in this run.
     void failWithDamagedStore(const QString& courseLanguage);
     bool storeIsDamaged() const;
+    // Whether a write of this road was refused for want of room (of the files or the database).
+    bool ranOutOfRoom() const;
     void end(const QString& courseLanguage, bool success);
     bool isMediaDownloadOn() const;
     void speakFailure(const QString& text, const QString& advice = tryAgainText, const QString& keys = failureKeysText);
@@ -196,4 +200,6 @@ private:
     FetchDataFromServerState state_;
     ContentRefreshFractions fractions_;
     bool running_ = false;
+    // The disk's refusals for want of room in this run when the road began.
+    int roomRefusalsBefore_ = 0;
 };

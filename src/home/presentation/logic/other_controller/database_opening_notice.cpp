@@ -1,12 +1,13 @@
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 
 #include "core/database/damaged_files.h"
+#include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
-#include "core/platform/speech_engine.h"
-#include "core/util/form_validator.h"
-#include "core/util/screen_voices.h"
 #include "home/data/datasource/remote_datasource.h"
+#include "home/presentation/logic/components/spoken_alert.h"
+
+#include <QFileInfo>
 
 const QString DatabaseOpeningNotice::newerVersionMessage = QStringLiteral(
     "The lessons and progress on this computer were saved by a newer version of Korumbela, which this version "
@@ -25,27 +26,50 @@ const QString DatabaseOpeningNotice::progressKeptMessage = QStringLiteral(
 const QString DatabaseOpeningNotice::cannotSaveMessage = QStringLiteral(
     "Progress cannot be saved on this computer: its store of lessons and progress cannot be written to, as when "
     "the disk is full or the file is read-only. Progress is kept apart and sent to the server at the next login.");
-const QString DatabaseOpeningNotice::speechLanguage = QStringLiteral("en-US");
+const QString DatabaseOpeningNotice::diskFullMessage = QStringLiteral(
+    "The disk is full, so Korumbela could not save a file on this computer; what it had saved before is kept as "
+    "it was. Progress not saved is kept while Korumbela runs and sent to the server. Please make room on the disk.");
+const QString DatabaseOpeningNotice::fileCannotBeWrittenMessage = QStringLiteral(
+    "Korumbela could not save a file on this computer: the file or its folder cannot be written, as when it is "
+    "read-only. What it had saved before is kept as it was. Progress not saved is kept while Korumbela runs and "
+    "sent to the server.");
+const QString DatabaseOpeningNotice::speechLanguage = SpokenAlert::speechLanguage;
 
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
     : QObject(parent)
+    , alert_(new SpokenAlert(this))
 {
 }
 
+namespace {
+
+QString messageOf(WriteRefusals::Kind kind)
+{
+    return kind == WriteRefusals::Kind::diskFull ? DatabaseOpeningNotice::diskFullMessage
+                                                 : DatabaseOpeningNotice::fileCannotBeWrittenMessage;
+}
+
+} // namespace
+
 DatabaseOpeningNotice::~DatabaseOpeningNotice()
 {
-    if (watching_)
-        db::DamagedFiles::setListener({});
+    if (!watching_)
+        return;
+    db::DamagedFiles::setListener({});
+    WriteRefusals::setListener({});
 }
 
 void DatabaseOpeningNotice::watchForDamage()
 {
     watching_ = true;
-    db::DamagedFiles::setListener([this](const QString&, db::DamagedFiles::Trouble trouble) {
-        const QString message = trouble == db::DamagedFiles::Trouble::damaged ? damagedInUseMessage : cannotSaveMessage;
-        // Never inside the statement that failed: the alert waits for the event loop.
+    // Never inside the statement or write that failed: the alert waits for the event loop.
+    const auto tell = [this](const QString& message) {
         QMetaObject::invokeMethod(this, [this, message] { show({message}); }, Qt::QueuedConnection);
+    };
+    db::DamagedFiles::setListener([tell](const QString&, db::DamagedFiles::Trouble trouble) {
+        tell(trouble == db::DamagedFiles::Trouble::damaged ? damagedInUseMessage : cannotSaveMessage);
     });
+    WriteRefusals::setListener([tell](WriteRefusals::Kind kind) { tell(messageOf(kind)); });
 }
 
 QStringList DatabaseOpeningNotice::check(HomeRemoteDatasource& database)
@@ -65,6 +89,8 @@ QStringList DatabaseOpeningNotice::check(HomeRemoteDatasource& database)
     // Told with the rest, not after them.
     if (db::DamagedFiles::cannotWrite(database.connection().filePath()))
         messages << cannotSaveMessage;
+    for (const WriteRefusals::Kind kind : WriteRefusals::toldKindsUnder(QFileInfo(database.connection().filePath()).absolutePath()))
+        messages << messageOf(kind);
     return messages;
 }
 
@@ -78,15 +104,5 @@ void DatabaseOpeningNotice::show(const QStringList& messages)
         return;
     for (const QString& message : untold)
         told_.insert(message);
-    const QString message = untold.join(u' ');
-    if (!tts_)
-        tts_ = Platform::current().speech->create();
-    FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });
-    // A screen reader reads the alert itself.
-    if (!ScreenVoices::programSays(ScreenPart::dialogs))
-        return;
-    // Without that voice the message is still spoken, in the voice there is.
-    if (!tts_->setLanguage(speechLanguage))
-        Log::write(QStringLiteral("No voice for ") + speechLanguage + QStringLiteral(": the database notice is spoken in another"));
-    tts_->speak(message);
+    alert_->show(untold.join(u' '));
 }

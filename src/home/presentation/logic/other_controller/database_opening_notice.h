@@ -5,17 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class HomeRemoteDatasource;
-class SpeechEngine;
+class SpokenAlert;
 
 // Tells the learner when the local database could not be used as it was: a file of a newer version
 // of the program (refused and left as it is), a damaged file (moved aside, a new one made, the
 // progress it still held kept), a file that cannot be opened at all, a file that takes no writes
 // (progress is then kept elsewhere), or, once watching, a file found damaged or refusing writes
-// while in use. The reason itself goes to the log; the learner gets a plain message in the shared
-// alert dialog, spoken as it opens. Each message is told once in a run.
+// while in use. So too when the disk refuses another file of the program (WriteRefusals): the
+// disk is full, or the file cannot be written. The reason itself goes to the log; the learner gets
+// a plain message in the shared alert dialog, spoken as it opens. Each message is told once in a
+// run.
 class DatabaseOpeningNotice final : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +26,9 @@ public:
     // Added to movedAsideMessage when progress not yet sent was read from the damaged file.
     static const QString progressKeptMessage;
     static const QString cannotSaveMessage;
+    // Another file of the program refused: no room on the disk, or it cannot be written.
+    static const QString diskFullMessage;
+    static const QString fileCannotBeWrittenMessage;
     // The voice of the message: the program's own texts are English.
     static const QString speechLanguage;
 
@@ -33,7 +36,7 @@ public:
     ~DatabaseOpeningNotice() override;
 
     // Opens the database (its first statement does) and gives what the learner is to be told, if
-    // anything.
+    // anything: also the files beside it that the disk refused so far.
     static QStringList check(HomeRemoteDatasource& database);
 
     // Shows the messages not told yet in this object's life over the current screen, in one alert,
@@ -41,11 +44,12 @@ public:
     void show(const QStringList& messages);
 
     // From now until this object goes: a database file found damaged or refusing writes while in
-    // use, on any thread, is told once, in this object's thread, after the work that found it.
+    // use, or another file the disk refuses, on any thread, is told once, in this object's thread,
+    // after the work that found it.
     void watchForDamage();
 
 private:
-    std::unique_ptr<SpeechEngine> tts_;
+    SpokenAlert* alert_; // a child
     QSet<QString> told_;
     bool watching_ = false;
 };

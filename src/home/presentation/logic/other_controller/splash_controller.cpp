@@ -128,6 +128,13 @@ void SplashController::navigateToNextScreen()
 
 void SplashController::decideNextScreen()
 {
+    // A logout the learner asked for that the last run did not finish is finished before anyone
+    // is signed in.
+    if (LocalSfStorage().isLogoutUnfinished()) {
+        Log::write(QStringLiteral("The logout of the last run was not finished: it is finished now"));
+        logoutFromServer([this] { leave(); });
+        return;
+    }
     const auto userObject = Platform::current().preferences->getString(LocalSfStorage::userObjectKey);
     if (userObject && storedUserType(*userObject).toLower() != QLatin1String("individual")) {
         logoutFromServer([this] { leave(); });

@@ -1,7 +1,10 @@
 #include "home/presentation/logic/other_controller/start_files.h"
 
+#include "core/platform/checked_write.h"
+#include "core/platform/platform.h"
 #include "home/data/datasource/content_archive.h"
 #include "home/data/datasource/pending_progress_store.h"
+#include "home/data/datasource/reply_body.h"
 #include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 
@@ -22,8 +25,12 @@ QStringList settle(bool preferencesSetAside, const QString& supportFolder, HomeR
     QStringList messages;
     if (preferencesSetAside)
         messages << preferencesMessage;
-    // A content refresh cut off last time (the program killed, the power gone) is finished or
-    // undone before any lesson reads the recordings.
+    // What writes and answers cut off with the last run left (the program killed, the power gone).
+    CheckedFileWrite::sweepScratchFiles(supportFolder);
+    CheckedFileWrite::sweepScratchFiles(Platform::current().folders->downloads());
+    ReplyBody::sweepSpoolFiles(supportFolder);
+    // A content refresh cut off last time is finished or undone before any lesson reads the
+    // recordings.
     if (!content_archive::settleContentFolders(supportFolder, database).isEmpty())
         messages << moveRecordMessage;
     // Before anything adds to them, so a damaged one is told of here and not only moved aside.

@@ -16,7 +16,8 @@ extern const QString preferencesMessage;
 extern const QString pendingProgressMessage;
 extern const QString moveRecordMessage;
 
-// Right after the database opens, before the splash: settles what a cut-off content refresh left,
+// Right after the database opens, before the splash: removes what writes and answers of a run that
+// was cut off left in the application-data folder, settles what a cut-off content refresh left,
 // sets aside pending progress that cannot be read, and ends the session of a learner stored
 // without a token; after damaged preferences, the table's rows are kept for the next login. What
 // the learner is to be told, in order, each once.

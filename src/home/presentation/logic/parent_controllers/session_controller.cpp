@@ -9,11 +9,16 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/set_aside_progress_usecase.h"
 #include "home/domain/usecase/use_cases.h"
+#include "home/presentation/logic/components/spoken_alert.h"
 
 #include <exception>
 
+const QString SessionController::sessionEndedMessage = QStringLiteral(
+    "Your session has ended on the server, so you are logged out. This is the login screen: please log in again.");
+
 SessionController::SessionController(QObject* parent)
     : QObject(parent)
+    , alert_(new SpokenAlert(this))
 {
 }
 
@@ -42,6 +47,9 @@ void SessionController::logout(
         endLocally();
         return;
     }
+    // Until the local session has ended: a start that finds it finishes the logout first.
+    if (LocalSfStorage().isUserSessionLive())
+        LocalSfStorage().setLogoutUnfinished();
     try {
         serverLogout(context, endLocally);
     } catch (...) {
@@ -101,6 +109,13 @@ void SessionController::onSessionEndedByServer()
     loginScreenScheduled_ = true;
     Platform::current().scheduler->singleShot(0, this, [this] {
         loginScreenScheduled_ = false;
+        if (!Platform::current().navigator)
+            return;
         showLoginOnly();
+        // Over the login screen, so the learner hears where they are and why; once, while it is up.
+        if (alertShown_)
+            return;
+        alertShown_ = true;
+        alert_->show(sessionEndedMessage, [this] { alertShown_ = false; });
     });
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DioHandler;
+class SpokenAlert;
 class SetAsideProgressForNextLoginUsecase;
 class SetAsideProgressUsecase;
 struct UseCases;
@@ -22,6 +23,9 @@ public:
     // Ends the session on the server; calls done whatever the outcome, unless context has gone.
     using ServerLogout = std::function<void(const QObject* context, std::function<void()> done)>;
 
+    // Said over the login screen when the server has ended the session.
+    static const QString sessionEndedMessage;
+
     explicit SessionController(QObject* parent = nullptr);
 
     // The program's server logout (upload of the progress rows, session destroy), whose result
@@ -33,7 +37,9 @@ public:
 
     // The server logout (when there is one) and then the local one, whatever the server answered
     // or when the call throws (logged with exceptionLog in front); afterwards runs then, unless
-    // context has gone by the time the server answers.
+    // context has gone by the time the server answers. A logout cut short (the program closed
+    // meanwhile) is marked as unfinished until the local session has ended, and the splash of the
+    // next start finishes it.
     static void logout(const ServerLogout& serverLogout, QObject* context, const QString& exceptionLog,
         std::function<void()> afterwards);
     // Every screen is replaced by the login screen, now.
@@ -51,10 +57,13 @@ public:
     static int keepProgressOfLostLearner(const SetAsideProgressForNextLoginUsecase& setAsideForNextLogin);
 
     // The server has ended the session: the local session ends now; after the current event the
-    // login screen replaces every screen. Several ends in one burst give one login screen; without
-    // a navigator no screen changes.
+    // login screen replaces every screen and an alert over it says why (sessionEndedMessage).
+    // Several ends in one burst give one login screen and one alert; without a navigator no screen
+    // changes.
     void onSessionEndedByServer();
 
 private:
+    SpokenAlert* alert_; // a child
     bool loginScreenScheduled_ = false;
+    bool alertShown_ = false;
 };

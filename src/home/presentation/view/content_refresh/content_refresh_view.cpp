@@ -202,8 +202,8 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addText(mediaWaitText, 2);
         addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
-        addFailureView(ContentRefreshController::zipErrorText, ContentRefreshController::tryAgainText,
-            ContentRefreshController::failureKeysText, QStringLiteral("Try Again"), "tryAgain",
+        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::zipErrorText,
+            ContentRefreshController::tryAgainText, ContentRefreshController::failureKeysText, QStringLiteral("Try Again"), "tryAgain",
             &ContentRefreshView::tryAgainRequested);
     } else if (s.hasDamagedStore) {
         addFailureView(ContentRefreshController::damagedStoreText, ContentRefreshController::restartText,
@@ -215,8 +215,9 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addProgressBox(QStringLiteral("Extracting Media"));
     } else {
         // Restarting would not help: the learner tries again from here, or goes back to the lessons.
-        addFailureView(ContentRefreshController::failedText, ContentRefreshController::tryAgainText,
-            ContentRefreshController::failureKeysText, QStringLiteral("Retry"), "retry", &ContentRefreshView::retryRequested);
+        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::failedText,
+            ContentRefreshController::tryAgainText, ContentRefreshController::failureKeysText, QStringLiteral("Retry"), "retry",
+            &ContentRefreshView::retryRequested);
     }
     // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it
     // is. The first phase takes it before the view is shown in place of the rows.

@@ -12,13 +12,16 @@
 #include "home/data/datasource/media_content_paths.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/data/repo/home_repository.h"
+#include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "support/content_archive_fixture.h"
+#include "support/faulty_disk.h"
 #include "support/seeded_course.h"
 #include "support/server_harness.h"
 #include "support/statement_pause.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -884,6 +887,68 @@ TEST_F(ContentRefreshTest, AFailedRefreshSaysSoAndRetryRunsItAgainForTheSameCour
     EXPECT_EQ(endings, (QStringList {"MR failed", "MR ok"}));
     EXPECT_FALSE(controller->hasFailed());
     EXPECT_EQ(rowsOfMR(), importedRows());
+}
+
+// A file of the refresh that does not fit on the disk: the failure says so, and nothing changed.
+TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
+{
+    struct Case {
+        const char* name;
+        bool online;
+        // Makes the disk full where the refresh writes.
+        std::function<void(ContentRefreshTest&, FaultyDisk&)> fill;
+        const char* phase;
+    };
+    const auto filesIn = [](std::function<QString(ContentRefreshTest&)> folder) {
+        return [folder](ContentRefreshTest& t, FaultyDisk& disk) { disk.refuseFiles(folder(t), FaultyDisk::FileFault::fullAtWrite); };
+    };
+    const auto support = filesIn([](ContentRefreshTest& t) { return t.h.fake.platform.folders->applicationSupport(); });
+    const auto archiveFolder = filesIn([](ContentRefreshTest& t) { return QFileInfo(t.paths().archivePath).path(); });
+    const auto besideContent
+        = filesIn([](ContentRefreshTest& t) { return QFileInfo(QDir::cleanPath(t.paths().extractedDataPath)).path(); });
+    const Case cases[] = {
+        {"the large lessons body, kept in a file while it comes", true, support, "failed"},
+        {"the recordings archive", true, archiveFolder, "failed"},
+        {"the unpacked recordings and the record of their move", true, besideContent, "failed"},
+        // The transaction's connection is opened after the disk is there.
+        {"the database", true, [](ContentRefreshTest& t, FaultyDisk& disk) { disk.fill(t.databasePath()); }, "failed"},
+        {"the archive the learner picked unpacked", false, besideContent, "hasZipFileError"},
+        // Not saved, the pick gives way to the server's refresh, whose archive does not fit either.
+        {"the archive the learner picked", false, archiveFolder, "failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        seedOldContent();
+        const QStringList before = rowsOfMR();
+        serveCourse(raw(mediaZip()));
+        // Over the bound above which a body goes to a file; blanks after the object are no content.
+        serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json")) + QByteArray(300 * 1024, ' ')));
+        offer(archive_fixture::courseEntries());
+        FaultyDisk disk;
+        c.fill(*this, disk);
+        DatabaseOpeningNotice notice;
+        notice.watchForDamage();
+
+        c.online ? controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR")) : controller->syncDataOffline();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(endings, QStringList {"MR failed"});
+        EXPECT_EQ(phaseOf(controller->state()), QLatin1String(c.phase));
+        EXPECT_TRUE(controller->state().lacksRoomOnDisk);
+        ASSERT_FALSE(spoken().isEmpty());
+        EXPECT_EQ(spoken().last(),
+            ContentRefreshController::notEnoughRoomText + QStringLiteral(". Please try again. ") + ContentRefreshController::failureKeysText);
+        EXPECT_EQ(rowsOfMR(), before);
+        EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(spoken().filter(DatabaseOpeningNotice::diskFullMessage).isEmpty()) << "told by the failure view alone";
+    }
+    // The disk has room again: the failure is what it was before.
+    startAfresh();
+    serve(kLessonsPath, raw(R"({"message":"down"})", 500));
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(controller->state().lacksRoomOnDisk);
 }
 
 // The failure view is read by a screen reader as it takes the focus (its texts are shown): the

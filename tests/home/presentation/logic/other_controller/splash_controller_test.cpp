@@ -136,6 +136,22 @@ TEST_F(SplashControllerTest, ALearnerWhoIsNotAnIndividualIsLoggedOutEvenWithoutA
     }
 }
 
+// The learner asked for a logout and the program was closed before it ended: the next start
+// finishes it (the server logout, then the local one, the token forgotten) before any screen of the
+// learner opens.
+TEST_F(SplashControllerTest, ALogoutTheLastRunDidNotFinishIsFinishedBeforeAnyoneIsSignedIn)
+{
+    storeSession(QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual","topics":[]})"));
+    LocalSfStorage().setLogoutUnfinished();
+    SplashController splash(useCases);
+    splash.start();
+    fake.scheduler.advance(1000);
+    EXPECT_EQ(fake.transcript.take(), (QStringList {QStringLiteral("logout on server"), QStringLiteral("replace LoginScreen")}));
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_FALSE(fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+    EXPECT_FALSE(LocalSfStorage().isLogoutUnfinished());
+}
+
 TEST_F(SplashControllerTest, AUserWithoutATypeOrWithADamagedRecordCountsAsAnIndividual)
 {
     const struct {

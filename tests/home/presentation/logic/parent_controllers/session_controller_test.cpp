@@ -85,12 +85,60 @@ TEST_F(SessionControllerTest, TheServersEndOfASessionLeavesOneLoginScreenAfterTh
     EXPECT_FALSE(sessionLive()) << "the local session ends at once";
     EXPECT_TRUE(fake.transcript.lines().isEmpty()) << "the screens change only after the current event";
     fake.scheduler.runDue();
-    EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+    EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("replaceAll")), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
 
     // A later end is a new one.
     session.onSessionEndedByServer();
     fake.scheduler.runDue();
-    EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+    EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("replaceAll")), QStringList {QStringLiteral("replaceAll ") + RouteNames::login});
+}
+
+// The learner hears where they are and why, once, by the screen reader or, without one, by the
+// program: the alert over the login screen.
+TEST_F(SessionControllerTest, TheServersEndOfASessionIsToldOnceOverTheLoginScreen)
+{
+    for (const bool screenReader : {false, true}) {
+        SCOPED_TRACE(screenReader ? "with a screen reader" : "without one");
+        fake.screenReader.running = screenReader;
+        fake.transcript.clear();
+        SessionController session;
+        session.onSessionEndedByServer();
+        session.onSessionEndedByServer();
+        fake.scheduler.runDue();
+        const QStringList heard = fake.transcript.lines();
+        EXPECT_EQ(heard.filter(QStringLiteral("replaceAll ")).size(), 1);
+        ASSERT_EQ(fake.dialogs.openDialogs().size(), 1) << heard.join(u'\n').toStdString();
+        EXPECT_EQ(fake.dialogs.topTitle(), QStringLiteral("Alert"));
+        EXPECT_EQ(fake.dialogs.topText(), SessionController::sessionEndedMessage);
+        EXPECT_EQ(heard.filter(SessionController::sessionEndedMessage).filter(QStringLiteral("say ")).size(), screenReader ? 0 : 1)
+            << heard.join(u'\n').toStdString();
+
+        // Another end while it is up adds no second alert; after it was closed, a new end is told again.
+        session.onSessionEndedByServer();
+        fake.scheduler.runDue();
+        EXPECT_EQ(fake.dialogs.openDialogs().size(), 1);
+        fake.dialogs.answer();
+        session.onSessionEndedByServer();
+        fake.scheduler.runDue();
+        EXPECT_EQ(fake.dialogs.openDialogs().size(), 1);
+        fake.dialogs.answer();
+    }
+}
+
+// While the server logout runs the logout is marked as unfinished (a start that finds the mark
+// finishes it); the local end removes the mark with the session.
+TEST_F(SessionControllerTest, ALogoutUnderWayIsMarkedUntilTheLocalSessionEnds)
+{
+    std::function<void()> answer;
+    SessionController::logout([&](const QObject*, std::function<void()> done) { answer = std::move(done); }, &screen,
+        QString(), [] {});
+    EXPECT_TRUE(LocalSfStorage().isLogoutUnfinished());
+    EXPECT_TRUE(sessionLive());
+    ASSERT_TRUE(answer);
+    answer();
+    EXPECT_FALSE(LocalSfStorage().isLogoutUnfinished());
+    EXPECT_FALSE(sessionLive());
+    EXPECT_FALSE(fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
 }
 
 TEST_F(SessionControllerTest, WithoutANavigatorTheSessionEndsAndNoScreenChanges)
