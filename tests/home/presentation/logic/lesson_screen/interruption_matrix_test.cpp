@@ -44,6 +44,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_navigation_test_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 #include "home/presentation/logic/lesson_screen/interruption_matrix.h"
+#include "support/key_explorer.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <QSet>
@@ -614,7 +615,8 @@ protected:
                                      : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
                                                                                 : interruption.releases)
             + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
-        allowance.completedRow = interruption.name == shiftF2Name && !judgingUnderWay && traits.shiftF2Skips
+        // Shift+F2 skips, at once or once a judgement under way has ended.
+        allowance.completedRow = interruption.name == shiftF2Name && traits.shiftF2Skips
             && traits.shortcutKeys != ShortcutKeys::none;
         // The lesson's own timings after an interruption: the return's repeat, a judgement under
         // way (its sound, the dialog's delay and sound, the success message), the instructions (a
@@ -683,4 +685,89 @@ TEST_P(KeysAfterAskingAgainMatrix, everyKeyAtEveryMomentLeavesTheInstructionHear
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KeysAfterAskingAgainMatrix, ::testing::ValuesIn(familyRunsAskingAgain()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+// ---------------------------------------------------------------- exploring
+
+namespace {
+
+// The key id of a judged key's code ("S97" -> 97).
+std::optional<quint64> keyIdOf(const QString& code)
+{
+    QString id = code;
+    while (id.startsWith(u'S') || id.startsWith(u'C'))
+        id = id.mid(1);
+    bool ok = false;
+    const quint64 key = id.toULongLong(&ok);
+    return ok ? std::optional<quint64>(key) : std::nullopt;
+}
+
+// A lesson family under the key explorer, on the matrix's rows and fixture.
+class ExploredLesson final : public key_explorer::ExploredScreen {
+public:
+    ExploredLesson(std::function<std::unique_ptr<LessonOnScreen>()> open, std::function<void()> close,
+        std::function<Allowance(LessonOnScreen&)> allowance)
+        : open_(std::move(open))
+        , close_(std::move(close))
+        , allowance_(std::move(allowance))
+    {
+    }
+
+    std::unique_ptr<ScreenOnTest> open() override { return open_(); }
+    void close() override { close_(); }
+    // Its keys go under the help keys and while another window has them: it has left once it let
+    // its sound go.
+    bool hasLeft(ScreenOnTest& screen) const override { return lesson(screen).controller->sound().isReleased(); }
+    qint64 silenceBoundMs(ScreenOnTest& screen) const override
+    {
+        // The idle prompt after the lesson's idle interval, what a judgement and the instructions take.
+        return Constants::idleScenarioInterval * 1000 + allowance_(lesson(screen)).heardWithinMs;
+    }
+    bool mayStayQuiet(ScreenOnTest& screen) const override
+    {
+        return lesson(screen).controller->counters().idleMessagesPlayed >= Constants::idleScenarioCount;
+    }
+    bool takesAnswers(ScreenOnTest& screen) const override { return lesson(screen).controller->isTakingAnswers(); }
+    std::optional<quint64> lastJudgedKey(ScreenOnTest& screen) const override
+    {
+        return keyIdOf(lesson(screen).controller->judgedKeyCode());
+    }
+    key_explorer::Commands commands(ScreenOnTest& screen) const override
+    {
+        const LessonRunner& runner = *lesson(screen).controller;
+        const bool all = runner.traits().shortcutKeys == ShortcutKeys::all;
+        return {all, all, false, all};
+    }
+    qint64 heardWithinMs(ScreenOnTest& screen) const override
+    {
+        return allowance_(lesson(screen)).heardWithinMs + allowance_(lesson(screen)).afterIdlePromptMs;
+    }
+
+private:
+    static LessonOnScreen& lesson(ScreenOnTest& screen) { return static_cast<LessonOnScreen&>(screen); }
+
+    std::function<std::unique_ptr<LessonOnScreen>()> open_;
+    std::function<void()> close_;
+    std::function<Allowance(LessonOnScreen&)> allowance_;
+};
+
+} // namespace
+
+// Every family, spoken and recorded, through generated key streams.
+class KeyExplorer : public InterruptionMatrix {
+protected:
+    ExploredLesson explored()
+    {
+        return ExploredLesson([this] { return open(); }, [this] { close(); },
+            [this](LessonOnScreen& run) { return allowanceFor(run, interruptions(fake()).front(), 100'000); });
+    }
+};
+
+TEST_P(KeyExplorer, everyKeyStreamKeepsTheKeyRule)
+{
+    ExploredLesson lesson = explored();
+    key_explorer::explore(fake(), lesson, nameOf(GetParam()), 61, key_explorer::streamsPerScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KeyExplorer, ::testing::ValuesIn(familyRuns()),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
