@@ -168,13 +168,6 @@ struct Sent {
     bool control = false;
 };
 
-std::optional<std::string> failureOf(const QStringList& faults)
-{
-    if (faults.isEmpty())
-        return std::nullopt;
-    return faults.join(QStringLiteral(" / ")).toStdString();
-}
-
 // One run of one stream.
 class Run {
 public:
@@ -186,7 +179,7 @@ public:
         , screen_(adapter.open())
         , startMs_(fake.scheduler.nowMs())
     {
-        lastSoundOrKeyMs_ = fake.scheduler.nowMs();
+        lastSoundOrKeyMs_ = lastKeyMs_ = fake.scheduler.nowMs();
         // Where a field of the screen takes a key going down, as ScreenOnTest::press does.
         Platform::current().keyboard->addHandler(&hands_, [this](const KeyEvent& event) {
             if (event.isDown())
@@ -225,8 +218,15 @@ private:
 
     void fail(const QString& what)
     {
-        if (!failure_)
-            failure_ = Failure {QStringLiteral("%1 (at %2 ms)").arg(what).arg(now() - startMs_).toStdString()};
+        if (failure_)
+            return;
+        // What the learner heard, saw and met last, to read the failure by.
+        const QStringList lines = fake_.transcript.lines();
+        failure_ = Failure {QStringLiteral("%1 (at %2 ms); last heard:\n  %3")
+                                .arg(what)
+                                .arg(now() - startMs_)
+                                .arg(lines.mid(std::max<qsizetype>(0, lines.size() - 14)).join(QStringLiteral("\n  ")))
+                                .toStdString()};
     }
 
     // ---------------------------------------------------------------- keys
@@ -431,6 +431,8 @@ private:
     {
         owedInstruction_ = true;
         owedOnStep_ = screen_->currentStep();
+        // Its time runs from now.
+        lastKeyMs_ = std::max(lastKeyMs_, now());
         screen_->beginWatch();
     }
 

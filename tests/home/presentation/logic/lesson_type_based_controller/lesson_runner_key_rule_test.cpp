@@ -105,6 +105,7 @@ TEST_F(KeyRuleTest, theHumanHelpNoticeIsSaidAgainOnAKeyAndAtTheIdleTimeAndTheIns
     events();
     release(keyX);
     fake().scheduler.advance(200);
+    log.clear();
     QStringList seen = events();
     ASSERT_TRUE(seen.contains(QStringLiteral("dialog DownloadingDialog"))) << seen.join(u'\n').toStdString();
     EXPECT_EQ(spoken(seen).filter(QStringLiteral("Too many attempts")).size(), 1) << seen.join(u'\n').toStdString();

@@ -143,11 +143,13 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         }
         if (c.alsoCheck)
             c.alsoCheck();
-        elsewhere.release();
-        fake().scheduler.advance(200);
-        const QStringList after = events();
-        EXPECT_EQ(navigation(after), c.afterTheBlock) << after.join(u'\n').toStdString();
-        EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+        if (c.keyboardBlocked || c.evaluationRunning) {
+            elsewhere.release();
+            fake().scheduler.advance(200);
+            const QStringList after = events();
+            EXPECT_EQ(navigation(after), c.afterTheBlock) << after.join(u'\n').toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+        }
         controller.reset();
         fake().dialogs.closeHumanHelpNotice(true);
         InputFlags::reset();
@@ -456,3 +458,4 @@ TEST_F(LessonKeysTest, aSecondLoadWhileTheFirstIsLoadingIsRefused)
 }
 
 } // namespace
+

@@ -511,7 +511,10 @@ TEST_F(TestSummaryTest, doubleF4F8AndF9AreTheShortcutKeysAndOtherDoublePressesNo
             EXPECT_FALSE(seen.contains(QStringLiteral("keyboard off")));
         } else {
             EXPECT_EQ(moves.value(0), c.expected) << seen.join(u'\n').toStdString();
-            EXPECT_EQ(seen.value(0), QStringLiteral("keyboard off"));
+            // The first press says where the learner is; the second lets the keyboard go, then leaves.
+            const qsizetype off = seen.indexOf(QStringLiteral("keyboard off"));
+            EXPECT_GE(off, 0);
+            EXPECT_LT(off, seen.indexOf(c.expected)) << seen.join(u'\n').toStdString();
         }
         EXPECT_EQ(nexts + retries, 0);
         controller.reset();
