@@ -518,12 +518,14 @@ private:
             soundOwedBy_.reset();
         else if (soundOwedBy_ && now() > *soundOwedBy_)
             fail(QStringLiteral("a key on %1 is answered by silence").arg(screen_->currentStep()));
+        // Measured on the clock: a check also follows every key event.
         if (here && InputFlags::isKeyboardBlocked() && !heardNow && !screen_->isSomethingUp()) {
-            silentBlockedMs_ += checkEveryMs;
-            if (silentBlockedMs_ > longestSilentBlockMs)
-                fail(QStringLiteral("the keys are blocked for %1 ms while nothing plays").arg(silentBlockedMs_));
+            if (!silentBlockedSince_)
+                silentBlockedSince_ = now();
+            if (now() - *silentBlockedSince_ > longestSilentBlockMs)
+                fail(QStringLiteral("the keys are blocked for %1 ms while nothing plays").arg(now() - *silentBlockedSince_));
         } else {
-            silentBlockedMs_ = 0;
+            silentBlockedSince_.reset();
         }
         checkOwed();
     }
@@ -570,7 +572,7 @@ private:
     bool active_ = true;
     qint64 lastSoundOrKeyMs_ = 0;
     qint64 lastKeyMs_ = 0;
-    qint64 silentBlockedMs_ = 0;
+    std::optional<qint64> silentBlockedSince_;
     std::map<quint64, qint64> lastRelease_;
     std::vector<OwedJudging> owedJudgings_;
     size_t judgedSeen_ = 0;

@@ -29,15 +29,16 @@ std::optional<QString> DoublePressRecognizer::keyReleased(const QString& keyCode
 std::optional<QString> DoublePressRecognizer::keyReleased(
     const QString& keyCode, int delayMs, std::function<void()> singlePressStep)
 {
-    // Keys rolled (the next one released before the last one's step): the last one's step runs
-    // now, so each key is judged in its turn and none as another.
-    if (pendingStep_ && pendingStep_->isActive() && keyCode != currentKeycode_)
-        runPendingStepNow();
+    releaseComing(keyCode);
     pendingSingleStep_ = std::move(singlePressStep);
+    pendingKeycode_ = keyCode;
     pendingStep_ = scheduler_.createTimer([this] { runPendingStepNow(); });
     pendingStep_->start(delayMs);
     setPreviousAndCurrentKeycode(keyCode);
-    return recognizeDoubleTap(pendingStep_.get());
+    std::optional<QString> doubled = recognizeDoubleTap(pendingStep_.get());
+    if (doubled)
+        pendingSingleStep_ = {};
+    return doubled;
 }
 
 void DoublePressRecognizer::setPreviousAndCurrentKeycode(const QString& keyCode)
@@ -83,6 +84,14 @@ void DoublePressRecognizer::cancelPendingStep()
     if (pendingStep_)
         pendingStep_->stop();
     pendingSingleStep_ = {};
+}
+
+void DoublePressRecognizer::releaseComing(const QString& keyCode)
+{
+    // Keys rolled (the next one released before the last one's step): the last one's step runs
+    // now, so each key is judged in its turn and none as another.
+    if (pendingSingleStep_ && keyCode != pendingKeycode_)
+        runPendingStepNow();
 }
 
 void DoublePressRecognizer::runPendingStepNow()

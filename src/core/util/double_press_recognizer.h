@@ -58,6 +58,10 @@ public:
     void reset();
     // The pending single-press step does not run (the screen is covered or left).
     void cancelPendingStep();
+    // A release of keyCode is coming: the single-press step still pending for another key runs now
+    // (keys rolled are each judged, in their order). keyReleased() does it too; a caller that acts
+    // on the release before it calls this first.
+    void releaseComing(const QString& keyCode);
 
     QString currentKeycode() const { return currentKeycode_; }
     QString previousKeycode() const { return previousKeycode_; }
@@ -76,7 +80,8 @@ private:
     qint64 lastKeyTimeMs_;
     void runPendingStepNow();
 
-    // The single-press step still waiting, if any; destroying the timer cancels it.
+    // The single-press step still waiting, if any, and its key; destroying the timer cancels it.
     std::unique_ptr<Timer> pendingStep_;
     std::function<void()> pendingSingleStep_;
+    QString pendingKeycode_;
 };

@@ -186,8 +186,10 @@ void LessonScreenController::windowActiveChanged(bool active)
         goQuietWhenFree();
         return;
     }
-    if (awayTimer_)
-        awayTimer_->stop();
+    // Back before what held the screen ended: the learner missed what it said meanwhile, and
+    // hears where they are once it is over.
+    if (awayTimer_ && awayTimer_->isActive())
+        return;
     if (!quietForAway_)
         return;
     quietForAway_ = false;
@@ -199,7 +201,7 @@ void LessonScreenController::windowActiveChanged(bool active)
 void LessonScreenController::goQuietWhenFree()
 {
     // A screen already covered (the help keys, a list) or gone has nothing to keep quiet.
-    if (!awayFromWindow_ || quietForAway_ || sound().isReleased() || continuation().isSuspended())
+    if (quietForAway_ || sound().isReleased() || continuation().isSuspended())
         return;
     if (!mayGoQuiet()) {
         if (!awayTimer_)
@@ -212,4 +214,6 @@ void LessonScreenController::goQuietWhenFree()
     stopTimerAndAudioOfIdleScenario();
     stopCurrentPlayingAudio();
     detachKeyboard();
+    if (!awayFromWindow_)
+        windowActiveChanged(true);
 }

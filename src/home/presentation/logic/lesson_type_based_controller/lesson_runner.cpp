@@ -518,8 +518,12 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
 
 void LessonRunner::onKeyReleased(const KeyEvent& event)
 {
-    // 0. Every decision below is taken on the input flags as they stood at the release: stopping
-    //    the speech may close a dialog and clear them, and that must not let a shortcut through.
+    // 0. Keys rolled: the last key's evaluation step, still pending, runs before this key acts, so
+    //    the keys are judged in the order they went. Every decision below is taken on the input
+    //    flags as they stood then: stopping the speech may close a dialog and clear them, and that
+    //    must not let a shortcut through.
+    const QString code = keyCodeOf(event);
+    recognizer_.releaseComing(code);
     releaseFlags_ = {InputFlags::isKeyboardBlocked(), InputFlags::isEvaluationRunning()};
 
     // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
@@ -551,7 +555,6 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
     //    The lesson type sees every code [keys].
-    const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
     // A key while the instructions asked for again are owed: an answer takes the learner on from
     // here; whatever the key cuts of them comes back once it has had its effect.
