@@ -774,10 +774,57 @@ TEST_P(KeyExplorer, everyKeyStreamKeepsTheKeyRule)
 
 namespace {
 
-// The family runs whose streams still break the key rule: a key's echo in a field cutting a
-// judgement's sound (the keys then blocked in silence), the return of the window after a wrong
-// answer saying nothing, a judged Enter lost after the help keys in some tests, a success
-// recording under a typed character's echo. Each runs disabled until its fault is mended.
+using key_explorer::Event;
+using key_explorer::Key;
+
+// Streams that once broke the key rule on a family, kept as they were shrunk.
+struct KeptStream {
+    const char* family;
+    const char* what;
+    key_explorer::Stream stream;
+};
+
+const std::vector<KeptStream> keptStreams {
+    {"CharacterEditingPractice_Spoken", "a right key held after a right key while its sound carries the lesson on: X11's repeats are no time of silence",
+        {{Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017}}},
+};
+
+std::vector<FamilyRun> keptStreamRuns()
+{
+    std::vector<FamilyRun> runs;
+    for (const FamilyRun& run : familyRuns())
+        if (std::any_of(keptStreams.begin(), keptStreams.end(), [&](const KeptStream& k) { return nameOf(run) == k.family; }))
+            runs.push_back(run);
+    return runs;
+}
+
+} // namespace
+
+class KeptKeyStreams : public KeyExplorer {};
+
+TEST_P(KeptKeyStreams, theStreamsThatOnceBrokeTheKeyRuleKeepIt)
+{
+    ExploredLesson lesson = explored();
+    for (const KeptStream& kept : keptStreams) {
+        if (nameOf(GetParam()) != kept.family)
+            continue;
+        SCOPED_TRACE(kept.what);
+        key_explorer::replay(fake(), lesson, kept.stream);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KeptKeyStreams, ::testing::ValuesIn(keptStreamRuns()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+namespace {
+
+// The family runs whose streams still break the key rule. Most: back from another window taken
+// just after a wrong key's warning (shift, then away 5.5 s), the repeat finds no instruction to
+// play and the task is not heard again (what the learner asked for is not heard). Besides: the
+// tests judge no Enter released while a replayed instruction carries the lesson on (CharacterTest,
+// LineNavigationTest); a success recording under a typed word's echo (WordTest, SentenceTest,
+// recorded: two sounds at once); F1 lost over the too-many-attempts notice (ListNavigationPractice).
+// Each runs disabled until its fault is mended.
 const QSet<QString> stillBreakingTheRule {
     QStringLiteral("CharacterPractice_Spoken"), QStringLiteral("CharacterPractice_Recorded"),
     QStringLiteral("CharacterWithoutKanaMatraPractice_Spoken"), QStringLiteral("CharacterWithoutKanaMatraPractice_Recorded"),
@@ -792,7 +839,6 @@ const QSet<QString> stillBreakingTheRule {
     QStringLiteral("WordNavigationPractice_Spoken"), QStringLiteral("WordNavigationPractice_Recorded"),
     QStringLiteral("SentencePractice_Spoken"), QStringLiteral("SentencePractice_Recorded"),
     QStringLiteral("CharacterAcquaintance_Spoken"), QStringLiteral("CharacterAcquaintance_Recorded"),
-    QStringLiteral("KeyAcquaintance_Spoken"), QStringLiteral("KeyAcquaintance_Recorded"),
     QStringLiteral("CharacterEditingAcquaintance_Spoken"), QStringLiteral("CharacterEditingAcquaintance_Recorded"),
     QStringLiteral("CharacterNavigationAcquaintance_Spoken"), QStringLiteral("CharacterNavigationAcquaintance_Recorded"),
     QStringLiteral("NavigationAcquaintance_Spoken"), QStringLiteral("NavigationAcquaintance_Recorded"),

@@ -184,6 +184,25 @@ TEST_F(KeyRuleTest, aJudgementUnderWayWhenTheWindowGoesEndsBeforeTheLessonFallsQ
     EXPECT_TRUE(spoken(fake().transcript.take()).isEmpty());
 }
 
+TEST_F(KeyRuleTest, aWindowLeftAndBackWhileAJudgementHoldsTheLessonSaysWhereTheLearnerIsOnceItEnds)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    release(keyX);
+    fake().scheduler.advance(100 + 500);
+    fake().windowFocus.setActive(false);
+    fake().scheduler.advance(300);
+    fake().windowFocus.setActive(true);
+    events();
+    fake().scheduler.advance(3000 + 2000);
+    const QStringList seen = events();
+    const qsizetype closed = seen.indexOf(QStringLiteral("close dialog wrong"));
+    ASSERT_GE(closed, 0) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(says(seen.mid(closed), instruction)) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.mid(closed).contains(QStringLiteral("keyboard handler added")));
+}
+
 // The list navigation practice runs its first sub-task by itself once its instruction has ended.
 class AutomaticStepTest : public LessonRunnerTest<NavigationPracticeController> {};
 
