@@ -29,6 +29,16 @@ bool says(const QStringList& lines, const QString& quoted)
 
 class KeyRuleTest : public CharacterPracticeTest {
 protected:
+    // A wrong key judged, and another window taking the keyboard while its dialog is up.
+    void windowGoesDuringAJudgement()
+    {
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        release(keyX);
+        fake().scheduler.advance(100 + 500);
+        fake().windowFocus.setActive(false);
+    }
     QStringList spoken(const QStringList& lines) const { return lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))); }
     void down(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false}); }
     void up(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false}); }
@@ -171,12 +181,7 @@ TEST_F(KeyRuleTest, anotherWindowTakingTheKeyboardLeavesTheLessonQuietAndItsRetu
 
 TEST_F(KeyRuleTest, aJudgementUnderWayWhenTheWindowGoesEndsBeforeTheLessonFallsQuiet)
 {
-    useSingleSubTask(QStringLiteral("k"));
-    start();
-    runInstructions();
-    release(keyX);
-    fake().scheduler.advance(100 + 500);
-    fake().windowFocus.setActive(false);
+    windowGoesDuringAJudgement();
     fake().scheduler.advance(3000);
     EXPECT_TRUE(fake().transcript.take().contains(QStringLiteral("close dialog wrong")));
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
@@ -186,12 +191,7 @@ TEST_F(KeyRuleTest, aJudgementUnderWayWhenTheWindowGoesEndsBeforeTheLessonFallsQ
 
 TEST_F(KeyRuleTest, aWindowLeftAndBackWhileAJudgementHoldsTheLessonSaysWhereTheLearnerIsOnceItEnds)
 {
-    useSingleSubTask(QStringLiteral("k"));
-    start();
-    runInstructions();
-    release(keyX);
-    fake().scheduler.advance(100 + 500);
-    fake().windowFocus.setActive(false);
+    windowGoesDuringAJudgement();
     fake().scheduler.advance(300);
     fake().windowFocus.setActive(true);
     events();
