@@ -60,6 +60,7 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->filePicker = std::make_unique<QtFilePicker>();
     p->urlLauncher = std::make_unique<DesktopUrlLauncher>();
     p->screenReader = std::make_unique<DesktopScreenReaderStatus>();
+    p->windowFocus = std::make_unique<ApplicationWindowFocus>();
     p->http = std::make_unique<QNetworkAccessManager>();
     return p;
 }

@@ -591,6 +591,7 @@ FakePlatform::FakePlatform()
     , window(keep(platform.window, std::make_unique<FakeWindowManager>()))
     , filePicker(keep(platform.filePicker, std::make_unique<FakeFilePicker>(transcript)))
     , screenReader(keep(platform.screenReader, std::make_unique<FakeScreenReaderStatus>()))
+    , windowFocus(keep(platform.windowFocus, std::make_unique<FakeWindowFocus>()))
     , http(keep(platform.http, std::make_unique<RecordingHttp>()))
 {
     platform.keyboard = std::make_unique<KeyboardHub>();

@@ -173,6 +173,22 @@ public:
     bool running = false;
 };
 
+class FakeWindowFocus final : public WindowFocus {
+public:
+    bool isActive() const override { return active_; }
+    // Another window of the desktop takes the keyboard (false), or the program gets it back.
+    void setActive(bool active)
+    {
+        if (active == active_)
+            return;
+        active_ = active;
+        emit activeChanged(active);
+    }
+
+private:
+    bool active_ = true;
+};
+
 class FakeDeviceId final : public DeviceId {
 public:
     QString deviceId() const override { return QStringLiteral("test-device"); }
@@ -319,5 +335,6 @@ public:
     FakeWindowManager& window;
     FakeFilePicker& filePicker;
     FakeScreenReaderStatus& screenReader;
+    FakeWindowFocus& windowFocus;
     RecordingHttp& http;
 };

@@ -38,6 +38,8 @@ public:
     virtual void closeFeedbackPicture() = 0;
 
     // The "too many attempts" notice; onClosed(true) once the learner has closed it.
+    static inline const QString humanHelpNoticeText
+        = QStringLiteral("Too many attempts made for this task, Please take help of someone");
     virtual void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) = 0;
 
     // The help-keys screen above the current one; onReturn runs once the learner has left it.

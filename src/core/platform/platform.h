@@ -31,6 +31,8 @@ struct Platform {
     std::unique_ptr<FilePicker> filePicker;
     std::unique_ptr<UrlLauncher> urlLauncher;
     std::unique_ptr<ScreenReaderStatus> screenReader;
+    // May be absent (the program then counts as always having the keyboard).
+    std::unique_ptr<WindowFocus> windowFocus;
     // The one long-lived HTTP client of the program.
     std::unique_ptr<QNetworkAccessManager> http;
     // These need the main window and are set once it exists.

@@ -1,6 +1,8 @@
 #include "core/platform/qt_key_adapter.h"
 
 #include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
+#include "core/platform/scheduler.h"
 
 #include <QKeyEvent>
 
@@ -172,9 +174,10 @@ char16_t usCharacterOfHidUsage(quint32 hidUsage)
 KeyEvent fromQKeyEvent(const QKeyEvent& event)
 {
     KeyEvent key;
-    key.type = event.type() == QEvent::KeyRelease ? KeyEvent::Type::Up
-        : event.isAutoRepeat()                     ? KeyEvent::Type::Repeat
-                                                   : KeyEvent::Type::Down;
+    // A held key's auto-repeat comes as release/press pairs (X11): neither half is a key of its own.
+    key.type = event.isAutoRepeat()                 ? KeyEvent::Type::Repeat
+        : event.type() == QEvent::KeyRelease        ? KeyEvent::Type::Up
+                                                    : KeyEvent::Type::Down;
     key.shift = event.modifiers().testFlag(Qt::ShiftModifier);
     key.control = event.modifiers().testFlag(Qt::ControlModifier);
     key.physicalKey = hidUsageFromNativeScanCode(event.nativeScanCode());
@@ -228,6 +231,8 @@ QtKeyEventFilter::QtKeyEventFilter(KeyboardHub& hub, QObject* parent)
 {
 }
 
+QtKeyEventFilter::~QtKeyEventFilter() = default;
+
 bool QtKeyEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
@@ -247,11 +252,66 @@ bool QtKeyEventFilter::eventFilter(QObject* watched, QEvent* event)
     lastType_ = keyEvent->type();
     lastKey_ = keyEvent->key();
     lastPassedOn_ = true;
-    const bool handled = hub_.dispatch(KeyAdapter::fromQKeyEvent(*keyEvent));
+    const bool handled = hub_.dispatch(heldKeys(*keyEvent));
     if (!handled)
         return false;
     lastPassedOn_ = passesOnWhenHandled(keyEvent->key());
     return !lastPassedOn_;
+}
+
+KeyEvent QtKeyEventFilter::heldKeys(const QKeyEvent& event)
+{
+    KeyEvent key = KeyAdapter::fromQKeyEvent(event);
+    const int qtKey = event.key();
+    const quint64 timestamp = event.timestamp();
+    if (deferredRelease_) {
+        // The press that follows a release at the same instant is the platform's auto-repeat that
+        // Qt did not recognise (it looks only at what is already queued): the key is still held.
+        if (key.isDown() && qtKey == deferredQtKey_ && timestamp == deferredTimestamp_) {
+            deferredRelease_.reset();
+            deferredTimer_->stop();
+            pressedAt_.insert(qtKey, deferredPressedAt_);
+            key.type = KeyEvent::Type::Repeat;
+            return key;
+        }
+        dispatchDeferredRelease();
+    }
+    if (key.isDown()) {
+        // A key already down is not pressed again: a platform that repeats with presses alone.
+        if (pressedAt_.contains(qtKey))
+            key.type = KeyEvent::Type::Repeat;
+        else
+            pressedAt_.insert(qtKey, timestamp);
+        return key;
+    }
+    if (!key.isUp())
+        return key;
+    const quint64 pressedAt = pressedAt_.take(qtKey);
+    // Only a key held as long as the platform waits before repeating may be repeating: its release
+    // waits a moment for a press at the same instant. A typed key's release is never delayed.
+    if (timestamp == 0 || timestamp < pressedAt + autoRepeatPossibleAfterMs)
+        return key;
+    deferredRelease_ = key;
+    deferredQtKey_ = qtKey;
+    deferredTimestamp_ = timestamp;
+    deferredPressedAt_ = pressedAt;
+    if (!deferredTimer_)
+        deferredTimer_ = Platform::current().scheduler->createTimer([this] { dispatchDeferredRelease(); });
+    deferredTimer_->start(undetectedRepeatWindowMs);
+    // Nothing for the hub now: the release follows unless a repeat's press comes first.
+    key.type = KeyEvent::Type::Repeat;
+    return key;
+}
+
+void QtKeyEventFilter::dispatchDeferredRelease()
+{
+    if (!deferredRelease_)
+        return;
+    const KeyEvent release = *deferredRelease_;
+    deferredRelease_.reset();
+    if (deferredTimer_)
+        deferredTimer_->stop();
+    hub_.dispatch(release);
 }
 
 bool QtKeyEventFilter::passesOnWhenHandled(int qtKey)

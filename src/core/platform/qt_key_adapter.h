@@ -3,10 +3,15 @@
 #include "core/platform/key_event.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QObject>
+
+#include <memory>
+#include <optional>
 
 class KeyboardHub;
 class QKeyEvent;
+class Timer;
 
 namespace KeyAdapter {
 // USB HID usage (page 7 in the upper 16 bits) of a physical key, or 0 when unknown.
@@ -22,15 +27,24 @@ KeyEvent fromQKeyEvent(const QKeyEvent& event);
 
 // Feeds every key event of the application to the keyboard hub. Text that a handled key would
 // type is kept from the focused widget, while the widget still applies its own cursor
-// movement and deletion keys.
+// movement and deletion keys. A held key reaches the hub as one press, repeats and one release,
+// however the platform repeats it.
 class QtKeyEventFilter final : public QObject {
     Q_OBJECT
 public:
+    // How long a key is held before the platform may repeat it (X11 waits 660 ms by default, a
+    // desktop may set less), and how long a held key's release waits for a repeat's press.
+    static constexpr quint64 autoRepeatPossibleAfterMs = 200;
+    static constexpr int undetectedRepeatWindowMs = 30;
+
     explicit QtKeyEventFilter(KeyboardHub& hub, QObject* parent = nullptr);
+    ~QtKeyEventFilter() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static bool passesOnWhenHandled(int qtKey);
+    KeyEvent heldKeys(const QKeyEvent& event);
+    void dispatchDeferredRelease();
 
     KeyboardHub& hub_;
     const QEvent* lastEvent_ = nullptr;
@@ -38,4 +52,11 @@ private:
     QEvent::Type lastType_ = QEvent::None;
     int lastKey_ = 0;
     bool lastPassedOn_ = true;
+    // The keys down, with the timestamp of their press.
+    QHash<int, quint64> pressedAt_;
+    std::optional<KeyEvent> deferredRelease_;
+    int deferredQtKey_ = 0;
+    quint64 deferredTimestamp_ = 0;
+    quint64 deferredPressedAt_ = 0;
+    std::unique_ptr<Timer> deferredTimer_;
 };

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMessageAuthenticationCode>
 #include <QSysInfo>
@@ -195,4 +196,16 @@ void QtFilePicker::pickFile(const QStringList& extensions, const QObject* contex
 bool DesktopUrlLauncher::open(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+ApplicationWindowFocus::ApplicationWindowFocus()
+{
+    // Until the window first shows, the program counts as having the keyboard.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        const bool active = state == Qt::ApplicationActive;
+        if (active == active_)
+            return;
+        active_ = active;
+        emit activeChanged(active);
+    });
 }

@@ -68,6 +68,17 @@ private:
     bool running_ = false;
 };
 
+// The application's state as the desktop reports it: active while one of its windows is.
+class ApplicationWindowFocus final : public WindowFocus {
+    Q_OBJECT
+public:
+    ApplicationWindowFocus();
+    bool isActive() const override { return active_; }
+
+private:
+    bool active_ = true;
+};
+
 class QtFilePicker final : public FilePicker {
 public:
     void pickFile(const QStringList& extensions, const QObject* context,

@@ -59,6 +59,18 @@ public:
     virtual bool isRunning() const = 0;
 };
 
+// Whether the program's window has the keyboard: another window of the desktop may be active
+// meanwhile (a self-voicing program keeps quiet then, and says where the learner is once back).
+class WindowFocus : public QObject {
+    Q_OBJECT
+public:
+    ~WindowFocus() override = default;
+    virtual bool isActive() const = 0;
+
+signals:
+    void activeChanged(bool active);
+};
+
 class UrlLauncher {
 public:
     virtual ~UrlLauncher() = default;

@@ -3,6 +3,8 @@
 #include "core/platform/log.h"
 #include "core/util/keycode_mapping.h"
 
+#include <utility>
+
 
 DoublePressRecognizer::DoublePressRecognizer(Scheduler& scheduler, qint64 windowMs)
     : scheduler_(scheduler)
@@ -27,14 +29,16 @@ std::optional<QString> DoublePressRecognizer::keyReleased(const QString& keyCode
 std::optional<QString> DoublePressRecognizer::keyReleased(
     const QString& keyCode, int delayMs, std::function<void()> singlePressStep)
 {
-    // The newer release's step replaces the pending one: no step acts for another key.
-    pendingStep_ = scheduler_.createTimer([this, singlePressStep = std::move(singlePressStep)] {
-        if (isEvaluationArmed_ && singlePressStep)
-            singlePressStep();
-    });
+    releaseComing(keyCode);
+    pendingSingleStep_ = std::move(singlePressStep);
+    pendingKeycode_ = keyCode;
+    pendingStep_ = scheduler_.createTimer([this] { runPendingStepNow(); });
     pendingStep_->start(delayMs);
     setPreviousAndCurrentKeycode(keyCode);
-    return recognizeDoubleTap(pendingStep_.get());
+    std::optional<QString> doubled = recognizeDoubleTap(pendingStep_.get());
+    if (doubled)
+        pendingSingleStep_ = {};
+    return doubled;
 }
 
 void DoublePressRecognizer::setPreviousAndCurrentKeycode(const QString& keyCode)
@@ -79,4 +83,22 @@ void DoublePressRecognizer::cancelPendingStep()
 {
     if (pendingStep_)
         pendingStep_->stop();
+    pendingSingleStep_ = {};
+}
+
+void DoublePressRecognizer::releaseComing(const QString& keyCode)
+{
+    // Keys rolled (the next one released before the last one's step): the last one's step runs
+    // now, so each key is judged in its turn and none as another.
+    if (pendingSingleStep_ && keyCode != pendingKeycode_)
+        runPendingStepNow();
+}
+
+void DoublePressRecognizer::runPendingStepNow()
+{
+    if (pendingStep_)
+        pendingStep_->stop();
+    const std::function<void()> step = std::exchange(pendingSingleStep_, {});
+    if (isEvaluationArmed_ && step)
+        step();
 }

@@ -21,7 +21,8 @@
 //  - another key inside the window starts afresh (tap 1, armed);
 //  - the first release after construction or reset() can never complete a double press.
 // A single-press step runs when its delay ends and evaluation is still armed. Each release's step
-// is its own: a later release with a step cancels a pending one, so no step acts for another key.
+// is its own and acts for its key only: a release of another key runs a pending step at once
+// (keys rolled are each judged, in their order), a release of the same key replaces it.
 class DoublePressRecognizer {
 public:
     static constexpr qint64 lessonWindowMs = 1499;
@@ -57,6 +58,10 @@ public:
     void reset();
     // The pending single-press step does not run (the screen is covered or left).
     void cancelPendingStep();
+    // A release of keyCode is coming: the single-press step still pending for another key runs now
+    // (keys rolled are each judged, in their order). keyReleased() does it too; a caller that acts
+    // on the release before it calls this first.
+    void releaseComing(const QString& keyCode);
 
     QString currentKeycode() const { return currentKeycode_; }
     QString previousKeycode() const { return previousKeycode_; }
@@ -73,6 +78,10 @@ private:
     QString previousKeycode_;
     int tapCount_ = 0;
     qint64 lastKeyTimeMs_;
-    // The single-press step still waiting, if any; destroying it cancels it.
+    void runPendingStepNow();
+
+    // The single-press step still waiting, if any, and its key; destroying the timer cancels it.
     std::unique_ptr<Timer> pendingStep_;
+    std::function<void()> pendingSingleStep_;
+    QString pendingKeycode_;
 };

@@ -1,5 +1,6 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/qt_key_adapter.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,87 @@ TEST(QtKeyEventFilter, ThePressAndTheReleaseOfAKeyWithoutTimestampBothReachTheHu
     QTest::keyClick(&widget, Qt::Key_K);
     qApp->removeEventFilter(&filter);
     EXPECT_EQ(seen, (QList<KeyEvent::Type> {KeyEvent::Type::Down, KeyEvent::Type::Up, KeyEvent::Type::Down, KeyEvent::Type::Up}));
+}
+
+// One key event as the platform delivers it, and the fake clock moved after it.
+struct Delivered {
+    QEvent::Type type;
+    ulong timestamp;
+    bool autoRepeat = false;
+    int thenMs = 0;
+};
+struct HoldCase {
+    const char* what;
+    std::vector<Delivered> events;
+    QList<KeyEvent::Type> heard; // what the hub sees, repeats left out
+};
+
+TEST(QtKeyEventFilter, AHeldKeyReachesTheHubAsOnePressAndOneReleaseHoweverThePlatformRepeatsIt)
+{
+    using T = KeyEvent::Type;
+    const auto press = QEvent::KeyPress;
+    const auto release = QEvent::KeyRelease;
+    const HoldCase cases[] {
+        {"typed", {{press, 1000}, {release, 1080}}, {T::Down, T::Up}},
+        {"held without repeating", {{press, 1000}, {release, 2000, false, 50}}, {T::Down, T::Up}},
+        {"X11 pairs Qt recognised",
+            {{press, 1000}, {release, 1660, true}, {press, 1660, true}, {release, 1700, true}, {press, 1700, true},
+                {release, 2000, false, 50}},
+            {T::Down, T::Up}},
+        {"X11 pairs Qt did not recognise",
+            {{press, 1000}, {release, 1660}, {press, 1660}, {release, 1700, false, 10}, {press, 1700},
+                {release, 2000, false, 50}},
+            {T::Down, T::Up}},
+        {"repeated by presses alone", {{press, 1000}, {press, 1500}, {press, 1540}, {release, 1600, false, 50}},
+            {T::Down, T::Up}},
+        {"released, then pressed again a moment later", {{press, 1000}, {release, 1500, false, 40}, {press, 1700}, {release, 1780}},
+            {T::Down, T::Up, T::Down, T::Up}},
+    };
+    for (const HoldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakePlatform fake;
+        KeyboardHub hub;
+        QtKeyEventFilter filter(hub);
+        QWidget widget;
+        QObject owner;
+        QList<T> seen;
+        hub.addHandler(&owner, [&](const KeyEvent& e) {
+            if (e.type != T::Repeat)
+                seen << e.type;
+            return true;
+        });
+        for (const Delivered& d : c.events) {
+            QKeyEvent event(d.type, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"), d.autoRepeat);
+            event.setTimestamp(d.timestamp);
+            filter.eventFilter(&widget, &event);
+            fake.scheduler.advance(d.thenMs);
+        }
+        EXPECT_EQ(seen, c.heard);
+    }
+}
+
+TEST(QtKeyEventFilter, AHeldKeysReleaseIsHeardBeforeTheNextKey)
+{
+    FakePlatform fake;
+    KeyboardHub hub;
+    QtKeyEventFilter filter(hub);
+    QWidget widget;
+    QObject owner;
+    QStringList seen;
+    hub.addHandler(&owner, [&](const KeyEvent& e) {
+        if (e.type != KeyEvent::Type::Repeat)
+            seen << QStringLiteral("%1 %2").arg(e.isUp() ? "up" : "down").arg(e.logicalKey);
+        return true;
+    });
+    const auto deliver = [&](QEvent::Type type, Qt::Key key, const QString& text, ulong at) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        filter.eventFilter(&widget, &event);
+    };
+    deliver(QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"), 1000);
+    deliver(QEvent::KeyRelease, Qt::Key_X, QStringLiteral("x"), 1900);
+    deliver(QEvent::KeyPress, Qt::Key_Z, QStringLiteral("z"), 1905);
+    EXPECT_EQ(seen, (QStringList {"down 120", "up 120", "down 122"}));
 }
 
 } // namespace

@@ -68,11 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Lessons, DoublePressTable,
         Case {"DoubleJustOutsideTheWindow", 1499, {{0, F4}, {1500, F4}}, {}, {QStringLiteral("4294969348@1500")}},
         Case {"ThreePressesGiveOneDoubleAndNoStep", 1499, {{0, F4}, {400, F4}, {800, F4}}, {1}, {}},
         Case {"ThirdPressMovesTheWindowWithoutDoubling", 1499, {{0, F4}, {400, F4}, {800, F4}, {2200, F4}}, {1}, {}},
-        Case {"TwoDifferentKeysAreNeverBothStepped", 1499, {{0, A}, {50, B}}, {}, {QStringLiteral("98@50")}},
+        // Keys rolled: the next key's release runs the last one's step first, each for its own key.
+        Case {"KeysRolledAreEachSteppedInTheirOrder", 1499, {{0, A}, {50, B}}, {},
+            {QStringLiteral("97@0"), QStringLiteral("98@50")}},
         Case {"AStepThatRanBeforeTheNextRelease", 1499, {{0, A}, {100, B}}, {},
             {QStringLiteral("97@0"), QStringLiteral("98@100")}},
         Case {"AnotherKeyBetweenBreaksTheDouble", 1499, {{0, F4}, {100, A}, {200, F4}}, {},
-            {QStringLiteral("97@100"), QStringLiteral("4294969348@200")}},
+            {QStringLiteral("4294969348@0"), QStringLiteral("97@100"), QStringLiteral("4294969348@200")}},
+        Case {"ADoublePressLeavesNoStepForTheNextKey", 1499, {{0, F4}, {300, F4}, {400, A}}, {1}, {QStringLiteral("97@400")}},
         Case {"FirstReleaseAfterResetCannotComplete", 1499, {{0, F4}, {300, F4, true}, {600, F4}}, {2}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,6 +4,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
+#include "core/platform/system_services.h"
 
 LessonScreenController::LessonScreenController(const UseCases& useCases, QObject* parent)
     : QObject(parent)
@@ -11,6 +12,8 @@ LessonScreenController::LessonScreenController(const UseCases& useCases, QObject
     , sound_(new SoundDesk(this))
     , continuation_(new LessonContinuation(this))
 {
+    if (WindowFocus* focus = Platform::current().windowFocus.get())
+        connect(focus, &WindowFocus::activeChanged, this, [this](bool active) { windowActiveChanged(active); });
 }
 
 LessonScreenController::~LessonScreenController() = default;
@@ -169,4 +172,48 @@ bool LessonScreenController::isBusyForRepeat()
     const std::optional<WaitPoint> waiting = next.waitingFor();
     // A covered wait is what the repeat goes on from; a cut instruction is what it plays again.
     return waiting && !next.isSuspended() && !next.isWaitingForInstruction();
+}
+
+bool LessonScreenController::mayGoQuiet() const
+{
+    return !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning();
+}
+
+void LessonScreenController::windowActiveChanged(bool active)
+{
+    awayFromWindow_ = !active;
+    if (!active) {
+        goQuietWhenFree();
+        return;
+    }
+    // Back before what held the screen ended: the learner missed what it said meanwhile, and
+    // hears where they are once it is over.
+    if (awayTimer_ && awayTimer_->isActive())
+        return;
+    if (!quietForAway_)
+        return;
+    quietForAway_ = false;
+    Log::write(QStringLiteral("The window has the keyboard again"));
+    // As after a list: the keys back, and the learner hears where they are.
+    onResumeAfterGettingFocusAgain();
+}
+
+void LessonScreenController::goQuietWhenFree()
+{
+    // A screen already covered (the help keys, a list) or gone has nothing to keep quiet.
+    if (quietForAway_ || sound().isReleased() || continuation().isSuspended())
+        return;
+    if (!mayGoQuiet()) {
+        if (!awayTimer_)
+            awayTimer_ = Platform::current().scheduler->createTimer([this] { goQuietWhenFree(); });
+        awayTimer_->start(100);
+        return;
+    }
+    quietForAway_ = true;
+    Log::write(QStringLiteral("Another window has the keyboard"));
+    stopTimerAndAudioOfIdleScenario();
+    stopCurrentPlayingAudio();
+    detachKeyboard();
+    if (!awayFromWindow_)
+        windowActiveChanged(true);
 }

@@ -50,6 +50,7 @@ public:
     virtual void stopTimerAndAudioOfIdleScenario() {}
 
     SoundDesk& sound() { return *sound_; }
+    const SoundDesk& sound() const { return *sound_; }
     LessonContinuation& continuation() { return *continuation_; }
 
 protected:
@@ -106,6 +107,10 @@ protected:
 
     InputFlags::Holder& inputFlags() { return inputFlags_; }
 
+    // Whether the screen may fall quiet now because the learner went to another window: not in the
+    // middle of a judgement, its dialog or an automatic step, which end first.
+    virtual bool mayGoQuiet() const;
+
 private:
     const UseCases& useCases_;
     // Children: they go with the controller and take every sound and follow-up along.
@@ -123,4 +128,11 @@ private:
 
     void owedRepeatDue();
     void repeatOwedNow();
+    // Another window has the keyboard: the screen is quiet, as under a covering screen, and says
+    // where the learner is when they are back.
+    void windowActiveChanged(bool active);
+    void goQuietWhenFree();
+    bool awayFromWindow_ = false;
+    bool quietForAway_ = false;
+    std::unique_ptr<Timer> awayTimer_;
 };

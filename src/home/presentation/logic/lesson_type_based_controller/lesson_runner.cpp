@@ -13,11 +13,14 @@
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 #include "home/presentation/logic/lesson_type_based_controller/right_wrong_picture.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,7 @@ const QString f6Code = QStringLiteral("4294969350");
 const QString f10Code = QStringLiteral("4294969354");
 const QString f11Code = QStringLiteral("4294969355");
 const QString enterCode = QStringLiteral("4294967309");
+const QString escapeCode = QStringLiteral("4294967323");
 const QString controlLeftCode = QStringLiteral("8589934848");
 const QString controlRightCode = QStringLiteral("8589934849");
 const QString anyHomeRowKey = QStringLiteral("Any(list_of_home_row_key)");
@@ -36,6 +40,8 @@ constexpr int idleReplayDelayMs = 2000;
 constexpr int positionGuidanceDelayMs = 4000;
 constexpr int feedbackDialogDelayMs = 1000;
 constexpr int keyboardAfterHumanHelpMs = 1000;
+// How often a command the keys could not take yet looks again whether they are free.
+constexpr int commandRetryMs = 100;
 
 // A random entry, or nothing from an empty list.
 std::optional<QString> pick(const QStringList& list)
@@ -159,6 +165,12 @@ bool LessonRunner::isAutoModePending() const
     return isAutoMode_ && counters_.taskIndex == 0 && counters_.subTaskIndex == 0;
 }
 
+bool LessonRunner::isTakingAnswers() const
+{
+    return initialised_ && viewState_.subTask && !isAutoModePending() && !advancing_ && !noticeOpen_
+        && !sound().isReleased() && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning();
+}
+
 // ---------------------------------------------------------------- loading and releasing
 
 void LessonRunner::init()
@@ -232,6 +244,7 @@ bool LessonRunner::fetchTaskAndSubTaskData(const QString& subLessonId)
 void LessonRunner::disposeAudioObject()
 {
     cancelDelayedSteps();
+    dropWaitingCommands();
     continuation().drop();
     recognizer_.cancelPendingStep();
     rightWrongPicture_->dismiss();
@@ -384,7 +397,13 @@ void LessonRunner::setTimerForIdleScenario()
 
 void LessonRunner::playIdleScenarioAudio()
 {
-    // Not over a judgement's dialog or notice: the prompt waits for it to close.
+    // Not over a judgement's dialog: the prompt waits for it to close. Over the human-help notice
+    // the notice is said again.
+    if (noticeOpen_) {
+        sayHumanHelpNotice();
+        waitForAKey();
+        return;
+    }
     if (InputFlags::isEvaluationRunning()) {
         waitForAKey();
         return;
@@ -469,6 +488,7 @@ void LessonRunner::repeatLastInstruction()
 void LessonRunner::stopCurrentPlayingAudio()
 {
     cancelDelayedSteps();
+    dropWaitingCommands();
     recognizer_.cancelPendingStep();
     // Covered or left: what the lesson waited for waits for its return (leaving drops it).
     continuation().suspend();
@@ -498,18 +518,23 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
 
 void LessonRunner::onKeyReleased(const KeyEvent& event)
 {
-    // 0. Every decision below is taken on the input flags as they stood at the release: stopping
-    //    the speech may close a dialog and clear them, and that must not let a shortcut through.
+    // 0. Keys rolled: the last key's evaluation step, still pending, runs before this key acts, so
+    //    the keys are judged in the order they went. Every decision below is taken on the input
+    //    flags as they stood then: stopping the speech may close a dialog and clear them, and that
+    //    must not let a shortcut through.
+    const QString code = keyCodeOf(event);
+    recognizer_.releaseComing(code);
     releaseFlags_ = {InputFlags::isKeyboardBlocked(), InputFlags::isEvaluationRunning()};
 
     // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
     //    lesson on completes, and the key that stopped it is not judged against what follows.
     counters_.idleMessagesPlayed = 0;
     const bool releasedWhileCarrying = sound().isCarryingLesson();
-    if (isAutoModePending()) {
-        // The introduction runs on: only the idle timer starts again.
-        sound().cancelIdleTimer();
-        sound().armIdleTimer(Constants::idleScenarioInterval * 1000);
+    if (isAutoModePending() || releaseFlags_.evaluationRunning) {
+        // The introduction runs on, and so does a judgement's sound or notice: the key changes
+        // nothing of it (what it cut would be owed, and nothing would say it again); only the
+        // idle timer starts again.
+        restartIdleTimer();
     } else {
         setTimerForIdleScenario();
     }
@@ -530,7 +555,6 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
 
     // 4. The key's code [traits.keyCode]; the answer field acts on its own keys [field].
     //    The lesson type sees every code [keys].
-    const QString code = keyCodeOf(event);
     pressedKeyCode_ = code;
     // A key while the instructions asked for again are owed: an answer takes the learner on from
     // here; whatever the key cuts of them comes back once it has had its effect.
@@ -541,11 +565,22 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         return;
     }
 
-    // 5. F1: the help keys [traits.shortcutKeys].
+    // The human-help notice says where the learner is again: F6, or a key that closes nothing
+    // once it has been said.
+    if (noticeOpen_ && code != escapeCode && code != enterCode && (code == f6Code || !sound().isSounding())) {
+        sayHumanHelpNotice();
+        recognizer_.setEvaluationArmed(false);
+        return;
+    }
+
+    // 5. F1: the help keys [traits.shortcutKeys]; once the keys are free when they are not.
     const bool allShortcuts = traits_.shortcutKeys == ShortcutKeys::all;
-    if (allShortcuts && opensHelpKeys(code)) {
+    if (allShortcuts && code == f1Code) {
         keyActedOn_ = true;
-        migrateToShowHelpKeys();
+        if (opensHelpKeys(code))
+            migrateToShowHelpKeys();
+        else
+            carryOutWhenFree({code});
         return;
     }
 
@@ -556,23 +591,27 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // 7. The keys acted on at once: the field's own [field], then the shortcuts [traits.shortcutKeys].
+    //    A shortcut the keys cannot take now (a judgement, a dialog, an automatic step) is carried
+    //    out as soon as they are free: it is never thrown away.
     const bool blocked = releaseFlags_.keyboardBlocked;
     if (field_.actsAtOnce(code)) {
         recognizer_.setEvaluationArmed(false);
-    } else if (code == shiftF2Code && traits_.shiftF2Skips && !releaseFlags_.evaluationRunning) {
+    } else if (code == shiftF2Code && traits_.shiftF2Skips) {
         recognizer_.setEvaluationArmed(false);
-        shortcutFor(code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
-    } else if (allShortcuts && code == f6Code && !blocked) {
+        if (releaseFlags_.evaluationRunning)
+            carryOutWhenFree({code});
+        else
+            carryOut({code});
+    } else if (allShortcuts && (code == f6Code || code == f3Code || code == f10Code)) {
         recognizer_.setEvaluationArmed(false);
-        repeatLastPlayedAudio();
-    } else if (allShortcuts && code == f3Code && !blocked) {
-        recognizer_.setEvaluationArmed(false);
-        replayInstructions();
-    } else if (allShortcuts && code == f10Code && !blocked) {
-        recognizer_.setEvaluationArmed(false);
-        keyActedOn_ = true;
-        shortcutFor(code).onShortCutKeyPressedByUser();
-        return;
+        if (blocked)
+            carryOutWhenFree({code});
+        else
+            carryOut({code});
+        if (code == f10Code) {
+            keyActedOn_ = true;
+            return;
+        }
     }
 
     // 8. This release's evaluation step runs after its delay [traits.evaluationDelayMs,
@@ -592,9 +631,13 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
         });
 
     // 9. A double press: the lesson type's own [keys], an answer of two presses
-    //    [traits.doublePressAnswerKey, traits.everyDoublePressIsAnswer], or a shortcut.
+    //    [traits.doublePressAnswerKey, traits.everyDoublePressIsAnswer], or a shortcut, which waits
+    //    for a judgement's dialog to close.
     if (doublePress && !releaseFlags_.evaluationRunning)
         doublePressed(*doublePress);
+    else if (doublePress && traits_.shortcutKeys == ShortcutKeys::all && traits_.doublePressAnswerKey != *doublePress
+        && !traits_.everyDoublePressIsAnswer && KeyCodeMapping().doublePressKeyCodeList.contains(*doublePress))
+        carryOutWhenFree({*doublePress, true});
 
     // 10. The last step of a release handled to its end [field].
     field_.onReleaseHandled();
@@ -614,11 +657,68 @@ void LessonRunner::doublePressed(const QString& code)
     if (traits_.shortcutKeys != ShortcutKeys::all)
         return;
     if (code == f11Code) {
-        if (releaseFlags_.keyboardBlocked)
-            return;
         recognizer_.setEvaluationArmed(false);
+        if (releaseFlags_.keyboardBlocked) {
+            carryOutWhenFree({code, true});
+            return;
+        }
     }
     shortcutFor(code).onShortCutKeyPressedByUser();
+}
+
+void LessonRunner::carryOut(const Command& command)
+{
+    if (command.doublePress) {
+        releaseFlags_ = {};
+        doublePressed(command.code);
+    } else if (command.code == f1Code) {
+        migrateToShowHelpKeys();
+    } else if (command.code == shiftF2Code) {
+        shortcutFor(command.code).skipCurrentSublesson(this, [this](const QObject*) { moveToNextLessonOnCompletionOfCurrentLesson(); });
+    } else if (command.code == f6Code) {
+        repeatLastPlayedAudio();
+    } else if (command.code == f3Code) {
+        replayInstructions();
+    } else if (command.code == f10Code) {
+        shortcutFor(command.code).onShortCutKeyPressedByUser();
+    }
+}
+
+void LessonRunner::carryOutWhenFree(const Command& command)
+{
+    Log::write(QStringLiteral("Carried out once the keys are free: ") + command.code);
+    if (std::none_of(commandsWaiting_.begin(), commandsWaiting_.end(),
+            [&](const Command& c) { return c.code == command.code && c.doublePress == command.doublePress; }))
+        commandsWaiting_.push_back(command);
+    if (!commandTimer_)
+        commandTimer_ = Platform::current().scheduler->createTimer([this] { commandsDue(); }, true);
+    if (!commandTimer_->isActive())
+        commandTimer_->start(commandRetryMs);
+}
+
+void LessonRunner::commandsDue()
+{
+    if (sound().isReleased() || continuation().isSuspended()) {
+        dropWaitingCommands();
+        return;
+    }
+    if (InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning() || advancing_ || noticeOpen_)
+        return;
+    commandTimer_->stop();
+    const std::vector<Command> due = std::exchange(commandsWaiting_, {});
+    for (const Command& command : due) {
+        carryOut(command);
+        // A command that leaves or covers the lesson takes the keys with it.
+        if (sound().isReleased() || continuation().isSuspended())
+            break;
+    }
+}
+
+void LessonRunner::dropWaitingCommands()
+{
+    commandsWaiting_.clear();
+    if (commandTimer_)
+        commandTimer_->stop();
 }
 
 QString LessonRunner::keyCodeOf(const KeyEvent& event)
@@ -668,6 +768,7 @@ void LessonRunner::evaluationStep(const JudgedKey& key, bool releasedWhileCarryi
         return;
     if (!(judgedAnyway || isJudgedRelease(key.code)) || isAutoModePending() || advancing_)
         return;
+    judgedKey_ = key;
     Log::write(QStringLiteral("work executed"));
     startEvaluation(key);
 }
@@ -817,14 +918,36 @@ void LessonRunner::showHumanHelpNotice()
 {
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
+    noticeOpen_ = true;
     Platform::current().dialogs->showHumanHelpNotice(this, [this](bool closed) {
+        noticeOpen_ = false;
+        if (sound().lastSpokenText() == Dialogs::humanHelpNoticeText)
+            sound().stopSpeech();
         field_.afterWrongAnswer();
         if (!closed)
             return;
         InputFlags::endEvaluation();
-        // The keys come back a second later, also when another screen covers the lesson meanwhile.
-        continuation().after(WaitPoint::keyboardAfterNotice, keyboardAfterHumanHelpMs, [] { InputFlags::unblockKeyboard(); });
+        // The keys come back a second later, also when another screen covers the lesson meanwhile,
+        // and the learner hears the task they are on again.
+        continuation().after(WaitPoint::keyboardAfterNotice, keyboardAfterHumanHelpMs, [this] {
+            InputFlags::unblockKeyboard();
+            oweRepeat(std::nullopt);
+        });
     });
+    sayHumanHelpNotice();
+}
+
+void LessonRunner::sayHumanHelpNotice()
+{
+    // A dialog: a screen reader reads it, else the lesson says it.
+    if (!ScreenVoices::programSays(ScreenPart::dialogs))
+        return;
+    SpeechRequest request;
+    request.text = Dialogs::humanHelpNoticeText;
+    request.style = SpeechStyle::plain;
+    request.language = QStringLiteral("en-US");
+    request.rememberForRepeat = false;
+    sound().speak(std::move(request), [this] { restartIdleTimer(); });
 }
 
 void LessonRunner::callRightWrongDialogWithAudio(bool isRightAnswer, Step onClosed)

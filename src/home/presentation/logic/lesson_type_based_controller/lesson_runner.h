@@ -14,10 +14,13 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AudioPlayer;
 class RightWrongPicture;
+class Timer;
 
 // Counters that one lesson type keeps from one lesson screen to the next. Each concrete lesson
 // type owns one static instance and hands it to the runner.
@@ -334,6 +337,11 @@ public:
     AudioPlayer* characterAudioPLayer() const { return characterAudioPLayer_; }
     QString pressedKeyCode() const { return pressedKeyCode_.value_or(QString()); }
     bool isEvaluationArmed() const { return recognizer_.isEvaluationArmed(); }
+    // The code of the key judged last.
+    const QString& judgedKeyCode() const { return judgedKey_.code; }
+    // A key released now may be an answer: the lesson is shown, no answer is being judged or
+    // taken, the keys are free and no automatic step is to come.
+    bool isTakingAnswers() const;
     // While the first sub-task is to run by itself: key releases neither stop the instructions nor
     // are judged (the idle timer restarts).
     bool isAutoModePending() const;
@@ -367,6 +375,19 @@ private:
     // A lone modifier the lesson does not judge: its release changes nothing of what is owed.
     bool judgesNothing(const KeyEvent& event, const QString& code) const;
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway);
+    // A shortcut key, or a double press, the lesson acts on.
+    struct Command {
+        QString code;
+        bool doublePress = false;
+    };
+    void carryOut(const Command& command);
+    // The keys are not free (a judgement, its dialog, the human-help notice, an automatic step):
+    // the command is carried out as soon as they are, unless the lesson is covered or left first.
+    void carryOutWhenFree(const Command& command);
+    void commandsDue();
+    void dropWaitingCommands();
+    // The human-help notice, said by the lesson when no screen reader reads it.
+    void sayHumanHelpNotice();
     void startEvaluation(const JudgedKey& key);
     void answer(const Verdict& verdict);
     void countMarks(bool isRight);
@@ -438,4 +459,7 @@ private:
     ReleaseFlags releaseFlags_;
     // Sub-tasks shown so far: a key is judged only against the sub-task it was released on.
     quint64 subTaskShownCount_ = 0;
+    std::vector<Command> commandsWaiting_;
+    std::unique_ptr<Timer> commandTimer_;
+    bool noticeOpen_ = false;
 };

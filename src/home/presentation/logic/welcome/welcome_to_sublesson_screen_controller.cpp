@@ -374,6 +374,9 @@ bool WelcomeToSublessonScreenController::onKeyPressedByUser(const KeyEvent& even
         } else if (code == f10Code) {
             shortcutFor(code).onShortCutKeyPressedByUser();
             return true;
+        } else if (state_.showStartButton && !sound().isSounding()) {
+            // A key with no meaning here once all is said: the learner hears what the screen waits for.
+            playPressEnterPrompt();
         }
     }
     const auto doubled = doublePress_.keyReleased(code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/dialogs.h"
 #include "home/presentation/view/common/dialog_frame.h"
 
 #include <optional>
@@ -16,7 +17,7 @@ class QObject;
 class DownloadingDialog final : public DialogFrame {
     Q_OBJECT
 public:
-    static inline const QString humanHelpText = QStringLiteral("Too many attempts made for this task, Please take help of someone");
+    static inline const QString& humanHelpText = Dialogs::humanHelpNoticeText;
 
     DownloadingDialog(std::optional<QString> message, std::optional<double> progress,
         std::optional<bool> isHumanHelpNotice, QWidget* parent = nullptr);

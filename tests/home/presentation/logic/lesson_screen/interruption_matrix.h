@@ -136,6 +136,9 @@ public:
         noteSoundsAtOnce();
     }
 
+    // A key went down through the keyboard hub by another road (the key explorer's).
+    void keyWentDown(const KeyEvent& down) { afterKeyDown(down); }
+
     // The learner is still on this screen.
     virtual bool isOnScreen() const = 0;
     // What the learner is on (a sub-task, a game's instruction or step); it changes when the screen

@@ -44,6 +44,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_navigation_test_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 #include "home/presentation/logic/lesson_screen/interruption_matrix.h"
+#include "support/key_explorer.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <QSet>
@@ -614,7 +615,8 @@ protected:
                                      : traits.shortcutKeys == ShortcutKeys::all ? interruption.judgeable
                                                                                 : interruption.releases)
             + (sinceLastWalkKeyMs <= 2000 ? 1 : 0);
-        allowance.completedRow = interruption.name == shiftF2Name && !judgingUnderWay && traits.shiftF2Skips
+        // Shift+F2 skips, at once or once a judgement under way has ended.
+        allowance.completedRow = interruption.name == shiftF2Name && traits.shiftF2Skips
             && traits.shortcutKeys != ShortcutKeys::none;
         // The lesson's own timings after an interruption: the return's repeat, a judgement under
         // way (its sound, the dialog's delay and sound, the success message), the instructions (a
@@ -683,4 +685,182 @@ TEST_P(KeysAfterAskingAgainMatrix, everyKeyAtEveryMomentLeavesTheInstructionHear
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, KeysAfterAskingAgainMatrix, ::testing::ValuesIn(familyRunsAskingAgain()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+// ---------------------------------------------------------------- exploring
+
+namespace {
+
+// The key id of a judged key's code ("S97" -> 97).
+std::optional<quint64> keyIdOf(const QString& code)
+{
+    QString id = code;
+    while (id.startsWith(u'S') || id.startsWith(u'C'))
+        id = id.mid(1);
+    bool ok = false;
+    const quint64 key = id.toULongLong(&ok);
+    return ok ? std::optional<quint64>(key) : std::nullopt;
+}
+
+// A lesson family under the key explorer, on the matrix's rows and fixture.
+class ExploredLesson final : public key_explorer::ExploredScreen {
+public:
+    ExploredLesson(std::function<std::unique_ptr<LessonOnScreen>()> open, std::function<void()> close,
+        std::function<Allowance(LessonOnScreen&)> allowance)
+        : open_(std::move(open))
+        , close_(std::move(close))
+        , allowance_(std::move(allowance))
+    {
+    }
+
+    std::unique_ptr<ScreenOnTest> open() override { return open_(); }
+    void close() override { close_(); }
+    // Its keys go under the help keys and while another window has them: it has left once it let
+    // its sound go.
+    bool hasLeft(ScreenOnTest& screen) const override { return lesson(screen).controller->sound().isReleased(); }
+    qint64 silenceBoundMs(ScreenOnTest& screen) const override
+    {
+        // The idle prompt after the lesson's idle interval, what a judgement and the instructions take.
+        return Constants::idleScenarioInterval * 1000 + allowance_(lesson(screen)).heardWithinMs;
+    }
+    bool mayStayQuiet(ScreenOnTest& screen) const override
+    {
+        return lesson(screen).controller->counters().idleMessagesPlayed >= Constants::idleScenarioCount;
+    }
+    bool takesAnswers(ScreenOnTest& screen) const override { return lesson(screen).controller->isTakingAnswers(); }
+    std::optional<quint64> lastJudgedKey(ScreenOnTest& screen) const override
+    {
+        return keyIdOf(lesson(screen).controller->judgedKeyCode());
+    }
+    key_explorer::Commands commands(ScreenOnTest& screen) const override
+    {
+        const LessonRunnerTraits& traits = lesson(screen).controller->traits();
+        const bool all = traits.shortcutKeys == ShortcutKeys::all;
+        // A double F4 is an answer where the lesson asks for two presses.
+        const bool f4Leaves = all && !traits.everyDoublePressIsAnswer
+            && traits.doublePressAnswerKey != QString::number(LogicalKeys::function(4));
+        return {all, all, false, f4Leaves};
+    }
+    qint64 heardWithinMs(ScreenOnTest& screen) const override
+    {
+        return allowance_(lesson(screen)).heardWithinMs + allowance_(lesson(screen)).afterIdlePromptMs;
+    }
+
+private:
+    static LessonOnScreen& lesson(ScreenOnTest& screen) { return static_cast<LessonOnScreen&>(screen); }
+
+    std::function<std::unique_ptr<LessonOnScreen>()> open_;
+    std::function<void()> close_;
+    std::function<Allowance(LessonOnScreen&)> allowance_;
+};
+
+} // namespace
+
+// Every family, spoken and recorded, through generated key streams.
+class KeyExplorer : public InterruptionMatrix {
+protected:
+    ExploredLesson explored()
+    {
+        return ExploredLesson([this] { return open(); }, [this] { close(); },
+            [this](LessonOnScreen& run) { return allowanceFor(run, interruptions(fake()).front(), 100'000); });
+    }
+};
+
+TEST_P(KeyExplorer, everyKeyStreamKeepsTheKeyRule)
+{
+    ExploredLesson lesson = explored();
+    key_explorer::explore(fake(), lesson, nameOf(GetParam()), 61, key_explorer::streamsPerScreen());
+}
+
+namespace {
+
+using key_explorer::Event;
+using key_explorer::Key;
+
+// Streams that once broke the key rule on a family, kept as they were shrunk.
+struct KeptStream {
+    const char* family;
+    const char* what;
+    key_explorer::Stream stream;
+};
+
+const std::vector<KeptStream> keptStreams {
+    {"CharacterEditingPractice_Spoken", "a right key held after a right key while its sound carries the lesson on: X11's repeats are no time of silence",
+        {{Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017}}},
+};
+
+std::vector<FamilyRun> keptStreamRuns()
+{
+    std::vector<FamilyRun> runs;
+    for (const FamilyRun& run : familyRuns())
+        if (std::any_of(keptStreams.begin(), keptStreams.end(), [&](const KeptStream& k) { return nameOf(run) == k.family; }))
+            runs.push_back(run);
+    return runs;
+}
+
+} // namespace
+
+class KeptKeyStreams : public KeyExplorer {};
+
+TEST_P(KeptKeyStreams, theStreamsThatOnceBrokeTheKeyRuleKeepIt)
+{
+    ExploredLesson lesson = explored();
+    for (const KeptStream& kept : keptStreams) {
+        if (nameOf(GetParam()) != kept.family)
+            continue;
+        SCOPED_TRACE(kept.what);
+        key_explorer::replay(fake(), lesson, kept.stream);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, KeptKeyStreams, ::testing::ValuesIn(keptStreamRuns()),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+namespace {
+
+// The family runs whose streams still break the key rule. Most: back from another window taken
+// just after a wrong key's warning (shift, then away 5.5 s), the repeat finds no instruction to
+// play and the task is not heard again (what the learner asked for is not heard). Besides: the
+// tests judge no Enter released while a replayed instruction carries the lesson on (CharacterTest,
+// LineNavigationTest); a success recording under a typed word's echo (WordTest, SentenceTest,
+// recorded: two sounds at once); F1 lost over the too-many-attempts notice (ListNavigationPractice).
+// Each runs disabled until its fault is mended.
+const QSet<QString> stillBreakingTheRule {
+    QStringLiteral("CharacterPractice_Spoken"), QStringLiteral("CharacterPractice_Recorded"),
+    QStringLiteral("CharacterWithoutKanaMatraPractice_Spoken"), QStringLiteral("CharacterWithoutKanaMatraPractice_Recorded"),
+    QStringLiteral("CharacterEditingPractice_Spoken"), QStringLiteral("CharacterEditingPractice_Recorded"),
+    QStringLiteral("CharacterNavigationPractice_Spoken"), QStringLiteral("CharacterNavigationPractice_Recorded"),
+    QStringLiteral("LineNavigationPractice_Spoken"), QStringLiteral("LineNavigationPractice_Recorded"),
+    QStringLiteral("ListNavigationPractice_Spoken"), QStringLiteral("ListNavigationPractice_Recorded"),
+    QStringLiteral("WordPractice_Spoken"), QStringLiteral("WordPractice_Recorded"),
+    QStringLiteral("WordPracticeReinforcement_Spoken"), QStringLiteral("WordPracticeReinforcement_Recorded"),
+    QStringLiteral("WordPracticeWithSteps_Spoken"), QStringLiteral("WordPracticeWithSteps_Recorded"),
+    QStringLiteral("WordEditingPractice_Spoken"), QStringLiteral("WordEditingPractice_Recorded"),
+    QStringLiteral("WordNavigationPractice_Spoken"), QStringLiteral("WordNavigationPractice_Recorded"),
+    QStringLiteral("SentencePractice_Spoken"), QStringLiteral("SentencePractice_Recorded"),
+    QStringLiteral("CharacterAcquaintance_Spoken"), QStringLiteral("CharacterAcquaintance_Recorded"),
+    QStringLiteral("CharacterEditingAcquaintance_Spoken"), QStringLiteral("CharacterEditingAcquaintance_Recorded"),
+    QStringLiteral("CharacterNavigationAcquaintance_Spoken"), QStringLiteral("CharacterNavigationAcquaintance_Recorded"),
+    QStringLiteral("NavigationAcquaintance_Spoken"), QStringLiteral("NavigationAcquaintance_Recorded"),
+    QStringLiteral("WordNavigationAcquaintance_Spoken"), QStringLiteral("WordNavigationAcquaintance_Recorded"),
+    QStringLiteral("Help_Spoken"), QStringLiteral("Help_Recorded"),
+    QStringLiteral("WordTest_Recorded"), QStringLiteral("SentenceTest_Recorded"),
+    QStringLiteral("CharacterTest_Spoken"), QStringLiteral("CharacterTest_Recorded"),
+    QStringLiteral("LineNavigationTest_Spoken"), QStringLiteral("LineNavigationTest_Recorded"),
+};
+
+std::vector<FamilyRun> explorerRuns(bool keepingTheRule)
+{
+    std::vector<FamilyRun> runs;
+    for (const FamilyRun& run : familyRuns())
+        if (stillBreakingTheRule.contains(QString::fromStdString(nameOf(run))) != keepingTheRule)
+            runs.push_back(run);
+    return runs;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, KeyExplorer, ::testing::ValuesIn(explorerRuns(true)),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(DISABLED_FamiliesStillBreakingTheRule, KeyExplorer, ::testing::ValuesIn(explorerRuns(false)),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });

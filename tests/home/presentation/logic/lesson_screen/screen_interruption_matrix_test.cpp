@@ -13,6 +13,7 @@
 #include "home/presentation/logic/game_type_walker/game_type_walker_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/test_summary_controller.h"
 #include "home/presentation/logic/welcome/welcome_to_sublesson_screen_controller.h"
+#include "support/key_explorer.h"
 #include "support/lesson_runner_fixture.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +377,86 @@ TEST_P(TestSummaryInterruptionMatrix, everyInterruptionInEveryWaitLetsTheGradeBe
 }
 
 INSTANTIATE_TEST_SUITE_P(Summaries, TestSummaryInterruptionMatrix, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Passed" : "Failed"); });
+
+// ---------------------------------------------------------------- exploring
+
+// A screen without idle timing of its own (the welcome, the summary): a key with no meaning there
+// says where the learner is; F6 says its line again; a double F4 leaves.
+template <typename Screen>
+class ExploredWaitingScreen final : public key_explorer::ExploredScreen {
+public:
+    ExploredWaitingScreen(std::function<std::unique_ptr<Screen>()> open, std::function<void()> close,
+        std::function<bool(Screen&)> saidAll, std::function<key_explorer::Commands(Screen&)> commands)
+        : open_(std::move(open))
+        , close_(std::move(close))
+        , saidAll_(std::move(saidAll))
+        , commands_(std::move(commands))
+    {
+    }
+    std::unique_ptr<ScreenOnTest> open() override { return open_(); }
+    void close() override { close_(); }
+    // Its own sequence goes on by itself until all is said.
+    qint64 silenceBoundMs(ScreenOnTest&) const override { return 10'000; }
+    bool mayStayQuiet(ScreenOnTest& screen) const override { return saidAll_(static_cast<Screen&>(screen)); }
+    key_explorer::Commands commands(ScreenOnTest& screen) const override { return commands_(static_cast<Screen&>(screen)); }
+    qint64 heardWithinMs(ScreenOnTest&) const override { return 15'000; }
+    std::optional<qint64> keyHeardWithinMs(ScreenOnTest&) const override { return 3000; }
+
+private:
+    std::function<std::unique_ptr<Screen>()> open_;
+    std::function<void()> close_;
+    std::function<bool(Screen&)> saidAll_;
+    std::function<key_explorer::Commands(Screen&)> commands_;
+};
+
+class WelcomeKeyExplorer : public WelcomeInterruptionMatrix {};
+
+TEST_P(WelcomeKeyExplorer, everyKeyStreamKeepsTheKeyRule)
+{
+    const WelcomeRow& row = GetParam();
+    ExploredWaitingScreen<WelcomeOnScreen> welcome(
+        [&] {
+            Constants::subLessonList = subLessons_;
+            Constants::currentSubLessonIndex = row.index;
+            db().customStatement(QStringLiteral("DELETE FROM user_progress_table"), {});
+            return std::make_unique<WelcomeOnScreen>(fake(), db(), local.useCases());
+        },
+        [this] { leaveNothingBehind(fake()); },
+        [](WelcomeOnScreen& run) { return run.controller->state().showStartButton; },
+        [](WelcomeOnScreen& run) {
+            const bool byKeys = !run.controller->autoAdvance();
+            return key_explorer::Commands {byKeys, byKeys, false, byKeys && !run.controller->doublePressDisabled()};
+        });
+    key_explorer::explore(fake(), welcome, row.name, 61, key_explorer::streamsPerScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Welcomes, WelcomeKeyExplorer,
+    ::testing::Values(WelcomeRow {"BeforeAPractice", "105", 0, false}, WelcomeRow {"WithARowHint", "101", 0, true}),
+    [](const ::testing::TestParamInfo<WelcomeRow>& info) { return std::string(info.param.name); });
+
+class TestSummaryKeyExplorer : public TestSummaryInterruptionMatrix {};
+
+TEST_P(TestSummaryKeyExplorer, everyKeyStreamKeepsTheKeyRule)
+{
+    const bool passed = GetParam();
+    ExploredWaitingScreen<TestSummaryOnScreen> summary(
+        [&] {
+            SubLessonTableData subLesson;
+            subLesson.serverId = QStringLiteral("1022");
+            Constants::subLessonList = {subLesson};
+            Constants::currentSubLessonIndex = 0;
+            Constants::testMarksObtained = passed ? 9 : 2;
+            Constants::testTotalMarks = 10;
+            return std::make_unique<TestSummaryOnScreen>(fake(), local.useCases(), passed);
+        },
+        [this] { leaveNothingBehind(fake()); },
+        [](TestSummaryOnScreen& run) { return !run.isSomethingHeard(); },
+        [](TestSummaryOnScreen&) { return key_explorer::Commands {false, false, false, true}; });
+    key_explorer::explore(fake(), summary, passed ? "Passed" : "Failed", 61, key_explorer::streamsPerScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Summaries, TestSummaryKeyExplorer, ::testing::Bool(),
     [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Passed" : "Failed"); });
 
 } // namespace

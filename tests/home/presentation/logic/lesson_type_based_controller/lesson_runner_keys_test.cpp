@@ -69,6 +69,8 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         bool lastSubLesson;
         QStringList navigation;
         std::function<void()> alsoCheck;
+        // What the keys do once the block or the judgement has ended: they are never thrown away.
+        QStringList afterTheBlock {};
     };
     const QString welcome = QStringLiteral("replace WelcomeToSubLEssonScreen");
     const QString lessonList = QStringLiteral("popUntil ") + RouteNames::lessonList;
@@ -84,17 +86,17 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         {"Shift+F2 skips while the keyboard is blocked", {f2Shifted}, true, false, false, {welcome}, [] {
              EXPECT_FALSE(InputFlags::isKeyboardBlocked());
          }},
-        {"Shift+F2 is refused while a judgement's dialog is open", {f2Shifted}, false, true, false, {}, {}},
+        {"Shift+F2 waits while a judgement's dialog is open", {f2Shifted}, false, true, false, {}, {}, {welcome}},
         {"F1 opens the help keys", {{functionKey(1)}}, false, false, false, {helpKeys}, {}},
-        {"F1 is refused while the keyboard is blocked", {{functionKey(1)}}, true, false, false, {}, {}},
-        {"F1 is refused while a judgement's dialog is open", {{functionKey(1)}}, false, true, false, {}, {}},
+        {"F1 waits while the keyboard is blocked", {{functionKey(1)}}, true, false, false, {}, {}, {helpKeys}},
+        {"F1 waits while a judgement's dialog is open", {{functionKey(1)}}, false, true, false, {}, {}, {helpKeys}},
         {"F10 opens the games list", {{functionKey(10)}}, false, false, false, {gamesOrTests}, [] {
              EXPECT_EQ(Constants::navigationState, NavigationState::pressed_f10_f11);
          }},
-        {"F10 is not acted on while the keyboard is blocked", {{functionKey(10)}}, true, false, false, {}, {}},
+        {"F10 waits while the keyboard is blocked", {{functionKey(10)}}, true, false, false, {}, {}, {gamesOrTests}},
         {"double F4 leaves for the lesson list", {f4, f4}, false, false, false, {lessonList}, {}},
         {"double F4 leaves while the keyboard is blocked", {f4, f4}, true, false, false, {lessonList}, {}},
-        {"double F4 is refused while a judgement's dialog is open", {f4, f4}, false, true, false, {}, {}},
+        {"double F4 waits while a judgement's dialog is open", {f4, f4}, false, true, false, {}, {}, {lessonList}},
         {"double F8 opens the help lesson", {{functionKey(8)}, {functionKey(8)}}, false, false, false, {welcome}, [] {
              EXPECT_EQ(Constants::currentLessonTitle, ShortcutKeyImplementation::helpLessonTitle);
              EXPECT_EQ(Constants::subLessonList.size(), 1);
@@ -103,8 +105,8 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
              EXPECT_EQ(Constants::currentSubLessonIndex, 0);
          }},
         {"double F11 opens the tests list", {{functionKey(11)}, {functionKey(11)}}, false, false, false, {gamesOrTests}, {}},
-        {"double F11 is refused while the keyboard is blocked", {{functionKey(11)}, {functionKey(11)}}, true, false, false,
-            {}, {}},
+        {"double F11 waits while the keyboard is blocked", {{functionKey(11)}, {functionKey(11)}}, true, false, false,
+            {}, {}, {gamesOrTests}},
         {"double F12 is no shortcut and is not judged", {{functionKey(12)}, {functionKey(12)}}, false, false, false, {},
             {}},
     };
@@ -141,6 +143,13 @@ TEST_F(LessonKeysTest, shortcutKeysReachTheDispatcherFromInsideTheLessonOnlyWhen
         }
         if (c.alsoCheck)
             c.alsoCheck();
+        if (c.keyboardBlocked || c.evaluationRunning) {
+            elsewhere.release();
+            fake().scheduler.advance(200);
+            const QStringList after = events();
+            EXPECT_EQ(navigation(after), c.afterTheBlock) << after.join(u'\n').toStdString();
+            EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
+        }
         controller.reset();
         fake().dialogs.closeHumanHelpNotice(true);
         InputFlags::reset();
@@ -160,7 +169,7 @@ TEST_F(LessonKeysTest, aSingleDoublePressKeyIsJudgedTwoSecondsAfterItsRelease)
     EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is 107 and keycode of user input is ") + f4Code));
 }
 
-TEST_F(LessonKeysTest, f10RefusedWhileBlockedIsJudgedOnceTheBlockHasEnded)
+TEST_F(LessonKeysTest, f10WhileBlockedOpensTheGamesListOnceTheBlockHasEndedAndIsNeverJudged)
 {
     start();
     runInstructions();
@@ -168,10 +177,13 @@ TEST_F(LessonKeysTest, f10RefusedWhileBlockedIsJudgedOnceTheBlockHasEnded)
     elsewhere.blockKeyboard();
     release(functionKey(10));
     fake().scheduler.advance(1000);
-    InputFlags::unblockKeyboard();
-    fake().scheduler.advance(1000);
     EXPECT_TRUE(events().filter(QStringLiteral("push")).isEmpty());
-    EXPECT_TRUE(log.contains(QStringLiteral("work executed")));
+    InputFlags::unblockKeyboard();
+    fake().scheduler.advance(100);
+    EXPECT_EQ(events().filter(QStringLiteral("push")),
+        QStringList {QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName});
+    fake().scheduler.advance(2000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed")));
 }
 
 TEST_F(LessonKeysTest, theGamesListReturningGivesTheKeyboardBackAfterASecondAndRepeatsTheLastInstruction)
@@ -446,3 +458,4 @@ TEST_F(LessonKeysTest, aSecondLoadWhileTheFirstIsLoadingIsRefused)
 }
 
 } // namespace
+

@@ -4,6 +4,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
 
 #include "core/util/input_flags.h"
+#include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 
 #include <QCoreApplication>
@@ -403,11 +404,16 @@ TEST_F(LessonInterruptionsTest, theKeysComeBackAfterTheHumanHelpNoticeEvenWhenTh
     release(keyL);
     ASSERT_TRUE(advanceUntil([&] { return fake().dialogs.isHumanHelpNoticeOpen(); }, 5000));
     fake().dialogs.closeHumanHelpNotice(true);
-    // F10 twice within the second the keys stay blocked: the games list opens.
+    // F10 twice within the second the keys stay blocked: the games list opens once, as soon as
+    // the keys are back.
+    events();
     release(keyF10);
     fake().scheduler.advance(200);
     release(keyF10);
-    ASSERT_TRUE(events().contains(QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName));
+    EXPECT_TRUE(events().filter(QStringLiteral("push")).isEmpty());
+    fake().scheduler.advance(1000);
+    ASSERT_EQ(events().filter(QStringLiteral("push")),
+        QStringList {QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName});
     fake().scheduler.advance(3000);
     fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
     fake().scheduler.advance(5000);
@@ -418,19 +424,22 @@ TEST_F(LessonInterruptionsTest, theKeysComeBackAfterTheHumanHelpNoticeEvenWhenTh
     EXPECT_TRUE(events().contains(QStringLiteral("dialog right"))) << "the right key is judged";
 }
 
-TEST_F(LessonInterruptionsTest, shortcutKeysAreRefusedWhenTheyStopTheSpokenMessageOfAnOpenDialog)
+TEST_F(LessonInterruptionsTest, shortcutKeysDuringTheSpokenMessageOfAnOpenDialogLeaveItHeardAndActOnceItHasClosed)
 {
     struct Case {
         const char* name;
         bool rightAnswer;
         quint64 key;
         bool shift;
+        QString navigation;
     };
+    const QString skipped = QStringLiteral("popUntil ") + RouteNames::lessonList;
     const std::vector<Case> cases {
-        {"Shift+F2 during the spoken praise of the right dialog", true, keyF2, true},
-        {"F1 during the spoken warning of the wrong dialog", false, keyF1, false},
-        {"F10 during the spoken warning of the wrong dialog", false, keyF10, false},
-        {"Shift+F2 during the spoken warning of the wrong dialog", false, keyF2, true},
+        {"Shift+F2 during the spoken praise of the right dialog", true, keyF2, true, skipped},
+        {"F1 during the spoken warning of the wrong dialog", false, keyF1, false, QStringLiteral("push KeyStrokesScreen")},
+        {"F10 during the spoken warning of the wrong dialog", false, keyF10, false,
+            QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName},
+        {"Shift+F2 during the spoken warning of the wrong dialog", false, keyF2, true, skipped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,15 +452,24 @@ TEST_F(LessonInterruptionsTest, shortcutKeysAreRefusedWhenTheyStopTheSpokenMessa
         // Into the spoken message.
         fake().scheduler.advance(50 + 300);
         events();
+        log.clear();
         release(c.key, c.shift);
+        fake().scheduler.advance(100);
+        QStringList seen = events();
+        EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("^(close dialog|push|replace|popUntil)"))).isEmpty())
+            << "the message is heard to its end: " << seen.join(u'\n').toStdString();
         fake().scheduler.advance(5000);
-        const QStringList seen = events();
-        EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("^(push|replace|popUntil)"))).isEmpty())
+        seen += events();
+        const qsizetype closed = seen.indexOf(QStringLiteral("close ") + dialog);
+        ASSERT_GE(closed, 0) << seen.join(u'\n').toStdString();
+        EXPECT_EQ(seen.filter(QRegularExpression(QStringLiteral("^(push|replace|popUntil)"))), QStringList {c.navigation})
             << seen.join(u'\n').toStdString();
-        EXPECT_TRUE(progressRows().isEmpty()) << "no sub-lesson was skipped";
-        EXPECT_FALSE(fake().dialogs.areHelpKeysOpen());
+        EXPECT_GT(seen.indexOf(c.navigation), closed);
+        EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << "the key is not judged";
         controller.reset();
+        fake().dialogs.returnFromHelpKeys();
         InputFlags::reset();
+        fake().transcript.clear();
     }
 }
 

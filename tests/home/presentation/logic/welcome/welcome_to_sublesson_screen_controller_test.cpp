@@ -234,6 +234,26 @@ TEST_F(WelcomeControllerTest, F6PlaysTheInstructionAgainAndItsPromptFollows)
     EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
 }
 
+TEST_F(WelcomeControllerTest, AKeyWithNoMeaningHereOnceAllIsSaidPlaysThePromptAgain)
+{
+    for (const quint64 key : {LogicalKeys::controlLeft, LogicalKeys::shiftLeft, quint64('k'), LogicalKeys::arrowDown,
+             LogicalKeys::function(12)}) {
+        SCOPED_TRACE(key);
+        WelcomeToSublessonScreenController controller(true, local.useCases());
+        controller.init();
+        fake().scheduler.advance(1300 + 1000 + 1000 + 1000);
+        ASSERT_TRUE(controller.state().showStartButton);
+        fake().transcript.clear();
+        press(controller, key);
+        EXPECT_EQ(fake().transcript.take().filter(QStringLiteral("play")), QStringList {QStringLiteral("play ") + promptPath});
+        // While the prompt is heard, a key changes nothing of it.
+        press(controller, key == LogicalKeys::controlLeft ? LogicalKeys::shiftLeft : LogicalKeys::controlLeft);
+        EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("play")).isEmpty());
+        fake().scheduler.advance(2000);
+        fake().transcript.clear();
+    }
+}
+
 TEST_F(WelcomeControllerTest, ADoubleF4InsideTheWindowLeavesForTheLessonList)
 {
     WelcomeToSublessonScreenController controller(true, local.useCases());

@@ -309,6 +309,9 @@ bool TestSummaryController::onKeyPressedByUser(const KeyEvent& event)
         listenTestScore();
     else if (code == enterCode)
         onEnter();
+    else if (!sound().isSounding() && !isStepPending(DelayedStep::summarySound))
+        // A key with no meaning here once all is said: the learner hears where they are.
+        listenTestScore();
     // The recogniser has logged the double press.
     const std::optional<QString> doubled = doublePress_.keyReleased(code);
     if (doubled

@@ -77,6 +77,11 @@ public:
     void disposeAudioObject() override;
     void onResumeAfterGettingFocusAgain() override;
 
+protected:
+    // Its sounds carry nothing on: it falls quiet at once when another window takes the keyboard.
+    bool mayGoQuiet() const override { return true; }
+
+public:
     // The certificate offer of a passed first (isMaster false) or master test.
     void callDialogToDownloadCertificate(bool isMaster);
 

@@ -145,9 +145,10 @@ TEST_F(CharacterWithoutKanaMatraPracticeTest, wrongKeysBringOnlyTheWrongDialogUn
     EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog wrong"), QStringLiteral("Try again"),
                            QStringLiteral("close dialog wrong"), QStringLiteral("dialog wrong"),
                            QStringLiteral("Try again"), QStringLiteral("close dialog wrong")}));
+    // The third opens the too-many-attempts notice, said as it opens.
     release(l);
     advance(100);
-    EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog DownloadingDialog")}));
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog DownloadingDialog"), Dialogs::humanHelpNoticeText}));
     EXPECT_EQ(Controller::typeCounters().wrongAttemptCount, 3);
 }
 

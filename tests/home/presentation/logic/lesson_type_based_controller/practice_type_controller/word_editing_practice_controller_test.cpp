@@ -315,8 +315,10 @@ TEST_F(WordEditingPracticeTest, theReleaseOfShiftAfterAShiftedKeyIsNoKeyOfItsOwn
     const Case cases[] = {
         // Shift released after the letter: the letter is Shift+k, and Shift's release is dropped.
         {"letter first", {KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("K"), true, false}, shiftUp}, "right", "S107"},
-        // Shift released first: its release is a key, and the letter that follows has no Shift.
-        {"shift first", {shiftUp, KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("k"), false, false}}, "wrong", "107"},
+        // Shift released first: keys rolled are judged in their order, so Shift is the answer, and
+        // the letter released during its judgement is not judged.
+        {"shift first", {shiftUp, KeyEvent {KeyEvent::Type::Up, 107, 0, QStringLiteral("k"), false, false}}, "wrong",
+            "8589934850"},
     };
     int made = 0;
     for (const Case& c : cases) {
@@ -341,7 +343,8 @@ TEST_F(WordEditingPracticeTest, theReleaseOfShiftAfterAShiftedKeyIsNoKeyOfItsOwn
         EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is S107 and keycode of user input is ")
             + QString::fromLatin1(c.userCode)))
             << log.lines().join(u'\n').toStdString();
-        EXPECT_FALSE(log.hasLineStartingWith(QStringLiteral("keycode of expected input is S107 and keycode of user input is 858993")));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("keycode of expected input is S107")).size(), 1)
+            << "one key judged, once";
         controller.reset();
         InputFlags::reset();
     }

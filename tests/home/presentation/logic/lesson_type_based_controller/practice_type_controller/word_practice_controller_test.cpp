@@ -151,13 +151,20 @@ TEST_F(WordPracticeTest, aWrongWordEmptiesTheFieldOnceTheDialogHasClosed)
     EXPECT_EQ(WordPracticeController::typeCounters().wrongAttemptCount, 1);
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 
-    // A key while the warning is spoken types into the field, ends the warning and so the dialog,
-    // and goes with the wrong answer.
+    // A key while the warning is spoken types into the field without a sound and leaves the
+    // warning heard to its end; it goes with the wrong answer when the dialog closes.
     typeWord(QStringLiteral("cot"));
     press(LogicalKeys::enter);
     advance(100 + 1000 + 50 + 300);
     ASSERT_EQ(fake().dialogs.feedbackPicture(), QStringLiteral("wrong"));
+    events();
     type(u'x');
+    advance(100);
+    EXPECT_EQ(fake().dialogs.feedbackPicture(), QStringLiteral("wrong"));
+    advance(1000);
+    const QStringList seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("close dialog wrong"))) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.filter(QStringLiteral("\"x\"")).isEmpty()) << seen.join(u'\n').toStdString();
     EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
     EXPECT_EQ(field().text(), QString());
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());

@@ -367,13 +367,31 @@ TEST_F(TestSummaryTest, f2RepeatsTheScoreAndStopsTheSideSoundF6RepeatsTheEncoura
     press(f2);
     press(f2);
     EXPECT_EQ(events(), (QStringList {score("Good"), score("Good")}));
-    // Shift bears a prefix: Shift+F2 and Shift+F6 are other keys.
+    // Shift bears a prefix: Shift+F2 and Shift+F6 are other keys, with no meaning here: the first
+    // says where the learner is (the score), the second changes nothing of it.
     advance(5000);
     events();
     press(f2, true);
     press(f6, true);
     advance(5000);
-    EXPECT_EQ(events(), QStringList());
+    EXPECT_EQ(events(), QStringList {score("Good")});
+    EXPECT_EQ(nexts + retries, 0);
+}
+
+TEST_F(TestSummaryTest, aKeyWithNoMeaningHereOnceAllIsSaidSaysTheScoreAgain)
+{
+    marks(4, 5);
+    start();
+    advance(20'000);
+    events();
+    for (const quint64 key : {LogicalKeys::controlLeft, LogicalKeys::shiftLeft, quint64('k'), LogicalKeys::arrowDown,
+             LogicalKeys::function(1), LogicalKeys::function(10), LogicalKeys::escape}) {
+        SCOPED_TRACE(key);
+        press(key);
+        EXPECT_EQ(events(), QStringList {score("Good")});
+        advance(5000);
+        events();
+    }
     EXPECT_EQ(nexts + retries, 0);
 }
 
@@ -493,7 +511,10 @@ TEST_F(TestSummaryTest, doubleF4F8AndF9AreTheShortcutKeysAndOtherDoublePressesNo
             EXPECT_FALSE(seen.contains(QStringLiteral("keyboard off")));
         } else {
             EXPECT_EQ(moves.value(0), c.expected) << seen.join(u'\n').toStdString();
-            EXPECT_EQ(seen.value(0), QStringLiteral("keyboard off"));
+            // The first press says where the learner is; the second lets the keyboard go, then leaves.
+            const qsizetype off = seen.indexOf(QStringLiteral("keyboard off"));
+            EXPECT_GE(off, 0);
+            EXPECT_LT(off, seen.indexOf(c.expected)) << seen.join(u'\n').toStdString();
         }
         EXPECT_EQ(nexts + retries, 0);
         controller.reset();

@@ -1,0 +1,229 @@
+// A key the learner presses is judged once, carried out (at once or as soon as what blocks it
+// ends), or changes nothing and leaves what was owed still owed: the moments the lesson blocks
+// the keys (a judgement and its dialog, the human-help notice, an automatic step), keys rolled, and
+// another window taking the keyboard.
+
+#include "home/presentation/logic/lesson_type_based_controller/character_practice_fixture.h"
+
+#include "core/platform/dialogs.h"
+#include "core/util/input_flags.h"
+#include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/navigation_practice_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint64 keyX = 120;
+constexpr quint64 keyZ = 122;
+const QString instruction = QStringLiteral("\"Type k\"");
+const QString warning = QStringLiteral("\"Try again\"");
+
+// A line that says the text.
+bool says(const QStringList& lines, const QString& quoted)
+{
+    return std::any_of(lines.begin(), lines.end(),
+        [&](const QString& line) { return line.startsWith(QLatin1String("say ")) && line.endsWith(quoted); });
+}
+
+class KeyRuleTest : public CharacterPracticeTest {
+protected:
+    // A wrong key judged, and another window taking the keyboard while its dialog is up.
+    void windowGoesDuringAJudgement()
+    {
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        release(keyX);
+        fake().scheduler.advance(100 + 500);
+        fake().windowFocus.setActive(false);
+    }
+    QStringList spoken(const QStringList& lines) const { return lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))); }
+    void down(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false}); }
+    void up(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false}); }
+    // The judging of a wrong key, until its warning is being said.
+    void wrongKeyUntilTheWarning()
+    {
+        release(keyX);
+        fake().scheduler.advance(100 + 1000 + 50 + 200);
+        ASSERT_TRUE(says(events(), warning));
+    }
+};
+
+TEST_F(KeyRuleTest, aKeyDuringTheWarningLeavesItHeardAndF6IsCarriedOutOnceTheDialogHasClosed)
+{
+    struct Case {
+        const char* name;
+        quint64 key;
+        // The learner hears the instruction again after the warning.
+        bool instructionAgain;
+    };
+    for (const Case& c : {Case {"F6", LogicalKeys::function(6), true}, Case {"a lone Control", LogicalKeys::controlLeft, false},
+             Case {"F3", LogicalKeys::function(3), true}}) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        events();
+        wrongKeyUntilTheWarning();
+        log.clear();
+        release(c.key);
+        fake().scheduler.advance(100);
+        QStringList seen = events();
+        EXPECT_FALSE(seen.contains(QStringLiteral("close dialog wrong"))) << "the warning was cut: " << seen.join(u'\n').toStdString();
+        // The warning ends by itself, the dialog closes, then what the key asked for.
+        fake().scheduler.advance(3000);
+        seen = events();
+        ASSERT_TRUE(seen.contains(QStringLiteral("close dialog wrong"))) << seen.join(u'\n').toStdString();
+        const QStringList afterTheDialog = seen.mid(seen.indexOf(QStringLiteral("close dialog wrong")));
+        EXPECT_EQ(says(afterTheDialog, instruction), c.instructionAgain) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << "the key is not judged after the warning";
+        controller.reset();
+        InputFlags::reset();
+        log.clear();
+    }
+}
+
+TEST_F(KeyRuleTest, rolledKeysAreJudgedInTheirOrderAndEachAtMostOnce)
+{
+    // x down, z down, x up, z up: x is judged (wrong); z meets its judgement and is refused.
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    log.clear();
+    down(keyX);
+    down(keyZ);
+    up(keyX);
+    fake().scheduler.advance(40);
+    up(keyZ);
+    fake().scheduler.advance(5000);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is 107 and keycode of user input is 120")))
+        << log.lines().join(u'\n').toStdString();
+}
+
+TEST_F(KeyRuleTest, theHumanHelpNoticeIsSaidAgainOnAKeyAndAtTheIdleTimeAndTheInstructionComesBackOnceClosed)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    for (int i = 0; i < Constants::humanHelpCount - 1; ++i) {
+        release(keyX);
+        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+    }
+    events();
+    release(keyX);
+    fake().scheduler.advance(200);
+    log.clear();
+    QStringList seen = events();
+    ASSERT_TRUE(seen.contains(QStringLiteral("dialog DownloadingDialog"))) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(spoken(seen).filter(QStringLiteral("Too many attempts")).size(), 1) << seen.join(u'\n').toStdString();
+
+    // A key that closes nothing, once the notice has been said: the notice again. F6 too.
+    fake().scheduler.advance(2000);
+    events();
+    for (const quint64 key : {LogicalKeys::shiftLeft, keyK, LogicalKeys::function(6)}) {
+        release(key);
+        fake().scheduler.advance(2000);
+        seen = events();
+        EXPECT_EQ(spoken(seen).filter(QStringLiteral("Too many attempts")).size(), 1) << key << ": " << seen.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << "nothing is judged behind the notice";
+    // Left alone, the notice comes again at the idle time.
+    fake().scheduler.advance(Constants::idleScenarioInterval * 1000 + 1000);
+    EXPECT_FALSE(spoken(events()).filter(QStringLiteral("Too many attempts")).isEmpty());
+
+    // Escape closes it; the keys come back a second later with the instruction.
+    release(LogicalKeys::escape);
+    fake().dialogs.closeHumanHelpNotice(true);
+    fake().scheduler.advance(1000 + 100);
+    seen = events();
+    EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+}
+
+TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
+{
+    fake().screenReader.running = true;
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    for (int i = 0; i < Constants::humanHelpCount; ++i) {
+        release(keyX);
+        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+    }
+    release(keyK);
+    fake().scheduler.advance(Constants::idleScenarioInterval * 1000 + 1000);
+    ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+    EXPECT_TRUE(fake().transcript.take().filter(QStringLiteral("Too many attempts")).isEmpty());
+}
+
+TEST_F(KeyRuleTest, anotherWindowTakingTheKeyboardLeavesTheLessonQuietAndItsReturnSaysWhereTheLearnerIs)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    fake().scheduler.advance(300 + 50 + 200);
+    ASSERT_TRUE(fake().speech.isSpeaking());
+    events();
+    fake().windowFocus.setActive(false);
+    // Nothing is heard while away, not even an idle prompt.
+    fake().scheduler.advance(60'000);
+    QStringList seen = events();
+    EXPECT_TRUE(spoken(seen).isEmpty()) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler removed")));
+    fake().windowFocus.setActive(true);
+    fake().scheduler.advance(2000);
+    seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added")));
+    EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(KeyRuleTest, aJudgementUnderWayWhenTheWindowGoesEndsBeforeTheLessonFallsQuiet)
+{
+    windowGoesDuringAJudgement();
+    fake().scheduler.advance(3000);
+    EXPECT_TRUE(fake().transcript.take().contains(QStringLiteral("close dialog wrong")));
+    EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+    fake().scheduler.advance(60'000);
+    EXPECT_TRUE(spoken(fake().transcript.take()).isEmpty());
+}
+
+TEST_F(KeyRuleTest, aWindowLeftAndBackWhileAJudgementHoldsTheLessonSaysWhereTheLearnerIsOnceItEnds)
+{
+    windowGoesDuringAJudgement();
+    fake().scheduler.advance(300);
+    fake().windowFocus.setActive(true);
+    events();
+    fake().scheduler.advance(3000 + 2000);
+    const QStringList seen = events();
+    const qsizetype closed = seen.indexOf(QStringLiteral("close dialog wrong"));
+    ASSERT_GE(closed, 0) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(says(seen.mid(closed), instruction)) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.mid(closed).contains(QStringLiteral("keyboard handler added")));
+}
+
+// The list navigation practice runs its first sub-task by itself once its instruction has ended.
+class AutomaticStepTest : public LessonRunnerTest<NavigationPracticeController> {};
+
+TEST_F(AutomaticStepTest, f6DuringTheAutomaticStepIsCarriedOutOnceItEnds)
+{
+    insertTask({.id = QStringLiteral("3901"), .subLessonId = QStringLiteral("1901")});
+    insertSubTask({.id = QStringLiteral("4901"), .taskId = QStringLiteral("3901"), .expected = QStringLiteral("k"), .number = 1});
+    insertSubTask({.id = QStringLiteral("4902"), .taskId = QStringLiteral("3901"), .expected = QStringLiteral("l"), .number = 2});
+    Constants::subLessonList = {subLesson(QStringLiteral("1901")), subLesson(QStringLiteral("1902"))};
+    start();
+    // The task's and the first sub-task's instructions, then the step runs by itself.
+    fake().scheduler.advance(300 + 50 + 1000 + 50 + 1000 + 100);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked()) << "the automatic step is under way";
+    fake().transcript.clear();
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, LogicalKeys::function(6), 0, {}, false, false});
+    controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, LogicalKeys::function(6), 0, {}, false, false});
+    fake().scheduler.advance(10'000);
+    const QStringList seen = fake().transcript.take();
+    // The second sub-task's instruction comes after the step, and again for F6.
+    EXPECT_EQ(seen.filter(QStringLiteral("\"Type l\"")).size(), 2) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Carried out once the keys are free: 4294969350")));
+}
+
+} // namespace
