@@ -452,6 +452,7 @@ private:
     {
         if (left_)
             return;
+        const bool owedBefore = instructionsOwed_;
         const QStringList now = heard();
         if (now.size() > 1)
             fault(QStringLiteral("two sounds at once: ") + now.join(QStringLiteral(" with ")));
@@ -485,6 +486,9 @@ private:
             if (state.instructionPhase && ended && GameOnStream::isPrompt(was))
                 instructionsOwed_ = false;
         }
+        // The bound counts from the moment something is owed, not from a wait on the learner before.
+        if (instructionsOwed_ && !owedBefore)
+            silentMs_ = 0;
         heardBefore_ = now;
         spokenSeen_ = fake_.speech.spokenToTheEnd.size();
         playedSeen_ = fake_.audio.playedToTheEnd.size();
@@ -578,7 +582,10 @@ struct KeptStream {
 };
 const std::vector<KeptStream>& keptStreams()
 {
-    static const std::vector<KeptStream> kept {};
+    static const std::vector<KeptStream> kept {
+        {"F10 held after a wait at START and the list left at once: the wait counted as silence owed",
+            GameType::character_input, Voice::spoken, 721},
+    };
     return kept;
 }
 
@@ -586,7 +593,7 @@ class GameKeyStreams : public GameTest, public ::testing::WithParamInterface<Str
 protected:
     // Plain suite: streams enough to meet every key in every state many times; under the
     // sanitizers the same streams, fewer of them.
-    static constexpr int streams = sanitizedBuild ? 12 : 120;
+    static constexpr int streams = sanitizedBuild ? 80 : 800;
     static constexpr int actionsPerStream = 40;
 
     GameKeyStreams()
