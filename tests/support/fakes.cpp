@@ -186,6 +186,7 @@ void FakeSpeechService::finishUtterance()
         return;
     speaking_ = false;
     ++generation_;
+    spokenToTheEnd << lastText_;
     emit utteranceEnded();
 }
 

@@ -68,6 +68,9 @@ public:
     bool isSpeaking() const { return speaking_; }
     // The text of the last utterance, spoken now or ended.
     const QString& lastText() const { return lastText_; }
+    // The texts spoken to their own end, in order: noted before utteranceEnded(), whose receivers
+    // may speak the next one at once.
+    QStringList spokenToTheEnd;
 
     qint64 speechDurationMs = 1000;
     QStringList availableLanguages {QStringLiteral("hi-IN"), QStringLiteral("mr-IN"), QStringLiteral("en-US"),

@@ -2,6 +2,7 @@
 
 #include "support/busy_machine.h"
 #include "support/log_capture.h"
+#include "support/sanitized_build.h"
 
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/logout_progress_source.h"
@@ -51,13 +52,7 @@ UserProgressTableData progressRow(const QString& lessonId, const QString& subLes
 // client reports goes to a session controller, as in the program.
 class ServerHarness {
 public:
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool sanitized = true;
-#elif defined(__has_feature)
-    static constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-    static constexpr bool sanitized = false;
-#endif
+    static constexpr bool sanitized = sanitizedBuild;
     // An answer that is slow only because every core is busy must not count as no answer: the
     // harness waits long, and a test of a server that never answers shortens the wait itself.
     static constexpr int transferTimeoutMs = 60000;

@@ -11,8 +11,8 @@ enum class PlayerState { Stopped, Playing, Paused, Completed, Disposed };
 QString playerStateName(PlayerState state);
 
 // One sound at a time: a file's bytes or an application asset ("sound/beep.mp3").
-// Every change of state is announced; markCompleted() ends a playback from outside,
-// announced exactly like the natural end of the sound. A sound that cannot be played (it cannot
+// Every change of state is announced; markCompleted() ends a playback from outside (its sound
+// stops), announced exactly like the natural end of the sound. A sound that cannot be played (it cannot
 // be decoded, or no output takes it) never completes: the player reports failed() instead.
 class AudioPlayer : public QObject {
     Q_OBJECT

@@ -428,6 +428,9 @@ void QtAudioPlayer::markCompleted()
 {
     if (state_ == PlayerState::Disposed)
         return;
+    // Ended from outside: the sound is no longer heard either, or it would go on under the next.
+    ++generation_;
+    stopOutput();
     setState(PlayerState::Completed);
 }
 

@@ -194,3 +194,19 @@ TEST_F(QtAudioPlayerOnASoundServer, aSoundEndsWhenTheServerRanDryBeforeItsTailOr
         EXPECT_FALSE(log_.join('\n').contains(QStringLiteral("did not finish"))) << log_.join('\n').toStdString();
     }
 }
+
+// A playback ended from outside is no longer heard: its output stops, as with stop(), and the end
+// is announced as the sound's own.
+TEST_F(QtAudioPlayerOnASoundServer, aPlaybackMarkedCompletedStopsItsOutput)
+{
+    QtAudioPlayer player(std::make_shared<DecodedSounds>(), stoppedOutputs_);
+    QList<PlayerState> states;
+    QObject::connect(&player, &AudioPlayer::stateChanged, [&](PlayerState s) { states << s; });
+    const int kept = stoppedOutputs_->count();
+    // A WAV file is read on the spot: its output is open once the play call returns.
+    player.playBytes(tone(3000), QStringLiteral("long.wav"));
+    ASSERT_EQ(player.state(), PlayerState::Playing);
+    player.markCompleted();
+    EXPECT_EQ(stoppedOutputs_->count(), kept + 1) << "the output plays on under whatever comes next";
+    EXPECT_EQ(states, (QList<PlayerState> {PlayerState::Playing, PlayerState::Completed}));
+}

@@ -100,12 +100,19 @@ GameController::GameController(const UseCases& useCases, GameType gameType, cons
               .sayRemovedByBackspace = {}})
     , recognizer_(scheduler(), DoublePressRecognizer::lessonWindowMs)
     , characterSoundTimer_(scheduler().createTimer([this] {
-        if (const Step speak = std::exchange(characterSound_, {}))
+        if (const Step speak = std::exchange(characterSound_, {})) {
+            keySoundStarts();
             speak();
+        }
+    }))
+    , beepTimer_(scheduler().createTimer([this] {
+        keySoundStarts();
+        sound().playAsset(beepPlayer_, Audios::beepAsset);
     }))
 {
     // The clock ticks under the step's sounds: no second voice, and nothing silences it.
     sound().setBackground(clockPlayer_);
+    setOwedRepeatDelayMs(repeatAfterKeyMs);
     answerField_.setReadOnly(true);
     answerField_.setEntryMapping(AnswerFieldModel::EntryMapping::byLength);
     answerField_.setTextAndSelection(QString(), AnswerFieldModel::Selection::collapsed(0));
@@ -118,7 +125,6 @@ GameController::GameController(const UseCases& useCases, GameType gameType, cons
             timeUp();
         });
     }
-    connect(&sound(), &SoundDesk::playerCompleted, this, &GameController::onPlayerCompleted);
     // The handler is the engine's own: attaching takes it off first, so it is never on twice.
     KeyboardHub& keyboard = *Platform::current().keyboard;
     startKeyboardListener = [this, &keyboard] {
@@ -210,7 +216,8 @@ bool GameController::fetchGameDetails()
 void GameController::init()
 {
     courseLanguage_ = CommonFunctionUtil::getCurrentCourseLanguage();
-    startStep(DelayedStep::keyboardBack, keyboardAfterInitMs, [this] { attachKeys(); });
+    // At once: a release whose press went to the screen before is no key of the game anyway.
+    attachKeys();
 }
 
 // ---------------------------------------------------------------- instructions
@@ -219,68 +226,52 @@ void GameController::playInstruction(int index)
 {
     if (index < 0 || index >= instructionList_.size())
         return;
-    const OtherMasterGamesGameInstructionTableData& row = instructionList_.at(index);
-    if (row.instructionType == QLatin1String("DifficultyTypeName.TEXT"))
-        playInstructionAudio(row.instructionAudio, row.instruction);
-    else
-        playGameSound(row.audio);
+    atStart_ = false;
+    const OtherMasterGamesGameInstructionTableData row = instructionList_.at(index);
+    // A key's sound may cut it: the wait stays, and the instruction is owed until heard.
+    continuation().afterInstruction(WaitPoint::gameInstruction,
+        [this, row](const Step& ended) {
+            if (row.instructionType == QLatin1String("DifficultyTypeName.TEXT"))
+                playInstructionAudio(row.instructionAudio, row.instruction, ended);
+            else
+                playGameSound(row.audio, ended);
+        },
+        [this] { goToNextInstruction(); });
 }
 
-void GameController::stopInstruction()
+void GameController::playInstructionAudio(const QString& fileName, const QString& text, const Step& ended)
 {
     sound().stop(instructionPlayer_);
-    instructionPending_ = false;
-    // An instruction still being spoken would mark the player completed for the next one.
-    if (std::exchange(instructionSpoken_, false))
-        sound().stopSpeech();
-}
-
-void GameController::playInstructionAudio(const QString& fileName, const QString& text)
-{
-    stopInstruction();
     if (!viewState_.instructionPhase || SoundDesk::isReleased(instructionPlayer_))
         return;
-    instructionPending_ = true;
-    // Its end carries the instructions on: a key's sound that cuts it ends it.
-    sound().playPath(
-        instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), {},
-        [this, fileName, text] {
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameInstructionAudiosPath(), fileName), ended,
+        [this, fileName, text, ended] {
             Log::write(QStringLiteral("Exception occur in playing instruction audio in games cannot play ") + fileName);
-            // The spoken text completes the player as the recording would; nothing to say moves on at once.
-            instructionSpoken_ = true;
-            playTextToSpeech({}, instructionPlayer_, text, true);
-        },
-        true);
+            sayInstead(text, ended);
+        });
 }
 
-void GameController::playGameSound(const QString& fileName)
+void GameController::playGameSound(const QString& fileName, const Step& ended)
 {
-    stopInstruction();
+    sound().stop(instructionPlayer_);
     if (SoundDesk::isReleased(instructionPlayer_))
         return;
-    instructionPending_ = true;
-    sound().playPath(
-        instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), {},
-        [this, fileName] {
-            instructionPending_ = false;
+    sound().playPath(instructionPlayer_, gameFile(Audios::gameGeneralActionAudiosPath(), fileName), ended,
+        [fileName, ended] {
             Log::write(QStringLiteral("error in playing game sound cannot play ") + fileName);
-            goToNextInstruction();
-        },
-        true);
+            ended();
+        });
 }
 
-void GameController::onPlayerCompleted(AudioPlayer* player)
+void GameController::sayInstead(const QString& text, const Step& ended)
 {
-    if (player == instructionPlayer_) {
-        if (std::exchange(instructionPending_, false))
-            goToNextInstruction();
+    if (text.isEmpty()) {
+        ended();
         return;
     }
-    if (player == clockPlayer_ && traits_.timeLimit == GameTraits::TimeLimit::clockSound && clockOfStep_ != 0
-        && clockOfStep_ == stepGeneration_ && !disposed_) {
-        clockOfStep_ = 0;
-        timeUp();
-    }
+    // On behalf of no player: ended may start the next sound on the same player, which a mark
+    // of its end would cut.
+    playTextToSpeech(ended, nullptr, text);
 }
 
 void GameController::goToNextInstruction()
@@ -289,7 +280,7 @@ void GameController::goToNextInstruction()
         gameInstructionChange();
         return;
     }
-    emit startButtonFocusRequested();
+    reachStart();
 }
 
 void GameController::gameInstructionChange()
@@ -299,39 +290,55 @@ void GameController::gameInstructionChange()
         return;
     }
     currentInstructionIndex_ = qBound(0, currentInstructionIndex_ + 1, int(instructionList_.size()) - 1);
-    playInstruction(currentInstructionIndex_);
     publishIndices();
+    playInstruction(currentInstructionIndex_);
 }
 
 void GameController::replayInstructions()
 {
-    stopInstruction();
+    sound().stop(instructionPlayer_);
     sound().stop(pressEnterPlayer_);
     emit startButtonFocusCleared();
     currentInstructionIndex_ = 0;
+    publishIndices();
     if (!instructionList_.isEmpty())
         playInstruction(0);
-    publishIndices();
+}
+
+void GameController::reachStart()
+{
+    atStart_ = true;
+    // The prompt first: START taking the focus then finds it under way.
+    playPressEnterPrompt();
+    emit startButtonFocusRequested();
 }
 
 void GameController::onStartButtonFocus()
 {
-    if (disposed_ || !viewState_.instructionPhase)
+    // The focus also comes back to START by itself (a page on top closed, the step view hidden):
+    // only where the game stands at START and is quiet does it say the prompt again.
+    if (disposed_ || !isAtStart() || sound().isSuspended() || sound().isSounding()
+        || continuation().isWaitingForInstruction())
         return;
-    stopInstruction();
-    sound().stop(pressEnterPlayer_);
     playPressEnterPrompt();
 }
 
 void GameController::playPressEnterPrompt()
 {
-    if (SoundDesk::isReleased(pressEnterPlayer_))
-        return;
-    const QString path = Constants::getAudioPathPressEnterToMoveForward();
-    sound().playPath(pressEnterPlayer_, path, {}, [this, path] {
-        Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
-        playTextToSpeech({}, pressEnterPlayer_, Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()));
-    });
+    sound().stop(instructionPlayer_);
+    sound().stop(pressEnterPlayer_);
+    continuation().afterInstruction(WaitPoint::gamePrompt,
+        [this](const Step& ended) {
+            if (SoundDesk::isReleased(pressEnterPlayer_))
+                return;
+            const QString path = Constants::getAudioPathPressEnterToMoveForward();
+            sound().playPath(pressEnterPlayer_, path, ended, [this, path, ended] {
+                Log::write(QStringLiteral("Error in playing pressEnterToGoAheadAudio in games - cannot play ") + path);
+                sayInstead(Constants::pressEnterTextMap.value(Audios::courseLanguage.toUpper()), ended);
+            });
+        },
+        // START is where the learner is, and they have heard it.
+        [this] { repeatHeard(); });
 }
 
 // ---------------------------------------------------------------- steps
@@ -340,11 +347,13 @@ void GameController::startGame()
 {
     if (disposed_)
         return;
-    detachKeys();
     GameViewState steps = viewState_;
     steps.instructionPhase = false;
+    atStart_ = false;
     publish(std::move(steps));
-    stopInstruction();
+    continuation().drop();
+    repeatHeard();
+    sound().stop(instructionPlayer_);
     sound().stop(pressEnterPlayer_);
     sound().stopSpeech();
     answerField_.requestFocus();
@@ -356,16 +365,12 @@ void GameController::startGame()
         finishGame();
         return;
     }
-    startStepTime();
-    attachKeys();
-    const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(0);
-    playGameStepAudio(step.instructionAudio, step.instruction, true);
+    beginStep(0);
 }
 
 void GameController::startStepTime()
 {
     ++stepGeneration_;
-    clockOfStep_ = 0;
     fallOfStep_ = 0;
     if (animation_) {
         fallOfStep_ = stepGeneration_;
@@ -376,51 +381,79 @@ void GameController::startStepTime()
 void GameController::stopStepTime()
 {
     ++stepGeneration_;
-    clockOfStep_ = 0;
     fallOfStep_ = 0;
     if (animation_)
         animation_->stop();
 }
 
-void GameController::playGameStepAudio(const QString& fileName, const QString& text, bool withClock)
+void GameController::beginStep(int index)
+{
+    currentStepIndex_ = index;
+    publishIndices();
+    answersOpen_ = true;
+    startStepTime();
+    playStepInstruction(true);
+}
+
+void GameController::playStepInstruction(bool withClock)
+{
+    if (currentStepIndex_ < 0 || currentStepIndex_ >= stepList_.size())
+        return;
+    const OtherMasterGamesLevelsStepsTableData step = stepList_.at(currentStepIndex_);
+    continuation().afterInstruction(WaitPoint::gameStep,
+        [this, step](const Step& ended) { playGameStepAudio(step.instructionAudio, step.instruction, ended); },
+        // The learner has heard the step: what they asked for again is settled.
+        [this] { repeatHeard(); });
+    if (withClock)
+        startClock();
+}
+
+void GameController::playGameStepAudio(const QString& fileName, const QString& text, const Step& ended)
 {
     sound().stop(stepPlayer_);
-    if (withClock) {
-        sound().stop(clockPlayer_);
-        clockOfStep_ = 0;
-    }
     QString name = fileName;
     name.replace(QStringLiteral("%20"), QStringLiteral(" "));
     const std::optional<QString> path = gameFile(Audios::gameStepAudiosPath(), name);
-    sound().playPath(stepPlayer_, path, {}, [this, path, name, text] {
+    sound().playPath(stepPlayer_, path, ended, [this, path, name, text, ended] {
         Log::write(QStringLiteral("File not found: ") + path.value_or(Audios::gameStepAudiosPath() + name));
-        playTextToSpeech({}, stepPlayer_, text);
+        sayInstead(text, ended);
     });
-    if (!withClock || SoundDesk::isReleased(clockPlayer_))
+}
+
+void GameController::startClock()
+{
+    sound().stop(clockPlayer_);
+    if (SoundDesk::isReleased(clockPlayer_))
         return;
-    // Without the clock an input or puzzle step has no time limit: only an answer ends it. A clock
-    // that cannot be played never completes, so its time never runs out.
-    clockOfStep_ = stepGeneration_;
-    sound().playPath(clockPlayer_, gameSound(Audios::clockAudio()), {}, [this, step = stepGeneration_] {
-        Log::write(QStringLiteral("exception occurred while playing clock audio"));
-        if (clockOfStep_ == step)
-            clockOfStep_ = 0;
-    });
+    // The clock's end is the time-up of the input and puzzle games, for the step that started it.
+    // A clock that cannot be played never ends: such a step has no time limit, only an answer
+    // ends it.
+    sound().playPath(
+        clockPlayer_, gameSound(Audios::clockAudio()),
+        [this, step = stepGeneration_] {
+            if (traits_.timeLimit == GameTraits::TimeLimit::clockSound && step == stepGeneration_ && !disposed_)
+                timeUp();
+        },
+        [] { Log::write(QStringLiteral("exception occurred while playing clock audio")); });
 }
 
 void GameController::gameStepChange()
 {
     if (disposed_ || stepList_.isEmpty())
         return;
-    currentStepIndex_ = qBound(0, currentStepIndex_ + 1, int(stepList_.size()) - 1);
-    publishIndices();
-    startStep(DelayedStep::keyboardBack, keyboardAfterStepChangeMs, [this] {
-        attachKeys();
-        Log::write(QStringLiteral("Keys back for the next step"));
-    });
-    startStepTime();
-    const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(currentStepIndex_);
-    playGameStepAudio(step.instructionAudio, step.instruction, true);
+    // A new step: what the learner asked to hear again is the old step's.
+    repeatHeard();
+    beginStep(qBound(0, currentStepIndex_ + 1, int(stepList_.size()) - 1));
+}
+
+void GameController::askStepAgain()
+{
+    // Over a picture, once it has closed (after a right answer the next step is heard anyway).
+    if (continuation().waitingFor() == WaitPoint::gamePicture) {
+        oweRepeat(repeatAfterKeyMs);
+        return;
+    }
+    oweRepeat(std::nullopt);
 }
 
 void GameController::timeUp()
@@ -431,8 +464,10 @@ void GameController::timeUp()
     if (traits_.timeLimit == GameTraits::TimeLimit::fallingText)
         sound().stop(clockPlayer_);
     emptyAnswer();
-    detachKeys();
-    showRightWrongDialog(FeedbackPicture::wrong, [this] { nextStepOrScreen(); });
+    cancelKeySounds();
+    answersOpen_ = false;
+    repeatHeard();
+    showRightWrongDialog(FeedbackPicture::wrong, true);
     if (SoundDesk::isReleased(timeUpPlayer_))
         return;
     const bool falling = traits_.timeLimit == GameTraits::TimeLimit::fallingText;
@@ -470,14 +505,21 @@ void GameController::restartCurrentGame()
 {
     if (disposed_)
         return;
-    stopInstruction();
+    continuation().drop();
+    repeatHeard();
+    cancelKeySounds();
+    closePicture();
+    sound().stop(instructionPlayer_);
     sound().stop(pressEnterPlayer_);
     emit startButtonFocusCleared();
     sound().stop(stepPlayer_);
     sound().stop(clockPlayer_);
     sound().stop(characterPlayer_);
+    sound().stopSpeech();
     stopStepTime();
     emptyAnswer();
+    answersOpen_ = true;
+    atStart_ = false;
     scoreModel_.score = 0;
     GameViewState next = viewState_;
     next.instructionPhase = true;
@@ -488,35 +530,95 @@ void GameController::restartCurrentGame()
         playInstruction(0);
 }
 
+void GameController::stopCurrentPlayingAudio()
+{
+    stopAudios();
+    keysDown_.clear();
+    // The picture's second is not spent behind the list: it closes, and what it closes onto waits.
+    Platform::current().dialogs->closeFeedbackPicture();
+    continuation().suspend();
+    sound().suspend();
+}
+
 void GameController::onResumeAfterGettingFocusAgain()
 {
     if (disposed_)
         return;
+    sound().resume();
+    attachKeys();
+    // Owed until heard: a key that cuts it has it come again once the game is quiet.
+    oweRepeat(std::nullopt);
+}
+
+void GameController::returnFromCover()
+{
+    LessonContinuation& next = continuation();
     if (viewState_.instructionPhase) {
-        --currentInstructionIndex_;
-        gameInstructionChange();
+        next.drop();
+        next.resume();
         emit startButtonFocusCleared();
-        attachKeys();
+        playInstruction(currentInstructionIndex_);
+        return;
+    }
+    // A right answer or a time-up goes on to the next step (or the result).
+    if (next.waitingFor() == WaitPoint::gamePicture && pictureMovesOn_) {
+        next.resume();
         return;
     }
     // The step starts again from its beginning, with its full time.
-    --currentStepIndex_;
-    gameStepChange();
+    next.drop();
+    next.resume();
+    emptyAnswer();
+    beginStep(currentStepIndex_);
+}
+
+void GameController::playOwedRepeat(bool)
+{
+    if (continuation().isSuspended()) {
+        returnFromCover();
+        return;
+    }
+    // What a key cut is heard again, and its end still leads on.
+    if (continuation().replayInstruction())
+        return;
+    if (viewState_.instructionPhase) {
+        if (atStart_)
+            playPressEnterPrompt();
+        return;
+    }
+    // The step again, the clock going on as it was.
+    playStepInstruction(false);
+}
+
+void GameController::keySoundStarts()
+{
+    if (!viewState_.instructionPhase) {
+        keyWhileRepeatOwed(false);
+        return;
+    }
+    // The instructions and the prompt are all there is to hear: the one the key cuts (it is still
+    // waited for) is heard again.
+    if (continuation().isWaitingForInstruction())
+        oweRepeat(repeatAfterKeyMs);
 }
 
 void GameController::stopAudios()
 {
     stopStepTime();
-    instructionPending_ = false;
-    instructionSpoken_ = false;
     cancelDelayedSteps();
-    characterSoundTimer_->stop();
-    characterSound_ = {};
+    cancelKeySounds();
     for (AudioPlayer* player : {instructionPlayer_, stepPlayer_, clockPlayer_, timeUpPlayer_, answerPlayer_,
              pressEnterPlayer_, characterPlayer_})
         sound().stop(player);
     sound().stopSpeech();
     sound().stop(beepPlayer_);
+}
+
+void GameController::cancelKeySounds()
+{
+    characterSoundTimer_->stop();
+    characterSound_ = {};
+    beepTimer_->stop();
 }
 
 void GameController::disposeVariables()
@@ -526,10 +628,9 @@ void GameController::disposeVariables()
         return;
     disposed_ = true;
     stopStepTime();
-    instructionPending_ = false;
+    continuation().drop();
     cancelDelayedSteps();
-    characterSoundTimer_->stop();
-    characterSound_ = {};
+    cancelKeySounds();
     sound().releaseAll();
 }
 
@@ -559,13 +660,20 @@ bool GameController::onKey(const KeyEvent& event)
     }
     if (event.isDown())
         ignoreNextKeyUp_ = false;
-    if (!event.isUp() || ignoreNextKeyUp_)
+    // After a combination (Shift with a letter, Control with an arrow) the modifier's own release
+    // is no key; a key rolled over a modifier is one all the same.
+    if (!event.isUp() || (ignoreNextKeyUp_ && LogicalKeys::isModifier(event.logicalKey)))
         return true;
 
     const QString code = KeyCode::forCourse(event, KeyCode::Modifiers::ShiftOverControl, courseLanguage_.value_or(QString()));
-    if (event.shift || event.control)
+    if ((event.shift || event.control) && !LogicalKeys::isModifier(event.logicalKey))
         ignoreNextKeyUp_ = true;
     pressedKeyCode_ = code;
+
+    if (!answersOpen_) {
+        onReleaseWhilePictureUp(code);
+        return true;
+    }
 
     if (editing_.wordJump(code))
         return true;
@@ -588,10 +696,7 @@ bool GameController::onKey(const KeyEvent& event)
         return true;
     }
     if (code == f3Code) {
-        if (currentStepIndex_ >= 0 && currentStepIndex_ < stepList_.size()) {
-            const OtherMasterGamesLevelsStepsTableData& step = stepList_.at(currentStepIndex_);
-            playGameStepAudio(step.instructionAudio, step.instruction, false);
-        }
+        askStepAgain();
         return true;
     }
 
@@ -600,15 +705,43 @@ bool GameController::onKey(const KeyEvent& event)
 
     if (pressedKeyCode_)
         recognizer_.setPreviousAndCurrentKeycode(*pressedKeyCode_);
-    if (const std::optional<QString> doubled = recognizer_.recognizeDoubleTap()) {
-        if (*doubled == ShortcutKeyImplementation::f9KeyCode)
-            restartCurrentGame();
-        else if (*doubled == ShortcutKeyImplementation::f4KeyCode || *doubled == ShortcutKeyImplementation::f8KeyCode
-            || *doubled == ShortcutKeyImplementation::f11KeyCode)
-            shortcutFor(*doubled).onShortCutKeyPressedByUser();
-    }
+    if (const std::optional<QString> doubled = recognizer_.recognizeDoubleTap())
+        onDoublePress(*doubled);
     editing_.saveCursor();
     return true;
+}
+
+void GameController::onReleaseWhilePictureUp(const QString& code)
+{
+    // The answer has been judged: typing and Enter wait for the picture to close, as the field
+    // does; the commands act now, F3 once the picture has closed.
+    if (code == f5Code) {
+        restartCurrentGame();
+        return;
+    }
+    if (code == ShortcutKeyImplementation::f10KeyCode) {
+        shortcutFor(code).onShortCutKeyPressedByUser();
+        return;
+    }
+    if (code == f3Code) {
+        askStepAgain();
+        return;
+    }
+    if (code != ShortcutKeyImplementation::f4KeyCode && code != ShortcutKeyImplementation::f8KeyCode
+        && code != ShortcutKeyImplementation::f9KeyCode && code != ShortcutKeyImplementation::f11KeyCode)
+        return;
+    recognizer_.setPreviousAndCurrentKeycode(code);
+    if (const std::optional<QString> doubled = recognizer_.recognizeDoubleTap())
+        onDoublePress(*doubled);
+}
+
+void GameController::onDoublePress(const QString& code)
+{
+    if (code == ShortcutKeyImplementation::f9KeyCode)
+        restartCurrentGame();
+    else if (code == ShortcutKeyImplementation::f4KeyCode || code == ShortcutKeyImplementation::f8KeyCode
+        || code == ShortcutKeyImplementation::f11KeyCode)
+        shortcutFor(code).onShortCutKeyPressedByUser();
 }
 
 void GameController::typeCharacter(const KeyEvent& event)
@@ -634,12 +767,17 @@ void GameController::emptyAnswer()
 
 void GameController::judgeAnswer()
 {
-    detachKeys();
+    answersOpen_ = false;
+    // The step's instruction is no longer waited for; what a typed character would still say is
+    // stale once the field is emptied.
+    continuation().drop();
+    cancelKeySounds();
     QString answer = answerField_.text().trimmed();
     if (answer.isEmpty()) {
         emptyAnswer();
+        keyWhileRepeatOwed(false);
         playWrongInputAudio();
-        showRightWrongDialog(FeedbackPicture::wrong, [this] { attachKeys(); });
+        showRightWrongDialog(FeedbackPicture::wrong, false);
         Log::write(wrongPictureLog);
         return;
     }
@@ -658,14 +796,16 @@ void GameController::judgeAnswer()
     emptyAnswer();
     if (isRight) {
         stopStepTime();
+        repeatHeard();
         playRightInputAudio();
         ++scoreModel_.score;
-        showRightWrongDialog(FeedbackPicture::right, [this] { nextStepOrScreen(); });
+        showRightWrongDialog(FeedbackPicture::right, true);
         Log::write(rightPictureLog);
     } else {
-        // The step goes on: its clock and its fall are not touched.
+        // The step goes on: its clock and its fall are not touched, and what was owed stays owed.
+        keyWhileRepeatOwed(false);
         playWrongInputAudio();
-        showRightWrongDialog(FeedbackPicture::wrong, [this] { attachKeys(); });
+        showRightWrongDialog(FeedbackPicture::wrong, false);
         Log::write(wrongPictureLog);
     }
     Log::write(QString::number(scoreModel_.score));
@@ -674,7 +814,6 @@ void GameController::judgeAnswer()
 void GameController::playRightInputAudio()
 {
     sound().stop(clockPlayer_);
-    clockOfStep_ = 0;
     sound().stop(answerPlayer_);
     Log::write(QStringLiteral("right"));
     if (SoundDesk::isReleased(answerPlayer_))
@@ -704,16 +843,26 @@ void GameController::playWrongInputAudio()
         [] { Log::write(QStringLiteral("error occurred while playing wrong audio")); });
 }
 
-void GameController::showRightWrongDialog(FeedbackPicture picture, Step onClosed)
+void GameController::showRightWrongDialog(FeedbackPicture picture, bool movesOn)
 {
-    // A picture still up gives way: only the newest picture's callback runs.
-    Dialogs& dialogs = *Platform::current().dialogs;
-    dialogs.showFeedbackPicture(picture);
-    startStep(DelayedStep::feedback, pictureMs, [onClosed = std::move(onClosed)] {
+    // A picture still up gives way: only the newest picture's step runs.
+    Platform::current().dialogs->showFeedbackPicture(picture);
+    pictureMovesOn_ = movesOn;
+    continuation().after(WaitPoint::gamePicture, pictureMs, [this, movesOn] {
         Platform::current().dialogs->closeFeedbackPicture();
-        if (onClosed)
-            onClosed();
+        if (movesOn) {
+            nextStepOrScreen();
+            return;
+        }
+        answersOpen_ = true;
     });
+}
+
+void GameController::closePicture()
+{
+    if (continuation().waitingFor() == WaitPoint::gamePicture)
+        continuation().drop();
+    Platform::current().dialogs->closeFeedbackPicture();
 }
 
 // ---------------------------------------------------------------- the spoken field
@@ -810,6 +959,7 @@ void GameController::speakTextAfterCurrentCursorPosition()
 
 void GameController::speakTextOnScreenAfterCursor(const QString& text)
 {
+    keySoundStarts();
     sound().stop(characterPlayer_);
     const SpokenCharacter spoken = SpokenEditing::forSyllable(text, Constants::otherMasterCharactersTableData);
     speakCharacter(spoken.text, Constants::getCharacterAudioFilePath(), spoken.audio,
@@ -818,21 +968,21 @@ void GameController::speakTextOnScreenAfterCursor(const QString& text)
 
 void GameController::speakTextDueToControlNavigationPressed(const QString& word)
 {
+    keySoundStarts();
     sound().speak(SpokenFieldEditing::wordReading(word), [this] { isCharacterSoundTts_ = false; });
 }
 
 void GameController::playBeepSound()
 {
-    scheduler().singleShot(beepDelayMs, this, [this] { sound().playAsset(beepPlayer_, Audios::beepAsset); });
+    beepTimer_->start(beepDelayMs);
 }
 
 // ---------------------------------------------------------------- speech
 
-void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text, bool carries)
+void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text)
 {
     SpeechRequest request;
     request.text = text;
-    request.carriesLesson = carries;
     request.style = SpeechStyle::game;
     request.characterLocale = std::exchange(isCharacterSoundTts_, false);
     request.player = player;

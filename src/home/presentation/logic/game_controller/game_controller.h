@@ -64,17 +64,22 @@ struct GameViewState {
 // its picture for a second and moves on, a wrong one keeps the step. After the last step the
 // result screen takes the game's place with the score.
 //
-// The keyboard handler is the engine's own: it is on the keyboard from 1 s after init() to the
-// end, off from a judged Enter or a time-up until the picture closes (or 300 ms into the next
-// step). Every continuation is the engine's: the step's clock and fall count only for the step
-// that started them, and destroying the engine ends everything it started.
+// What the game says waits on the screen's continuation, on one voice (the clock ticks under it):
+// an instruction, the prompt at START, a step's instruction, the picture. A key either acts (Enter,
+// the editing keys, F3, F5, F10, the double presses) or changes nothing: a key without a meaning
+// here cuts nothing. What the learner asks for again (F3, F5, the return from a list) is owed
+// until heard; in the instruction phase whatever a key's sound cuts is owed as well, since the
+// instructions and the prompt are all there is to hear. While a picture is up, typing and Enter
+// wait for it; the commands act. Every continuation is the engine's: the step's clock and fall
+// count only for the step that started them, and destroying the engine ends everything it
+// started.
 class GameController final : public LessonScreenController {
     Q_OBJECT
 public:
     static constexpr int fallDurationMs = 22000;
-    static constexpr int keyboardAfterInitMs = 1000;
-    static constexpr int keyboardAfterStepChangeMs = 300;
     static constexpr int pictureMs = 1000;
+    // How long after a key's sound cut what is owed it comes again (once the game is quiet).
+    static constexpr int repeatAfterKeyMs = 1000;
     static constexpr int characterSoundDelayMs = 300;
     static constexpr int beepDelayMs = 300;
 
@@ -86,10 +91,11 @@ public:
     // Loads the instructions, levels and steps once and plays the first instruction. False when a
     // read failed (the screen says so).
     bool fetchGameDetails();
-    // After the screen's first frame: the course language, and the keys 1 s later.
+    // After the screen's first frame: the course language and the keys.
     void init();
 
-    // The START button got the focus: the press-Enter prompt.
+    // The START button got the focus: the prompt again, when START is where the game stands and
+    // nothing is being said (the instructions lead to START and prompt there by themselves).
     void onStartButtonFocus();
     // START pressed, or Enter released in the instruction phase.
     void startGame();
@@ -103,13 +109,15 @@ public:
     void disposeVariables();
     // What the shortcut keys call.
     void disposeAudioObject() override {}
-    void stopCurrentPlayingAudio() override { stopAudios(); }
+    // Covered by a list: nothing sounds, and what the game waited for waits for the return.
+    void stopCurrentPlayingAudio() override;
+    // Back from the list: the instruction phase plays its current instruction again, a step starts
+    // again with its full time (after a right answer or a time-up, the next step); owed until heard.
     void onResumeAfterGettingFocusAgain() override;
     void stopAudios();
 
     // The spoken stand-in for a recording: the games' speech routine on behalf of the player.
-    // carries: its end carries the game on (an instruction), so a sound that cuts it ends it.
-    void playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text, bool carries = false);
+    void playTextToSpeech(Step onDone, AudioPlayer* player, const QString& text);
 
     const GameViewState& viewState() const { return viewState_; }
     GameType gameType() const { return gameType_; }
@@ -124,6 +132,10 @@ public:
     const QList<OtherMasterGamesLevelsStepsTableData>& stepList() const { return stepList_; }
     int savedCursorOffset() const { return editing_.savedCursorOffset(); }
     bool isEvaluationArmed() const { return recognizer_.isEvaluationArmed(); }
+    // Typing and Enter act (not while a picture is up).
+    bool takesAnswers() const { return answersOpen_; }
+    // The instructions have led to START: the prompt is what the game says there.
+    bool isAtStart() const { return viewState_.instructionPhase && atStart_; }
 
 signals:
     void viewStateChanged();
@@ -139,22 +151,33 @@ private:
 
     // The instructions.
     void playInstruction(int index);
-    void stopInstruction();
-    void playInstructionAudio(const QString& fileName, const QString& text);
-    void playGameSound(const QString& fileName);
+    void playInstructionAudio(const QString& fileName, const QString& text, const Step& ended);
+    void playGameSound(const QString& fileName, const Step& ended);
     void goToNextInstruction();
     void gameInstructionChange();
     void replayInstructions();
+    void reachStart();
     void playPressEnterPrompt();
 
     // The steps.
     void startStepTime();
     void stopStepTime();
-    void playGameStepAudio(const QString& fileName, const QString& text, bool withClock);
+    void beginStep(int index);
+    void playStepInstruction(bool withClock);
+    void playGameStepAudio(const QString& fileName, const QString& text, const Step& ended);
+    void startClock();
     void gameStepChange();
     void nextStepOrScreen();
     void timeUp();
     void finishGame();
+    void askStepAgain();
+
+    // The owed repeat and the return from a list.
+    void playOwedRepeat(bool afterAKey) override;
+    void returnFromCover();
+    // A key's own sound starts (a beep, a character read or typed, a word): it may cut what the
+    // game was saying.
+    void keySoundStarts();
 
     // Answers.
     void judgeAnswer();
@@ -162,7 +185,11 @@ private:
     void playRightInputAudio();
     void playWrongInputAudio();
     void playAnswerSound(const QString& mp3, const QString& wav, Step failed);
-    void showRightWrongDialog(FeedbackPicture picture, Step onClosed);
+    // movesOn: the picture closes onto the next step (or the result), else onto the same step.
+    void showRightWrongDialog(FeedbackPicture picture, bool movesOn);
+    void closePicture();
+    void onReleaseWhilePictureUp(const QString& code);
+    void onDoublePress(const QString& code);
 
     // The spoken field.
     void typeCharacter(const KeyEvent& event);
@@ -174,8 +201,11 @@ private:
     void playBeepSound();
     void speakCharacter(const QString& text, const QString& folder, const QString& recording, const QString& failureLog);
     void afterCharacterSoundDelay(Step speak);
+    void cancelKeySounds();
+    // The spoken stand-in for an instruction, the prompt or a step: ended follows its end (at once
+    // for nothing to say).
+    void sayInstead(const QString& text, const Step& ended);
 
-    void onPlayerCompleted(AudioPlayer* player);
     std::optional<QString> courseLanguageLower() const;
 
     const GameType gameType_;
@@ -214,14 +244,17 @@ private:
     DoublePressRecognizer recognizer_;
     std::unique_ptr<Timer> characterSoundTimer_;
     Step characterSound_;
+    std::unique_ptr<Timer> beepTimer_;
 
     // The step whose time runs: raised whenever a step starts or the game stops, so that a clock or
     // a fall that belongs to an earlier step never ends a later one.
     quint64 stepGeneration_ = 0;
-    quint64 clockOfStep_ = 0;
     quint64 fallOfStep_ = 0;
-    // The instruction playing now moves the chain on when it completes.
-    bool instructionPending_ = false;
-    bool instructionSpoken_ = false;
+    // The instructions have led to START.
+    bool atStart_ = false;
+    // Typing and Enter act; false while a picture is up.
+    bool answersOpen_ = true;
+    // The picture up closes onto the next step.
+    bool pictureMovesOn_ = false;
     bool disposed_ = false;
 };

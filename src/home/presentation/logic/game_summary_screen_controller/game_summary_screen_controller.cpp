@@ -109,8 +109,10 @@ void GameSummaryScreenController::loadSummary()
 
 void GameSummaryScreenController::playAudios()
 {
-    if (viewState_.failed)
+    if (viewState_.failed) {
+        resultHeard_ = true;
         return;
+    }
     if (messageSpeaking_)
         sound().stopSpeech();
     sound().stop(sideAudioPlayer_);
@@ -156,7 +158,7 @@ void GameSummaryScreenController::playMessageAudio()
         return;
     sound().stop(messagePlayer_);
     sound().playPath(messagePlayer_, summaryFile(Audios::messageInstructionAudiosPath(), scoreModel_.resultMessageAudio),
-        {}, [this] {
+        [this] { resultHeard_ = true; }, [this] {
             Log::write(QStringLiteral("error in playing message audio in game summary"));
             speakMessage();
         });
@@ -171,7 +173,10 @@ void GameSummaryScreenController::speakMessage()
     message.style = SpeechStyle::plain;
     message.rememberForRepeat = false;
     messageSpeaking_ = true;
-    sound().speak(std::move(message), [this] { messageSpeaking_ = false; });
+    sound().speak(std::move(message), [this] {
+        messageSpeaking_ = false;
+        resultHeard_ = true;
+    });
 }
 
 void GameSummaryScreenController::stopAudios()
@@ -207,12 +212,15 @@ bool GameSummaryScreenController::onKey(const KeyEvent& event)
         ignoreNextKeyUp_ = false;
     // A release whose press went to the game (Enter on its last step) is no answer here: the result
     // would be skipped before it is heard.
-    if (!event.isUp() || ignoreNextKeyUp_ || !pressSeen)
+    if (!event.isUp() || !pressSeen)
+        return true;
+    // After Shift with a key, Shift's own release is no key; a key rolled over Shift is one.
+    if (ignoreNextKeyUp_ && LogicalKeys::isModifier(event.logicalKey))
         return true;
     if (InputFlags::isKeyboardBlocked())
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
     const QString code = KeyCode::fromLogicalKey(event, KeyCode::Modifiers::ShiftOnly);
-    if (event.shift)
+    if (event.shift && !LogicalKeys::isModifier(event.logicalKey))
         ignoreNextKeyUp_ = true;
     pressedKeyCode_ = code;
 
@@ -227,8 +235,9 @@ bool GameSummaryScreenController::onKey(const KeyEvent& event)
             playMessageAudio();
         }
     } else if (code == f2Code) {
+        // The score alone, once the whole result has been heard; before, the rest follows it.
         stopAudios();
-        playTestScoreAudio(false);
+        playTestScoreAudio(!resultHeard_);
     } else if (code == enterCode) {
         detachKeyboard();
         disposeAudioObjects();

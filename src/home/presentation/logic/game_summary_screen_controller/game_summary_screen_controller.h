@@ -28,8 +28,9 @@ struct GameSummaryViewState {
 // The result of a game run: grades the score, speaks it ("Test Score : " and the verdict), plays
 // the verdict's sound and its message (spoken when it has no recording), and answers the keys:
 // Enter goes on to the next lesson after a good or average result and plays the game again after a
-// bad one, F9 plays it again, F6 repeats the message, F2 the score, F10 opens the games list, and
-// F4, F8 and F11 pressed twice are the shortcut keys.
+// bad one, F9 plays it again, F6 repeats the message, F2 the score (and, until the whole result
+// has been heard, the rest after it), F10 opens the games list, and F4, F8 and F11 pressed twice
+// are the shortcut keys.
 class GameSummaryScreenController final : public LessonScreenController {
     Q_OBJECT
 public:
@@ -92,6 +93,8 @@ private:
     // after it.
     bool scoreSpeaking_ = false;
     bool messageAfterScore_ = false;
+    // The whole result (the score, the verdict's sound, the message) has been heard once.
+    bool resultHeard_ = false;
     bool ignoreNextKeyUp_ = false;
     KeysPressedHere keysDown_;
     std::optional<QString> pressedKeyCode_;

@@ -104,9 +104,8 @@ void GameTypeWalkerController::playTaskAudio()
                 [this, task, ended] {
                     Log::write(QStringLiteral("Exception accur in playTaskAudio in CharacterAcquaintanceController cannot play ")
                         + task.instructionAudio);
-                    playTextToSpeech(taskAudioPlayer_, task.instruction);
-                    // The sub-task instruction may start while the task's is still spoken.
-                    ended();
+                    // One voice: the sub-task's instruction after the spoken one, not over it.
+                    playTextToSpeech(taskAudioPlayer_, task.instruction, ended);
                 });
         },
         [this] {

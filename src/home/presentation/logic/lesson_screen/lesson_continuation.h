@@ -34,7 +34,9 @@ enum class WaitPoint {
     moveOnDue,
     // The games.
     gameInstruction,
-    gamePicture,
+    gamePrompt,  // "press Enter" at START
+    gameStep,    // a step's instruction
+    gamePicture, // the right or wrong picture's second
 };
 
 // What a lesson screen does next, and what it waits for before doing it: the one owner of the

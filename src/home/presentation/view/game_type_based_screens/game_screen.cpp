@@ -161,6 +161,10 @@ void GameScreen::redraw()
     else if (state.data == GameViewState::Data::loaded)
         message_->setText(QStringLiteral("No data available for this lesson in the database!"));
     instructionView_->setVisible(loaded && state.instructionPhase);
+    // The instruction is the view's first focus: the field's focus, as its view hides, would
+    // otherwise pass on to START.
+    if (loaded && state.instructionPhase && stepView_->isVisible() && field_->hasFocus())
+        instruction_->setFocus(Qt::OtherFocusReason);
     stepView_->setVisible(loaded && !state.instructionPhase);
     instruction_->setText(state.instructionText);
     if (stepText_)

@@ -1,9 +1,11 @@
 #include "game_fixture.h"
 
 #include "core/util/route_names.h"
+#include "core/util/shortcut_key_implementation.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,7 +27,6 @@ TEST_F(GameControllerTest, speaksTheInstructionsInOrderThenPromptsAndEnterStarts
         (QStringList {say(QStringLiteral("Catch the letters")), say(QStringLiteral("null")),
             say(QStringLiteral("Type fast")), QStringLiteral("play press_enter.mp3")}));
     EXPECT_TRUE(controller->viewState().instructionPhase);
-    // The keys are the engine's 1 s after init.
     EXPECT_TRUE(keysAttached());
 
     release(LogicalKeys::enter);
@@ -71,14 +72,12 @@ TEST_P(GameJudgingTest, judgesTheAnswerByTheGamesRule)
     const QStringList seen = events();
     EXPECT_TRUE(seen.contains(QStringLiteral("dialog ") + QString::fromLatin1(c.right ? "right" : "wrong"))) << seen.join(u'\n').toStdString();
     EXPECT_EQ(controller->scoreModel().score, c.right ? 1 : 0);
-    // The field is emptied either way; the keys are back with the next step or the same one.
+    // The field is emptied either way; answers are taken again with the next step or the same one.
     EXPECT_EQ(controller->answerField().text(), QString());
-    EXPECT_FALSE(keysAttached());
+    EXPECT_FALSE(controller->takesAnswers());
     advance(1000);
     EXPECT_EQ(controller->viewState().stepIndex, c.right ? 1 : 0);
-    if (c.right)
-        advance(GameController::keyboardAfterStepChangeMs);
-    EXPECT_TRUE(keysAttached());
+    EXPECT_TRUE(controller->takesAnswers());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGames, GameJudgingTest,
@@ -145,7 +144,7 @@ TEST_F(GameControllerTest, theClockSoundsEndIsTheTimeUpAndTheNextStepFollowsTheP
     EXPECT_EQ(controller->viewState().stepIndex, 0);
     runOutTheClock();
     EXPECT_EQ(events(), (QStringList {QStringLiteral("dialog wrong"), QStringLiteral("play timeout.mp3")}));
-    EXPECT_FALSE(keysAttached());
+    EXPECT_FALSE(controller->takesAnswers());
     advance(1000);
     EXPECT_EQ(controller->viewState().stepIndex, 1);
     const QStringList next = events();
@@ -356,7 +355,7 @@ TEST_F(GameControllerTest, returningFromTheGamesListStartsTheStepAgainWithItsFul
 {
     startSteps(GameType::character_falling, {{QStringLiteral("k"), QStringLiteral("l")}});
     advance(15000);
-    controller->stopAudios();
+    controller->stopCurrentPlayingAudio();
     controller->onResumeAfterGettingFocusAgain();
     EXPECT_EQ(controller->viewState().stepIndex, 0);
     advance(GameController::fallDurationMs - 1);
@@ -397,7 +396,7 @@ TEST_F(GameControllerTest, aClockSoundThatCannotBePlayedLeavesAnInputOrPuzzleSte
         EXPECT_FALSE(seen.contains(QStringLiteral("dialog wrong"))) << seen.join(u'\n').toStdString();
         EXPECT_FALSE(seen.contains(QStringLiteral("play timeout.mp3")));
         EXPECT_EQ(controller->viewState().stepIndex, 0);
-        EXPECT_TRUE(keysAttached()) << "the step waits for its answer";
+        EXPECT_TRUE(controller->takesAnswers()) << "the step waits for its answer";
         EXPECT_TRUE(log.contains(QStringLiteral("exception occurred while playing clock audio")));
         answer(QStringLiteral("k"));
         advance(1000 + 300);
@@ -480,6 +479,269 @@ TEST_F(GameControllerTest, aGameSoundThePromptAndCharacterRecordingsThatCannotBe
     advance(300 + 20);
     EXPECT_EQ(events(), (QStringList {QStringLiteral("play c.mp3"), say(QString::fromUtf8("सी"))}));
     Constants::otherMasterCharactersTableData.clear();
+}
+
+// ---------------------------------------------------------------- keys and what the game owes
+
+// Two instructions (the first recorded, 3 s), the prompt spoken as in a course without its
+// recording, two steps; every recording and the clock play 3 s, speech 1 s.
+class GameKeysTest : public GameTest {
+protected:
+    GameKeysTest()
+    {
+        fake().audio.playDurationMs = 3000;
+        Constants::navigationState = NavigationState::before_f10_f11;
+        writeFile(Platform::current().folders->applicationSupport() + Audios::gameInstructionAudiosPath(),
+            QStringLiteral("rule.mp3"));
+        addGame({QStringLiteral("Catch the letters"), QStringLiteral("Mind the clock")},
+            {{QStringLiteral("k"), QStringLiteral("l")}}, QStringLiteral("rule.mp3"));
+    }
+    static QString prompt() { return say(Constants::pressEnterTextMap.value(course)); }
+    // From now on, what is heard and shown, each with the milliseconds since this mark.
+    void markTime()
+    {
+        fake().transcript.clear();
+        timeline_.clear();
+        const qint64 mark = fake().scheduler.nowMs();
+        fake().transcript.setObserver([this, mark](const QString& line) {
+            if (const std::optional<QString> event = eventOf(line))
+                timeline_ << QStringLiteral("%1 %2").arg(fake().scheduler.nowMs() - mark).arg(*event);
+        });
+    }
+    QStringList timeline() { return std::exchange(timeline_, {}); }
+    ~GameKeysTest() override { fake().transcript.setObserver({}); }
+
+private:
+    QStringList timeline_;
+};
+
+// A key the game gives no meaning cuts nothing and changes nothing: what follows it is what
+// follows without it, to the millisecond (F6 and F1 among them: the game has no repeat key of that
+// name and no help keys).
+TEST_F(GameKeysTest, aKeyWithoutAMeaningChangesNothingInEveryPhase)
+{
+    struct Moment {
+        const char* name;
+        qint64 fromStartMs;
+        bool steps;
+    };
+    const Moment moments[] {
+        {"during the first instruction", 1500, false},
+        {"during the prompt at START", 3000 + 3000 + 500, false}, // rule, rule, then the prompt
+        {"waiting at START", 3000 + 3000 + 1000 + 1000, false},
+        {"during a step's instruction", 500, true},
+        {"waiting for the answer", 1500, true},
+    };
+    const struct {
+        const char* name;
+        quint64 key;
+    } keys[] {{"F6", LogicalKeys::function(6)}, {"F1", LogicalKeys::function(1)}, {"F2", LogicalKeys::function(2)},
+        {"F7", LogicalKeys::function(7)}, {"F12", LogicalKeys::function(12)}, {"Escape", LogicalKeys::escape},
+        {"Caps Lock", LogicalKeys::capsLock}, {"a lone Shift", LogicalKeys::shiftLeft},
+        {"a lone Control", LogicalKeys::controlLeft}, {"a lone Alt", LogicalKeys::altLeft},
+        {"a lone Meta", LogicalKeys::metaLeft}, {"Up", LogicalKeys::arrowUp}, {"Down", LogicalKeys::arrowDown}};
+    const auto run = [&](const Moment& moment, std::optional<quint64> key) {
+        controller.reset();
+        fake().transcript.clear();
+        start(GameType::word_input);
+        if (moment.steps) {
+            advance(3000 + 3000 + 1000 + 500);
+            release(LogicalKeys::enter);
+        }
+        advance(moment.fromStartMs);
+        markTime();
+        if (key)
+            release(*key);
+        advance(8000);
+        const GameViewState& state = controller->viewState();
+        return timeline() << QStringLiteral("on %1 %2, score %3")
+                                 .arg(state.instructionPhase ? "instruction" : "step")
+                                 .arg(state.instructionPhase ? state.instructionIndex : state.stepIndex)
+                                 .arg(controller->scoreModel().score);
+    };
+    for (const Moment& moment : moments) {
+        const QStringList without = run(moment, std::nullopt);
+        for (const auto& key : keys) {
+            SCOPED_TRACE(std::string(key.name) + " " + moment.name);
+            EXPECT_EQ(run(moment, key.key), without);
+        }
+    }
+}
+
+// The fault: a lone Shift at START cut the prompt, which was never said again. The prompt is heard
+// to its end; then the game waits for Enter, having nothing more to say.
+TEST_F(GameKeysTest, aLoneShiftAtStartLeavesThePromptToBeHeardToItsEnd)
+{
+    const QString text = Constants::pressEnterTextMap.value(course);
+    start(GameType::character_input);
+    advance(3000 + 3000 + 500);
+    ASSERT_TRUE(fake().speech.isSpeaking());
+    ASSERT_EQ(fake().speech.lastText(), text);
+    fake().transcript.clear();
+    release(LogicalKeys::shiftLeft);
+    advance(15000);
+    EXPECT_EQ(fake().speech.spokenToTheEnd.count(text), 1);
+    EXPECT_EQ(fake().transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play|stop)"))), QStringList());
+    EXPECT_TRUE(controller->isAtStart());
+}
+
+// A key of the instruction phase whose sound cuts what is said (Left beeps on the empty field)
+// has it said again once the beep is over: the instruction then its successors, or the prompt.
+TEST_F(GameKeysTest, whatABeepCutsInTheInstructionPhaseIsSaidAgain)
+{
+    // Every sound of the test, the beep too, plays 3 s.
+    start(GameType::word_puzzle);
+    advance(1000);
+    markTime();
+    release(LogicalKeys::arrowLeft);
+    // The beep comes 300 ms after the key; a second after it the game looks again, and once the
+    // beep is over it says the instruction again, then goes on.
+    advance(9800);
+    EXPECT_EQ(timeline(),
+        (QStringList {QStringLiteral("300 play beep.mp3"), QStringLiteral("3300 play rule.mp3"),
+            QStringLiteral("6300 play rule.mp3"), QStringLiteral("9300 ") + prompt()}));
+
+    // During the prompt at START.
+    markTime();
+    release(LogicalKeys::arrowRight);
+    advance(5500);
+    EXPECT_EQ(timeline(), (QStringList {QStringLiteral("300 play beep.mp3"), QStringLiteral("3300 ") + prompt()}));
+    // Once the prompt has been heard, a beep is all there is: it cut nothing.
+    markTime();
+    release(LogicalKeys::arrowRight);
+    advance(10000);
+    EXPECT_EQ(timeline(), QStringList {QStringLiteral("300 play beep.mp3")});
+}
+
+// The fault: F5 during a step started the recorded instruction and the spoken prompt at once (the
+// step view hides and START takes the focus). The instructions are heard alone, START's focus
+// changes nothing, and the prompt comes after the last one.
+TEST_F(GameKeysTest, f5DuringAStepPlaysTheInstructionsAloneThenThePrompt)
+{
+    start(GameType::character_input);
+    advance(3000 + 3000 + 1000);
+    release(LogicalKeys::enter);
+    advance(1200);
+    watchForTwoSoundsAtOnce();
+    markTime();
+    release(LogicalKeys::function(5));
+    // As on screen: START takes the focus as the step view hides.
+    controller->onStartButtonFocus();
+    noteTwoSoundsAtOnce();
+    advance(3000 + 3000 + 1500);
+    EXPECT_TRUE(controller->viewState().instructionPhase);
+    EXPECT_EQ(timeline(),
+        (QStringList {QStringLiteral("0 play rule.mp3"), QStringLiteral("3000 play rule.mp3"),
+            QStringLiteral("6000 ") + prompt()}));
+    EXPECT_EQ(twoSoundsAtOnce, QStringList());
+    EXPECT_EQ(controller->scoreModel().score, 0);
+}
+
+// The fault: F10, then F4 twice on the games list, during an instruction: the prompt and the
+// recording were heard together. Nothing sounds behind the list; back, the instruction is heard
+// again alone (START taking the focus back changes nothing), then the prompt.
+TEST_F(GameKeysTest, backFromTheGamesListDuringAnInstructionPlaysItAgainAloneThenThePrompt)
+{
+    start(GameType::word_input);
+    advance(3000 + 1000);
+    watchForTwoSoundsAtOnce();
+    release(LogicalKeys::function(10));
+    ASSERT_EQ(fake().navigator.routeStack().value(fake().navigator.routeStack().size() - 1),
+        ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
+    events();
+    controller->onStartButtonFocus();
+    advance(3000);
+    EXPECT_EQ(events(), QStringList()) << "nothing of the game behind the list";
+    markTime();
+    fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+    // The focus comes back to the screen at once, the game 1 s later.
+    controller->onStartButtonFocus();
+    advance(1000 + 3000 + 1500);
+    EXPECT_EQ(timeline(), (QStringList {QStringLiteral("1000 play rule.mp3"), QStringLiteral("4000 ") + prompt()}));
+    EXPECT_EQ(twoSoundsAtOnce, QStringList());
+}
+
+// F3 asks for the step again: owed until heard to its end. A typed character that cuts it has it
+// come again a second after the game is quiet; after that, typing cuts nothing that is owed.
+TEST_F(GameKeysTest, f3AskedAgainIsOwedUntilTheStepIsHeardToItsEnd)
+{
+    // No clock: the step has time enough.
+    fake().audio.unplayable = {QStringLiteral("clock.mp3")};
+    start(GameType::word_input);
+    advance(3000 + 3000 + 1000);
+    release(LogicalKeys::enter);
+    advance(1500);
+    markTime();
+    release(LogicalKeys::function(3));
+    advance(400);
+    // Its sound comes 300 ms after the key and cuts the step; a second later the game is still
+    // saying it, and a second after that the step comes again.
+    type(QStringLiteral("k"));
+    advance(3300);
+    EXPECT_EQ(timeline(),
+        (QStringList {QStringLiteral("0 ") + say(stepText(1, QStringLiteral("k"))), QStringLiteral("700 say \"k\""),
+            QStringLiteral("2700 ") + say(stepText(1, QStringLiteral("k")))}));
+    markTime();
+    type(QStringLiteral("x"));
+    advance(1500);
+    EXPECT_EQ(timeline(), QStringList {QStringLiteral("300 say \"x\"")});
+}
+
+// While a picture is up the answer has been judged: typing and Enter wait for it, the commands act
+// (F3 once it has closed). Back from a list opened over a right answer's picture, the next step
+// follows; nothing is counted twice.
+TEST_F(GameKeysTest, commandsDuringAPictureAreCarriedOutWhileTypingWaitsForIt)
+{
+    // No clock: no step runs out of time meanwhile.
+    fake().audio.unplayable = {QStringLiteral("clock.mp3")};
+    const auto toTheSteps = [this] {
+        controller.reset();
+        fake().transcript.clear();
+        start(GameType::word_input);
+        advance(3000 + 3000 + 1000);
+        release(LogicalKeys::enter);
+        advance(1200);
+    };
+
+    toTheSteps();
+    answer(QStringLiteral("k"));
+    type(QStringLiteral("l"));
+    release(LogicalKeys::enter);
+    EXPECT_EQ(controller->answerField().text(), QString());
+    release(LogicalKeys::function(10));
+    ASSERT_EQ(fake().navigator.routeStack().value(fake().navigator.routeStack().size() - 1),
+        ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty()) << "the picture is not left up behind the list";
+    advance(5000);
+    events();
+    fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+    advance(1000 + 100);
+    EXPECT_EQ(controller->viewState().stepIndex, 1);
+    EXPECT_EQ(controller->scoreModel().score, 1);
+    EXPECT_TRUE(events().contains(say(stepText(2, QStringLiteral("l")))));
+
+    toTheSteps();
+    answer(QStringLiteral("k"));
+    release(LogicalKeys::function(4));
+    advance(300);
+    release(LogicalKeys::function(4));
+    EXPECT_TRUE(fake().transcript.lines().join(u'\n').contains(RouteNames::lessonList));
+
+    toTheSteps();
+    answer(QStringLiteral("k"));
+    release(LogicalKeys::function(5));
+    EXPECT_TRUE(controller->viewState().instructionPhase);
+    EXPECT_EQ(controller->scoreModel().score, 0);
+    EXPECT_TRUE(fake().dialogs.feedbackPicture().isEmpty());
+
+    // F3 over the wrong picture: the step again once the picture and the wrong sound (3 s) are over.
+    toTheSteps();
+    answer(QStringLiteral("x"));
+    markTime();
+    release(LogicalKeys::function(3));
+    advance(4500);
+    EXPECT_EQ(timeline(),
+        (QStringList {QStringLiteral("1000 close dialog wrong"), QStringLiteral("3000 ") + say(stepText(1, QStringLiteral("k")))}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/util/constant.h"
 #include "home/presentation/logic/game_controller/game_controller.h"
 #include "support/fake_animation.h"
+#include "support/qt_printers.h"
 #include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ protected:
     }
     ~GameTest() override
     {
+        fake().scheduler.stepObserver = {};
         // The engine goes first: it ends everything it started.
         controller.reset();
         Constants::otherMasterSoundConfigurationTableData.clear();
@@ -56,14 +58,15 @@ protected:
 
     // The game's rows: its instructions in order, and per level the expected inputs of its steps
     // (a step's text is "Step <n>: <expected>"). Instructions and steps are spoken unless a
-    // recording is named for them: one for every instruction, one for every step.
+    // recording is named for them: one for every instruction ("%1" in its name is the
+    // instruction's number), one for every step.
     void addGame(const QStringList& instructions, const QList<QStringList>& levels,
         const QString& instructionAudio = QStringLiteral("null"), const QString& stepAudio = QStringLiteral("null"))
     {
         for (int i = 0; i < instructions.size(); ++i) {
             db().insert(db().otherMasterGamesGameInstructionTable(), OtherMasterGamesGameInstructionTableCompanion {
                 .serverId = gameId + QStringLiteral("-i") + QString::number(i), .number = QString::number(i + 1),
-                .instruction = instructions.at(i), .instructionAudio = instructionAudio,
+                .instruction = instructions.at(i), .instructionAudio = QString(instructionAudio).replace(QStringLiteral("%1"), QString::number(i + 1)),
                 .audio = QStringLiteral("null"), .gameId = gameId,
                 .instructionType = QStringLiteral("DifficultyTypeName.TEXT"), .courseLanguageId = course,
             });
@@ -143,20 +146,50 @@ protected:
     QStringList events()
     {
         QStringList kept;
-        for (const QString& line : fake().transcript.take()) {
-            if (line.startsWith(QLatin1String("say "))) {
-                kept << QStringLiteral("say ") + line.mid(line.indexOf(u'"'));
-            } else if (line.startsWith(QLatin1String("play "))) {
-                kept << QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
-            } else if (line.contains(QLatin1String("dialog")) || line.startsWith(QLatin1String("replace"))
-                || line.startsWith(QLatin1String("animation"))) {
-                kept << line;
-            }
-        }
+        for (const QString& line : fake().transcript.take())
+            if (const std::optional<QString> event = eventOf(line))
+                kept << *event;
         return kept;
+    }
+    static std::optional<QString> eventOf(const QString& line)
+    {
+        if (line.startsWith(QLatin1String("say ")))
+            return QStringLiteral("say ") + line.mid(line.indexOf(u'"'));
+        if (line.startsWith(QLatin1String("play ")))
+            return QStringLiteral("play ") + line.mid(line.lastIndexOf(u'/') + 1);
+        if (line.contains(QLatin1String("dialog")) || line.startsWith(QLatin1String("replace"))
+            || line.startsWith(QLatin1String("animation")))
+            return line;
+        return std::nullopt;
     }
     static QString say(const QString& text) { return QStringLiteral("say \"") + text + u'"'; }
     bool keysAttached() const { return Platform::current().keyboard->hasHandler(controller.get()); }
+
+    // What the learner hears now, the clock aside: each recording by its file name, and the speech.
+    QStringList heardNow()
+    {
+        QStringList heard;
+        for (const QString& source : fake().audio.playingSources()) {
+            const QString name = source.mid(source.lastIndexOf(u'/') + 1);
+            if (name != QLatin1String("clock.mp3"))
+                heard << name;
+        }
+        if (fake().speech.isSpeaking())
+            heard << say(fake().speech.lastText());
+        return heard;
+    }
+    // From now on, every moment at which two sounds of the game are heard at once (at each step of
+    // the fake clock and whenever a test asks).
+    void watchForTwoSoundsAtOnce()
+    {
+        fake().scheduler.stepObserver = [this] { noteTwoSoundsAtOnce(); };
+    }
+    void noteTwoSoundsAtOnce()
+    {
+        if (const QStringList heard = heardNow(); heard.size() > 1)
+            twoSoundsAtOnce << heard.join(QStringLiteral(" with "));
+    }
+    QStringList twoSoundsAtOnce;
 
     QString gameId = QStringLiteral("gx");
     FakeAnimationFactory animations {fake().transcript, fake().scheduler};

@@ -251,4 +251,24 @@ TEST_F(GameSummaryTest, aReleaseWhosePressWentToTheGameIsNoKeyOfTheResult)
     EXPECT_TRUE(events().join(u'\n').contains(RouteNames::lessonList)) << "a whole Enter goes on";
 }
 
+// F2 asks for the score; before the whole result has been heard, the verdict's sound and the
+// message still follow it, or the learner would never hear them.
+TEST_F(GameSummaryTest, f2BeforeTheWholeResultWasHeardHasTheRestFollowTheScore)
+{
+    for (const qint64 f2At : {qint64(500), qint64(1000 + 500), qint64(1000 + 1000 + 200), qint64(1000 + 1000 + 400 + 500)}) {
+        SCOPED_TRACE(f2At);
+        start(4, 5);
+        advance(f2At);
+        events();
+        release(LogicalKeys::function(2));
+        advance(10000);
+        EXPECT_EQ(events(), (QStringList {sayScore(QStringLiteral("Good Score")), QStringLiteral("play good.mp3"),
+                                sayMessage(QStringLiteral("Well played"))}));
+    }
+    // Heard once: the score alone.
+    release(LogicalKeys::function(2));
+    advance(10000);
+    EXPECT_EQ(events(), QStringList {sayScore(QStringLiteral("Good Score"))});
+}
+
 } // namespace

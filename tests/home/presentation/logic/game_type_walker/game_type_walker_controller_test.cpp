@@ -86,11 +86,15 @@ TEST_F(GameTypeWalkerTest, instructionRecordingsThatCannotBeDecodedAreSpoken)
         .instructionAudio = QStringLiteral("type.mp3")});
     Constants::subLessonList = {subLesson("1303")};
     open(Kind::characterInput, 0);
-    // Each recording fails 20 ms after it starts, and its text is spoken instead.
-    advance(300 + 20 + 20 + 1000);
-    const QStringList seen = events();
-    EXPECT_TRUE(seen.contains(quoted("Task 13031"))) << seen.join(u'\n').toStdString();
-    EXPECT_TRUE(seen.contains(quoted("Type a"))) << seen.join(u'\n').toStdString();
+    // Each recording fails 20 ms after it starts, and its text is spoken instead: the task's to its
+    // end before the sub-task's begins, one voice at a time.
+    advance(300 + 20);
+    EXPECT_EQ(events(), QStringList {quoted("Task 13031")});
+    advance(999);
+    EXPECT_TRUE(fake().speech.isSpeaking());
+    EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("type.mp3")), QStringList());
+    advance(1 + 20 + 1000);
+    EXPECT_EQ(events(), QStringList {quoted("Type a")});
 }
 
 TEST_F(GameTypeWalkerTest, nextDuringATaskInstructionPlaysTheNextSubTaskInstructionOnce)

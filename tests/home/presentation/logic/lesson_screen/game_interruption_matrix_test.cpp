@@ -68,11 +68,11 @@ public:
         return QFileInfo(source).fileName() == QFileInfo(Audios::clockAudio()).fileName();
     }
     // At START, after the prompt.
-    bool waitsOnTheLearner() const override { return controller->viewState().instructionPhase && !isSomethingHeard(); }
+    bool waitsOnTheLearner() const override { return controller->isAtStart() && !isSomethingHeard(); }
     bool isInstruction(const QString& line) const override
     {
         static const QRegularExpression instruction(
-            QStringLiteral("^(say .*\"(Catch the|Mind the|Step \\d)|play .*/(rule|step)\\.mp3$)"));
+            QStringLiteral("^(say .*\"(Catch the|Mind the|Step \\d)|play .*/(rule\\d|step)\\.mp3$)"));
         return instruction.match(line).hasMatch();
     }
 
@@ -140,6 +140,18 @@ const GameRow gameRows[] {
 // Every sound of the matrix plays 3 s: the clock too, which gives a step its 3 s.
 constexpr qint64 soundMs = 3000;
 
+// Every interruption, and the game's own keys: F5 (the instructions again, or the game over), F3
+// (the step again), a lone Shift (nothing) and Left (a beep, or the character at the cursor).
+std::vector<Interruption> gameInterruptions(FakePlatform& fake)
+{
+    std::vector<Interruption> all = interruptions(fake);
+    all.push_back({"F5", [](ScreenOnTest& run) { run.press(function(5)); }, 0, 1, true});
+    all.push_back({"F3", [](ScreenOnTest& run) { run.press(function(3)); }, 0, 1, true});
+    all.push_back({"a lone Shift", [](ScreenOnTest& run) { run.press({LogicalKeys::shiftLeft}); }, 0, 1, false});
+    all.push_back({"Left", [](ScreenOnTest& run) { run.press({LogicalKeys::arrowLeft}); }, 0, 1, false});
+    return all;
+}
+
 class GameMatrixBase : public GameTest {
 protected:
     GameMatrixBase()
@@ -180,11 +192,12 @@ protected:
         const bool recorded = std::get<1>(GetParam()) == Voice::recorded;
         const QString support = Platform::current().folders->applicationSupport();
         if (recorded) {
-            writeFile(support + Audios::gameInstructionAudiosPath(), QStringLiteral("rule.mp3"));
+            for (const char* rule : {"rule1.mp3", "rule2.mp3"})
+                writeFile(support + Audios::gameInstructionAudiosPath(), QString::fromLatin1(rule));
             writeFile(support + Audios::gameStepAudiosPath(), QStringLiteral("step.mp3"));
         }
         addGame({QStringLiteral("Catch the letters"), QStringLiteral("Mind the clock")},
-            {{QStringLiteral("k"), QStringLiteral("l")}}, recorded ? QStringLiteral("rule.mp3") : QStringLiteral("null"),
+            {{QStringLiteral("k"), QStringLiteral("l")}}, recorded ? QStringLiteral("rule%1.mp3") : QStringLiteral("null"),
             recorded ? QStringLiteral("step.mp3") : QStringLiteral("null"));
     }
 };
@@ -225,7 +238,7 @@ TEST_P(GameInterruptionMatrix, everyInterruptionInEveryWaitLeavesTheGameGoingOn)
                 if (run.isOnScreen() && !fake().dialogs.feedbackPicture().isEmpty())
                     fail(QStringLiteral("the picture is still up"));
             }),
-        interruptions(fake()));
+        gameInterruptions(fake()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameInterruptionMatrix,
@@ -275,6 +288,14 @@ void PrintTo(const ResultRow& row, std::ostream* out)
     *out << row.name;
 }
 
+// Every interruption, and F2: the score again (the rest of the result after it, until heard once).
+std::vector<Interruption> resultInterruptions(FakePlatform& fake)
+{
+    std::vector<Interruption> all = interruptions(fake);
+    all.push_back({"F2", [](ScreenOnTest& run) { run.press(function(2)); }, 0, 1, true});
+    return all;
+}
+
 class GameResultInterruptionMatrix : public GameMatrixBase, public ::testing::WithParamInterface<ResultRow> {
 protected:
     GameResultInterruptionMatrix()
@@ -312,7 +333,7 @@ TEST_P(GameResultInterruptionMatrix, everyInterruptionInEveryWaitLetsTheScoreBeH
                 // F4 pressed on the game and once here is no double press.
                 checkF4PressedElsewhere(run, interruption, fail);
             }),
-        interruptions(fake()));
+        resultInterruptions(fake()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, GameResultInterruptionMatrix,

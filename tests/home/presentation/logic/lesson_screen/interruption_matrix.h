@@ -64,8 +64,6 @@ public:
         : fake_(fake)
         , startMs_(fake.scheduler.nowMs())
     {
-        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_,
-            [this] { spokenToTheEnd_ << fake_.speech.lastText(); });
         fake.scheduler.stepObserver = [this] { noteSoundsAtOnce(); };
     }
     virtual ~ScreenOnTest() { fake_.scheduler.stepObserver = {}; }
@@ -73,7 +71,7 @@ public:
     // From now on, what is heard to its end counts for endedSinceWatch().
     void beginWatch()
     {
-        spokenToTheEnd_.clear();
+        spokenSince_ = fake_.speech.spokenToTheEnd.size();
         playedSince_ = fake_.audio.playedToTheEnd.size();
         soundingBehind.clear();
         soundsAtOnce.clear();
@@ -85,7 +83,7 @@ public:
     // end, since beginWatch().
     bool endedSinceWatch(const QString& text, const QString& recording) const
     {
-        if (!text.isEmpty() && spokenToTheEnd_.contains(text))
+        if (!text.isEmpty() && fake_.speech.spokenToTheEnd.mid(spokenSince_).contains(text))
             return true;
         if (recording.isEmpty() || recording.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
             return false;
@@ -245,8 +243,7 @@ protected:
 private:
     const qint64 startMs_;
     QString stepAtLastRelease_;
-    QObject context_;
-    QStringList spokenToTheEnd_;
+    qsizetype spokenSince_ = 0;
     qsizetype playedSince_ = 0;
 };
 
@@ -969,19 +966,20 @@ public:
     ScoreOnScreen(FakePlatform& fake, const QString& route, const QString& endsOn)
         : RouteScreen(fake, route, endsOn)
     {
-        QObject::connect(&fake.speech, &FakeSpeechService::utteranceEnded, &context_, [this] {
-            if (fake_.speech.lastText().startsWith(QLatin1String("Test Score : ")))
-                scoreHeardInFull_ = true;
-        });
+        spokenBefore_ = fake.speech.spokenToTheEnd.size();
     }
 
     QString currentStep() const override { return QStringLiteral("the result"); }
-    bool heardCurrentInFull() const override { return scoreHeardInFull_; }
+    bool heardCurrentInFull() const override
+    {
+        const QStringList spoken = fake_.speech.spokenToTheEnd.mid(spokenBefore_);
+        return std::any_of(spoken.begin(), spoken.end(),
+            [](const QString& text) { return text.startsWith(QLatin1String("Test Score : ")); });
+    }
     bool isInstruction(const QString& line) const override { return line.contains(QLatin1String("\"Test Score : ")); }
 
 private:
-    QObject context_;
-    bool scoreHeardInFull_ = false;
+    qsizetype spokenBefore_ = 0;
 };
 
 // After an interruption whose key was pressed on the screen before: an F4 released here whose

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 using namespace interruption_matrix;
 
 namespace {
@@ -106,6 +108,10 @@ public:
         QObject::connect(controller.get(), &GameTypeWalkerController::viewStateChanged, controller.get(), [this] {
             if (controller->viewState().subTask)
                 shown_.insert(controller->viewState().subTask->serverId);
+            if (controller->viewState().task) {
+                spokenAtTask_ = fake_.speech.spokenToTheEnd.size();
+                playedAtTask_ = fake_.audio.playedToTheEnd.size();
+            }
         });
         keys_.attach([this](const KeyEvent& event) {
             if (event.isDown() && event.logicalKey == enterKey && isOnScreen())
@@ -125,7 +131,7 @@ public:
     bool heardCurrentInFull() const override
     {
         const auto& subTask = controller->viewState().subTask;
-        return subTask && endedSinceWatch(subTask->instruction, subTask->instructionAudio);
+        return subTask && endedSinceWatch(subTask->instruction, subTask->instructionAudio) && taskHeardOnce();
     }
     bool isInstruction(const QString& line) const override
     {
@@ -143,9 +149,22 @@ public:
     std::unique_ptr<GameTypeWalkerController> controller;
 
 private:
+    // The task shown has been heard to its end once, spoken or played, since it was shown.
+    bool taskHeardOnce() const
+    {
+        const auto& task = controller->viewState().task;
+        if (!task || fake_.speech.spokenToTheEnd.mid(spokenAtTask_).contains(task->instruction))
+            return true;
+        const QStringList played = fake_.audio.playedToTheEnd.mid(playedAtTask_);
+        return std::any_of(
+            played.begin(), played.end(), [&](const QString& source) { return source.endsWith(u'/' + task->instructionAudio); });
+    }
+
     HomeRemoteDatasource& db_;
     const QString lastSubTask_;
     QSet<QString> shown_;
+    qsizetype spokenAtTask_ = 0;
+    qsizetype playedAtTask_ = 0;
     HandedKeys keys_;
 };
 
@@ -284,8 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Welcomes, WelcomeInterruptionMatrix,
     [](const ::testing::TestParamInfo<WelcomeRow>& info) { return std::string(info.param.name); });
 
 // Sub-lesson 1301 of two tasks (two sub-tasks, then one), then sub-lesson 1302; the instructions
-// spoken, or played from recordings.
-class WalkerInterruptionMatrix : public ScreenInterruptionMatrix, public ::testing::WithParamInterface<bool> {
+// spoken, played from recordings, or named recordings that cannot be decoded (spoken in their place).
+enum class WalkerVoice { spoken, recorded, undecodable };
+void PrintTo(WalkerVoice voice, std::ostream* out)
+{
+    *out << (voice == WalkerVoice::spoken ? "spoken" : voice == WalkerVoice::recorded ? "recorded" : "undecodable");
+}
+
+class WalkerInterruptionMatrix : public ScreenInterruptionMatrix, public ::testing::WithParamInterface<WalkerVoice> {
 protected:
     WalkerInterruptionMatrix()
     {
@@ -304,18 +329,22 @@ protected:
                 .instructionAudio = recording(Constants::getSubTaskInstructionsFilePath(), QStringLiteral("type") + QString::fromLatin1(row.id))});
     }
     // The name of a recording written into the folder when the instructions are recorded, else "null".
-    QString recording(const QString& folder, const QString& name) const
+    QString recording(const QString& folder, const QString& name)
     {
-        if (!GetParam())
+        if (GetParam() == WalkerVoice::spoken)
             return QStringLiteral("null");
         writeFile(folder, name + QStringLiteral(".mp3"));
+        if (GetParam() == WalkerVoice::undecodable)
+            fake().audio.unplayable << name + QStringLiteral(".mp3");
         return name + QStringLiteral(".mp3");
     }
 };
 
 TEST_P(WalkerInterruptionMatrix, everyInterruptionInEveryWaitLeavesTheWalkerGoingOn)
 {
-    run<WalkerOnScreen>(GetParam() ? QStringLiteral("Walker recorded") : QStringLiteral("Walker spoken"),
+    std::ostringstream name;
+    PrintTo(GetParam(), &name);
+    run<WalkerOnScreen>(QStringLiteral("Walker ") + QString::fromStdString(name.str()),
         [this] {
             Constants::subLessonList = {subLesson(QStringLiteral("1301")), subLesson(QStringLiteral("1302"))};
             Constants::currentSubLessonIndex = 0;
@@ -328,8 +357,13 @@ TEST_P(WalkerInterruptionMatrix, everyInterruptionInEveryWaitLeavesTheWalkerGoin
         });
 }
 
-INSTANTIATE_TEST_SUITE_P(Walkers, WalkerInterruptionMatrix, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Recorded" : "Spoken"); });
+INSTANTIATE_TEST_SUITE_P(Walkers, WalkerInterruptionMatrix,
+    ::testing::Values(WalkerVoice::spoken, WalkerVoice::recorded, WalkerVoice::undecodable),
+    [](const ::testing::TestParamInfo<WalkerVoice>& info) {
+        return std::string(info.param == WalkerVoice::spoken ? "Spoken"
+                : info.param == WalkerVoice::recorded       ? "Recorded"
+                                                            : "Undecodable");
+    });
 
 // The summary of lesson 105 (neither the first nor the master test), passed or failed.
 class TestSummaryInterruptionMatrix : public ScreenInterruptionMatrix, public ::testing::WithParamInterface<bool> {

@@ -1,9 +1,12 @@
 #include "home/presentation/view/game_type_based_screens/game_screen.h"
 
 #include "home/presentation/logic/game_controller/game_fixture.h"
+#include "home/presentation/view/common/start_btn_for_games.h"
 #include "home/presentation/view/components/answer_field.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +91,31 @@ TEST_F(GameScreenTest, TheFallingGameFallsOverTheScreenWithAWaveBandAndACornerBo
     resizeWindow({600, 500});
     EXPECT_EQ(screen->answerBox()->geometry(), QRect(page->width() - 20 - 200, 100, 200, 50));
     EXPECT_EQ(screen->fallingText()->geometry(), QRect(0, 0, 600, 450));
+}
+
+// F5 in a step goes back to the instructions: the step view hides with the field's focus, which
+// goes to the instruction, not on to START (which would cut in with the prompt over the first
+// instruction). The prompt comes at START once the instructions have been heard.
+TEST_F(GameScreenTest, F5InAStepGivesTheFocusToTheInstructionAndThePromptWaitsForStart)
+{
+    usePressEnterPrompt();
+    fake().audio.playDurationMs = 3000;
+    openSteps(GameType::word_input, {800, 600});
+    QApplication::setActiveWindow(window.get());
+    screen->answerField()->setFocus();
+    settle();
+    ASSERT_TRUE(screen->answerField()->hasFocus());
+    events();
+    release(LogicalKeys::function(5));
+    settle();
+    ASSERT_TRUE(screen->controller().viewState().instructionPhase);
+    EXPECT_FALSE(screen->startButton()->startButton().hasFocus());
+    EXPECT_EQ(events(), QStringList {say(QStringLiteral("Catch the letters"))});
+    advance(1000);
+    settle();
+    EXPECT_TRUE(screen->startButton()->startButton().hasFocus());
+    EXPECT_EQ(events(), QStringList {QStringLiteral("play press_enter.mp3")});
+    window.reset();
 }
 
 } // namespace
