@@ -80,7 +80,7 @@ void DatabaseOpeningNotice::show(const QStringList& messages)
         told_.insert(message);
     const QString message = untold.join(u' ');
     if (!tts_)
-        tts_ = Platform::current().speech->create();
+        tts_ = ScreenVoices::speechFor(ScreenPart::dialogs);
     FormValidator::showDialogBox(this, false, message, false, [this](bool) { tts_->stop(); });
     // A screen reader reads the alert itself.
     if (!ScreenVoices::programSays(ScreenPart::dialogs))
