@@ -33,6 +33,9 @@ public:
 
     QPushButton* retryButton() const { return retry_; }
 
+    // The view's first control takes the focus (the view itself when it has none).
+    void takeFocus();
+
 signals:
     // "Try Again" (or Enter) after an archive error.
     void tryAgainRequested();
@@ -48,7 +51,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void clearContent();
+    // Removes what the last phase showed, but the widget kept.
+    void clearContent(QWidget* kept = nullptr);
     void addFailureView(const QString& text, const QString& buttonText, const char* buttonName, void (ContentRefreshView::*pressed)());
     void addButton(QPushButton* button);
     void watchFocus(QWidget* widget);
@@ -57,10 +61,13 @@ private:
     void addProgressBox(const QString& message, const ContentRefreshFractions* fractions = nullptr,
         double ContentRefreshFractions::*shown = nullptr);
     void addSpinner();
+    // The note over the media's phases, kept from one to the next.
+    void addMediaNote();
 
     QVBoxLayout* layout_;
     QList<QPointer<QWidget>> content_;
     QPointer<QWidget> focusFirst_;
+    QPointer<QWidget> mediaNote_;
     // The box of a phase with a share done, and which fraction it shows.
     QPointer<DownloadingDialog> progressBox_;
     double ContentRefreshFractions::*shownFraction_ = nullptr;
