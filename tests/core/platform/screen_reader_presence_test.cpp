@@ -4,7 +4,7 @@
 // Orca does, and goes as Orca ended by its process id goes: its connection closes.
 #include "core/platform/qt_system_services.h"
 #include "core/platform/screen_reader_presence.h"
-#include "support/scratch_daemon.h"
+#include "support/private_session_bus.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -37,48 +36,6 @@ TEST(ScreenReaderPresence, AListenerOfTheFocusIsAScreenReader)
     for (const auto& c : cases)
         EXPECT_EQ(ScreenReaderPresence::listensToFocus(c.events), c.screenReader) << c.events.join(u' ').toStdString();
 }
-
-// A session bus of the test's own that starts the desktop's accessibility bus when it is asked for
-// it, with its settings in memory (nothing of the user's desktop is read or changed).
-class DesktopSessionBus {
-public:
-    bool start()
-    {
-        const QString config = daemon_.folder() + QStringLiteral("/bus.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return daemon_.failWith(QStringLiteral("cannot write ") + config);
-        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default"><allow send_destination="*"/><allow eavesdrop="true"/><allow own="*"/></policy>
-  <standard_session_servicedirs/>
-</busconfig>
-)")
-                       .arg(daemon_.folder())
-                       .toUtf8());
-        file.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address());
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        // The accessibility bus's socket in the test's folder, and what the bus starts ended with it
-        // (everything that names the folder).
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), daemon_.folder());
-        const QString socket = daemon_.folder() + QStringLiteral("/bus");
-        return daemon_.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + config}, environment,
-            [socket] { return ScratchDaemon::takesConnections(socket); }, QStringLiteral("the dbus package"),
-            QStringLiteral("dbus-daemon made no socket"));
-    }
-    QString address() const { return QStringLiteral("unix:path=") + daemon_.folder() + QStringLiteral("/bus"); }
-    QString error() const { return daemon_.error(); }
-
-private:
-    ScratchDaemon daemon_;
-};
 
 class ScreenReaderOnTheBus : public ::testing::Test {
 protected:
@@ -126,7 +83,7 @@ protected:
 
     const QString sessionName = QStringLiteral("presence-test-session");
     const QString readerName = QStringLiteral("presence-test-screen-reader");
-    DesktopSessionBus bus;
+    PrivateSessionBus bus {PrivateSessionBus::Services::desktops};
     std::unique_ptr<QDBusConnection> session;
     QString accessibilityBus;
 };
