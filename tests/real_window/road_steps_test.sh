@@ -126,5 +126,24 @@ judged "once: a message heard by neither"         $'1|orca|0|Alert.'            
 judged "once: words, not spaces or stops"         $'1|orca|0|App  related issue.'                read "" --once="App related issue"
 judged "once: a word, not a part of one"          $'1|orca|0|Success.\n2|orca|0|User Registered Successfully' read "" --once=Success
 
+# Cut off by the program: what the voice said whole is in the heard file; the screen reader's line
+# cut off by the program's that began at once (the program asked while it was being said), not by
+# the screen reader's own next line, nor by the program's that had waited its turn behind it.
+cut_off() {
+  local name=$1 heard_lines=$2 whole=$3 want=$4 got
+  shift 4
+  printf '%s\n' "$heard_lines" >"$work/judged"
+  printf '%s\n' "$whole" >"$work/whole"
+  got=$(/usr/bin/python3 "$two_voices" cut "$work/judged" "$work/whole" 0 1000 "$@") && [ -n "$got" ] && got="exit 0: $got"
+  [ "$got" = "$want" ] || { echo "$name: got \"$got\", want \"$want\"" >&2; failures=$((failures + 1)); }
+}
+#       case                          heard (start|client|delay|text)                       said whole                    faults
+cut_off "the program at once"         $'1|orca|0|Please wait while downloading\n3|program|0.02|0 %' $'en|0 %'             'the program cut the screen reader off: "Please wait while downloading" by "0 %"'
+cut_off "the program in its turn"     $'1|orca|0|Please wait while downloading\n3|program|0.02|0 %' $'en|Please wait while downloading\nen|0 %' ""
+cut_off "the screen reader's own"     $'1|orca|0|Practice lessons\n1.5|orca|0|Your Progress'  $'en|Your Progress'      ""
+cut_off "the program waited for it"   $'1|orca|0|Practice lessons\n1.5|program|1.2|Please wait' $'en|Please wait'      ""
+cut_off "asked before it began"       $'1|orca|0|Logout\n1.1|program|0.2|1. घर'              $'hi|1. घर'             ""
+cut_off "a screen of its own"         $'1|orca|0|Preparing media\n3|program|0.02|1. घर'      $'hi|1. घर'             "" --speaks-for-itself='^[0-9]+\. '
+
 [ "$failures" = 0 ] || fail "$failures road steps went wrong"
 echo "road steps: every case as expected"

@@ -276,6 +276,16 @@ focus_by_ear() {
   listen "$at"
 }
 
+# The More Options menu's entry that many Downs below its first, from the lesson list.
+open_menu_entry() {
+  focus_by_ear moreOptions shift+Tab
+  press Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  local i
+  for ((i = 0; i < $1; i++)); do press Down; done
+  press Return
+}
+
 # A part of the road: "self" on a screen that speaks for itself, "read" on one that the screen
 # reader reads. What was heard from its beginning (now, or the time given) up to the voices'
 # falling quiet after it belongs to it. The texts given to hear_once are heard exactly once in it.
@@ -315,6 +325,18 @@ end_section() {
   [ ${#pressed[@]} -eq 0 ] || section_last_key=${pressed[${#pressed[@]}-1]}
   pressed=(${section_last_key:+"$section_last_key"})
   section_once=()
+}
+
+# A check of a part (section_checks): fails when the program's speech cut off the screen reader's
+# since the time (two_voices.py cut): on a screen that a screen reader reads the program speaks in
+# its turn. The program's utterances that match the road's speaks_for_itself (a regular
+# expression) are of a screen that speaks for itself, which speaks first.
+speaks_for_itself=
+nothing_cut_by_the_program() {
+  local since=$1 where=$2 fault
+  split_heard
+  fault=$(/usr/bin/python3 "$two_voices" cut "$work/heard-by-client" "$heard" "$since" "$(now)" \
+    ${speaks_for_itself:+"--speaks-for-itself=$speaks_for_itself"}) || fail "$where ${fault//$'\n'/; }"
 }
 
 # Fails naming every part's faults.

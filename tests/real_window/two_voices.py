@@ -13,6 +13,15 @@
       reader says no role without a name, and no line is heard from both voices (the same words
       within a few seconds; not the screen reader's echo of a key pressed). Each --once text (a title, a message, a choice) is heard exactly once,
       from either voice.
+
+  two_voices.py cut HEARD_BY_CLIENT HEARD FROM TO [--speaks-for-itself=REGEX]
+      Prints each utterance of the screen reader that began between the two times and was cut off
+      by the program's speech, and exits 1 when there is one: it was not said to its end (HEARD, the
+      voice's file of what it said whole, lacks it), and what began next was the program's, asked
+      for while the screen reader's was being said and begun at once. (The screen reader cutting
+      itself off by its next utterance is its own way, and the program's utterance that waited
+      behind the one cut off then begins in its turn, late.) The program's utterances that match
+      the expression are of a screen that speaks for itself, which speaks first and may.
 """
 
 import argparse
@@ -165,6 +174,52 @@ def judge(heard_by_client, since, until, kind, keys, once):
     return 1 if faults else 0
 
 
+def whole_lines(path):
+    """The texts the voice said to their end, in order ("language|text"; a text may hold line breaks)."""
+    texts = []
+    with open(path, encoding="utf-8", errors="replace") as heard:
+        for line in heard:
+            line = line.rstrip("\n")
+            language, bar, text = line.partition("|")
+            if bar and re.fullmatch(r"[a-z]{2}(-[A-Za-z]+)?", language):
+                texts.append(text)
+            elif texts:
+                texts[-1] += " " + line
+    return texts
+
+
+# An utterance of the program that began this soon after it was asked for did not wait its turn.
+AT_ONCE = 0.25
+
+
+def cut(heard_by_client, heard, since, until, speaks_for_itself=None):
+    utterances = []
+    with open(heard_by_client, encoding="utf-8", errors="replace") as split_file:
+        for line in split_file:
+            start, client, delay, text = line.rstrip("\n").split("|", 3)
+            utterances.append((float(start), client, text, float(delay)))
+    whole = whole_lines(heard)
+    # The voice says one utterance at a time: those said whole end in the order they began.
+    said_whole, next_whole = [], 0
+    for _, _, text, _ in utterances:
+        if next_whole < len(whole) and whole[next_whole] == text:
+            said_whole.append(True)
+            next_whole += 1
+        else:
+            said_whole.append(False)
+    faults = []
+    for i, (start, client, text, _) in enumerate(utterances[:-1]):
+        next_start, next_client, next_text, next_delay = utterances[i + 1]
+        asked = next_start - next_delay
+        first = speaks_for_itself is not None and re.search(speaks_for_itself, next_text)
+        if client == "orca" and since < start <= until and not said_whole[i] and next_client == "program" \
+                and asked > start and next_delay <= AT_ONCE and not first:
+            faults.append(f'the program cut the screen reader off: "{text}" by "{next_text}"')
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
@@ -178,10 +233,19 @@ def main():
     judging.add_argument("kind", choices=["self", "read"])
     judging.add_argument("--key", action="append", default=[], dest="keys")
     judging.add_argument("--once", action="append", default=[])
+    cutting = commands.add_parser("cut")
+    cutting.add_argument("heard_by_client")
+    cutting.add_argument("heard")
+    cutting.add_argument("since", type=float)
+    cutting.add_argument("until", type=float)
+    cutting.add_argument("--speaks-for-itself")
     arguments = parser.parse_args()
     if arguments.command == "split":
         split(arguments.app_stamped, arguments.heard_timed)
         return 0
+    if arguments.command == "cut":
+        return cut(arguments.heard_by_client, arguments.heard, arguments.since, arguments.until,
+                   arguments.speaks_for_itself)
     return judge(arguments.heard_by_client, arguments.since, arguments.until, arguments.kind,
                  arguments.keys, arguments.once)
 

@@ -162,6 +162,7 @@ bool FakeSpeechService::isLanguageAvailable(const QString& language)
 void FakeSpeechService::speak(const QString& text, const SpeechSettings& settings)
 {
     transcript_.add(QStringLiteral("say %1 %2 \"%3\"").arg(settings.language, QString::number(settings.rate), text));
+    utterances << text + (settings.priority == SpeechPriority::inTurn ? QStringLiteral(" (in turn)") : QString());
     speaking_ = true;
     lastText_ = text;
     const quint64 generation = ++generation_;

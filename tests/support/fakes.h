@@ -73,6 +73,9 @@ public:
     QStringList spokenToTheEnd;
 
     qint64 speechDurationMs = 1000;
+    // Each utterance's text, followed by " (in turn)" when it was said in turn with a screen
+    // reader's speech (the transcript does not tell the priority).
+    QStringList utterances;
     QStringList availableLanguages {QStringLiteral("hi-IN"), QStringLiteral("mr-IN"), QStringLiteral("en-US"),
         QStringLiteral("de-DE"), QStringLiteral("en-IN")};
 

@@ -29,7 +29,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption failLessons(QStringLiteral("fail-lessons"),
         QStringLiteral("Answer the first <count> requests for the lessons with a server error."), QStringLiteral("count"),
         QStringLiteral("0"));
-    options.addOptions({port, course, media, failLessons});
+    const QCommandLineOption holdLessons(QStringLiteral("hold-lessons"),
+        QStringLiteral("Keep back each answer to a request for the lessons for <ms> milliseconds."), QStringLiteral("ms"),
+        QStringLiteral("0"));
+    const QCommandLineOption holdMedia(QStringLiteral("hold-media"),
+        QStringLiteral("Send a media archive in two halves, each kept back for <ms> milliseconds."), QStringLiteral("ms"),
+        QStringLiteral("0"));
+    options.addOptions({port, course, media, failLessons, holdLessons, holdMedia});
     const QCommandLineOption damageRecording(QStringLiteral("damage-recording"),
         QStringLiteral("Serve the recording of this bare file name in the media archives as bytes that cannot be decoded "
                        "(may be repeated)."),
@@ -65,6 +71,8 @@ int main(int argc, char* argv[])
     }
     SampleContentServer server(http, {options.value(course), mediaFolder});
     server.failLessonRequests(options.value(failLessons).toInt());
+    server.holdLessonAnswers(options.value(holdLessons).toInt());
+    server.holdMediaAnswers(options.value(holdMedia).toInt());
     if (server.courseLanguages().isEmpty()) {
         std::fprintf(stderr, "No course in %s\n", qPrintable(options.value(course)));
         return 1;

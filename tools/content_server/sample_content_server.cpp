@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -134,7 +135,7 @@ void SampleContentServer::addContentRoutes()
                 --lessonFailures_;
                 return message(QStringLiteral("The lessons are not available now"), 500);
             }
-            return courseFile(r, QStringLiteral("lessons.json"));
+            return heldFor(courseFile(r, QStringLiteral("lessons.json")), lessonHoldMs_);
         });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/dictionary/other_master"),
         [this](const Request& r) { return courseFile(r, QStringLiteral("other_master.json")); });
@@ -142,16 +143,28 @@ void SampleContentServer::addContentRoutes()
         [this](const Request& r) { return archiveAddress(r); });
     for (const QString& code : courseLanguages_) {
         const QString path = QDir(folders_.media).filePath(code + QStringLiteral(".zip"));
-        http_.respond(QStringLiteral("GET"), QStringLiteral("/media/") + code + QStringLiteral(".zip"), [path](const Request&) {
+        http_.respond(QStringLiteral("GET"), QStringLiteral("/media/") + code + QStringLiteral(".zip"), [this, path](const Request&) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return message(QStringLiteral("The media archive has not been made"), 404);
             Answer answer;
             answer.body = file.readAll();
             answer.contentType = "application/zip";
-            return answer;
+            answer.pauseAt = {answer.body.size() / 2};
+            return heldFor(answer, mediaHoldMs_);
         });
     }
+}
+
+SampleContentServer::Answer SampleContentServer::heldFor(Answer answer, int ms)
+{
+    if (ms <= 0) {
+        answer.pauseAt.clear();
+        return answer;
+    }
+    for (qsizetype part = 0; part <= answer.pauseAt.size(); ++part)
+        QTimer::singleShot(ms * int(part + 1), &http_, [http = &http_] { http->releaseHeld(); });
+    return Answer::held(std::move(answer));
 }
 
 void SampleContentServer::addProgressRoutes()

@@ -31,6 +31,11 @@ public:
     // The next `count` requests for the lessons are answered with a server error (500), so a
     // failed refresh can be shown and tried.
     void failLessonRequests(int count) { lessonFailures_ = count; }
+    // The answers to the requests for the lessons are kept back this long (milliseconds), and a
+    // media archive is sent in two halves, each kept back this long, so the waiting states of a
+    // refresh and the progress of a download can be heard.
+    void holdLessonAnswers(int ms) { lessonHoldMs_ = ms; }
+    void holdMediaAnswers(int ms) { mediaHoldMs_ = ms; }
 
     // The progress records kept for an account, in the order they came; none for an unknown name.
     QJsonArray progressOf(const QString& username) const;
@@ -74,6 +79,9 @@ private:
     Answer complaintDetails(const Request& request, qint64 id) const;
     Answer cancelComplaint(const Request& request, qint64 id);
     Answer courseFile(const Request& request, const QString& fileName) const;
+    // The answer, kept back for ms milliseconds when that is above 0, and each of its parts (those
+    // after its pauses) as long again.
+    Answer heldFor(Answer answer, int ms);
     Answer archiveAddress(const Request& request) const;
     Answer certificateAddress(const Request& request);
     Answer certificateFile(const Request& request) const;
@@ -104,5 +112,7 @@ private:
     QHash<QString, Certificate> certificates_; // signature of a handed-out address -> its certificate
     qint64 nextAccountId_ = 1;
     int lessonFailures_ = 0;
+    int lessonHoldMs_ = 0;
+    int mediaHoldMs_ = 0;
     quint64 tokenCounter_ = 0;
 };

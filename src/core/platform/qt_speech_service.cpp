@@ -170,6 +170,7 @@ public:
 
 signals:
     void started(quint64 utterance, qsizetype length);
+    void began(quint64 utterance);
     void ended(quint64 utterance);
     void engineUp(const QStringList& languages);
 
@@ -178,6 +179,10 @@ private:
     {
         if (!backend_) {
             backend_ = makeBackend_ ? makeBackend_() : QtSpeechService::platformEngine();
+            connect(backend_.get(), &SpeechBackend::sayingBegan, this, [this] {
+                if (current_ != 0)
+                    emit began(current_);
+            });
             connect(backend_.get(), &SpeechBackend::sayingEnded, this, [this] {
                 if (current_ != 0)
                     emit ended(std::exchange(current_, 0));
@@ -205,6 +210,7 @@ QtSpeechService::QtSpeechService(MakeBackend makeBackend, SpeechTimeLimits limit
     worker_->moveToThread(thread_.get());
     connect(thread_.get(), &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &SpeechWorker::started, this, &QtSpeechService::onStarted);
+    connect(worker_, &SpeechWorker::began, this, &QtSpeechService::onBegan);
     connect(worker_, &SpeechWorker::ended, this, &QtSpeechService::finish);
     connect(worker_, &SpeechWorker::engineUp, this, &QtSpeechService::onEngineUp);
     thread_->start();
@@ -271,6 +277,8 @@ void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
     stopPending_ = false;
     // A replaced utterance reports no end, as with stop().
     utterance_ = ++lastUtterance_;
+    length_ = text.size();
+    inTurn_ = settings.priority == SpeechPriority::inTurn;
     if (engineLate_ && !engineUp_) {
         // Nothing to wait for; never from inside the call.
         wanted_->store(0);
@@ -281,7 +289,7 @@ void QtSpeechService::speak(const QString& text, const SpeechSettings& settings)
     wanted_->store(utterance_);
     // Until the engine takes it up, the engine's start limit bounds the wait.
     if (engineUp_)
-        timeout_.start(limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(text.size()));
+        timeout_.start(inTurn_ ? limits_.turnMs : utteranceLimitMs(length_));
     else
         timeout_.stop();
     QMetaObject::invokeMethod(
@@ -319,10 +327,22 @@ void QtSpeechService::onEngineUp(const QStringList& languages)
     languages_ = languages;
 }
 
+int QtSpeechService::utteranceLimitMs(qsizetype length) const
+{
+    return limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(length);
+}
+
 void QtSpeechService::onStarted(quint64 utterance, qsizetype length)
 {
     if (utterance != 0 && utterance == utterance_)
-        timeout_.start(limits_.utteranceBaseMs + limits_.utterancePerCharacterMs * int(length));
+        timeout_.start(inTurn_ ? limits_.turnMs : utteranceLimitMs(length));
+}
+
+void QtSpeechService::onBegan(quint64 utterance)
+{
+    // Said in turn, it may have waited while a screen reader spoke: its own time counts from now.
+    if (utterance != 0 && utterance == utterance_ && inTurn_)
+        timeout_.start(utteranceLimitMs(length_));
 }
 
 void QtSpeechService::finish(quint64 utterance)

@@ -28,6 +28,8 @@ public:
     virtual void stop() = 0;
 
 signals:
+    // What was said last has begun to be heard (an engine that cannot tell says nothing).
+    void sayingBegan();
     // What was said last has ended or failed.
     void sayingEnded();
 };
@@ -36,9 +38,13 @@ struct SpeechTimeLimits {
     // How long the engine may take to come up. Until then an utterance waits for it; after, one
     // ends at once until the engine is up.
     int engineStartMs = 10000;
-    // How long an utterance may take once the engine has it.
+    // How long an utterance may take once the engine has it, or once it has begun to be heard when
+    // it is said in turn.
     int utteranceBaseMs = 3000;
     int utterancePerCharacterMs = 150;
+    // How long an utterance said in turn may wait for its turn (a screen reader's speech before it)
+    // until it begins.
+    int turnMs = 30000;
     // How long the end of the service waits for the engine's call to the daemon to return (a
     // busy daemon answers seconds late, one that hangs never): the program ends within two seconds
     // of being asked to, and a thread still inside the engine is left to the end of the process
@@ -52,8 +58,9 @@ struct SpeechTimeLimits {
 // service is prepared (or with the first utterance), and an utterance asked for meanwhile waits
 // for it, within the engine's start limit. Without an engine, or with one that did not come up
 // within its limit, every utterance ends at once. Every utterance also ends by a time-out
-// estimated from its length, counted from when the engine takes it up, so nobody waits forever
-// for an end the daemon never reports.
+// estimated from its length, counted from when the engine takes it up (one said in turn: from when
+// it begins to be heard, after a wait for its turn of its own), so nobody waits forever for an end
+// the daemon never reports.
 class QtSpeechService final : public SpeechService {
     Q_OBJECT
 public:
@@ -78,6 +85,8 @@ private:
     void finish(quint64 utterance);
     void onEngineUp(const QStringList& languages);
     void onStarted(quint64 utterance, qsizetype length);
+    void onBegan(quint64 utterance);
+    int utteranceLimitMs(qsizetype length) const;
 
     SpeechTimeLimits limits_;
     std::unique_ptr<QThread> thread_;
@@ -89,6 +98,8 @@ private:
     QTimer engineStart_; // the engine's start limit
     QElapsedTimer engineStarting_;
     quint64 utterance_ = 0; // the utterance in progress, 0 for none
+    qsizetype length_ = 0;  // its length
+    bool inTurn_ = false;   // it is said in turn
     quint64 lastUtterance_ = 0;
     bool engineStarted_ = false;
     bool engineUp_ = false;

@@ -2,7 +2,9 @@
 
 #include "core/platform/log.h"
 #include "core/platform/preferences.h"
+#include "core/platform/screen_reader_presence.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -87,11 +89,21 @@ const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
 #endif
 
 DesktopScreenReaderStatus::DesktopScreenReaderStatus()
+#ifdef Q_OS_WIN
+{
+}
+#else
+    : DesktopScreenReaderStatus(QDBusConnection::sessionBus())
+{
+}
+#endif
+
+DesktopScreenReaderStatus::DesktopScreenReaderStatus(const QDBusConnection& sessionBus)
 {
 #ifndef Q_OS_WIN
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!sessionBus.isConnected())
         return;
+    QDBusConnection bus(sessionBus);
     bus.connect(a11yService, a11yPath, properties, QStringLiteral("PropertiesChanged"), this,
         SLOT(onPropertiesChanged(QString, QVariantMap, QStringList)));
     QDBusMessage get = QDBusMessage::createMethodCall(a11yService, a11yPath, properties, QStringLiteral("Get"));
@@ -101,11 +113,18 @@ DesktopScreenReaderStatus::DesktopScreenReaderStatus()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<QDBusVariant> reply = *call;
         if (!reply.isError())
-            running_ = reply.value().variant().toBool();
+            settingOn_ = reply.value().variant().toBool();
         call->deleteLater();
+        update();
     });
+    presence_ = std::make_unique<ScreenReaderPresence>(bus);
+    connect(presence_.get(), &ScreenReaderPresence::changed, this, &DesktopScreenReaderStatus::update);
+#else
+    Q_UNUSED(sessionBus)
 #endif
 }
+
+DesktopScreenReaderStatus::~DesktopScreenReaderStatus() = default;
 
 bool DesktopScreenReaderStatus::isRunning() const
 {
@@ -117,13 +136,25 @@ bool DesktopScreenReaderStatus::isRunning() const
 #endif
 }
 
+void DesktopScreenReaderStatus::update()
+{
+    const bool running = settingOn_ && (!presence_ || presence_->isPresent().value_or(true));
+    if (running == running_)
+        return;
+    running_ = running;
+    Log::write(running ? QStringLiteral("A screen reader runs") : QStringLiteral("No screen reader runs"));
+    emit runningChanged(running);
+}
+
 void DesktopScreenReaderStatus::onPropertiesChanged(
     const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated)
 {
     Q_UNUSED(invalidated)
 #ifndef Q_OS_WIN
-    if (interfaceName == a11yStatus && changed.contains(screenReaderEnabled))
-        running_ = changed.value(screenReaderEnabled).toBool();
+    if (interfaceName == a11yStatus && changed.contains(screenReaderEnabled)) {
+        settingOn_ = changed.value(screenReaderEnabled).toBool();
+        update();
+    }
 #else
     Q_UNUSED(interfaceName)
     Q_UNUSED(changed)
@@ -187,7 +218,8 @@ void QtFilePicker::pickFile(const QStringList& extensions, const QObject* contex
         patterns << QStringLiteral("*.") + e;
     const QString filter = patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
     QPointer<const QObject> guard(context);
-    const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(), filter);
+    // Over the program's window: a dialog of the program, which keeps the keys until it closes.
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
     if (context && !guard)
         return;
     onPicked(path.isEmpty() ? std::nullopt : std::optional<QString>(path));

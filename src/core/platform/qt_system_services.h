@@ -2,13 +2,16 @@
 
 #include "core/platform/system_services.h"
 
+#include <QDBusConnection>
 #include <QPointer>
 #include <QSysInfo>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Preferences;
+class ScreenReaderPresence;
 
 class QtWindowManager final : public WindowManager {
 public:
@@ -52,19 +55,32 @@ public:
     std::optional<QString> token() const override { return std::nullopt; }
 };
 
-// The desktop's own flag: on Linux the ScreenReaderEnabled property of the accessibility bus's
-// launcher (org.a11y.Status, which follows the desktop's screen-reader setting), read when made and
-// followed as it changes; on Windows the system's screen-reader flag. Without a session bus, none.
+// On Linux: the desktop's setting, the ScreenReaderEnabled property of the accessibility bus's
+// launcher (org.a11y.Status, which follows the desktop's screen-reader setting), and the screen
+// reader itself on the accessibility bus (ScreenReaderPresence), both read when made and followed as
+// they change. A screen reader runs while the setting is on and a screen reader is there (or while
+// the bus cannot tell: none reachable, or not answered yet). The setting alone stays on after a
+// screen reader ended without telling the desktop; the bus alone would take an on-screen keyboard
+// or a magnifier that follows the focus for one. On Windows the system's screen-reader flag.
+// Without a session bus, none.
 class DesktopScreenReaderStatus final : public ScreenReaderStatus {
     Q_OBJECT
 public:
     DesktopScreenReaderStatus();
+    // Over another session bus than the process's (a test's own).
+    explicit DesktopScreenReaderStatus(const QDBusConnection& sessionBus);
+    ~DesktopScreenReaderStatus() override;
     bool isRunning() const override;
 
 private slots:
     void onPropertiesChanged(const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated);
 
 private:
+    // Tells a change of isRunning().
+    void update();
+
+    bool settingOn_ = false;
+    std::unique_ptr<ScreenReaderPresence> presence_;
     bool running_ = false;
 };
 

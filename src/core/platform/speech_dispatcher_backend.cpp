@@ -226,7 +226,8 @@ void SpeechDispatcherBackend::say(const QString& text, const SpeechSettings& set
     int message = -1;
     if (line) {
         apply(*line, settings);
-        message = spd_say(line->connection, SPD_IMPORTANT, text.toUtf8().constData());
+        const SPDPriority priority = settings.priority == SpeechPriority::inTurn ? SPD_MESSAGE : SPD_IMPORTANT;
+        message = spd_say(line->connection, priority, text.toUtf8().constData());
     }
     // Only now that the new utterance waits behind it does the one in progress go: cancelled
     // before, the daemon would start what another client has waiting in between.
@@ -281,6 +282,8 @@ void SpeechDispatcherBackend::onEvent(int message, int event)
         line.begunAtMs = clock_.elapsed();
         if (line.cancelled)
             line.settle.start(int(settleMs));
+        else if (inProgress_ == &line)
+            emit sayingBegan();
         return;
     }
     if (event != SPD_EVENT_END && event != SPD_EVENT_CANCEL)

@@ -15,9 +15,12 @@
 // screen reader's: Orca says everything, its key echo too, with the priority "message", and
 // messages of that priority (and "text") are said one after another whoever sent them, so the
 // program's answer to a key used to start only once Orca had echoed the key (and anything else it
-// had queued). Every utterance here has the priority "important": it starts at once, cutting off
-// what the daemon is saying for another client (a key echo) and holding back what waits, which is
-// said after it.
+// had queued). An utterance said first (SpeechPriority::first, a screen that speaks for itself) has
+// the priority "important": it starts at once, cutting off what the daemon is saying for another
+// client (a key echo) and holding back what waits, which is said after it. One said in turn (a
+// screen that a screen reader reads) has the screen reader's own priority, "message": the daemon
+// says it when what was asked before it has been said, and it cuts off nobody's speech, nor does
+// the screen reader's cut it off ("text" would be, by the screen reader's next word).
 //
 // Each message's start, end and cancellation are reported with its number, so the end reported is
 // the end of the utterance in progress and of no other. An utterance that replaces another is

@@ -28,7 +28,9 @@ void SpeechEngine::awaitSpeakCompletion(bool await) { factory_.settings().awaitC
 void SpeechEngine::speak(const QString& text)
 {
     factory_.speaker_ = this;
-    factory_.service().speak(text, factory_.settings());
+    SpeechSettings settings = factory_.settings();
+    settings.priority = priority_;
+    factory_.service().speak(text, settings);
 }
 
 void SpeechEngine::stop()

@@ -7,13 +7,25 @@
 #include <memory>
 #include <vector>
 
-// What the next utterance is spoken with: whatever was set last through any engine handle.
+// How an utterance stands beside a screen reader's speech on the same speech daemon.
+enum class SpeechPriority {
+    // Starts at once, cutting off what another client is saying (a screen reader's echo of a key):
+    // the voice of a screen that speaks for itself, which answers every key without delay.
+    first,
+    // Said in turn with a screen reader's speech: it waits for what is being said, cuts nothing
+    // off and is not cut off (the voice of a screen that a screen reader reads).
+    inTurn,
+};
+
+// What the next utterance is spoken with: whatever was set last through any engine handle (the
+// priority is the speaking handle's own).
 struct SpeechSettings {
     QString language;    // a locale name such as "hi-IN"
     double rate = 0.5;   // 0.5 is the normal speed, 0 the slowest, 1 the fastest
     double pitch = 1.0;  // 1.0 is the normal pitch (0.5 to 2.0)
     double volume = 1.0; // 0 to 1
     bool awaitCompletion = false;
+    SpeechPriority priority = SpeechPriority::first;
 };
 
 // The one text-to-speech service of the platform. Speaking replaces the utterance in progress.
@@ -51,6 +63,9 @@ public:
     void setPitch(double pitch);
     void setVolume(double volume);
     void awaitSpeakCompletion(bool await);
+    // This handle's own: what it says from now on is said with it (first by default).
+    void setPriority(SpeechPriority priority) { priority_ = priority; }
+    SpeechPriority priority() const { return priority_; }
     void speak(const QString& text);
     // Stops the utterance in progress if this handle spoke it; anything else is left as it is.
     void stop();
@@ -62,6 +77,7 @@ private:
     friend class SpeechEngineFactory;
     explicit SpeechEngine(SpeechEngineFactory& factory);
     SpeechEngineFactory& factory_;
+    SpeechPriority priority_ = SpeechPriority::first;
 };
 
 class SpeechEngineFactory : public QObject {

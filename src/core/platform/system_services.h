@@ -50,13 +50,17 @@ public:
         std::function<void(std::optional<QString>)> onPicked) = 0;
 };
 
-// Whether the desktop says a screen reader runs, so that a view which a screen reader reads does
-// not say the same thing a second time in the program's own voice.
+// Whether a screen reader runs, so that a view which a screen reader reads does not say the same
+// thing a second time in the program's own voice, and says it again once the screen reader has gone.
 class ScreenReaderStatus : public QObject {
     Q_OBJECT
 public:
     ~ScreenReaderStatus() override = default;
     virtual bool isRunning() const = 0;
+
+signals:
+    // isRunning() has changed.
+    void runningChanged(bool running);
 };
 
 // Whether the program's window has the keyboard: another window of the desktop may be active

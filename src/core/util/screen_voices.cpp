@@ -98,4 +98,16 @@ bool programSays(ScreenPart part)
     return kindOf(part) == ScreenKind::speaksForItself || !screenReaderRuns();
 }
 
+SpeechPriority priorityOf(ScreenPart part)
+{
+    return kindOf(part) == ScreenKind::speaksForItself ? SpeechPriority::first : SpeechPriority::inTurn;
+}
+
+std::unique_ptr<SpeechEngine> speechFor(ScreenPart part)
+{
+    auto engine = Platform::current().speech->create();
+    engine->setPriority(priorityOf(part));
+    return engine;
+}
+
 } // namespace ScreenVoices

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/platform/speech_engine.h"
+
 #include <QString>
+
+#include <memory>
 
 // Who voices a screen. Each screen, dialog or part of a screen is of one kind:
 //  - it speaks for itself: its own speech and sounds say everything, and it is kept out of the
@@ -9,7 +13,8 @@
 //    screen reader runs the program says nothing the screen reader reads there; without one, the
 //    program says what it has to say itself.
 // The kinds are decided here, once; views take theirs with voiceAs (view/common/accessibility.h),
-// and every utterance of a read screen asks programSays first.
+// every utterance of a read screen asks programSays first, and every utterance has its part's
+// priority beside a screen reader's speech (speechFor).
 enum class ScreenKind { speaksForItself, readByScreenReader };
 
 enum class ScreenPart {
@@ -56,5 +61,12 @@ bool screenReaderRuns();
 // The one decision: whether the program itself says what a view of that part has to say now. Always
 // on a part that speaks for itself; on a read one only while no screen reader runs.
 bool programSays(ScreenPart part);
+
+// How what a view of that part says stands beside a screen reader's speech: a screen that speaks
+// for itself answers first (a key's answer cuts off the screen reader's echo of the key); on a read
+// screen the program's speech takes its turn with the screen reader's and never cuts it off.
+SpeechPriority priorityOf(ScreenPart part);
+// A handle on the platform's speech that speaks with the part's priority.
+std::unique_ptr<SpeechEngine> speechFor(ScreenPart part);
 
 } // namespace ScreenVoices

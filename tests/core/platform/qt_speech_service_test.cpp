@@ -256,12 +256,12 @@ qsizetype lineOf(const QStringList& lines, const QString& text)
 
 // The platform's engine on a voice that takes its time, up and speaking.
 struct PacedVoice {
-    PacedVoice()
+    explicit PacedVoice(SpeechTimeLimits limits = {})
     {
         if (!server.start(0.02))
             return;
         address = std::make_unique<SpeechServerAddress>(server);
-        service = std::make_unique<QtSpeechService>();
+        service = std::make_unique<QtSpeechService>(QtSpeechService::MakeBackend {}, limits);
         QObject::connect(service.get(), &SpeechService::utteranceEnded, [this] { ++ends; });
         speakAndWait(QStringLiteral("नमस्ते"));
     }
@@ -338,6 +338,45 @@ TEST(QtSpeechService, AnUtteranceThatReplacesAnotherIsSaidBeforeAScreenReadersEc
             const QStringList said = voice.server.said();
             EXPECT_LT(lineOf(said, answer), lineOf(said, echo)) << said.join(u' ').toStdString();
         }
+    }
+}
+
+// On a screen that a screen reader reads, the program speaks in turn with it: what the screen reader
+// is saying is said whole, then the program's utterance, whole too, however soon the screen reader
+// speaks again, and what it said meanwhile after that. (Said first, the program's would cut the
+// first line off, as in the tests above.) Its time limit counts from its start: it may wait longer
+// than that for its turn, and its end is reported once it is said.
+TEST(QtSpeechService, AnUtteranceInTurnCutsAScreenReaderOffNeverAndIsNotCutOffByIt)
+{
+    SpeechTimeLimits limits;
+    limits.utteranceBaseMs = 400; // less than the screen reader's line takes
+    limits.utterancePerCharacterMs = 100;
+    PacedVoice voice(limits);
+    ASSERT_TRUE(voice.ready()) << voice.server.error().toStdString();
+    ScreenReaderVoice reader(voice.server);
+    ASSERT_TRUE(reader.connected());
+    SpeechSettings inTurn {QStringLiteral("hi-IN")};
+    inTurn.priority = SpeechPriority::inTurn;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QString reading
+            = QStringLiteral("the screen reader reads a long line, longer than the program's time limit %1").arg(round);
+        const QString program = QStringLiteral("बारा टक्के %1").arg(round);
+        const QString next = QStringLiteral("and then the next entry %1").arg(round);
+        const int endsBefore = voice.ends;
+        ASSERT_TRUE(reader.say(reading));
+        ASSERT_TRUE(voice.begun(reading));
+        voice.service->speak(program, inTurn);
+        ASSERT_TRUE(voice.begun(program));
+        ASSERT_TRUE(reader.say(next));
+        ASSERT_TRUE(voice.said(next));
+        EXPECT_EQ(voice.ends, endsBefore + 1) << "its end reported, once";
+        const QStringList said = voice.server.said();
+        const qsizetype readingAt = lineOf(said, reading);
+        const qsizetype programAt = lineOf(said, program);
+        EXPECT_GE(readingAt, 0) << "cut off: " << said.join(u' ').toStdString();
+        EXPECT_GT(programAt, readingAt) << said.join(u' ').toStdString();
+        EXPECT_GT(lineOf(said, next), programAt) << said.join(u' ').toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "support/busy_machine.h"
 #include "support/fakes.h"
 #include "support/log_capture.h"
+#include "support/private_session_bus.h"
 #include "support/scratch_daemon.h"
 
 #include <gtest/gtest.h>
@@ -38,40 +39,6 @@ const QString loginKeyring = QStringLiteral("/org/freedesktop/secrets/collection
 const QString readAliasCall = QStringLiteral("org.freedesktop.Secret.Service.ReadAlias /org/freedesktop/secrets");
 const QString lockedCall
     = QStringLiteral("org.freedesktop.DBus.Properties.Get /org/freedesktop/secrets/collection/login Locked");
-
-// A session bus of the test's own, with no services to start on demand.
-class PrivateBus {
-public:
-    bool start()
-    {
-        const QString config = daemon_.folder() + QStringLiteral("/bus.conf");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return daemon_.failWith(QStringLiteral("cannot write ") + config);
-        file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=%1/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default"><allow send_destination="*"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>
-)")
-                       .arg(daemon_.folder())
-                       .toUtf8());
-        file.close();
-        const QString socket = daemon_.folder() + QStringLiteral("/bus");
-        return daemon_.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + config},
-            QProcessEnvironment::systemEnvironment(), [socket] { return ScratchDaemon::takesConnections(socket); },
-            QStringLiteral("the dbus package"), QStringLiteral("dbus-daemon made no socket"));
-    }
-    QString address() const { return QStringLiteral("unix:path=") + daemon_.folder() + QStringLiteral("/bus"); }
-    QString error() const { return daemon_.error(); }
-
-private:
-    ScratchDaemon daemon_;
-};
 
 enum class AliasAnswer { Login, NoKeyring, NoAnswer, NoSuchMethod };
 enum class LockedAnswer { Unlocked, Locked, NoAnswer, Error, NotABoolean };
@@ -231,7 +198,7 @@ class DefaultKeyringQuestion : public ::testing::TestWithParam<QuestionCase> {};
 TEST_P(DefaultKeyringQuestion, IsAskedWithoutAnyCallThatPrompts)
 {
     const QuestionCase& c = GetParam();
-    PrivateBus bus;
+    PrivateSessionBus bus;
     ASSERT_TRUE(bus.start()) << bus.error().toStdString();
     StandInService service(bus.address());
     ASSERT_TRUE(service.ready());
@@ -277,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DefaultKeyringQuestion,
 
 TEST(DefaultKeyringQuestion, WithoutAServiceOrABusLeavesTheChoiceToTheKeychain)
 {
-    PrivateBus bus;
+    PrivateSessionBus bus;
     ASSERT_TRUE(bus.start()) << bus.error().toStdString();
     {
         QDBusConnection asker = QDBusConnection::connectToBus(bus.address(), QStringLiteral("asker"));
@@ -300,7 +267,7 @@ class KeychainStoreOnAPrivateBus : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        bus_ = std::make_unique<PrivateBus>();
+        bus_ = std::make_unique<PrivateSessionBus>();
         if (!bus_->start())
             return;
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());
@@ -337,11 +304,11 @@ protected:
         loop.exec();
     }
 
-    static std::unique_ptr<PrivateBus> bus_;
+    static std::unique_ptr<PrivateSessionBus> bus_;
     static std::unique_ptr<StandInService> service_;
 };
 
-std::unique_ptr<PrivateBus> KeychainStoreOnAPrivateBus::bus_;
+std::unique_ptr<PrivateSessionBus> KeychainStoreOnAPrivateBus::bus_;
 std::unique_ptr<StandInService> KeychainStoreOnAPrivateBus::service_;
 
 const QString token = QStringLiteral("token-7f3a9c");

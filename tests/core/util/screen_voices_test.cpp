@@ -45,6 +45,25 @@ TEST(ScreenVoices, TheProgramSaysWhatNoScreenReaderReads)
     }
 }
 
+// What a part says beside a screen reader: a screen that speaks for itself first, cutting off the
+// screen reader's echo of the key it answers; a read screen in turn, cutting nothing off. A handle
+// made for a part speaks with its priority whatever another handle asked for.
+TEST(ScreenVoices, EveryPartSpeaksWithThePriorityOfItsKind)
+{
+    FakePlatform fake;
+    for (const ScreenPart part : ScreenVoices::allParts()) {
+        const SpeechPriority expected = speakForThemselves.contains(part) ? SpeechPriority::first : SpeechPriority::inTurn;
+        EXPECT_EQ(ScreenVoices::priorityOf(part), expected) << ScreenVoices::nameOf(part).toStdString();
+    }
+    auto read = ScreenVoices::speechFor(ScreenPart::contentRefresh);
+    auto own = ScreenVoices::speechFor(ScreenPart::lesson);
+    read->setLanguage(QStringLiteral("en-US"));
+    read->speak(QStringLiteral("Please wait"));
+    own->speak(QStringLiteral("Next key"));
+    read->speak(QStringLiteral("12 %"));
+    EXPECT_EQ(fake.speech.utterances, (QStringList {"Please wait (in turn)", "Next key", "12 % (in turn)"}));
+}
+
 TEST(ScreenVoices, APlatformWithoutAScreenReaderStatusHasNoneRunning)
 {
     FakePlatform fake;

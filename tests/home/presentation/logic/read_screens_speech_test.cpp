@@ -1,5 +1,6 @@
 // The utterances of the screens a screen reader reads: said by the program only while no screen
-// reader runs, whichever controller says them.
+// reader runs, whichever controller says them, and in turn with anything else on the speech daemon
+// (a screen reader's speech is never cut off by them).
 #include "core/util/screen_voices.h"
 #include "home/presentation/logic/other_controller/account_form_speech.h"
 #include "home/presentation/logic/other_controller/change_course_language_dialog_controller.h"
@@ -58,6 +59,8 @@ TEST(ReadScreensSpeech, TheProgramSaysNothingARunningScreenReaderReads)
             if (line.isEmpty())
                 line = QStringLiteral("say en-US 0.5 \"") + DatabaseOpeningNotice::cannotOpenMessage + u'"';
             EXPECT_EQ(said(fake.transcript), screenReaderRuns ? QStringList {} : QStringList {line});
+            for (const QString& utterance : fake.speech.utterances)
+                EXPECT_TRUE(utterance.endsWith(QLatin1String(" (in turn)"))) << utterance.toStdString();
         }
     }
 }

@@ -18,7 +18,7 @@ SpokenAlert::~SpokenAlert() = default;
 void SpokenAlert::show(const QString& message, std::function<void()> onClosed)
 {
     if (!tts_)
-        tts_ = Platform::current().speech->create();
+        tts_ = ScreenVoices::speechFor(ScreenPart::dialogs);
     FormValidator::showDialogBox(this, false, message, false, [this, onClosed = std::move(onClosed)](bool) {
         tts_->stop();
         if (onClosed)

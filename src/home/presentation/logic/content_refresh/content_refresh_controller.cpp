@@ -76,7 +76,7 @@ ContentRefreshController::ContentRefreshController(ContentRefreshServices servic
     : QObject(parent)
     , services_(std::move(services))
     , stop_(std::make_shared<StopRequest>())
-    , tts_(Platform::current().speech->create())
+    , tts_(ScreenVoices::speechFor(ScreenPart::contentRefresh))
     , spokenProgress_(*tts_)
 {
     tts_->setPitch(1.1);
@@ -201,6 +201,7 @@ bool ContentRefreshController::begin(const char* road)
     }
     running_ = true;
     roomRefusalsBefore_ = WriteRefusals::count(WriteRefusals::Kind::diskFull);
+    spokenProgress_.beginRun();
     return true;
 }
 
@@ -702,8 +703,13 @@ bool ContentRefreshController::syncDataOffline()
 void ContentRefreshController::importArchiveContent(const QString& courseLanguage)
 {
     publishPhase(&FetchDataFromServerState::isReadingOfflineFile);
-    pickAndSaveZipFileChoosenFromFileManager(courseLanguage, [this, courseLanguage](bool saved) {
-        if (!saved) {
+    pickAndSaveZipFileChoosenFromFileManager(courseLanguage, [this, courseLanguage](Pick pick) {
+        if (pick == Pick::cancelled) {
+            // The learner changed their mind: everything stays as it was, the lessons on the list.
+            end(courseLanguage, false);
+            return clear();
+        }
+        if (pick == Pick::failed) {
             Log::write(QStringLiteral("Error is picking and saving .zip file"));
             // The road of the content mode instead; when that is this import, the server refresh.
             if (contentMode.toLower() == offlineMode)
@@ -751,18 +757,18 @@ void ContentRefreshController::extractArchiveContent(const QString& courseLangua
     });
 }
 
-void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(bool)> then)
+void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(Pick)> then)
 {
     const auto paths = pathsOf(courseLanguage);
     if (!paths) {
         Log::write(QStringLiteral("Error saving ZIP file: no content folder for this course language"));
-        return then(false);
+        return then(Pick::failed);
     }
     Platform::current().filePicker->pickFile({zipExtension}, this,
         [this, archivePath = paths->archivePath, then = std::move(then)](std::optional<QString> picked) {
             if (!picked) {
                 Log::write(QStringLiteral("User cancel file picking"));
-                return then(false);
+                return then(Pick::cancelled);
             }
             Log::write(QStringLiteral("Original Zip file path is ") + *picked);
             Log::write(QStringLiteral("Save zip file in this path ") + archivePath);
@@ -773,10 +779,10 @@ void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QS
                 this, [archivePath, then](std::optional<QString> error) {
                     if (error) {
                         Log::write(QStringLiteral("Error saving ZIP file: ") + *error);
-                        return then(false);
+                        return then(Pick::failed);
                     }
                     Log::write(QStringLiteral("Decrypted ZIP file saved to: ") + archivePath);
-                    then(true);
+                    then(Pick::saved);
                 });
         });
 }

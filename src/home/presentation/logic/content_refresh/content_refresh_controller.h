@@ -160,7 +160,8 @@ private:
     void loadSharedLists(const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
     void fetchSublessonOfHelpLesson(const QString& courseLanguage);
 
-    void pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(bool)> then);
+    enum class Pick { saved, cancelled, failed };
+    void pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(Pick)> then);
     void importArchiveContent(const QString& courseLanguage);
     void extractArchiveContent(const QString& courseLanguage);
 

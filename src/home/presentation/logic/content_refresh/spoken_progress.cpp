@@ -35,7 +35,7 @@ void SpokenProgress::report(double fraction)
     if (percent_ > 97) {
         announced_ = true;
         timer_->stop();
-        engine_.speak(QStringLiteral("100 %"));
+        say(QStringLiteral("100 %"));
         if (auto announced = std::exchange(onAnnounced_, {}))
             announced();
     }
@@ -52,7 +52,15 @@ void SpokenProgress::tick()
         timer_->stop();
         return;
     }
-    engine_.speak(QString::number(percent_) + QStringLiteral(" %"));
+    say(QString::number(percent_) + QStringLiteral(" %"));
     if (notify_)
         notify_(fraction_);
+}
+
+void SpokenProgress::say(const QString& percentage)
+{
+    if (percentage == lastSaid_)
+        return;
+    lastSaid_ = percentage;
+    engine_.speak(percentage);
 }

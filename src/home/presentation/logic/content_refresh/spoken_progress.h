@@ -12,7 +12,9 @@ class Timer;
 // The spoken progress of a long content step: every 3 s, while below 98, the percentage followed
 // by " %"; "100 %" once, as soon as a fraction above 0.97 arrives, after which later fractions are
 // ignored. The first tick comes 3 s after the start, so a step whose first fraction comes later
-// begins with "0 %".
+// begins with "0 %". A percentage is not said again right after itself, from one step to the next
+// of a run either: the steps that follow a download in a moment would each say "100 %" over the
+// last.
 class SpokenProgress final {
 public:
     static constexpr int tickMs = 3000;
@@ -24,12 +26,15 @@ public:
     // Starts over at 0; notify receives each fraction (and the last one again at each tick);
     // onAnnounced runs once "100 %" has been spoken.
     void start(Notify notify, std::function<void()> onAnnounced = {});
+    // A new run: what the last one said last may be said first.
+    void beginRun() { lastSaid_.clear(); }
     void report(double fraction);
     void stop();
     bool isAnnounced() const { return announced_; }
 
 private:
     void tick();
+    void say(const QString& percentage);
 
     SpeechEngine& engine_;
     std::unique_ptr<Timer> timer_;
@@ -38,4 +43,5 @@ private:
     int percent_ = 0;
     double fraction_ = 0.0;
     bool announced_ = false;
+    QString lastSaid_;
 };

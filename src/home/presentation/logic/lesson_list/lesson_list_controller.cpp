@@ -120,26 +120,36 @@ QString LessonListController::messageOf(const LessonListViewState& state)
 
 bool LessonListController::isSpokenMessage(const QString& message)
 {
-    // "Something went wrong" stands behind the content refresh's own views, which speak.
-    return message == emptyListText || message == noLessonFoundText;
+    // "Something went wrong" stands behind the content refresh's own views, which speak; "No
+    // Lesson Found" is what the search says it left.
+    return message == emptyListText;
 }
 
-void LessonListController::announceControl(const QString& text)
+void LessonListController::announceControl(const QString& text, ScreenPart part, int delayMs)
 {
     if (!isTopRoute())
         return;
     stopNameSpeech();
     lessonNameTimer_->stop();
-    pendingNameSpeech_ = [this, text] { nameSpeech_->speakUiText(text); };
-    lessonNameTimer_->start(nameSpeechDelayMs);
+    pendingNameSpeech_ = [this, text, part] { nameSpeech_->speakUiText(text, part); };
+    lessonNameTimer_->start(delayMs);
+}
+
+QString LessonListController::searchResultText(const LessonListViewState& state)
+{
+    const qsizetype count = state.displayedLessons.size();
+    if (count == 0)
+        return noLessonFoundText;
+    return count == 1 ? QStringLiteral("1 lesson") : QString::number(count) + QStringLiteral(" lessons");
 }
 
 void LessonListController::announceAppBarControl(AppBarControl control)
 {
     const bool readByScreenReader = control == AppBarControl::search || control == AppBarControl::moreOptions;
-    if (!ScreenVoices::programSays(readByScreenReader ? ScreenPart::lessonListBar : ScreenPart::lessonList))
+    const ScreenPart part = readByScreenReader ? ScreenPart::lessonListBar : ScreenPart::lessonList;
+    if (!ScreenVoices::programSays(part))
         return;
-    announceControl(spokenNameOf(control, state()));
+    announceControl(spokenNameOf(control, state()), part);
 }
 
 QString LessonListController::spokenNameOf(AppBarControl control, const LessonListViewState& state)
@@ -313,6 +323,9 @@ void LessonListController::filterList(const QString& text)
                 next.displayedLessons.append(lesson);
     }
     publish(next);
+    // Neither the rows nor the message in their place reach a screen reader: the program says what
+    // is left, with a screen reader or without, in turn with the screen reader's echo of the key.
+    announceControl(searchResultText(state_), ScreenPart::lessonListBar, searchSpeechDelayMs);
 }
 
 bool LessonListController::isTopRoute() const
@@ -338,6 +351,11 @@ void LessonListController::onRowFocused(int displayIndex)
         return;
     const Lesson& lesson = state_.displayedLessons.at(displayIndex);
     playLessonNameAudio(displayIndex, lesson.titleLine(), lesson.nameAudio);
+}
+
+void LessonListController::onRowsLeftWindow()
+{
+    rowOwed_ = true;
 }
 
 void LessonListController::onRowsBackFromDialog(int displayIndex)
@@ -521,10 +539,11 @@ void LessonListController::onPopupMenuItemSelected(const QString& text)
                 publish(reset);
             }
             finished();
-            // The lessons are on the list again: the first row takes the focus once the rows may
-            // speak, so the learner hears where the dialog left them (a download focuses it itself).
+            // The lessons are on the list again: now that the rows may speak, the first row takes
+            // the focus and says where the dialog left the learner, once (a download focuses its
+            // own view; after Cancel the row at the cursor says itself as the window has the keys).
             if (!code.isEmpty() && state_.isDataReady && !state_.displayedLessons.isEmpty())
-                jumpAndFocusToFirstItemInLessonList();
+                emit focusFirstRowRequested();
         });
     } else if (action == QLatin1String("logout")) {
         waits = true;
@@ -544,10 +563,17 @@ bool LessonListController::runHiddenMenuAction(const QString& text, const std::f
 {
     const QString action = text.toLower();
     if (action == QLatin1String("sync data offline")) {
-        if (importContentArchive)
-            importContentArchive();
-        else
-            Log::write(QStringLiteral("sync data offline: the content import is not part of the program yet"));
+        // Started once the dispatch is over: the picker waits for the learner, and the rows, which
+        // take the keys back when it is cancelled, may speak by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (importContentArchive)
+                    importContentArchive();
+                else
+                    Log::write(QStringLiteral("sync data offline: the content import is not part of the program yet"));
+            },
+            Qt::QueuedConnection);
     } else if (action == QLatin1String("delete account")) {
         openDeleteAccountPage();
     } else if (action == QLatin1String("set dubious keys")) {

@@ -7,6 +7,7 @@
 #include "core/platform/speech_engine.h"
 #include "core/util/enum_values.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 #include "home/presentation/logic/lesson_list/lesson_opening.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "home/presentation/view_state/lesson_list_view_state.h"
@@ -67,10 +68,15 @@ public:
     static bool isSpokenMessage(const QString& message);
     static inline const QString emptyListText = QStringLiteral("Lesson List is null");
     static inline const QString noLessonFoundText = QStringLiteral("No Lesson Found");
+    // What the search left on the list: "No Lesson Found", "1 lesson", "5 lessons".
+    static QString searchResultText(const LessonListViewState& state);
+    // How long the search waits after the last change before it says what it left, so a number of
+    // several digits is said once, and after a screen reader's echo of the digit.
+    static constexpr int searchSpeechDelayMs = 500;
 
-    // One of the screen's own controls took the focus: its text is spoken, after the same short
-    // pause as a row (several quick moves speak the last only).
-    void announceControl(const QString& text);
+    // One of the screen's own controls took the focus: its text is spoken with the priority of the
+    // part the control belongs to, after a short pause (several quick moves speak the last only).
+    void announceControl(const QString& text, ScreenPart part = ScreenPart::lessonList, int delayMs = nameSpeechDelayMs);
     // The app bar's Tab stops, and what each says when Tab or Shift+Tab reaches it.
     enum class AppBarControl { search, courseLanguage, userName, moreOptions };
     static QString spokenNameOf(AppBarControl control, const LessonListViewState& state);
@@ -86,8 +92,12 @@ public:
 
     // A row took the focus (index in the displayed rows).
     void onRowFocused(int displayIndex);
-    // The window has the keyboard again (a dialog over the list closed): a row that took the focus
-    // under the dialog, and was not said then, says itself now.
+    // The rows had the focus as the window lost the keyboard (a dialog opened over the list, or
+    // another window was chosen).
+    void onRowsLeftWindow();
+    // The window has the keyboard again (a dialog over the list closed): the row at the cursor says
+    // where the learner is, unless it has been said since the window lost the keyboard (or, focused
+    // under a dialog, it was never said).
     void onRowsBackFromDialog(int displayIndex);
     void playLessonNameAudio(int index, const QString& text, const QString& nameAudio);
     // Enter on a row (index in the displayed rows).
@@ -140,7 +150,7 @@ private:
     std::unique_ptr<LessonNameSpeech> nameSpeech_;
     std::unique_ptr<Timer> lessonNameTimer_;
     std::function<void()> pendingNameSpeech_;
-    bool rowOwed_ = false; // a row focused while a dialog covered the list was not said
+    bool rowOwed_ = false; // the row at the cursor is not heard since a dialog or another window took the keys
     bool subLessonsBusy_ = false;
     bool logoutBusy_ = false;
     bool offersPracticeLessons_ = true;

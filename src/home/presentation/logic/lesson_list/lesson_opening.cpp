@@ -62,7 +62,7 @@ void LessonNameSpeech::stop()
         player_->stop();
 }
 
-void LessonNameSpeech::speakUiText(const QString& text)
+void LessonNameSpeech::speakUiText(const QString& text, ScreenPart part)
 {
     if (isReleased())
         return;
@@ -70,6 +70,7 @@ void LessonNameSpeech::speakUiText(const QString& text)
     disconnect(player_.get(), nullptr, this, nullptr);
     stop();
     tts_->setLanguage(uiLanguage);
+    tts_->setPriority(ScreenVoices::priorityOf(part));
     tts_->speak(text);
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
 }
@@ -93,6 +94,7 @@ void LessonNameSpeech::dispose()
 void LessonNameSpeech::speakText(const QString& text)
 {
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
+    tts_->setPriority(ScreenVoices::priorityOf(ScreenPart::lessonList));
     tts_->speak(text);
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform/audio_player.h"
 #include "core/platform/navigator.h"
 #include "core/platform/speech_engine.h"
+#include "core/util/screen_voices.h"
 #include "core/util/enum_values.h"
 
 #include <QObject>
@@ -35,9 +36,9 @@ public:
     void setUp();
     void speak(int index, const QString& text, const QString& nameAudio);
     // One of the list's own texts (a control that took the focus, a message shown in place of the
-    // rows), in English whatever the course language; what sounded before stops. The course
-    // language's voice is set again for the rows.
-    void speakUiText(const QString& text);
+    // rows), in English whatever the course language, with the priority of the part it belongs to;
+    // what sounded before stops. The course language's voice is set again for the rows.
+    void speakUiText(const QString& text, ScreenPart part = ScreenPart::lessonList);
     // Stops the speech and, when it plays, the name recording.
     void stop();
     void stopSpeech();

@@ -15,7 +15,7 @@ AccountFormSpeech::~AccountFormSpeech() = default;
 SpeechEngine& AccountFormSpeech::engine()
 {
     if (!engine_)
-        engine_ = Platform::current().speech->create();
+        engine_ = ScreenVoices::speechFor(ScreenPart::accountForms);
     return *engine_;
 }
 

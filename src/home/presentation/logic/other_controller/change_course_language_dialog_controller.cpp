@@ -39,7 +39,7 @@ void ChangeCourseLanguageDialogController::announceOption(const QString& label)
     if (!ScreenVoices::programSays(ScreenPart::dialogs))
         return;
     if (!speech_)
-        speech_ = Platform::current().speech->create();
+        speech_ = ScreenVoices::speechFor(ScreenPart::dialogs);
     speakEnglish(*speech_, label);
 }
 

@@ -39,7 +39,7 @@ UserLessonProgressStatusListController::~UserLessonProgressStatusListController(
 
 void UserLessonProgressStatusListController::initializeTts()
 {
-    tts_ = Platform::current().speech->create();
+    tts_ = ScreenVoices::speechFor(ScreenPart::yourProgress);
     tts_->setLanguage(QStringLiteral("en-US"));
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(true));
     tts_->setPitch(1.1);

@@ -1,8 +1,10 @@
 #include "home/presentation/view/common/screen_reader_roles.h"
 
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/dialog_frame.h"
 
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QFrame>
 #include <QStackedWidget>
 #include <QVariant>
@@ -32,6 +34,20 @@ public:
     }
 };
 
+class QtDialog final : public QAccessibleWidget {
+public:
+    explicit QtDialog(QDialog* dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
 QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -43,15 +59,23 @@ QAccessibleInterface* withOwnRole(const QString& /*className*/, QObject* object)
         return new WithOwnRole(widget, static_cast<QAccessible::Role>(role.toInt()));
     // A stack of pages is a plain container: as a layered pane a screen reader would name it each
     // time the focus enters one of its pages from outside. So is a frame drawn around controls (a
-    // field's box): a screen reader takes a frame for a window, and ignores the focus of a control
-    // inside one that is not the active window.
-    const bool drawnFrame = !widget->isWindow() && widget->metaObject() == &QFrame::staticMetaObject;
-    // So is a dialog's window: a window without a name is heard as "frame" when it opens, before
-    // the dialog's own title; the title and the message are what the learner hears. (A menu or a
-    // drop-down's list, a popup, keeps Qt's own role, which lists its entries.)
-    const bool dialogWindow = widget->windowType() == Qt::Dialog;
+    // field's box, or a dialog's frame placed in a screen, as a download's progress box is): a
+    // screen reader takes a frame for a window, and ignores the focus of a control inside one that
+    // is not the active window.
+    const bool drawnFrame = !widget->isWindow()
+        && (widget->metaObject() == &QFrame::staticMetaObject || qobject_cast<DialogFrame*>(widget));
+    // So is the window of one of the program's dialogs: a window without a name is heard as "frame"
+    // when it opens, before the dialog's own title; the title and the message are what the learner
+    // hears. (A menu or a drop-down's list, a popup, keeps Qt's own role, which lists its entries.)
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    const bool dialogWindow = widget->windowType() == Qt::Dialog && !dialog;
     if (qobject_cast<QStackedWidget*>(widget) || drawnFrame || dialogWindow)
         return new QAccessibleWidget(widget, QAccessible::Client);
+    // A dialog of Qt's own (the file picker) has a title and controls of its own to be read by: a
+    // dialog, modal while it is, so a screen reader says where the learner is and that nothing
+    // else answers meanwhile.
+    if (dialog && dialog->isWindow())
+        return new QtDialog(dialog);
     return nullptr;
 }
 

@@ -93,7 +93,7 @@ QComboBox& TextDropDown::comboBox() const
 void TextDropDown::sayChoice(const QString& choice)
 {
     if (!speech_)
-        speech_ = Platform::current().speech->create();
+        speech_ = ScreenVoices::speechFor(voicedPartOf(this).value_or(ScreenPart::accountForms));
     speech_->stop();
     // The options are English, whatever the course language.
     speakEnglish(*speech_, choice);

@@ -16,15 +16,15 @@ ContentRefreshLink::ContentRefreshLink(LessonListScreen& screen, ContentRefreshS
     , screen_(screen)
     , controller_(new ContentRefreshController(std::move(services), this))
     , view_(new ContentRefreshView(*controller_, &screen))
-    // The list area is the page stack that holds the rows.
-    , listArea_(screen.rows().parentWidget())
 {
     setObjectName(QStringLiteral("ContentRefreshLink"));
+    // In place of the list area, the page stack that holds the rows.
     if (auto* column = qobject_cast<QBoxLayout*>(screen.layout())) {
-        const int at = listArea_ ? column->indexOf(listArea_) : -1;
+        QWidget* listArea = screen.rows().parentWidget();
+        const int at = listArea ? column->indexOf(listArea) : -1;
         column->insertWidget(at < 0 ? column->count() : at + 1, view_, 1);
     }
-    showListArea(false);
+    view_->hide();
 
     LessonListController& lessonList = screen.controller();
     lessonList.refreshContent = [this](const QString& courseLanguage) { controller_->fetchDataEitherOnlineOrOffline(courseLanguage); };
@@ -91,13 +91,24 @@ LessonListUseCases ContentRefreshLink::withDownload(LessonListUseCases useCases,
 
 void ContentRefreshLink::showListArea(bool refreshShown)
 {
+    const bool refreshStarts = refreshShown && !view_->isVisible();
     const bool refreshEnds = !refreshShown && view_->isVisible();
-    if (listArea_)
-        listArea_->setVisible(!refreshShown);
+    if (refreshStarts) {
+        // The refresh is the screen's state: it takes the keys from wherever they were on the screen
+        // (a dialog over it gives them to it as it closes), so a screen reader reads it at once, and
+        // then the rows and the app bar go from under it.
+        view_->setVisible(true);
+        view_->takeFocus();
+        screen_.setCoveredByRefresh(true);
+        return;
+    }
+    if (!refreshEnds)
+        return;
+    screen_.setCoveredByRefresh(false);
     // The learner was on the refresh: the keys go back to the rows, which say where they are,
     // after a first download, a failure and its retry, or a change of course language alike.
     // Before the refresh hides, which would hand them on to the next control as Tab does.
-    if (refreshEnds && screen_.isVisible() && !QApplication::activeModalWidget())
+    if (screen_.isVisible() && !QApplication::activeModalWidget())
         screen_.focusRows();
-    view_->setVisible(refreshShown);
+    view_->setVisible(false);
 }

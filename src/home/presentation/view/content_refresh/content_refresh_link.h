@@ -32,5 +32,4 @@ private:
     LessonListScreen& screen_;
     ContentRefreshController* controller_;
     ContentRefreshView* view_;
-    QWidget* listArea_;
 };

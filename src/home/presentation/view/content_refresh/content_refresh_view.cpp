@@ -42,15 +42,17 @@ bool ContentRefreshView::showsSomething(const FetchDataFromServerState& state)
     return state.isStarted && !state.isDataReady;
 }
 
-void ContentRefreshView::clearContent()
+void ContentRefreshView::clearContent(QWidget* kept)
 {
     for (const QPointer<QWidget>& widget : std::exchange(content_, {}))
-        if (widget) {
+        if (widget && widget == kept) {
+            content_.append(widget);
+        } else if (widget) {
             layout_->removeWidget(widget);
             widget->hide();
             widget->deleteLater();
         }
-    focusFirst_ = nullptr;
+    focusFirst_ = kept;
     progressBox_ = nullptr;
     shownFraction_ = nullptr;
     tryAgain_ = nullptr;
@@ -75,6 +77,8 @@ bool ContentRefreshView::eventFilter(QObject* watched, QEvent* event)
                 emit controlFocused(field->announcedText());
             else if (auto* button = qobject_cast<QPushButton*>(watched))
                 emit controlFocused(button->text() + QStringLiteral(" button"));
+            else if (auto* control = qobject_cast<QWidget*>(watched))
+                emit controlFocused(control->accessibleName());
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -162,9 +166,16 @@ void ContentRefreshView::addSpinner()
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setAccessibleName(QStringLiteral("Loading"));
+    // The phase's one control: it takes the focus, so a screen reader says where the learner is
+    // (the view itself, which had it, is nameless).
+    spinner->setFocusPolicy(Qt::StrongFocus);
+    readAsLabel(*spinner);
     layout_->addWidget(spinner, 0, Qt::AlignHCenter);
     spinner->show();
     content_.append(spinner);
+    watchFocus(spinner);
+    if (!focusFirst_)
+        focusFirst_ = spinner;
 }
 
 void ContentRefreshView::render(const FetchDataFromServerState& s, const ContentRefreshFractions& f, bool newPhase)
@@ -177,12 +188,17 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         return;
     }
     const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    // From the media's address to its download the learner waits for the same thing: the note
+    // stays, with the focus where it was, and is not read a second time; only the box below it changes.
+    const bool mediaPhase = s.isFetchingMediaUrl || s.isDownloadingZipFile;
+    QWidget* kept = mediaPhase && mediaNote_ && content_.contains(mediaNote_) ? mediaNote_.data() : nullptr;
+    const bool keptFocus = kept && kept->hasFocus();
     // A focused control that hides hands the focus on as Tab would, to whatever control comes next
     // on the screen (one that speaks, like a search field, or the lessons out of sight). While its
     // phases change, the view keeps the keys itself.
-    if (hadFocus)
+    if (hadFocus && !keptFocus)
         setFocus(Qt::OtherFocusReason);
-    clearContent();
+    clearContent(kept);
     if (!showsSomething(s))
         return;
     if (s.isFetchingLessonData) {
@@ -196,10 +212,10 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
     } else if (s.isWipingOldData || s.isReadingLocalData) {
         addSpinner();
     } else if (s.isFetchingMediaUrl) {
-        addText(mediaWaitText, 2);
+        addMediaNote();
         addProgressBox(QStringLiteral("Downloading Media Content"));
     } else if (s.isDownloadingZipFile) {
-        addText(mediaWaitText, 2);
+        addMediaNote();
         addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
         addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::zipErrorText,
@@ -222,8 +238,24 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
     // A new phase takes the focus, so a screen reader announces it; a moving bar leaves it where it
     // is. The first phase takes it before the view is shown in place of the rows.
     const bool onScreen = parentWidget() ? parentWidget()->isVisible() : isVisible();
-    if (focusFirst_ && (newPhase || hadFocus) && onScreen)
+    if (focusFirst_ && (newPhase || hadFocus) && onScreen && !keptFocus)
         focusFirst_->setFocus(Qt::OtherFocusReason);
+}
+
+void ContentRefreshView::addMediaNote()
+{
+    if (mediaNote_ && content_.contains(mediaNote_))
+        return;
+    addText(mediaWaitText, 2);
+    mediaNote_ = content_.constLast();
+}
+
+void ContentRefreshView::takeFocus()
+{
+    if (focusFirst_)
+        focusFirst_->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 QStringList ContentRefreshView::shownTexts() const

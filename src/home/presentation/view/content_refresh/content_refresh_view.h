@@ -34,6 +34,9 @@ public:
 
     QPushButton* retryButton() const { return retry_; }
 
+    // The view's first control takes the focus (the view itself when it has none).
+    void takeFocus();
+
 signals:
     // "Try Again" (or Enter) after an archive error.
     void tryAgainRequested();
@@ -53,7 +56,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void clearContent();
+    // Removes what the last phase showed, but the widget kept.
+    void clearContent(QWidget* kept = nullptr);
     // The failure, the advice and the keys that lead on, and the button that Enter presses.
     void addFailureView(const QString& text, const QString& advice, const QString& keys, const QString& buttonText,
         const char* buttonName, void (ContentRefreshView::*pressed)());
@@ -64,10 +68,13 @@ private:
     void addProgressBox(const QString& message, const ContentRefreshFractions* fractions = nullptr,
         double ContentRefreshFractions::*shown = nullptr);
     void addSpinner();
+    // The note over the media's phases, kept from one to the next.
+    void addMediaNote();
 
     QVBoxLayout* layout_;
     QList<QPointer<QWidget>> content_;
     QPointer<QWidget> focusFirst_;
+    QPointer<QWidget> mediaNote_;
     // The box of a phase with a share done, and which fraction it shows.
     QPointer<DownloadingDialog> progressBox_;
     double ContentRefreshFractions::*shownFraction_ = nullptr;

@@ -117,6 +117,7 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("moreOptionsMenu"));
+    menu_->installEventFilter(this);
     menu_->setAccessibleName(QStringLiteral("More Options"));
     // The search field, More Options and its menu are read by a screen reader, which a learner
     // may use to reach the menu's entries.
@@ -145,7 +146,8 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     });
     connect(menu_, &QMenu::triggered, this, [this](QAction* action) {
         menuChoiceMade_ = true;
-        moreOptions_->clearFocus();
+        if (moreOptions_->hasFocus())
+            focusListQuietly();
         controller_->onPopupMenuItemSelected(action->text());
         // The entry opened a screen over this one: the learner comes back to the menu button.
         backToMoreOptions_ = !isVisible();
@@ -194,6 +196,24 @@ void LessonListScreen::focusMoreOptions()
     controller_->announceAppBarControl(LessonListController::AppBarControl::moreOptions);
 }
 
+void LessonListScreen::focusListQuietly()
+{
+    if (rows_->isVisible())
+        rows_->setFocus(Qt::OtherFocusReason);
+    else
+        body_->setFocus(Qt::OtherFocusReason);
+}
+
+void LessonListScreen::setCoveredByRefresh(bool covered)
+{
+    coveredByRefresh_ = covered;
+    // Disabled too: Qt's Tab and Shift+Tab reach a hidden control whose parent only is hidden.
+    body_->setEnabled(!covered);
+    appBar_->setEnabled(!covered);
+    body_->setVisible(!covered);
+    appBar_->setVisible(controller_->state().isDataReady && !covered);
+}
+
 void LessonListScreen::render(const LessonListViewState& state)
 {
     // The keys stay with the list body while it changes page ("Loading" in place of the rows during
@@ -202,7 +222,7 @@ void LessonListScreen::render(const LessonListViewState& state)
     const bool bodyHadFocus = rows_->hasFocus() || body_->hasFocus();
     if (bodyHadFocus)
         body_->setFocus(Qt::OtherFocusReason);
-    appBar_->setVisible(state.isDataReady);
+    appBar_->setVisible(state.isDataReady && !coveredByRefresh_);
     courseLanguage_->setText(state.courseLanguageName);
     courseLanguage_->setAccessibleName(state.courseLanguageName);
     userName_->setText(state.userName);
@@ -256,6 +276,17 @@ bool LessonListScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == rows_ && event->type() == QEvent::Show && focusRowsWhenShown_)
         focusRows();
+    // A chosen entry: the menu hides before its action runs, and Qt gives the focus back to More
+    // Options as it hides, which a screen reader would announce over the dialog the entry opens.
+    if (watched == menu_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QAction* entry = menu_->activeAction();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && entry && entry->isEnabled() && !entry->isSeparator())
+            focusListQuietly();
+    }
+    if (watched == rows_ && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+        controller_->onRowsLeftWindow();
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == rows_ && reason == Qt::ActiveWindowFocusReason)

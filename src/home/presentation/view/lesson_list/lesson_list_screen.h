@@ -39,6 +39,10 @@ public:
     QMenu& moreOptionsMenu() const { return *menu_; }
     bool navigatedFromSplash() const { return navigatedFromSplash_; }
     void openMoreOptionsMenu();
+    // While the content refresh shows in place of the rows it is the screen's state: the rows and
+    // the app bar (the search field, More Options) are gone from under it.
+    void setCoveredByRefresh(bool covered);
+    bool isCoveredByRefresh() const { return coveredByRefresh_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +50,9 @@ protected:
 
 private:
     void render(const LessonListViewState& state);
+    // The keys go to the list body without a word: a menu entry was chosen, and a dialog it opens
+    // gives them back to the rows, which then say where the learner is.
+    void focusListQuietly();
 
     bool navigatedFromSplash_;
     std::unique_ptr<LessonListController> controller_;
@@ -64,4 +71,5 @@ private:
     bool backToMoreOptions_ = false;
     bool menuChoiceMade_ = false;
     bool focusRowsWhenShown_ = false;
+    bool coveredByRefresh_ = false;
 };

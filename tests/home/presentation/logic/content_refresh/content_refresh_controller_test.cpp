@@ -378,11 +378,21 @@ TEST_F(ContentRefreshTest, TheMediaDownloadSpeaksItsPercentageEveryThreeSecondsA
     h.server.releaseHeld();
     ASSERT_TRUE(waitForEnd());
     h.fake.scheduler.advance(3 * SpokenProgress::tickMs);
-    EXPECT_EQ(spoken().mid(2), QStringList(4, QStringLiteral("100 %")))
-        << "once for the download, then once for each of the wipe and the two saves";
+    EXPECT_EQ(spoken().mid(2), QStringList {"100 %"})
+        << "once for the download: the wipe and the two saves that end a moment later say it no more";
     EXPECT_EQ(endings, QStringList {"MR ok"});
+    // Beside a screen reader, in turn with what it reads.
     EXPECT_TRUE(h.fake.transcript.lines().contains(QStringLiteral("say hi-IN 0.5 \"100 %\"")))
         << h.fake.transcript.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(h.fake.speech.utterances.contains(QStringLiteral("100 % (in turn)")))
+        << h.fake.speech.utterances.join(u'\n').toStdString();
+
+    // The next refresh is heard to its end again.
+    serveCourse(raw(zip));
+    h.fake.transcript.clear();
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitForEnd(2));
+    EXPECT_EQ(spoken().filter(QStringLiteral("%")), QStringList {"100 %"});
 }
 
 TEST_F(ContentRefreshTest, WithoutAConnectionTheDialogOffersRetryWhichGoesOn)
@@ -837,16 +847,35 @@ TEST_F(ArchiveImportTest, ALinkInTheContentFolderStopsTheImportBeforeAnythingCha
     EXPECT_EQ(readFile(elsewhere + QStringLiteral("/st1.mp3")), "not ours");
 }
 
-TEST_F(ArchiveImportTest, ACancelledPickStartsTheServerRefresh)
+// A cancelled pick leaves everything as it was: the lessons, the recordings, and the list in place
+// of the view (no failure to retry). A picked file that cannot be read takes the road of the
+// content mode instead, the server refresh.
+TEST_F(ArchiveImportTest, ACancelledPickChangesNothingAndAnUnreadableFileStartsTheServerRefresh)
 {
+    seedOldContent();
+    const QStringList before = rowsOfMR();
+    const QStringList recordings = content_test::folderSnapshot(paths().extractedDataPath);
     serveCourse(raw(mediaZip()));
+
     h.fake.filePicker.nextPick.reset();
     ASSERT_TRUE(controller->syncDataOffline());
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(log.lines().contains(QStringLiteral("User cancel file picking")));
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Error is picking and saving .zip file")));
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_EQ(phases, (QStringList {"isReadingOfflineFile", "idle"}));
+    EXPECT_EQ(endings, QStringList {"MR failed"}) << "nothing loaded";
+    EXPECT_FALSE(controller->hasFailed()) << "and nothing to retry";
+    EXPECT_FALSE(controller->isRunning());
+    EXPECT_EQ(rowsOfMR(), before);
+    EXPECT_EQ(content_test::folderSnapshot(paths().extractedDataPath), recordings);
+
+    h.fake.filePicker.nextPick = h.fake.dir.filePath(QStringLiteral("Downloads/gone.zip"));
+    ASSERT_TRUE(controller->syncDataOffline());
+    ASSERT_TRUE(waitForEnd(2));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("Error is picking and saving .zip file")));
     EXPECT_EQ(h.server.requestsTo(kLessonsPath).size(), 1);
-    EXPECT_EQ(endings, QStringList {"MR ok"});
+    EXPECT_EQ(endings.last(), QStringLiteral("MR ok"));
     EXPECT_EQ(rowsOfMR(), importedRows());
 }
 

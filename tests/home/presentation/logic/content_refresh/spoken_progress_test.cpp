@@ -74,6 +74,7 @@ TEST_F(SpokenProgressTest, AFractionAboveNinetySevenPercentIsAnnouncedOnceAndLat
         SCOPED_TRACE(c.first);
         timeline.clear();
         announcedCount = 0;
+        progress.beginRun();
         progress.start({}, [this] { ++announcedCount; });
         progress.report(c.first);
         progress.report(0.5);
@@ -97,6 +98,28 @@ TEST_F(SpokenProgressTest, StopEndsTheTicksAndAStartBeginsAtZeroAgain)
     progress.start({});
     advanceTo(12000);
     EXPECT_EQ(timeline, (QStringList {"3000 ms: 50 %", "12000 ms: 0 %"}));
+}
+
+// Each percentage once: a tick that finds the percentage it said last says nothing, nor does the
+// next step of the same run that begins or ends where the last one did (the saves that follow a
+// download in a moment). A new run is heard from its first percentage.
+TEST_F(SpokenProgressTest, APercentageIsNotSaidAgainRightAfterItselfWithinARun)
+{
+    progress.beginRun();
+    progress.start({});
+    progress.report(0.4);
+    advanceTo(6000); // two ticks at 40 %
+    progress.report(1.0);
+    progress.start({}); // the next step, over at once
+    progress.report(1.0);
+    progress.start({}); // and one that takes its time
+    advanceTo(9000);
+    progress.report(1.0);
+    progress.beginRun();
+    progress.start({});
+    progress.report(0.99);
+    note();
+    EXPECT_EQ(timeline, (QStringList {"3000 ms: 40 %", "6000 ms: 100 %", "9000 ms: 0 %", "9000 ms: 100 %", "9000 ms: 100 %"}));
 }
 
 } // namespace

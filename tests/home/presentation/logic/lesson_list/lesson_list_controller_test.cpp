@@ -7,6 +7,8 @@
 #include "home/data/datasource/local_sf_storage.h"
 #include "support/seeded_course.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 class LessonListControllerTest : public SeededCourseTest {
@@ -274,6 +276,8 @@ TEST_F(LessonListControllerTest, TheHiddenMenuActionsAreDispatched)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         controller->onPopupMenuItemSelected(QString::fromLatin1(c.text));
+        // The archive's picker opens once the dispatch is over.
+        QCoreApplication::sendPostedEvents(controller.get(), QEvent::MetaCall);
         QStringList lines;
         for (const QString& line : fake().transcript.take())
             if (!line.startsWith(QLatin1String("say ")))

@@ -24,7 +24,10 @@
 #include <QFocusEvent>
 #include <QJsonObject>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
@@ -190,6 +193,84 @@ TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTh
     // The keys are back on the rows, which say where the learner is, as after the first download.
     EXPECT_TRUE(screen->rows().hasFocus());
     EXPECT_TRUE(lastHeard().contains(QStringLiteral("\"1. "))) << lastHeard().toStdString();
+}
+
+// A refresh is a state of the screen, from the Enter that chose it in the menu: its view has the
+// keys at once (a screen reader reads its first text), and the rows and the app bar are gone from
+// under it, so nothing but the view answers a key. The waiting is heard in turn with what a screen
+// reader reads. Once it is over the app bar is back and the row at the cursor says itself, once.
+TEST_F(ContentRefreshLinkTest, ARefreshIsTheScreensStateFromTheEnterThatChoseIt)
+{
+    open();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    h.fake.scheduler.advance(1000);
+    h.fake.screenReader.running = true;
+    serve(kLessonsPath, Answer::held(raw(content_test::readFixture(QStringLiteral("content/lessons.json")))));
+
+    // Chosen from the menu, which has given the keys to the rows (the offscreen platform does not
+    // give the window back its activation after a popup: the entry is chosen here as the menu does).
+    ASSERT_TRUE(screen->rows().hasFocus());
+    h.fake.transcript.clear();
+    h.fake.speech.utterances.clear();
+    screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content"));
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kLessonsPath).size() == 2; }));
+
+    EXPECT_TRUE(screen->isCoveredByRefresh());
+    EXPECT_TRUE(link().view().isVisible());
+    EXPECT_FALSE(screen->rows().isVisible());
+    EXPECT_FALSE(screen->searchField().isVisible());
+    EXPECT_FALSE(screen->moreOptionsButton().isVisible());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && link().view().isAncestorOf(focused)) << "the refresh has the keys";
+    EXPECT_EQ(focused->accessibleName(), QStringLiteral("Downloading Data"));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Down, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(link().view().isAncestorOf(QApplication::focusWidget())) << "the keys stay on the refresh";
+    }
+    EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("push")), QStringList {}) << "nothing under it answers";
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(h.fake.speech.utterances, QStringList {QStringLiteral("Please wait (in turn)")});
+
+    h.fake.transcript.clear();
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
+    h.fake.scheduler.advance(1000);
+    EXPECT_FALSE(screen->isCoveredByRefresh());
+    EXPECT_TRUE(screen->moreOptionsButton().isVisible());
+    EXPECT_TRUE(screen->rows().hasFocus());
+    const QString firstRow = screen->rows().item(0)->data(Qt::AccessibleTextRole).toString();
+    EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("say ")).filter(firstRow).size(), 1)
+        << h.fake.transcript.lines().join(u'\n').toStdString();
+    h.fake.screenReader.running = false;
+}
+
+// The archive picker cancelled: nothing changes, no request goes to the server, and the learner is
+// back on the rows, heard at the row at the cursor.
+TEST_F(ContentRefreshLinkTest, CancellingTheArchivePickerChangesNothingAndTheRowSaysItself)
+{
+    writeCourse(services.database(), QStringLiteral("MR"));
+    open();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }));
+    screen->rows().setCurrentRow(2);
+    h.fake.scheduler.advance(1000);
+    h.fake.filePicker.nextPick.reset();
+    h.fake.transcript.clear();
+    screen->controller().onPopupMenuItemSelected(QStringLiteral("Sync Data Offline"));
+    ASSERT_TRUE(waitUntil([&] {
+        return h.fake.transcript.lines().contains(QStringLiteral("pick file zip")) && !link().controller().isRunning();
+    }));
+    h.fake.scheduler.advance(1000);
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_TRUE(listShown());
+    EXPECT_FALSE(link().view().isVisible());
+    EXPECT_EQ(screen->rows().count(), 5);
+    EXPECT_TRUE(screen->rows().hasFocus());
+    EXPECT_EQ(screen->rows().currentRow(), 2);
+    const QStringList said = h.fake.transcript.lines().filter(QStringLiteral("say "));
+    EXPECT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_EQ(said.filter(screen->rows().item(2)->data(Qt::AccessibleTextRole).toString()).size(), 1);
 }
 
 TEST_F(ContentRefreshLinkTest, RetryAfterAFailedRefreshGivesTheKeysBackToTheRowsWhichSpeak)

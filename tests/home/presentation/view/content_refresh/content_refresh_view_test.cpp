@@ -1,12 +1,15 @@
 #include "home/presentation/view/content_refresh/content_refresh_view.h"
 
 #include "home/presentation/logic/content_refresh/content_refresh_controller.h"
+#include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/downloading_dialog.h"
+#include "home/presentation/view/common/screen_reader_roles.h"
 #include "support/fakes.h"
 #include "support/busy_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +181,84 @@ TEST(ContentRefreshView, WithinAPhaseOnlyTheBarMovesAndTheFocusStaysOnTheSameCon
             if (box->isVisible() && !box->percentageText().isEmpty())
                 percentages << box->percentageText();
         EXPECT_EQ(percentages, c.percentage ? QStringList {QLatin1String(c.percentage)} : QStringList {});
+    }
+}
+
+// From the media's address to its download the learner waits for the same thing: the note keeps the
+// focus (a screen reader does not read it again), and only the box under it changes. A phase after
+// them starts afresh.
+TEST(ContentRefreshView, FromTheMediasAddressToItsDownloadTheNoteKeepsTheFocus)
+{
+    FakePlatform fake;
+    ViewInAWindow shown;
+    ASSERT_TRUE(shown.active());
+    ContentRefreshView* view = shown.view;
+    view->render(phase(&FetchDataFromServerState::isFetchingMediaUrl), {}, true);
+    QWidget* note = QApplication::focusWidget();
+    ASSERT_TRUE(note && view->isAncestorOf(note));
+    ASSERT_EQ(note->accessibleName(), view->shownTexts().value(0));
+    int focusMoves = 0;
+    const QMetaObject::Connection watch = QObject::connect(qApp, &QApplication::focusChanged, [&focusMoves] { ++focusMoves; });
+    view->render(phase(&FetchDataFromServerState::isDownloadingZipFile), {}, true);
+    QObject::disconnect(watch);
+    EXPECT_EQ(focusMoves, 0);
+    EXPECT_EQ(QApplication::focusWidget(), note);
+    EXPECT_EQ(view->shownTexts(), (QStringList {note->accessibleName(), "Preparing media"}));
+
+    view->render(phase(&FetchDataFromServerState::isExtractingZipFile), {}, true);
+    EXPECT_EQ(view->shownTexts(), QStringList {"Extracting Media"});
+    view->render(phase(&FetchDataFromServerState::isFetchingMediaUrl), {}, true);
+    EXPECT_NE(QApplication::focusWidget(), note) << "a new note for a new wait";
+    EXPECT_EQ(view->shownTexts().size(), 2);
+}
+
+// Every state of the view is heard as it comes, and every control the keys reach in it: the one that
+// takes the focus with a new phase, and each that Tab and Shift+Tab reach, is one a screen reader
+// reads by its name (never one hidden from it, where only the echo of Tab would be heard).
+TEST(ContentRefreshView, EveryControlTheKeysReachIsReadByAScreenReaderByItsName)
+{
+    FakePlatform fake;
+    readPageStacksAsContainers();
+    ViewInAWindow shown;
+    ASSERT_TRUE(shown.active());
+    ContentRefreshView* view = shown.view;
+    const QList<QPair<const char*, Flag>> phases {{"fetching lessons", &FetchDataFromServerState::isFetchingLessonData},
+        {"saving lessons", &FetchDataFromServerState::isSavingLessonData},
+        {"fetching reference data", &FetchDataFromServerState::isFetchingOtherMasterData},
+        {"saving reference data", &FetchDataFromServerState::isSavingOtherMasterData},
+        {"wiping", &FetchDataFromServerState::isWipingOldData}, {"reading local lessons", &FetchDataFromServerState::isReadingLocalData},
+        {"media address", &FetchDataFromServerState::isFetchingMediaUrl},
+        {"media download", &FetchDataFromServerState::isDownloadingZipFile},
+        {"archive error", &FetchDataFromServerState::hasZipFileError},
+        {"reading the archive", &FetchDataFromServerState::isReadingOfflineFile},
+        {"unpacking", &FetchDataFromServerState::isExtractingZipFile}, {"failed", nullptr}};
+    const auto heardAs = [](QWidget* widget) -> QString {
+        if (!widget || isKeptOutOfAccessibilityTree(widget))
+            return QStringLiteral("<hidden from a screen reader>");
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+        if (!read || read->role() == QAccessible::NoRole || read->text(QAccessible::Name).isEmpty())
+            return QStringLiteral("<nameless>");
+        // Inside a frame (a window to a screen reader, which ignores the focus in one that is not
+        // the active window) only the echo of Tab would be heard.
+        for (QAccessibleInterface* up = read->parent(); up && up->role() != QAccessible::Window; up = up->parent())
+            if (up->role() == QAccessible::Border)
+                return QStringLiteral("<inside a frame: ") + read->text(QAccessible::Name) + u'>';
+        return read->text(QAccessible::Name);
+    };
+    for (const auto& [name, flag] : phases) {
+        SCOPED_TRACE(name);
+        view->render(phase(flag), {}, true);
+        QStringList reached {heardAs(QApplication::focusWidget())};
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            reached << heardAs(QApplication::focusWidget());
+        }
+        for (const QString& control : reached) {
+            EXPECT_FALSE(control.startsWith(u'<')) << control.toStdString();
+            // A text of the view, or the spinner's name.
+            EXPECT_TRUE(view->shownTexts().contains(control) || control == QLatin1String("Loading")) << control.toStdString();
+        }
+        EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget())) << "the keys stay on the view";
     }
 }
 

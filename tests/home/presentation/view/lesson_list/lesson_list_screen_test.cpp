@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,7 +120,7 @@ TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
         bool screenReaderRuns;
         QStringList programSays;
     } cases[] = {
-        {"without a screen reader", false, {QStringLiteral("say en-US 0.5 \"More Options button\"")}},
+        {"without a screen reader", false, {QStringLiteral("More Options button (in turn)")}},
         {"with a screen reader", true, {}},
     };
     for (const auto& c : cases) {
@@ -129,13 +130,13 @@ TEST_F(LessonListScreenTest, TheMoreOptionsMenuIsWorkedByKeyboard)
         local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
         QTest::keyClick(&button, Qt::Key_Space);
         ASSERT_TRUE(menu.isVisible());
-        local.platform.transcript.clear();
+        local.platform.speech.utterances.clear();
         QTest::keyClick(&menu, Qt::Key_Escape);
         EXPECT_FALSE(menu.isVisible());
         EXPECT_EQ(screen.rows().count(), 2);
         ASSERT_TRUE(waitUntil([&] { return screen.focusWidget() == &button; }));
         local.platform.scheduler.advance(LessonListController::nameSpeechDelayMs + 50);
-        EXPECT_EQ(local.platform.transcript.lines().filter(QStringLiteral("say ")), c.programSays);
+        EXPECT_EQ(local.platform.speech.utterances, c.programSays);
     }
     local.platform.screenReader.running = false;
 }
@@ -313,6 +314,128 @@ TEST_F(LessonListScreenTest, EveryAppBarControlShowsAFocusFrameInTheHighlightCol
             EXPECT_EQ(root.grab().toImage().pixelColor(edge), highlight) << "its frame while it has the focus";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the program said since it was last emptied, each utterance as its text (and its priority).
+QStringList takeSaid(FakePlatform& platform)
+{
+    return std::exchange(platform.speech.utterances, {});
+}
+
+// Neither the rows nor the message in their place reach a screen reader: what a search leaves on
+// the list is said by the program, once the typing pauses (a number of two digits once), in turn
+// with the screen reader's echo of the digit typed, with a screen reader and without. A letter,
+// which the field refuses, changes nothing and says nothing.
+TEST_F(LessonListScreenTest, TheSearchSaysWhatItLeftOnTheListOnceInTurn)
+{
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QLineEdit& search = screen.searchField();
+    const struct {
+        const char* name;
+        std::function<void()> type;
+        int rows;
+        QStringList said;
+    } steps[] = {
+        {"a lesson's number", [&] { QTest::keyClicks(&search, QStringLiteral("4")); }, 1, {"1 lesson (in turn)"}},
+        {"a number of two digits, no lesson's", [&] { QTest::keyClicks(&search, QStringLiteral("5")); }, 0,
+            {"No Lesson Found (in turn)"}},
+        {"letters", [&] { QTest::keyClicks(&search, QStringLiteral("ab")); }, 0, {}},
+        {"cleared",
+            [&] {
+                QTest::keyClick(&search, Qt::Key_Backspace);
+                QTest::keyClick(&search, Qt::Key_Backspace);
+            },
+            5, {"5 lessons (in turn)"}},
+    };
+    for (const bool screenReaderRuns : {false, true}) {
+        local.platform.screenReader.running = screenReaderRuns;
+        search.setFocus(Qt::OtherFocusReason);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.name) + (screenReaderRuns ? ", with a screen reader" : ", without one"));
+            local.platform.speech.utterances.clear();
+            step.type();
+            local.platform.scheduler.advance(LessonListController::searchSpeechDelayMs - 50);
+            EXPECT_EQ(takeSaid(local.platform), QStringList {}) << "said before the typing paused";
+            local.platform.scheduler.advance(1000);
+            EXPECT_EQ(screen.controller().state().displayedLessons.size(), step.rows);
+            EXPECT_EQ(takeSaid(local.platform), step.said);
+        }
+    }
+    local.platform.screenReader.running = false;
+}
+
+// Leaving a dialog that a menu entry opened, by any of its ways out, the learner lands on the rows
+// and the row at the cursor says itself once, with a screen reader or without: the rows took the
+// keys, without a word, as the entry was chosen, and the window gives them back to the rows as
+// the dialog goes. More Options, which the menu left, says nothing on the way (a screen reader
+// would read it over the dialog).
+TEST_F(LessonListScreenTest, LeavingADialogOfTheMenuTheRowAtTheCursorSaysItselfOnce)
+{
+    LessonListScreen screen(LessonListUseCases::of(local.useCases()));
+    screen.resize(800, 600);
+    screen.show();
+    QApplication::setActiveWindow(&screen);
+    QListWidget& rows = screen.rows();
+    QToolButton& button = screen.moreOptionsButton();
+    QMenu& menu = screen.moreOptionsMenu();
+    // The window of the dialog, which has the keys while it is up.
+    QWidget dialogWindow;
+    dialogWindow.resize(300, 200);
+    const struct {
+        const char* name;
+        int downs; // below the menu's first entry
+        QVariant answer;
+        int rowHeard;
+    } cases[] = {
+        {"the accessibility options, left with Escape", 0, {}, 1},
+        {"the logout question, answered No", 4, QStringLiteral("No"), 1},
+        {"the course language, cancelled", 3, QString(), 1},
+        {"the course language, chosen again", 3, QStringLiteral("MR"), 0},
+        {"the dubious keys, saved", 9, {}, 1},
+    };
+    // The menu offers the dubious keys too.
+    qputenv("KORUMBELA_ALL_MENU_ENTRIES", "1");
+    const auto allEntries = qScopeGuard([] { qunsetenv("KORUMBELA_ALL_MENU_ENTRIES"); });
+    for (const bool screenReaderRuns : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (screenReaderRuns ? ", with a screen reader" : ", without one"));
+            local.platform.screenReader.running = screenReaderRuns;
+            rows.setFocus(Qt::OtherFocusReason);
+            rows.setCurrentRow(1);
+            QTest::keyClick(&rows, Qt::Key_Backtab);
+            ASSERT_TRUE(button.hasFocus());
+            QTest::keyClick(&button, Qt::Key_Space);
+            ASSERT_TRUE(menu.isVisible());
+            for (int down = 0; down < c.downs; ++down)
+                QTest::keyClick(&menu, Qt::Key_Down);
+            local.platform.scheduler.advance(1000);
+            local.platform.speech.utterances.clear();
+            QTest::keyClick(&menu, Qt::Key_Return);
+            ASSERT_EQ(local.platform.dialogs.openDialogs().size(), 1);
+            EXPECT_TRUE(rows.hasFocus()) << "the rows took the keys";
+            dialogWindow.show();
+            QApplication::setActiveWindow(&dialogWindow);
+            local.platform.scheduler.advance(1000);
+            EXPECT_EQ(takeSaid(local.platform), QStringList {}) << "said as the dialog opened";
+
+            local.platform.dialogs.answer(c.answer);
+            dialogWindow.hide();
+            QApplication::setActiveWindow(&screen);
+            local.platform.scheduler.advance(1000);
+            EXPECT_TRUE(rows.hasFocus());
+            EXPECT_EQ(rows.currentRow(), c.rowHeard);
+            EXPECT_EQ(takeSaid(local.platform),
+                QStringList {rows.item(c.rowHeard)->data(Qt::AccessibleTextRole).toString()});
+        }
+    }
+    local.platform.screenReader.running = false;
 }
 
 } // namespace
