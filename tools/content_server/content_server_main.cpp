@@ -29,7 +29,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption failLessons(QStringLiteral("fail-lessons"),
         QStringLiteral("Answer the first <count> requests for the lessons with a server error."), QStringLiteral("count"),
         QStringLiteral("0"));
-    options.addOptions({port, course, media, failLessons});
+    const QCommandLineOption slowLists(QStringLiteral("slow-lists"),
+        QStringLiteral("Answer the pages of the notifications, the contact requests and the progress <ms> late."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    options.addOptions({port, course, media, failLessons, slowLists});
     const QCommandLineOption damageRecording(QStringLiteral("damage-recording"),
         QStringLiteral("Serve the recording of this bare file name in the media archives as bytes that cannot be decoded "
                        "(may be repeated)."),
@@ -65,6 +68,7 @@ int main(int argc, char* argv[])
     }
     SampleContentServer server(http, {options.value(course), mediaFolder});
     server.failLessonRequests(options.value(failLessons).toInt());
+    server.slowLists(options.value(slowLists).toInt());
     if (server.courseLanguages().isEmpty()) {
         std::fprintf(stderr, "No course in %s\n", qPrintable(options.value(course)));
         return 1;

@@ -31,6 +31,9 @@ public:
     // The next `count` requests for the lessons are answered with a server error (500), so a
     // failed refresh can be shown and tried.
     void failLessonRequests(int count) { lessonFailures_ = count; }
+    // The pages of the notifications, the contact requests and the progress are answered that many
+    // milliseconds late, so the screens' waiting state can be heard.
+    void slowLists(int ms) { slowListsMs_ = ms; }
 
 private:
     struct Account {
@@ -47,6 +50,9 @@ private:
 
     using Request = LoopbackServer::Request;
     using Answer = LoopbackServer::Answer;
+
+    // The answer as the lists are answered: late when asked to be.
+    Answer late(Answer answer);
 
     void addAccountRoutes();
     void addContentRoutes();
@@ -101,5 +107,6 @@ private:
     QHash<QString, Certificate> certificates_; // signature of a handed-out address -> its certificate
     qint64 nextAccountId_ = 1;
     int lessonFailures_ = 0;
+    int slowListsMs_ = 0;
     quint64 tokenCounter_ = 0;
 };

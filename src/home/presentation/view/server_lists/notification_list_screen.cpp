@@ -10,6 +10,7 @@ NotificationListScreen::NotificationListScreen(const UseCases& useCases, QWidget
 {
     rows_ = new PagedRowList([this] { controller_->list().loadNextPage(); }, content());
     rows_->setObjectName(QStringLiteral("notifications"));
+    rows_->setAccessibleName(title());
     contentLayout()->addWidget(rows_, 1);
     connect(rows_, &PagedRowList::rowActivated, this, [this](int row) { controller_->onNotificationTapped(row); });
 
