@@ -429,18 +429,17 @@ TEST(DialogActivations, TheWindowUnderAParentlessDialogComesBackUntold)
     told.clear();
     const ScreenReaderEvents filtered(&record);
     const SpontaneousActivations platform(seen);
+    const auto shownActive = [](QWidget& w, const char* name) {
+        w.setObjectName(QString::fromLatin1(name));
+        w.show();
+        return QTest::qWaitForWindowExposed(&w, busyMachineLimitMs) && activate(w);
+    };
     QWidget window;
-    window.setObjectName(QStringLiteral("window"));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, busyMachineLimitMs));
-    ASSERT_TRUE(activate(window));
+    ASSERT_TRUE(shownActive(window, "window"));
     seen.clear();
 
     QDialog picker;
-    picker.setObjectName(QStringLiteral("picker"));
-    picker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker, busyMachineLimitMs));
-    ASSERT_TRUE(activate(picker));
+    ASSERT_TRUE(shownActive(picker, "picker"));
     picker.hide();
     ASSERT_TRUE(activate(window));
     EXPECT_EQ(seen.join(u'\n').toStdString(), "activate picker") << "the window it closed over comes back untold";
