@@ -108,7 +108,8 @@ TEST_F(ContactDolmetScreensTest, ARowShowsTheNumberTheReasonAColouredBadgeAndThe
         ASSERT_TRUE(createdOn);
         EXPECT_EQ(createdOn->text(), QStringLiteral("3/ 5/2024"));
         EXPECT_EQ(screen.rows().item(c.row)->data(Qt::AccessibleTextRole).toString(),
-            c.heading + QStringLiteral(" Status: ") + c.status + QStringLiteral(" Created on :3/ 5/2024"));
+            c.heading.simplified() + QStringLiteral(", Status: ") + c.status + QStringLiteral(", Created on :3/ 5/2024"))
+            << "one line: the heading's line breaks would be read as lines of their own";
     }
     EXPECT_TRUE(screen.floatingCreateButton().isVisibleTo(&screen));
     EXPECT_FALSE(screen.emptyListCreateButton().isVisibleTo(&screen));
