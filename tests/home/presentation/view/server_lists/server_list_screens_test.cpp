@@ -141,6 +141,9 @@ TEST_F(ServerListScreensTest, NotificationRowsShowTheirDayAndEnterOpensTheOne)
     ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 1; }));
     EXPECT_TRUE(screen.rows().item(0)->text().contains(QStringLiteral("Created on : 5/3/2024")));
     EXPECT_TRUE(screen.rows().item(0)->text().startsWith(QStringLiteral("Hello\nWelcome aboard")));
+    EXPECT_EQ(screen.rows().item(0)->data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("Hello, Welcome aboard, Created on : 5/3/2024"))
+        << "one line: a screen reader reads a row's name no further than its first line break";
     pressOn(&screen.rows(), Qt::Key_Return);
     EXPECT_EQ(harness.fake.dialogs.topText(), QStringLiteral("Welcome aboard"));
 }
