@@ -92,6 +92,11 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         pages_->setCurrentWidget(content_);
 }
 
+void ServerListPage::focusTitle()
+{
+    heading_->setFocus();
+}
+
 void ServerListPage::setEmptyListAction(QWidget* action)
 {
     emptyListAction_ = action;

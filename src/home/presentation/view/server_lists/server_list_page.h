@@ -28,6 +28,8 @@ public:
     // which may be the first thing the learner hears of the screen.
     const QString& title() const { return title_; }
     QVBoxLayout* contentLayout() const { return contentLayout_; }
+    // The focus on the title line, which a screen reader reads as the screen's name.
+    void focusTitle();
     // A control shown under the empty-list line, and only there.
     void setEmptyListAction(QWidget* action);
     // What the message line says now (failure or empty list), or empty while another page shows.
