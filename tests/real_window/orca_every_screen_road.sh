@@ -31,8 +31,9 @@ p95_delay=0.5
 worst_delay=1.5
 
 list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
-# How late the server answers a page of a list (milliseconds).
-list_delay_ms=3000
+# How late the server answers a page of a list (milliseconds): on a busy machine Orca takes a focus
+# seconds after it moved, and reads it only if the focus is still there.
+list_delay_ms=10000
 not_offered="This is not offered by the local content server"
 
 # A dialog that has opened: its first focus (the title, or the message of one without a title).
@@ -74,6 +75,16 @@ to_lesson_row() {
     row=${said#utterance say hi-IN }
     row=${row%%.*}
   done
+}
+
+# A list's waiting line, its title and "Loading" heard once while it waits; the part ends as the
+# focus leaves it for what came (the log's line given), and the part of the name given begins.
+waiting_part() {
+  local came=$1 next=$2 took
+  expect "$came" 60
+  took=$(stamp_of "$came")
+  end_section "$took"
+  begin_section "$next" read "$took"
 }
 
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
@@ -557,12 +568,8 @@ list_part "the lesson list after a login"
 begin_section "Your Progress: its waiting line" read
 open_menu_entry 5
 expect "utterance focus AnnouncedField /loading/Your Progress Screen/" 30
-listen
 hear_once "Your Progress Screen" Loading
-end_section
-
-begin_section "Your Progress: its rows come" read
-expect "utterance focus QLineEdit /search/Your Progress Screen/" 30
+waiting_part "utterance focus QLineEdit /search/Your Progress Screen/" "Your Progress: its rows come"
 listen
 hear_once "Search by lesson number"
 end_section
@@ -612,13 +619,9 @@ end_section
 begin_section "Notifications: its waiting line" read
 open_menu_entry 6
 expect "utterance focus AnnouncedField /loading/Notifications list screen/" 30
-listen
 hear_once "Notifications list screen" Loading
-end_section
-
 # The rows are a list named by the screen's title, its first row heard with it.
-begin_section "Notifications: its rows come" read
-expect "utterance focus PagedRowList /notifications/" 30
+waiting_part "utterance focus PagedRowList /notifications/" "Notifications: its rows come"
 listen
 # The newest notification comes first: one of the lessons completed (the server makes one for each).
 hear_once "Notifications list screen" "You have completed lesson"
@@ -656,12 +659,8 @@ end_section
 begin_section "Contact Dolmet: the request list's waiting line" read
 open_menu_entry 7
 expect "utterance focus AnnouncedField /loading/" 30
-listen
 hear_once "Contact Dolmet Request's List Screen" Loading
-end_section
-
-begin_section "Contact Dolmet: the request list's rows come" read
-expect "utterance focus ActionButton /createRequest/" 30
+waiting_part "utterance focus ActionButton /createRequest/" "Contact Dolmet: the request list's rows come"
 listen
 hear_once "Create Request"
 end_section
@@ -672,10 +671,12 @@ press_listening shift+Tab
 hear_once "Contact Dolmet Request's List Screen" "R1" pending
 end_section
 
+# The title takes the focus: the fields do not say where the learner is.
 begin_section "the request's details" read
 press Return
-expect "utterance focus QPlainTextEdit /reason/" 30
+expect "utterance focus AnnouncedField /title/Contact Dolmet Request Details Screen/" 30
 listen
+focus_by_ear reason
 hear_once "Contact Dolmet Request Details Screen" "Lesson related issue"
 end_section
 
