@@ -31,6 +31,9 @@ p95_delay=0.5
 worst_delay=1.5
 
 list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
+# How late the server answers a page of a list (milliseconds): on a busy machine Orca takes a focus
+# seconds after it moved, and reads it only if the focus is still there.
+list_delay_ms=10000
 not_offered="This is not offered by the local content server"
 
 # A dialog that has opened: its first focus (the title, or the message of one without a title).
@@ -64,6 +67,16 @@ to_lesson_row() {
   done
 }
 
+# A list's waiting line, its title and "Loading" heard once while it waits; the part ends as the
+# focus leaves it for what came (the log's line given), and the part of the name given begins.
+waiting_part() {
+  local came=$1 next=$2 took
+  expect "$came" 60
+  took=$(stamp_of "$came")
+  end_section "$took"
+  begin_section "$next" read "$took"
+}
+
 # The read part before it ends as the lesson list takes the focus, and a part on the list begins:
 # from that moment Orca says nothing (the window's re-activation and the screen stack's focus are
 # not its to read), and the program says the first row, which has the focus.
@@ -91,7 +104,8 @@ start_orca
 # and navigation test (lesson 8) is the first test, so its summary offers a certificate.
 cp -r "$(dirname "$0")/../fixtures/sample_course" "$work/course"
 sed -i -E 's/("first_test_no_[a-z_]+": *)5,/\18,/' "$work"/course/*/other_master.json
-start_server --course "$work/course"
+# The lists come late, as from a real server: their waiting line is heard before their rows.
+start_server --course "$work/course" --slow-lists "$list_delay_ms"
 start_log_stamps
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 road_began=$(now)
@@ -144,13 +158,19 @@ expect_dialog title/ShowAlertDialog
 hear_once Alert "$not_offered"
 end_section
 
-begin_section "the forgot-PIN alert's Okay, Close" read
-focus_by_ear okay
-press_listening Return
-focus_by_ear close
-press Return
+# Escape is a dialog's cancelling button (an alert's one button) and leaves a screen pushed over another.
+begin_section "the forgot-PIN alert: Escape, back on Submit" read
+press Escape
+expect "utterance focus ActionButton /submit/ForgotPinScreen/" 30
+listen
+hear_once Submit
+end_section
+
+begin_section "the forgot-PIN screen: Escape, back on the login screen" read
+press Escape
 expect "utterance focus QPushButton /forgotPin/LoginScreen/" 30
 listen
+hear_once "Forgot Password"
 end_section
 
 # -- sign-up, both pages and their drop-downs --
@@ -186,6 +206,20 @@ listen
 hear_once "Sign Up Screen 2"
 end_section
 
+begin_section "sign-up page 2: Escape, back on page 1's Next" read
+press Escape
+expect "utterance focus ActionButton /next/SignUpScreen1/" 30
+listen
+hear_once Next
+end_section
+
+begin_section "sign-up page 2 again" read
+press Return
+expect "utterance focus AnnouncedField /heading/SignUpScreen2/" 30
+listen
+hear_once "Sign Up Screen 2"
+end_section
+
 begin_section "sign-up page 2: user name and PINs" read
 focus_by_ear userName Down
 press_text asha
@@ -213,8 +247,15 @@ press_text 2001
 hear_once 2001
 end_section
 
+# A drop-down says its name and its value as the focus reaches it.
+begin_section "sign-up page 2: back on the month, its name and value" read
+press_listening Up
+hear_once Month Jun
+end_section
+
 begin_section "sign-up page 2: the state typed into the closed drop-down" read
 focus_by_ear StateDropDown Down
+hear_once "*State" Select
 press_text M
 hear_once "Madhya Pradesh"
 end_section
@@ -481,6 +522,15 @@ listen
 
 # -- the logout question, and a login --
 
+begin_section "Logout from the menu: the question, Escape answers No" read
+open_menu_entry 4
+expect_dialog question/ConfirmationDialog
+hear_once "Are you sure, you want to logout"
+press Escape
+expect_one_of 30 "utterance focus QToolButton /moreOptions/" "$list_focus"
+listen
+end_section
+
 begin_section "Logout from the menu: the question" read
 open_menu_entry 4
 expect_dialog question/ConfirmationDialog
@@ -504,11 +554,14 @@ list_part "the lesson list after a login"
 
 # -- Your Progress with rows, and a row's attempts --
 
-begin_section "Your Progress" read
+# The lists come late: the line that waits says the screen's title and "Loading", once.
+begin_section "Your Progress: its waiting line" read
 open_menu_entry 5
-expect "utterance focus QLineEdit /search/Your Progress Screen/" 30
+expect "utterance focus AnnouncedField /loading/Your Progress Screen/" 30
+hear_once "Your Progress Screen" Loading
+waiting_part "utterance focus QLineEdit /search/Your Progress Screen/" "Your Progress: its rows come"
 listen
-hear_once "Your Progress Screen" "Search by lesson number"
+hear_once "Search by lesson number"
 end_section
 
 # The table is read by the screen reader: its first row holds the columns' headings.
@@ -553,12 +606,27 @@ end_section
 
 # -- Notifications with rows, a notification's alert --
 
-begin_section "Notifications" read
+begin_section "Notifications: its waiting line" read
 open_menu_entry 6
-expect "utterance focus PagedRowList /notifications/" 30
+expect "utterance focus AnnouncedField /loading/Notifications list screen/" 30
+hear_once "Notifications list screen" Loading
+# The rows are a list named by the screen's title, its first row heard with it.
+waiting_part "utterance focus PagedRowList /notifications/" "Notifications: its rows come"
 listen
 # The newest notification comes first: one of the lessons completed (the server makes one for each).
 hear_once "Notifications list screen" "You have completed lesson"
+end_section
+
+begin_section "Notifications: Down, End, Home" read
+press_listening Down
+press_listening End
+press_listening Home
+end_section
+
+begin_section "Notifications: Shift+Tab to the title and Tab back, the list's row" read
+press_listening shift+Tab
+press_listening Tab
+hear_once "You have completed lesson"
 end_section
 
 begin_section "a notification's alert, its title and message when it opens" read
@@ -578,22 +646,27 @@ end_section
 
 # -- the contact requests: the list, a request's details, its cancellation --
 
-begin_section "Contact Dolmet: the request list" read
+begin_section "Contact Dolmet: the request list's waiting line" read
 open_menu_entry 7
-expect "utterance focus ActionButton /createRequest/" 30
+expect "utterance focus AnnouncedField /loading/" 30
+hear_once "Contact Dolmet Request's List Screen" Loading
+waiting_part "utterance focus ActionButton /createRequest/" "Contact Dolmet: the request list's rows come"
 listen
-hear_once "Contact Dolmet Request's List Screen" "Create Request"
+hear_once "Create Request"
 end_section
 
+# Shift+Tab onto the rows: the list's name, then its row, each part of the row once.
 begin_section "the request list: the row" read
 press_listening shift+Tab
-hear_once "R1"
+hear_once "Contact Dolmet Request's List Screen" "R1" pending
 end_section
 
+# The title takes the focus: the fields do not say where the learner is.
 begin_section "the request's details" read
 press Return
-expect "utterance focus QPlainTextEdit /reason/" 30
+expect "utterance focus AnnouncedField /title/Contact Dolmet Request Details Screen/" 30
 listen
+focus_by_ear reason
 hear_once "Contact Dolmet Request Details Screen" "Lesson related issue"
 end_section
 
@@ -616,6 +689,37 @@ press Return
 expect_one_of 30 "utterance focus ActionButton /createRequest/" "utterance focus PagedRowList /contactRequests/"
 listen
 back_to_list Escape
+listen
+end_section
+
+# -- the Dubious Keys: their drop-downs' names and values, Save with a row unset, Escape --
+
+begin_section "Set Dubious Keys: the dialog" read
+open_menu_entry 9
+expect_dialog heading/DubiousKeysDialog
+hear_once "Dubious Key Row Position"
+end_section
+
+begin_section "Dubious Keys: the Delete key's row, its name and value" read
+focus_by_ear deleteKeyRow
+hear_once "Specify Delete Key Row Position" Select
+end_section
+
+# A choice on the closed drop-down is the program's to say: no screen reader hears of it.
+begin_section "Dubious Keys: Down on the closed drop-down" read
+press_listening Down
+hear_once "Row 1"
+end_section
+
+begin_section "Dubious Keys: Save with the Backslash key's row unset" read
+focus_by_ear save
+press_listening Return
+hear_once "Please select key position for backslash"
+end_section
+
+begin_section "Dubious Keys: Escape closes it" read
+press Escape
+expect_one_of 30 "utterance focus QToolButton /moreOptions/" "$list_focus"
 listen
 end_section
 

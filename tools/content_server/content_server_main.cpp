@@ -35,7 +35,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption holdMedia(QStringLiteral("hold-media"),
         QStringLiteral("Send a media archive in two halves, each kept back for <ms> milliseconds."), QStringLiteral("ms"),
         QStringLiteral("0"));
-    options.addOptions({port, course, media, failLessons, holdLessons, holdMedia});
+    const QCommandLineOption slowLists(QStringLiteral("slow-lists"),
+        QStringLiteral("Answer the pages of the notifications, the contact requests and the progress <ms> late."),
+        QStringLiteral("ms"), QStringLiteral("0"));
+    options.addOptions({port, course, media, failLessons, holdLessons, holdMedia, slowLists});
     const QCommandLineOption damageRecording(QStringLiteral("damage-recording"),
         QStringLiteral("Serve the recording of this bare file name in the media archives as bytes that cannot be decoded "
                        "(may be repeated)."),
@@ -73,6 +76,7 @@ int main(int argc, char* argv[])
     server.failLessonRequests(options.value(failLessons).toInt());
     server.holdLessonAnswers(options.value(holdLessons).toInt());
     server.holdMediaAnswers(options.value(holdMedia).toInt());
+    server.slowLists(options.value(slowLists).toInt());
     if (server.courseLanguages().isEmpty()) {
         std::fprintf(stderr, "No course in %s\n", qPrintable(options.value(course)));
         return 1;

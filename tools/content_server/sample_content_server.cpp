@@ -109,6 +109,14 @@ SampleContentServer::SampleContentServer(LoopbackServer& http, Folders folders)
     });
 }
 
+SampleContentServer::Answer SampleContentServer::late(Answer answer)
+{
+    if (slowListsMs_ <= 0)
+        return answer;
+    QTimer::singleShot(slowListsMs_, &http_, [http = &http_] { http->releaseHeld(); });
+    return Answer::held(std::move(answer));
+}
+
 void SampleContentServer::addAccountRoutes()
 {
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/users"), [this](const Request& r) { return signUp(r); });
@@ -118,13 +126,13 @@ void SampleContentServer::addAccountRoutes()
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/sessions/refresh"), [this](const Request& r) { return refresh(r); });
     http_.respond(QStringLiteral("DELETE"), apiRoot + QStringLiteral("/sessions/destroy"), [this](const Request& r) { return logOut(r); });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/notifications"),
-        [this](const Request& r) { return notificationPage(r); });
+        [this](const Request& r) { return late(notificationPage(r)); });
 }
 
 void SampleContentServer::addComplaintRoutes()
 {
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/complaints"), [this](const Request& r) { return createComplaint(r); });
-    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/complaints"), [this](const Request& r) { return complaintPage(r); });
+    http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/complaints"), [this](const Request& r) { return late(complaintPage(r)); });
 }
 
 void SampleContentServer::addContentRoutes()
@@ -172,7 +180,7 @@ void SampleContentServer::addProgressRoutes()
     http_.respond(QStringLiteral("POST"), apiRoot + QStringLiteral("/user_progress_trackings"),
         [this](const Request& r) { return saveProgress(r); });
     http_.respond(QStringLiteral("GET"), apiRoot + QStringLiteral("/user_progress_trackings"),
-        [this](const Request& r) { return progressPage(r); });
+        [this](const Request& r) { return late(progressPage(r)); });
 }
 
 void SampleContentServer::addCertificateRoutes()

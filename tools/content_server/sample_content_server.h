@@ -37,6 +37,10 @@ public:
     void holdLessonAnswers(int ms) { lessonHoldMs_ = ms; }
     void holdMediaAnswers(int ms) { mediaHoldMs_ = ms; }
 
+    // The pages of the notifications, the contact requests and the progress are answered that many
+    // milliseconds late, so the screens' waiting state can be heard.
+    void slowLists(int ms) { slowListsMs_ = ms; }
+
     // The progress records kept for an account, in the order they came; none for an unknown name.
     QJsonArray progressOf(const QString& username) const;
 
@@ -55,6 +59,9 @@ private:
 
     using Request = LoopbackServer::Request;
     using Answer = LoopbackServer::Answer;
+
+    // The answer as the lists are answered: late when asked to be.
+    Answer late(Answer answer);
 
     void addAccountRoutes();
     void addContentRoutes();
@@ -114,5 +121,6 @@ private:
     int lessonFailures_ = 0;
     int lessonHoldMs_ = 0;
     int mediaHoldMs_ = 0;
+    int slowListsMs_ = 0;
     quint64 tokenCounter_ = 0;
 };

@@ -29,6 +29,7 @@ std::unique_ptr<QWidget> oneButtonAlert(Navigator& navigator, const QString& tit
     ShowAlertDialog* raw = alert.get();
     auto button = std::make_unique<ActionButton>(buttonText, [raw, buttonText] { raw->closeSelf(buttonText); });
     button->setObjectName(buttonName);
+    alert->setCancelButton(button.get());
     alert->addAction(std::move(button));
     return alert;
 }

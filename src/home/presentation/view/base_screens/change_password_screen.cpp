@@ -20,6 +20,7 @@ ChangePasswordScreen::ChangePasswordScreen(AccountUseCases useCases, QWidget* pa
 {
     setObjectName(screenName);
     voiceAs(*this, ScreenPart::accountForms);
+    leaveWithEscape(*this);
     confirmPin_->edit().setObjectName(QStringLiteral("confirmPin"));
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setRange(0, 0);
@@ -62,8 +63,3 @@ ChangePasswordScreen::ChangePasswordScreen(AccountUseCases useCases, QWidget* pa
 
 ChangePasswordScreen::~ChangePasswordScreen() = default;
 
-void ChangePasswordScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (!escapeGoesBack(*event))
-        QWidget::keyPressEvent(event);
-}

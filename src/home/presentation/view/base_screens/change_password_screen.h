@@ -23,9 +23,6 @@ public:
     PinField& pinField() const { return *pin_; }
     PinField& confirmPinField() const { return *confirmPin_; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     std::unique_ptr<ChangePasswordController> controller_;
     PinField* pin_;

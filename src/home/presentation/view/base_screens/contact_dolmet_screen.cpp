@@ -29,6 +29,7 @@ ContactDolmetScreen::ContactDolmetScreen(const UseCases& useCases, QWidget* pare
 {
     setObjectName(QStringLiteral("ContactDolmetScreen"));
     voiceAs(*this, ScreenPart::contactForm);
+    leaveWithEscape(*this);
     auto* heading = accountFormLine(title, true, this);
     heading->setObjectName(QStringLiteral("heading"));
     setFocusProxy(heading);
@@ -205,8 +206,3 @@ bool ContactDolmetScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ContactDolmetScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (!escapeGoesBack(*event))
-        QWidget::keyPressEvent(event);
-}

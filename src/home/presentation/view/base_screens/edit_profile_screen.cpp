@@ -27,6 +27,7 @@ EditProfileScreen::EditProfileScreen(AccountUseCases useCases, std::function<voi
 {
     setObjectName(screenName);
     voiceAs(*this, ScreenPart::accountForms);
+    leaveWithEscape(*this);
     auto* layout = new QVBoxLayout(this);
     if (!controller_->init()) {
         auto* failure = accountFormLine(EditProfileScreenController::noUserText, false, this);
@@ -168,8 +169,3 @@ void EditProfileScreen::openDialog(const QString& text, const EditProfileState& 
         });
 }
 
-void EditProfileScreen::keyPressEvent(QKeyEvent* event)
-{
-    if (!escapeGoesBack(*event))
-        QWidget::keyPressEvent(event);
-}

@@ -38,9 +38,6 @@ public:
     QWidget* changePasswordButton() const { return changePassword_; }
     QWidget* updateButton() const;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void buildForm(QWidget& form);
     EditProfileAnswers answers() const;

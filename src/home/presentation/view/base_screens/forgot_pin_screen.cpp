@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
@@ -18,6 +19,7 @@ ForgotPinScreen::ForgotPinScreen(AccountUseCases useCases, QWidget* parent)
 {
     setObjectName(screenName);
     voiceAs(*this, ScreenPart::accountForms);
+    leaveWithEscape(*this);
     auto* menuRow = new QHBoxLayout;
     menuRow->addStretch(1);
     menuRow->addWidget(new CustomizedPopupMenuButton(this));

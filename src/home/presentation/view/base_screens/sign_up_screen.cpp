@@ -4,6 +4,7 @@
 #include "core/util/constant.h"
 #include "home/presentation/view/base_screens/account_form.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/escape_goes_back.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/common/customized_popup_menu_button.h"
 #include "home/presentation/view/components/action_button.h"
@@ -61,6 +62,7 @@ SignUpScreen1::SignUpScreen1(AccountUseCases useCases, QWidget* parent)
 {
     setObjectName(screenName);
     voiceAs(*this, ScreenPart::accountForms);
+    leaveWithEscape(*this);
     mobile_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), mobile_));
     mobile_->setMaxLength(10);
     gender_->setObjectName(QStringLiteral("gender"));
@@ -125,6 +127,7 @@ SignUpScreen2::SignUpScreen2(UserDetailsEntity entity, AccountUseCases useCases,
 {
     setObjectName(screenName);
     voiceAs(*this, ScreenPart::accountForms);
+    leaveWithEscape(*this);
     confirmPin_->setObjectName(QStringLiteral("confirmPin"));
     confirmPin_->edit().setObjectName(QStringLiteral("confirmPin"));
     suggestionsHeading_->setObjectName(QStringLiteral("suggestionsHeading"));

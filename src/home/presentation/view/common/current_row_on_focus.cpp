@@ -1,5 +1,7 @@
 #include "home/presentation/view/common/current_row_on_focus.h"
 
+#include "home/presentation/view/common/screen_reader_events.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QEvent>
@@ -42,14 +44,14 @@ private:
 
     void tellCurrentRow()
     {
-        if (!list_ || !list_->hasFocus() || !QAccessible::isActive())
+        if (!list_ || !list_->hasFocus() || !ScreenReaderEvents::listened())
             return;
         const QModelIndex current = list_->currentIndex();
         if (!current.isValid())
             return;
         QAccessibleEvent focus(list_.data(), QAccessible::Focus);
         focus.setChild(childOf(current));
-        QAccessible::updateAccessibility(&focus);
+        ScreenReaderEvents::tell(&focus);
     }
 
     QPointer<QAbstractItemView> list_;

@@ -2,6 +2,7 @@
 
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/announced_field.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -54,6 +55,23 @@ void DialogFrame::setEscapeAction(std::function<void()> action)
         escapeAction_();
         return true;
     });
+}
+
+void DialogFrame::setCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+    setEscapeAction([this] {
+        if (cancelButton_ && cancelButton_->isEnabled())
+            cancelButton_->click();
+    });
+}
+
+void DialogFrame::tellValidation(AnnouncedField& line)
+{
+    const bool says = !line.announcedText().isEmpty() && line.isVisibleTo(this);
+    line.setFocusPolicy(says ? Qt::StrongFocus : Qt::NoFocus);
+    if (says)
+        line.setFocus(Qt::OtherFocusReason);
 }
 
 void DialogFrame::closeSelf(const QVariant& result)

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class AnnouncedField;
+
 // The frame of the program's modal dialogs. Its size is a fraction of the main window's, it is drawn
 // in the theme of the window it is shown over, and it refuses every request to close it (the
 // window's close button, a click outside); only its own controls and its Escape action close it.
@@ -49,6 +51,13 @@ public:
 
     // Runs on the release of Escape while the dialog is open. Without one, Escape does nothing here.
     void setEscapeAction(std::function<void()> action);
+    // Escape presses the button that cancels the dialog (No, Cancel, the one button of an alert),
+    // as on a desktop: the dialog closes as that button closes it.
+    void setCancelButton(QAbstractButton* button);
+
+    // A line that says what keeps the dialog from closing (a choice missing) takes the focus, so the
+    // learner hears it; one that says nothing cannot be reached.
+    void tellValidation(AnnouncedField& line);
 
     // The navigator the dialog is shown on (the platform's unless set), through which it closes.
     void setNavigator(Navigator& navigator) { navigator_ = &navigator; }
@@ -68,4 +77,5 @@ private:
     Anchor anchor_ = Anchor::Centre;
     std::function<void()> escapeAction_;
     QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
 };

@@ -138,8 +138,14 @@ protected:
             // before the window system activates it or the one under it, this one is asked first again.
             QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
             auto* window = static_cast<QWidget*>(target);
-            if (event->type() == QEvent::Hide && isDialog(window) && window->parentWidget())
-                returnedTo_ = window->parentWidget()->window();
+            // Any dialog (ours, or the system's file picker, which has no parent): the window it
+            // closes over is the one that had the keyboard as it opened.
+            if (window->windowType() == Qt::Dialog) {
+                if (event->type() == QEvent::Show && !window->parentWidget())
+                    shownOver_ = QApplication::activeWindow();
+                else if (event->type() == QEvent::Hide)
+                    returnedTo_ = window->parentWidget() ? window->parentWidget()->window() : shownOver_.data();
+            }
         }
         const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
         if (!activation || !event->spontaneous())
@@ -158,12 +164,14 @@ protected:
 
 private:
     QPointer<const QWidget> returnedTo_;
+    QPointer<const QWidget> shownOver_;
 };
 
 ScreenReaderEvents::ScreenReaderEvents()
     : activations_(std::make_unique<Activations>())
     , sink_(&toPlatform)
     , installed_(true)
+    , sinksInsteadOfPlatform_(false)
 {
     readPageStacksAsContainers();
     Q_ASSERT(!current);
@@ -171,11 +179,34 @@ ScreenReaderEvents::ScreenReaderEvents()
     previousHandler = QAccessible::installUpdateHandler(&handle);
 }
 
-ScreenReaderEvents::ScreenReaderEvents(Sink sink)
+ScreenReaderEvents::ScreenReaderEvents(Sink sink, Installation installation)
     : activations_(std::make_unique<Activations>())
     , sink_(std::move(sink))
+    , installed_(installation == Installation::asQtsHandler)
 {
     readPageStacksAsContainers();
+    if (!installed_)
+        return;
+    Q_ASSERT(!current);
+    current = this;
+    previousHandler = QAccessible::installUpdateHandler(&handle);
+}
+
+bool ScreenReaderEvents::listened()
+{
+    // A sink of the program's own stands where no platform does.
+    return QAccessible::isActive() || (current && current->sinksInsteadOfPlatform_);
+}
+
+void ScreenReaderEvents::tell(QAccessibleEvent* event)
+{
+    if (!listened())
+        return;
+    // Qt hands nothing on while its accessibility is off (a sink in the platform's place).
+    if (current && current->sinksInsteadOfPlatform_)
+        current->take(event);
+    else
+        QAccessible::updateAccessibility(event);
 }
 
 ScreenReaderEvents::~ScreenReaderEvents()
@@ -197,10 +228,13 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
     switch (event->type()) {
     case QAccessible::Focus:
         focusTold_ = object;
+        // What the field does as it takes the focus (a Tab selects its text) comes in this turn.
+        arriving_ = object;
+        QTimer::singleShot(0, activations_.get(), [this] { arriving_ = nullptr; });
         break;
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-        if (object != focusTold_)
+        if (!movedByTheLearner(object))
             return;
         break;
     case QAccessible::TextInserted:
@@ -215,6 +249,15 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
         break;
     }
     sink_(event);
+}
+
+bool ScreenReaderEvents::movedByTheLearner(const QObject* field) const
+{
+    // The field whose focus was told, after its arrival, and still focused: a field selects its
+    // text as Tab brings the focus to it and unselects it as the focus leaves, and a screen reader
+    // would say "selected" and "unselected" (with the text it had a moment before) over the focus.
+    const QWidget* widget = widgetOf(field);
+    return field == focusTold_ && field != arriving_ && (!widget || widget == QApplication::focusWidget());
 }
 
 bool ScreenReaderEvents::activatesUntold(QAccessibleEvent* event) const

@@ -22,17 +22,22 @@ class QAccessibleEvent;
 //  - a field moves its caret as it takes the focus or gets its text, before the focus is told, and
 //    a screen reader then takes the field for one already presented and says nothing of it. Only
 //    the caret and selection of the field whose focus was told go on: the focus carries the caret.
+//    Nor do those its focus coming and going move (all its text selected by Tab, unselected as the
+//    focus leaves): a screen reader reads the field's text with its focus.
 // Every other event goes on as it came, to the handler installed before or to the platform. One
 // at a time, for the program's life; destroying it puts the previous handler back.
 class ScreenReaderEvents {
 public:
     using Sink = std::function<void(QAccessibleEvent* event)>;
 
+    enum class Installation { notInstalled, asQtsHandler };
+
     // Installed as Qt's accessibility update handler.
     ScreenReaderEvents();
     // Not installed: the events given to take() go on to the sink (for tests, where no screen
-    // reader makes Qt send any).
-    explicit ScreenReaderEvents(Sink sink);
+    // reader makes Qt send any). Installed, it also takes what the program tells of its own accord
+    // (tell()), and the sink hears it in the place of the platform.
+    explicit ScreenReaderEvents(Sink sink, Installation installation = Installation::notInstalled);
     ~ScreenReaderEvents();
     ScreenReaderEvents(const ScreenReaderEvents&) = delete;
     ScreenReaderEvents& operator=(const ScreenReaderEvents&) = delete;
@@ -40,8 +45,16 @@ public:
     // An event on its way to a screen reader.
     void take(QAccessibleEvent* event);
 
+    // Whether what the program tells now is heard: a screen reader listens (Qt's accessibility is
+    // active), or a sink in its place.
+    static bool listened();
+    // What the program tells a screen reader of its own accord (Qt tells the rest), through the
+    // filter installed; nothing while nobody listens.
+    static void tell(QAccessibleEvent* event);
+
 private:
     bool activatesUntold(QAccessibleEvent* event) const;
+    bool movedByTheLearner(const QObject* field) const;
     void tellHidden(QAccessibleEvent* event);
 
     // A window's activation reaches a screen reader apart from the events above: from the
@@ -51,6 +64,9 @@ private:
     std::unique_ptr<Activations> activations_;
     Sink sink_;
     bool installed_ = false;
+    bool sinksInsteadOfPlatform_ = true;
     // The widget whose focus the screen reader was told last.
     QPointer<QObject> focusTold_;
+    // The object whose focus was told in this turn of the event loop.
+    QPointer<QObject> arriving_;
 };

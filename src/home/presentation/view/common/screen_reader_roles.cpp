@@ -105,11 +105,6 @@ void readAsLabel(QWidget& line)
     setRole(line, QAccessible::StaticText);
 }
 
-void readAsNamedScreen(QWidget& screen)
-{
-    setRole(screen, QAccessible::Form);
-}
-
 void readWithDescription(QWidget& line, const QString& description)
 {
     line.setProperty(descriptionProperty, description);

@@ -10,11 +10,6 @@ class QWidget;
 // field a screen reader says its name and then the same text as the line at the caret.
 void readAsLabel(QWidget& line);
 
-// A screen whose name a screen reader says once, as the focus first enters it from elsewhere, before
-// the control that has the focus: a named form. (As a panel, its loose labels would be read with its
-// name, and then the focused one a second time.)
-void readAsNamedScreen(QWidget& screen);
-
 // A focusable line read with a description after its text (a dialog's title with the dialog's
 // message): both said as the focus reaches it, without a role name in between.
 void readWithDescription(QWidget& line, const QString& description);

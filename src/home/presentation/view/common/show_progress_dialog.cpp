@@ -29,12 +29,11 @@ ShowProgressDialog::ShowProgressDialog(State state, const QString& message, QWid
     field->setTextLook(20);
     row->addWidget(field, 1);
     layout->addLayout(row);
-    if (state.isClosable)
-        setEscapeAction([this] { closeSelf(); });
     if (state.isSuccess || state.isClosable) {
         auto* okay = new ActionButton(QStringLiteral("Okay"), [this] { closeSelf(); }, this);
         okay->setObjectName(QStringLiteral("okay"));
         setDefaultButton(okay);
+        setCancelButton(okay);
         layout->addWidget(okay, 0, Qt::AlignHCenter);
     }
     layout->addStretch(1);

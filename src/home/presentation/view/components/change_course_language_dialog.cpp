@@ -90,10 +90,14 @@ ChangeCourseLanguageDialog::ChangeCourseLanguageDialog(bool isMandatory,
         auto* cancel = new ActionButton(QStringLiteral("CANCEL"), [this] { closeSelf(QString()); }, this);
         cancel->setObjectName(QStringLiteral("cancel"));
         buttons->addWidget(cancel);
-        setEscapeAction([this] { closeSelf(QString()); });
+        setCancelButton(cancel);
     }
     buttons->addStretch(1);
-    auto* ok = new ActionButton(QStringLiteral("OK"), [this] { controller_->onSubmit(); }, this);
+    auto* ok = new ActionButton(QStringLiteral("OK"), [this] {
+        controller_->onSubmit();
+        if (isOpen() && validationLine())
+            tellValidation(*validation_);
+    }, this);
     ok->setObjectName(QStringLiteral("ok"));
     buttons->addWidget(ok);
 

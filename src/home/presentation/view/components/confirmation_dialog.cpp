@@ -28,6 +28,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, bool isDownloadPr
         [this] { closeSelf(QStringLiteral("No")); }, this);
     no->setObjectName(QStringLiteral("no"));
     setDefaultButton(yes);
+    setCancelButton(no);
     buttons->addStretch(1);
     buttons->addWidget(yes);
     buttons->addStretch(1);

@@ -4,9 +4,9 @@
 #include "core/util/constant.h"
 #include "home/presentation/view/common/announced_field.h"
 #include "home/presentation/view/components/action_button.h"
+#include "home/presentation/view/components/text_drop_down.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,16 +14,6 @@ namespace {
 
 const QString deleteLabel = QStringLiteral("Specify Delete Key Row Position :");
 const QString backslashLabel = QStringLiteral("Specify Back Slash Key Row Position :");
-
-QLabel* rowLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(16);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -49,21 +39,20 @@ DubiousKeysDialog::DubiousKeysDialog(std::unique_ptr<DubiousKeysDialogController
     validationLine_->setFocusPolicy(Qt::NoFocus);
     connect(controller_.get(), &DubiousKeysDialogController::validationMessageChanged, validationLine_,
         &AnnouncedField::setAnnouncedText);
-    saveButton_ = new ActionButton(QStringLiteral("Save"), [this] { controller_->onSubmit(); }, this);
+    saveButton_ = new ActionButton(QStringLiteral("Save"), [this] {
+        controller_->onSubmit();
+        if (isOpen())
+            tellValidation(*validationLine_);
+    }, this);
     saveButton_->setObjectName(QStringLiteral("save"));
     connect(controller_.get(), &DubiousKeysDialogController::closeRequested, this, [this] { closeSelf(); });
-
-    auto* rows = new QGridLayout;
-    rows->addWidget(rowLabel(deleteLabel, this), 0, 0);
-    rows->addWidget(deleteDropDown_, 0, 1);
-    rows->addWidget(rowLabel(backslashLabel, this), 1, 0);
-    rows->addWidget(backslashDropDown_, 1, 1);
-    rows->setColumnStretch(0, 3);
-    rows->setColumnStretch(1, 1);
+    // Closed without Save, it stores nothing.
+    setEscapeAction([this] { closeSelf(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
-    layout->addLayout(rows);
+    layout->addWidget(deleteDropDown_);
+    layout->addWidget(backslashDropDown_);
     layout->addWidget(validationLine_);
     layout->addStretch(1);
     layout->addWidget(saveButton_);
@@ -92,16 +81,31 @@ void DubiousKeysDialog::open(Navigator& navigator, SetDubiousKeysOnLocalUseCase 
         });
 }
 
-QComboBox* DubiousKeysDialog::makeDropDown(bool isDeleteKeyRow, const QString& label)
+TextDropDown* DubiousKeysDialog::makeDropDown(bool isDeleteKeyRow, const QString& label)
 {
-    auto* dropDown = new QComboBox(this);
-    dropDown->setAccessibleName(label);
-    dropDown->addItems(Constants().rowPositionList);
+    const QStringList rows = Constants().rowPositionList;
     // Only the learner's picks reach the controller, not the loaded texts.
-    connect(dropDown, &QComboBox::activated, this, [this, dropDown, isDeleteKeyRow](int index) {
-        controller_->setRowPosition(isDeleteKeyRow, dropDown->itemText(index).toLower());
-    });
+    auto* dropDown = new TextDropDown(label, rows, rows.value(0),
+        [this, isDeleteKeyRow](const QString& picked) { controller_->setRowPosition(isDeleteKeyRow, picked.toLower()); }, this);
+    QLabel& caption = dropDown->label();
+    QFont font = caption.font();
+    font.setPixelSize(16);
+    caption.setFont(font);
+    caption.setPalette(palette());
+    caption.setWordWrap(true);
+    dropDown->placeLabelBeside(3);
+    dropDown->setObjectName(isDeleteKeyRow ? QStringLiteral("deleteKeyRow") : QStringLiteral("backslashKeyRow"));
     return dropDown;
+}
+
+QComboBox& DubiousKeysDialog::deleteKeyRowDropDown()
+{
+    return deleteDropDown_->comboBox();
+}
+
+QComboBox& DubiousKeysDialog::backslashKeyRowDropDown()
+{
+    return backslashDropDown_->comboBox();
 }
 
 bool DubiousKeysDialog::isLoading() const
@@ -121,8 +125,8 @@ void DubiousKeysDialog::load()
     loadingLayer_->setGeometry(rect());
     loadingLayer_->show();
     controller_->init();
-    deleteDropDown_->setCurrentText(controller_->deleteKeyRowText());
-    backslashDropDown_->setCurrentText(controller_->backslashKeyRowText());
+    deleteDropDown_->setValue(controller_->deleteKeyRowText());
+    backslashDropDown_->setValue(controller_->backslashKeyRowText());
     loadingLayer_->hide();
     loaded_ = true;
 }

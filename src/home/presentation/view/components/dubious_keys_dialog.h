@@ -10,11 +10,13 @@ class AnnouncedField;
 class Navigator;
 class QComboBox;
 class QLabel;
+class TextDropDown;
 class QPushButton;
 
 // "Dubious Key Row Position": the learner states on which keyboard row (1 to 6) the Delete and
-// the Backslash keys lie; "Save" stores both and closes the dialog. It speaks nothing; closed any
-// other way it stores nothing.
+// the Backslash keys lie; "Save" stores both and closes the dialog, or tells which is missing.
+// Escape closes it; closed any other way it stores nothing. It speaks only the rows chosen on a
+// closed drop-down, which no screen reader hears of.
 class DubiousKeysDialog final : public DialogFrame {
     Q_OBJECT
 public:
@@ -28,8 +30,8 @@ public:
         const QObject* context = nullptr, std::function<void()> onClosed = {});
 
     DubiousKeysDialogController& controller() { return *controller_; }
-    QComboBox& deleteKeyRowDropDown() { return *deleteDropDown_; }
-    QComboBox& backslashKeyRowDropDown() { return *backslashDropDown_; }
+    QComboBox& deleteKeyRowDropDown();
+    QComboBox& backslashKeyRowDropDown();
     AnnouncedField& validationLine() { return *validationLine_; }
     QPushButton& saveButton() { return *saveButton_; }
     bool isLoading() const;
@@ -39,12 +41,12 @@ protected:
 
 private:
     void load();
-    QComboBox* makeDropDown(bool isDeleteKeyRow, const QString& label);
+    TextDropDown* makeDropDown(bool isDeleteKeyRow, const QString& label);
 
     std::unique_ptr<DubiousKeysDialogController> controller_;
     AnnouncedField* heading_ = nullptr;
-    QComboBox* deleteDropDown_ = nullptr;
-    QComboBox* backslashDropDown_ = nullptr;
+    TextDropDown* deleteDropDown_ = nullptr;
+    TextDropDown* backslashDropDown_ = nullptr;
     AnnouncedField* validationLine_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QLabel* loadingLayer_ = nullptr;

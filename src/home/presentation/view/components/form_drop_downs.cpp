@@ -55,6 +55,10 @@ DateOfBirthDropDown::DateOfBirthDropDown(Screen screen, const Values& profileVal
     date_->setObjectName(QStringLiteral("date"));
     month_->setObjectName(QStringLiteral("month"));
     year_->setObjectName(QStringLiteral("year"));
+    // No labels are shown; a screen reader names each by what it holds.
+    date_->setSpokenName(QStringLiteral("Date"));
+    month_->setSpokenName(QStringLiteral("Month"));
+    year_->setSpokenName(QStringLiteral("Year"));
     date_->choosesByTypedNumber();
     month_->choosesByTypedNumber();
     auto* layout = new QHBoxLayout(this);

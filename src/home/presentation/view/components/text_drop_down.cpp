@@ -47,26 +47,27 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!label.isEmpty()) {
-        auto* caption = new QLabel(label, this);
-        caption->setObjectName(QStringLiteral("label"));
-        QFont f = caption->font();
-        f.setPixelSize(12);
-        caption->setFont(f);
-        QPalette p = caption->palette();
-        p.setColor(QPalette::WindowText, QColor::fromRgba(labelColor));
-        caption->setPalette(p);
-        caption->setBuddy(combo_);
-        layout->addWidget(caption);
-    }
+    // A screen reader takes the name of a drop-down from the label whose buddy it is (Qt names a
+    // drop-down by its value): one without a label shown has one hidden, with its spoken name.
+    caption_ = new QLabel(label, this);
+    caption_->setObjectName(QStringLiteral("label"));
+    QFont f = caption_->font();
+    f.setPixelSize(12);
+    caption_->setFont(f);
+    QPalette p = caption_->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(labelColor));
+    caption_->setPalette(p);
+    caption_->setBuddy(combo_);
+    caption_->setVisible(!label.isEmpty());
+    layout->addWidget(caption_);
     combo_->setObjectName(QStringLiteral("options"));
     combo_->addItems(options);
     if (!value.isEmpty() && !options.contains(value))
         combo_->addItem(value);
     combo_->setCurrentText(value);
-    combo_->setAccessibleName(label.isEmpty() ? value : label);
+    combo_->setAccessibleName(label);
     // A combo box of Qt 6.4 tells a screen reader no value as it gets the focus: its description
-    // carries the value, which a screen reader says after the label.
+    // carries the value, which a screen reader says after the name.
     combo_->setAccessibleDescription(combo_->currentText());
     connect(combo_, &QComboBox::currentIndexChanged, this, [this] { combo_->setAccessibleDescription(combo_->currentText()); });
     layout->addWidget(combo_);
@@ -115,6 +116,27 @@ QStringList TextDropDown::options() const
 void TextDropDown::choose(const QString& option)
 {
     chooseIndex(combo_->findText(option));
+}
+
+void TextDropDown::setValue(const QString& value)
+{
+    if (combo_->findText(value) < 0)
+        combo_->addItem(value);
+    combo_->setCurrentText(value);
+}
+
+void TextDropDown::setSpokenName(const QString& name)
+{
+    caption_->setText(name);
+    combo_->setAccessibleName(name);
+}
+
+void TextDropDown::placeLabelBeside(int labelStretch)
+{
+    auto* box = static_cast<QBoxLayout*>(layout());
+    box->setDirection(QBoxLayout::LeftToRight);
+    box->setStretchFactor(caption_, labelStretch);
+    box->setStretchFactor(combo_, 1);
 }
 
 void TextDropDown::chooseIndex(int index)

@@ -136,8 +136,10 @@ ContactDolmetDetailsScreen::ContactDolmetDetailsScreen(qint64 requestId, const U
         if (state.isSuccess && state.complaintDetails)
             showDetails();
         showState(state.isLoading, state.isSuccess, state.complaintDetails.has_value());
+        // The title first: its fields do not say which screen the learner is on, and the loading line
+        // that did is gone before a screen reader reads it when the details come at once.
         if (state.isSuccess && state.complaintDetails)
-            reason_->setFocus();
+            focusTitle();
     };
     connect(controller_.get(), &ContactDolmetDetailsController::stateChanged, this, follow);
     follow();

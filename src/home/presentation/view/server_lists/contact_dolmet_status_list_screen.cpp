@@ -33,6 +33,7 @@ ContactDolmetStatusListScreen::ContactDolmetStatusListScreen(const UseCases& use
 
     rows_ = new PagedRowList([this] { controller_->list().loadNextPage(); }, content());
     rows_->setObjectName(QStringLiteral("contactRequests"));
+    rows_->setAccessibleName(title());
     contentLayout()->addWidget(rows_, 1);
     connect(rows_, &PagedRowList::rowActivated, this, [this](int row) { controller_->onTicketTapped(row); });
 
@@ -97,8 +98,10 @@ void ContactDolmetStatusListScreen::fillRows()
             line->addStretch(1);
             layout->addLayout(line);
 
+            // Read as one line: the heading's blank lines would be read as lines of their own.
+            const QString spokenHeading = heading.simplified();
             row.setData(Qt::AccessibleTextRole,
-                heading + QStringLiteral(" Status: ") + request.status + QStringLiteral(" Created on :") + date);
+                spokenHeading + QStringLiteral(", Status: ") + request.status + QStringLiteral(", Created on :") + date);
             row.setSizeHint(tile->sizeHint());
             rows_->setItemWidget(&row, tile);
         },

@@ -10,6 +10,7 @@ NotificationListScreen::NotificationListScreen(const UseCases& useCases, QWidget
 {
     rows_ = new PagedRowList([this] { controller_->list().loadNextPage(); }, content());
     rows_->setObjectName(QStringLiteral("notifications"));
+    rows_->setAccessibleName(title());
     contentLayout()->addWidget(rows_, 1);
     connect(rows_, &PagedRowList::rowActivated, this, [this](int row) { controller_->onNotificationTapped(row); });
 
@@ -40,9 +41,11 @@ void NotificationListScreen::fillRows()
         int(items.size()),
         [&items](QListWidgetItem& row, int index) {
             const NotificationDetailsModel& item = items.at(index);
-            row.setText(item.title + u'\n' + item.description + QStringLiteral("    ")
-                + NotificationListController::createdOnText(item.createdAt));
-            row.setData(Qt::AccessibleTextRole, row.text());
+            const QString createdOn = NotificationListController::createdOnText(item.createdAt);
+            row.setText(item.title + u'\n' + item.description + QStringLiteral("    ") + createdOn);
+            // Read as one line: a screen reader says a row's name up to its first line break.
+            row.setData(Qt::AccessibleTextRole,
+                (item.title + QStringLiteral(", ") + item.description + QStringLiteral(", ") + createdOn).simplified());
         },
         list.currentPage() != list.totalPages());
 }

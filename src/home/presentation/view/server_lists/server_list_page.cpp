@@ -15,13 +15,12 @@
 
 ServerListPage::ServerListPage(const QString& title, const QString& emptyText, ScreenPart part, QWidget* parent)
     : QWidget(parent)
+    , title_(title)
     , emptyText_(emptyText)
 {
     setObjectName(title);
     voiceAs(*this, part);
-    // The title is heard once, as the focus enters the screen, whichever control takes it first.
-    setAccessibleName(title);
-    readAsNamedScreen(*this);
+    leaveWithEscape(*this);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto* back = new ActionButton(QStringLiteral("Back"), [] { Platform::current().navigator->pop(); }, this);
@@ -35,9 +34,10 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     layout->addLayout(bar);
 
     pages_ = new QStackedWidget(this);
-    // The moving bar shows the fetch; the line beside it takes the focus and says it. A busy bar's
-    // value has an empty range, which leaves a screen reader without words for it and for the
-    // screen's name that it says with it.
+    // The moving bar shows the fetch; the line beside it takes the focus as the screen opens (the
+    // fetch starts with the screen) and says where the learner is and that the list is on its way:
+    // the title, then "Loading". A busy bar's value has an empty range, which leaves a screen
+    // reader without words for it. A fast answer takes the focus on before the line is heard.
     progress_ = new QWidget;
     auto* progressLayout = new QVBoxLayout(progress_);
     progressLayout->addStretch(1);
@@ -46,8 +46,10 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     progressBar->setTextVisible(false);
     progressBar->setFocusPolicy(Qt::NoFocus);
     progressLayout->addWidget(progressBar);
-    auto* loading = new AnnouncedField(QStringLiteral("Loading"), 1, progress_);
+    auto* loading = new AnnouncedField(loadingText, 1, progress_);
     loading->setObjectName(QStringLiteral("loading"));
+    loading->setAccessibleName(title);
+    readWithDescription(*loading, loadingText);
     progressLayout->addWidget(loading);
     progressLayout->addStretch(1);
     progress_->setFocusProxy(loading);
@@ -67,8 +69,7 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     pages_->addWidget(messagePage_);
     pages_->addWidget(content_);
     layout->addWidget(pages_, 1);
-    // What the learner hears first while the list is fetched (after the screen's name, which the
-    // title would only repeat); the rows or the message take over.
+    // What the learner hears first while the list is fetched; the rows or the message take over.
     setFocusProxy(progress_);
 }
 
@@ -91,6 +92,11 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         pages_->setCurrentWidget(content_);
 }
 
+void ServerListPage::focusTitle()
+{
+    heading_->setFocus();
+}
+
 void ServerListPage::setEmptyListAction(QWidget* action)
 {
     emptyListAction_ = action;
@@ -102,6 +108,9 @@ void ServerListPage::setEmptyListAction(QWidget* action)
 void ServerListPage::showMessage(const QString& text, bool withEmptyListAction)
 {
     message_->setAnnouncedText(text);
+    // Heard as the focus reaches it: the title, then what the line says.
+    message_->setAccessibleName(title_);
+    readWithDescription(*message_, text);
     if (emptyListAction_)
         emptyListAction_->setVisible(withEmptyListAction);
     pages_->setCurrentWidget(messagePage_);
@@ -118,8 +127,3 @@ bool ServerListPage::isShowingProgress() const
     return pages_->currentWidget() == progress_;
 }
 
-void ServerListPage::keyPressEvent(QKeyEvent* event)
-{
-    if (!escapeGoesBack(*event))
-        QWidget::keyPressEvent(event);
-}

@@ -38,6 +38,7 @@ UserLessonProgressDetailsScreen::UserLessonProgressDetailsScreen(
 {
     table_ = new QTableWidget(content());
     table_->setObjectName(QStringLiteral("attemptsTable"));
+    table_->setAccessibleName(title());
     table_->setColumnCount(2);
     table_->setHorizontalHeaderLabels({QStringLiteral("Status"), QStringLiteral("Last Updated")});
     table_->verticalHeader()->hide();
@@ -50,9 +51,15 @@ UserLessonProgressDetailsScreen::UserLessonProgressDetailsScreen(
 
     auto follow = [this] {
         const auto& state = controller_->state();
-        if (!state.isLoading && state.items)
+        const bool filled = !state.isLoading && state.items;
+        if (filled)
             fillTable();
         showState(state.isLoading, state.isSuccess, state.items.has_value());
+        // Once the rows are shown: a screen reader is never told the focus of a hidden table.
+        if (filled && table_->rowCount() > 0) {
+            table_->setCurrentCell(0, 0);
+            table_->setFocus();
+        }
     };
     connect(controller_.get(), &UserLessonProgressDetailsController::stateChanged, this, follow);
     follow();
@@ -83,9 +90,5 @@ void UserLessonProgressDetailsScreen::fillTable()
                                   .arg(time.date().year())
             + shown.section(u' ', 1);
         table_->setItem(i, 1, cell(shown, label));
-    }
-    if (!items.isEmpty()) {
-        table_->setCurrentCell(0, 0);
-        table_->setFocus();
     }
 }

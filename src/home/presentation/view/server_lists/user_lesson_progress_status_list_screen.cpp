@@ -75,6 +75,7 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
 
     table_ = new QTableWidget(content());
     table_->setObjectName(QStringLiteral("progressTable"));
+    table_->setAccessibleName(title());
     table_->setColumnCount(int(headers.size()));
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();

@@ -99,8 +99,8 @@ TEST(AccountForms, TabAndDownGoThroughTheFieldsAndButtonsInReadingOrderShiftTabA
                 return std::make_unique<EditProfileScreen>(accountUseCases(h), [] {});
             },
             {QStringLiteral("heading"), QStringLiteral("name"), QStringLiteral("email"),
-                QStringLiteral("*Date of birth with star"), QStringLiteral("05"), QStringLiteral("Mar"),
-                QStringLiteral("1990"), QStringLiteral("*Gender"), QStringLiteral("*State"), QStringLiteral("update")},
+                QStringLiteral("*Date of birth with star"), QStringLiteral("Date"), QStringLiteral("Month"),
+                QStringLiteral("Year"), QStringLiteral("*Gender"), QStringLiteral("*State"), QStringLiteral("update")},
             true},
     };
     for (const Case& c : cases) {
@@ -132,9 +132,10 @@ TEST(AccountForms, TabAndDownGoThroughTheFieldsAndButtonsInReadingOrderShiftTabA
     }
 }
 
-// The screens pushed over the lesson list have no back button: Escape, from any of their fields,
-// goes back.
-TEST(AccountForms, EscapeLeavesTheProfileAndTheChangeOfPin)
+// Every form pushed over another goes back with Escape, from any of its fields or drop-downs: the
+// profile and the change of PIN over the lesson list, which have no back button, and the sign-up
+// pages and the forgot-PIN screen over the login screen (page 2 back to page 1).
+TEST(AccountForms, EscapeGoesBackFromEveryFormPushedOverAnother)
 {
     struct Case {
         const char* form;
@@ -149,13 +150,18 @@ TEST(AccountForms, EscapeLeavesTheProfileAndTheChangeOfPin)
             },
             "name"},
         {"change PIN", [](ServerHarness& h) { return std::make_unique<ChangePasswordScreen>(accountUseCases(h)); }, "pin"},
+        {"sign-up page 1", [](ServerHarness& h) { return std::make_unique<SignUpScreen1>(accountUseCases(h)); }, "email"},
+        {"sign-up page 1, its gender", [](ServerHarness& h) { return std::make_unique<SignUpScreen1>(accountUseCases(h)); }, "options"},
+        {"sign-up page 2", [](ServerHarness& h) { return std::make_unique<SignUpScreen2>(UserDetailsEntity {}, accountUseCases(h)); },
+            "userName"},
+        {"forgot PIN", [](ServerHarness& h) { return std::make_unique<ForgotPinScreen>(accountUseCases(h)); }, "userName"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
         AccountHarness h;
         std::unique_ptr<QWidget> form = c.make(h);
         form->show();
-        auto* field = form->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        auto* field = form->findChild<QWidget*>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
         field->setFocus();
         h.fake.transcript.clear();

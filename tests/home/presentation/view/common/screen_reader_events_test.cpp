@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QMenu>
 #include <QLabel>
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(EchoModes, HiddenTextTable,
         HiddenCase {"Shown", QLineEdit::Normal, {"inserted pin ab", "removed pin a", "updated pin ab>c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBefore)
+TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBeforeNorAsTheFocusComesOrGoes)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -143,14 +144,22 @@ TEST_F(ScreenReaderEventsTest, AFieldsCaretIsToldAfterItsFocusNeverBefore)
 
     told.clear();
     focusMovesTo(second);
+    // As it takes the focus (in the same turn) a field selects its text for a Tab: not news.
+    send(QAccessibleTextSelectionEvent(second, 0, 4));
+    QCoreApplication::processEvents();
     send(QAccessibleTextCursorEvent(second, 1)); // typing moves it on
     send(QAccessibleTextSelectionEvent(second, 0, 1));
     send(QAccessibleTextCursorEvent(first, 0)); // a field without the focus, whose text is set
     EXPECT_EQ(told.join(u'\n').toStdString(), "focus second\ncaret second\nselection second");
 
-    // Back to the first field: its caret before its focus is dropped again.
+    // Back to the first field: its caret before its focus is dropped again, and the second field
+    // unselecting its text as the focus leaves it is not told either.
     told.clear();
-    focusMovesTo(first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    send(QAccessibleTextSelectionEvent(second, 0, 0));
+    send(QAccessibleTextCursorEvent(first, 0));
+    send(QAccessibleEvent(first, QAccessible::Focus));
     EXPECT_EQ(told.join(u'\n').toStdString(), "focus first");
 }
 
@@ -209,9 +218,10 @@ TEST_F(ScreenReaderEventsTest, AViewThatSpeaksForItselfTellsAScreenReaderNothing
         sendEveryKindFor(events, silent);
     EXPECT_EQ(told.join(u'\n').toStdString(), "");
 
-    // The control beside it is told all of it.
+    // The control beside it is told all of it (but a caret, told only of the field that has the
+    // focus once it has taken it).
     sendEveryKindFor(events, w.button);
-    EXPECT_EQ(told.join(u'\n').toStdString(), "focus button\nstate button\nname button\nshow button\ninserted button k\ncaret button");
+    EXPECT_EQ(told.join(u'\n').toStdString(), "focus button\nstate button\nname button\nshow button\ninserted button k");
 }
 
 TEST_F(ScreenReaderEventsTest, TheStackOfScreensIsNeverToldAsTheFocus)
@@ -355,6 +365,13 @@ TEST_F(ScreenReaderEventsTest, AHiddenListsMovesAreNeverTold)
     EXPECT_EQ(told.join(u'\n').toStdString(), "focus shown");
 }
 
+// Activates the window and waits until it is active.
+bool activate(QWidget& window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, busyMachineLimitMs);
+}
+
 // A window comes and goes told only when the learner brings it: at start, and back from another
 // program's window. A dialog of the program, and the window under it as the dialog closes, are not
 // told: the text that takes the focus says what the dialog is, and the focus given back is told.
@@ -370,10 +387,6 @@ TEST(DialogActivations, OnlyTheLearnersOwnActivationsOfAWindowAreTold)
     (new QVBoxLayout(&window))->addWidget(button);
     QWidget other;
     other.setObjectName(QStringLiteral("other"));
-    const auto activate = [](QWidget& w) {
-        w.activateWindow();
-        return QTest::qWaitForWindowActive(&w, busyMachineLimitMs);
-    };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, busyMachineLimitMs));
     ASSERT_TRUE(activate(window));
@@ -406,6 +419,30 @@ TEST(DialogActivations, OnlyTheLearnersOwnActivationsOfAWindowAreTold)
     sendActive(dialog);
     sendActive(window);
     EXPECT_EQ(told.join(u'\n').toStdString(), "state window") << "a dialog's state is untold";
+}
+
+// A dialog without a parent (the system's file picker) closes over the window that had the keyboard
+// as it opened: that window's coming back is not told either, only the focus it gives back.
+TEST(DialogActivations, TheWindowUnderAParentlessDialogComesBackUntold)
+{
+    QStringList seen;
+    told.clear();
+    const ScreenReaderEvents filtered(&record);
+    const SpontaneousActivations platform(seen);
+    const auto shownActive = [](QWidget& w, const char* name) {
+        w.setObjectName(QString::fromLatin1(name));
+        w.show();
+        return QTest::qWaitForWindowExposed(&w, busyMachineLimitMs) && activate(w);
+    };
+    QWidget window;
+    ASSERT_TRUE(shownActive(window, "window"));
+    seen.clear();
+
+    QDialog picker;
+    ASSERT_TRUE(shownActive(picker, "picker"));
+    picker.hide();
+    ASSERT_TRUE(activate(window));
+    EXPECT_EQ(seen.join(u'\n').toStdString(), "activate picker") << "the window it closed over comes back untold";
 }
 
 } // namespace

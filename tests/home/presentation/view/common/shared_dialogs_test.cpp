@@ -1,5 +1,6 @@
 // The smaller shared dialogs: the alert, the progress box and the confirmation question.
 #include "app_services.h"
+#include "core/platform/keyboard_hub.h"
 #include "core/util/form_validator.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/alert_dialog.h"
@@ -196,6 +197,70 @@ TEST(SharedDialogs, EveryDialogIsHeardByItsTitleOnceWithItsMessage)
         EXPECT_EQ(told->textInterface(), nullptr) << "a text field's line would repeat its name";
         // A label says its text once; a description is said only after a text without a role name.
         EXPECT_EQ(told->role(), c.thenHeard.isEmpty() ? QAccessible::StaticText : QAccessible::Client);
+    }
+}
+
+// On a desktop Escape is a dialog's cancelling button: No on a question, Cancel, the one button of
+// an alert; the Dubious Keys close without saving. The connectivity prompt closes only by its two
+// buttons, and the first choice of a course language has no way out.
+TEST(SharedDialogs, EscapePressesTheCancellingButton)
+{
+    using Open = std::function<void(Dialogs&, Navigator&, QObject&, QString&)>;
+    const auto answered = [](QString& answer) { return [&answer](const QString& a) { answer = u'[' + a + u']'; }; };
+    const auto closed = [](QString& answer) { return [&answer] { answer = QStringLiteral("closed"); }; };
+    const auto okay = [](QString& answer) { return [&answer](bool ok) { answer = ok ? QStringLiteral("okay") : QStringLiteral("not okay"); }; };
+    const struct {
+        const char* name;
+        Open open;
+        const char* answer; // nothing: the dialog stays open
+    } cases[] = {
+        {"failure alert", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showAlert(false, QStringLiteral("Please enter name"), &c, closed(a)); },
+            "closed"},
+        {"success alert",
+            [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showAlert(true, QStringLiteral("User Registered Successfully"), &c, closed(a)); },
+            "closed"},
+        {"logout question", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.confirm(QStringLiteral("Are you sure, you want to logout"), &c, answered(a)); },
+            "[No]"},
+        {"certificate offer", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.offerDownload(QStringLiteral("Download?"), &c, answered(a)); },
+            "[No]"},
+        {"course language from the menu", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.chooseCourseLanguage(false, &c, answered(a)); },
+            "[]"},
+        {"notification alert", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showNotificationAlert(QStringLiteral("Hello"), &c, okay(a)); },
+            "okay"},
+        {"acknowledgement",
+            [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showAcknowledgement(QStringLiteral("Request Submitted Successfully"), &c, okay(a)); },
+            "okay"},
+        {"no lessons", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showNoLessons(&c, closed(a)); }, "closed"},
+        {"dubious keys", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.openDubiousKeys(&c, closed(a)); }, "closed"},
+        {"profile updated",
+            [](Dialogs&, Navigator& n, QObject&, QString& a) {
+                ShowProgressDialog::open(n, {false, true}, QStringLiteral("Profile updated"));
+                a = QStringLiteral("opened");
+            },
+            "opened"},
+        {"connectivity prompt", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.showInternetConnectivity(&c, closed(a), closed(a)); },
+            nullptr},
+        {"first course language", [&](Dialogs& d, Navigator&, QObject& c, QString& a) { d.chooseCourseLanguage(true, &c, answered(a)); },
+            nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealDialogsOnAFakeNavigator on;
+        QString answer;
+        c.open(*on.fake.platform.dialogs, on.fake.navigator, on.caller, answer);
+        ASSERT_TRUE(on.fake.navigator.hasDialog());
+        KeyEvent escape;
+        escape.logicalKey = LogicalKeys::escape;
+        escape.type = KeyEvent::Type::Down;
+        on.fake.platform.keyboard->dispatch(escape);
+        EXPECT_TRUE(on.fake.navigator.hasDialog()) << "the release closes it, as a key's release does everywhere";
+        escape.type = KeyEvent::Type::Up;
+        on.fake.platform.keyboard->dispatch(escape);
+        EXPECT_EQ(on.fake.navigator.hasDialog(), c.answer == nullptr);
+        if (c.answer)
+            EXPECT_EQ(answer, QLatin1String(c.answer));
+        else
+            EXPECT_EQ(answer, QString());
     }
 }
 

@@ -90,6 +90,7 @@ TEST_F(ChangeCourseLanguageDialogTest, AMandatoryChoiceCannotBeLeftWithoutALangu
     press(*dialog, "ok");
     ASSERT_NE(dialog->validationLine(), nullptr);
     EXPECT_EQ(dialog->validationLine()->toPlainText(), QStringLiteral("Please select a language to continue"));
+    EXPECT_EQ(dialog->focusWidget(), dialog->validationLine()) << "the missing choice is heard";
     EXPECT_TRUE(fake.navigator.hasDialog());
     EXPECT_FALSE(stored().has_value());
 

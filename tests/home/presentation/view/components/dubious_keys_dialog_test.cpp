@@ -60,6 +60,7 @@ TEST_F(DubiousKeysDialogTest, RowsArePickedAndSavedByKeyboard)
     QTest::keyClick(&dialog->deleteKeyRowDropDown(), Qt::Key_Down);
     QTest::keyClick(&dialog->saveButton(), Qt::Key_Space);
     EXPECT_EQ(dialog->validationLine().announcedText(), QStringLiteral("Please select key position for backslash"));
+    EXPECT_EQ(dialog->focusWidget(), &dialog->validationLine()) << "the missing row is heard";
     EXPECT_FALSE(fp.preferences.contains(LocalSfStorage::deleteKeyRowPositionKey));
 
     for (int i = 0; i < 5; ++i)

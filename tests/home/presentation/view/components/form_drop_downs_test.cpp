@@ -55,7 +55,8 @@ TEST(FormDropDowns, SignUpShowsThePlaceholdersAndTheProfileItsStoredValues)
     EXPECT_EQ(signUpBirth.date().value(), QStringLiteral("Date"));
     EXPECT_EQ(signUpBirth.month().value(), QStringLiteral("Month"));
     EXPECT_EQ(signUpBirth.year().value(), QStringLiteral("Year"));
-    EXPECT_EQ(signUpBirth.findChild<QLabel*>(QStringLiteral("label")), nullptr) << "no labels";
+    for (const TextDropDown* part : {&signUpBirth.date(), &signUpBirth.month(), &signUpBirth.year()})
+        EXPECT_FALSE(part->label().isVisibleTo(&signUpBirth)) << "no labels shown";
     signUpBirth.month().choose(QStringLiteral("Mar"));
 
     DateOfBirthDropDown profileBirth(Screen::editProfile, {QStringLiteral("05"), QStringLiteral("Jan"), QStringLiteral("2001")},
@@ -128,6 +129,39 @@ TEST(FormDropDowns, TypingADayOrMonthNumberChoosesIt)
         ASSERT_FALSE(chosen.isEmpty());
         EXPECT_EQ(chosen.last(), QLatin1String(c.chosen)) << "the form hears of the choice";
     }
+}
+
+// What a screen reader says as the focus reaches a drop-down: its name (the label whose buddy it
+// is: Qt names a drop-down by its value), then its value (the description, as Qt 6.4 tells none).
+TEST(FormDropDowns, ADropDownIsHeardByItsNameThenItsValue)
+{
+    FakePlatform fake;
+    const auto heard = [](const TextDropDown& dropDown) {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(&dropDown.comboBox());
+        QStringList names;
+        for (const auto& [label, relation] : told->relations(QAccessible::Label))
+            names << label->text(QAccessible::Name);
+        return names.join(u'+') + u'|' + told->text(QAccessible::Description);
+    };
+    DateOfBirthDropDown birth(Screen::editProfile, {QStringLiteral("31"), QStringLiteral("Feb"), QStringLiteral("2001")}, {});
+    const StateDropDown state(Screen::editProfile, QStringLiteral("Goa (GA)"), nullptr);
+    const GenderDropDown gender(Screen::signUp, QString(), nullptr);
+    const ReasonDropdown reason(nullptr);
+    const struct {
+        const TextDropDown* dropDown;
+        const char* heard;
+    } cases[] = {
+        {&birth.date(), "Date|31"},
+        {&birth.month(), "Month|Feb"},
+        {&birth.year(), "Year|2001"},
+        {&state, "*State|Goa (GA)"},
+        {&gender, "*Gender|Select"},
+        {&reason, "*Reason with star|Select"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(heard(*c.dropDown), QLatin1String(c.heard));
+    birth.month().choose(QStringLiteral("Mar"));
+    EXPECT_EQ(heard(birth.month()), QStringLiteral("Month|Mar")) << "the value follows the choice";
 }
 
 namespace {

@@ -108,7 +108,8 @@ TEST_F(ContactDolmetScreensTest, ARowShowsTheNumberTheReasonAColouredBadgeAndThe
         ASSERT_TRUE(createdOn);
         EXPECT_EQ(createdOn->text(), QStringLiteral("3/ 5/2024"));
         EXPECT_EQ(screen.rows().item(c.row)->data(Qt::AccessibleTextRole).toString(),
-            c.heading + QStringLiteral(" Status: ") + c.status + QStringLiteral(" Created on :3/ 5/2024"));
+            c.heading.simplified() + QStringLiteral(", Status: ") + c.status + QStringLiteral(", Created on :3/ 5/2024"))
+            << "one line: the heading's line breaks would be read as lines of their own";
     }
     EXPECT_TRUE(screen.floatingCreateButton().isVisibleTo(&screen));
     EXPECT_FALSE(screen.emptyListCreateButton().isVisibleTo(&screen));
@@ -232,7 +233,9 @@ TEST_F(ContactDolmetScreensTest, TabReachesEveryPartOfTheRequestAndEachSaysWhatI
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
     ASSERT_TRUE(detailsShown(*screen));
-    ASSERT_EQ(QApplication::focusWidget(), screen->reason()) << "the reason has the focus first";
+    QWidget* title = screen->findChild<QWidget*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    ASSERT_EQ(QApplication::focusWidget(), title) << "the title has the focus first: the fields do not say where the learner is";
 
     // Once round with Tab: each stop is named for a screen reader, but the lesson's name, which the
     // screen speaks itself.
@@ -242,7 +245,7 @@ TEST_F(ContactDolmetScreensTest, TabReachesEveryPartOfTheRequestAndEachSaysWhatI
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         ASSERT_TRUE(now);
-        if (now == screen->reason())
+        if (now == title)
             break;
         const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
         const QAccessibleInterface* told = QAccessible::queryAccessibleInterface(now);
@@ -250,9 +253,9 @@ TEST_F(ContactDolmetScreensTest, TabReachesEveryPartOfTheRequestAndEachSaysWhatI
                                                     : told ? told->text(QAccessible::Name) : QString());
     }
     EXPECT_EQ(stops.join(u'\n').toStdString(),
-        QStringList({QStringLiteral("spoken: Home row"), QStringLiteral("reason description"),
-                        QStringLiteral("Status: "), QStringLiteral("in_progress"), QStringLiteral("Resolver Comment: We are on it"),
-                        QStringLiteral("Contact Dolmet Request Details Screen"), QStringLiteral("#R8")})
+        QStringList({QStringLiteral("#R8"), QStringLiteral("reason"), QStringLiteral("spoken: Home row"),
+                        QStringLiteral("reason description"), QStringLiteral("Status: "), QStringLiteral("in_progress"),
+                        QStringLiteral("Resolver Comment: We are on it")})
             .join(u'\n')
             .toStdString());
 }

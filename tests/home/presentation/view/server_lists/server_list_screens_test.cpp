@@ -71,13 +71,19 @@ TEST_F(ServerListScreensTest, EachScreenSaysWhatWentWrongOrThatItsListIsEmpty)
     }
 }
 
-// What a screen reader says on arrival: the screen's name once (a named form, said as the focus
-// enters it), then the line or row that has the focus, once.
-TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineOrTheFirstRow)
+// What a screen reader is told on arrival: the screen is no place of its own (a form would be named
+// with its role, and left aloud); the line that has the focus while the list is fetched says the
+// title and "Loading"; then the line that says the list is empty, with the title, or the rows,
+// named by the title, with the first row current.
+TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleWithLoadingAndThenTheEmptyLineOrTheNamedRows)
 {
-    const auto roleAndName = [](QWidget* widget) {
+    const auto roleNameAndDescription = [](QWidget* widget) {
         QAccessibleInterface* told = QAccessible::queryAccessibleInterface(widget);
-        return told ? qMakePair(told->role(), told->text(QAccessible::Name)) : qMakePair(QAccessible::NoRole, QString());
+        return told ? QStringLiteral("%1|%2|%3").arg(int(told->role())).arg(told->text(QAccessible::Name), told->text(QAccessible::Description))
+                    : QString();
+    };
+    const auto said = [](QAccessible::Role role, const QString& name, const QString& description = {}) {
+        return QStringLiteral("%1|%2|%3").arg(int(role)).arg(name, description);
     };
     {
         SCOPED_TRACE("an empty progress list");
@@ -88,23 +94,20 @@ TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineO
         screen.show();
         QApplication::setActiveWindow(&screen);
         screen.setFocus();
-        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Your Progress Screen")));
-        EXPECT_EQ(roleAndName(QApplication::focusWidget()).second, QStringLiteral("Loading"))
-            << "the progress, not the title a second time";
-        // A screen reader tells a value as a share of its range: an empty range (a busy bar's)
-        // leaves it without words for the line and for the screen's name said with it.
-        const QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->valueInterface();
-        EXPECT_TRUE(!value || value->maximumValue().toDouble() > value->minimumValue().toDouble())
-            << "the line that has the focus while the list is fetched";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen)->role(), QAccessible::Client) << "a plain container";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen)->text(QAccessible::Name), QString());
+        EXPECT_EQ(roleNameAndDescription(QApplication::focusWidget()),
+            said(QAccessible::Client, QStringLiteral("Your Progress Screen"), ServerListPage::loadingText));
         ASSERT_TRUE(waitUntil([&] { return !screen.shownMessage().isEmpty(); }));
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(roleAndName(focused), qMakePair(QAccessible::StaticText, UserLessonProgressStatusListScreen::emptyText));
+        EXPECT_EQ(roleNameAndDescription(focused),
+            said(QAccessible::Client, QStringLiteral("Your Progress Screen"), UserLessonProgressStatusListScreen::emptyText));
         EXPECT_EQ(QAccessible::queryAccessibleInterface(focused)->textInterface(), nullptr)
             << "a read-only text field would be read by its name and then by its text";
         auto* heading = screen.findChild<QWidget*>(QStringLiteral("title"));
         ASSERT_NE(heading, nullptr);
-        EXPECT_EQ(roleAndName(heading), qMakePair(QAccessible::StaticText, QStringLiteral("Your Progress Screen")));
+        EXPECT_EQ(roleNameAndDescription(heading), said(QAccessible::StaticText, QStringLiteral("Your Progress Screen")));
     }
     {
         SCOPED_TRACE("three notifications");
@@ -120,7 +123,7 @@ TEST_F(ServerListScreensTest, AScreenReaderHearsTheTitleOnceAndThenTheEmptyLineO
         QApplication::setActiveWindow(&screen);
         screen.setFocus();
         ASSERT_TRUE(waitUntil([&] { return screen.rows().hasFocus(); }));
-        EXPECT_EQ(roleAndName(&screen), qMakePair(QAccessible::Form, QStringLiteral("Notifications list screen")));
+        EXPECT_EQ(roleNameAndDescription(&screen.rows()), said(QAccessible::List, QStringLiteral("Notifications list screen")));
         EXPECT_EQ(screen.rows().currentRow(), 0) << "the row the focused list tells a screen reader";
     }
 }
@@ -138,6 +141,9 @@ TEST_F(ServerListScreensTest, NotificationRowsShowTheirDayAndEnterOpensTheOne)
     ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 1; }));
     EXPECT_TRUE(screen.rows().item(0)->text().contains(QStringLiteral("Created on : 5/3/2024")));
     EXPECT_TRUE(screen.rows().item(0)->text().startsWith(QStringLiteral("Hello\nWelcome aboard")));
+    EXPECT_EQ(screen.rows().item(0)->data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("Hello, Welcome aboard, Created on : 5/3/2024"))
+        << "one line: a screen reader reads a row's name no further than its first line break";
     pressOn(&screen.rows(), Qt::Key_Return);
     EXPECT_EQ(harness.fake.dialogs.topText(), QStringLiteral("Welcome aboard"));
 }
@@ -281,6 +287,23 @@ TEST_F(ServerListScreensTest, EachLineIsHeardOnceFromTheProgramOrFromAScreenRead
         }
     }
     harness.fake.screenReader.running = false;
+}
+
+// A request's row is read as one line, each part once: its number and reason, its status and its day.
+TEST_F(ServerListScreensTest, ARequestRowIsReadAsOneLineEachPartOnce)
+{
+    harness.server.answer(QStringLiteral("GET"), QStringLiteral("/api/v2/complaints"),
+        listOf(QStringLiteral("complaints"),
+            {QJsonObject {{QStringLiteral("id"), 12}, {QStringLiteral("unique_id"), QStringLiteral("R12")},
+                {QStringLiteral("title"), QStringLiteral("App  related issue")}, {QStringLiteral("status"), QStringLiteral("pending")},
+                {QStringLiteral("created_at"), QStringLiteral("2024-03-05T10:00:00Z")}}},
+            1));
+    ContactDolmetStatusListScreen screen(harness.useCases);
+    ASSERT_TRUE(waitUntil([&] { return screen.rows().count() == 1; }));
+    EXPECT_EQ(screen.rows().item(0)->data(Qt::AccessibleTextRole).toString(),
+        QStringLiteral("#R12 App related issue, Status: pending, Created on :3/ 5/2024"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&screen.rows())->text(QAccessible::Name),
+        QStringLiteral("Contact Dolmet Request's List Screen"));
 }
 
 TEST_F(ServerListScreensTest, TheFocusMovingOnInTheProgressTableStopsTheCellItLeft)
