@@ -377,11 +377,7 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
             return;
     }
     if (request.style == SpeechStyle::lesson) {
-        // The settle lets a burst of requests collapse to the last. Speech that carries the lesson is
-        // its own next step, asked for while its keys are held off: what could overtake it is asked
-        // for in the same turn, so it waits for the end of the turn only.
-        const int settle = request.carriesLesson ? 0 : settleMs;
-        scheduler().singleShot(settle, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
+        scheduler().singleShot(settleMs, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
         return;
     }
     start(utterance, request);

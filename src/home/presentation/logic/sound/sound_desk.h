@@ -17,8 +17,7 @@ class SpeechEngine;
 class Timer;
 
 enum class SpeechStyle {
-    // The lessons' routine: speaking starts after a 50 ms settle (speech that carries the lesson: at
-    // the end of the turn it was asked for in); rate 0.3 up to three characters
+    // The lessons' routine: speaking starts after a 50 ms settle; rate 0.3 up to three characters
     // (pitch 1.0 for one) and 0.5 from four; a one-character text completes 100 ms after it was
     // spoken; a text that is one punctuation mark is spoken by its name in the English and German
     // courses.
@@ -70,8 +69,7 @@ struct SpeechRequest {
 //
 // Rules of the speech: each utterance has a generation; only the newest one may speak and
 // complete. An overtaken or stopped utterance stays silent and never completes, unless it carries
-// the lesson: then it completes once, right away. Of the lesson speech asked for within its settle,
-// only the last is heard: nothing of one overtaken before it begins is said.
+// the lesson: then it completes once, right away.
 class SoundDesk final : public QObject {
     Q_OBJECT
 public:

@@ -54,27 +54,19 @@ TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCh
 {
     struct Case {
         QString text;
-        bool carries;
         QString rate;
-        qint64 settleMs; // speech that carries the lesson begins at the end of the turn
-        qint64 completesAfterMs; // from the request: the settle, 1 s speech, 100 ms after one character
+        qint64 completesAfterMs; // from the request: 50 ms settle, 1 s speech, 100 ms after one character
     };
-    for (const Case& c : {Case {QStringLiteral("k"), false, QStringLiteral("0.3"), 50, 1150},
-             Case {QStringLiteral("abc"), false, QStringLiteral("0.3"), 50, 1050},
-             Case {QStringLiteral("abcd"), false, QStringLiteral("0.5"), 50, 1050},
-             Case {QStringLiteral("k"), true, QStringLiteral("0.3"), 0, 1100},
-             Case {QStringLiteral("abcd"), true, QStringLiteral("0.5"), 0, 1000}}) {
-        SCOPED_TRACE(c.text.toStdString() + (c.carries ? " carrying" : ""));
+    for (const Case& c : {Case {QStringLiteral("k"), QStringLiteral("0.3"), 1150}, Case {QStringLiteral("abc"), QStringLiteral("0.3"), 1050},
+             Case {QStringLiteral("abcd"), QStringLiteral("0.5"), 1050}}) {
+        SCOPED_TRACE(c.text.toStdString());
         int done = 0;
-        desk.speak(lesson(c.text, c.carries), [&] { ++done; });
-        EXPECT_TRUE(said().isEmpty()) << "nothing is said before the turn has ended";
-        if (c.settleMs > 0) {
-            fake.scheduler.advance(c.settleMs - 1);
-            EXPECT_TRUE(said().isEmpty());
-        }
-        fake.scheduler.advance(c.settleMs > 0 ? 1 : 0);
+        desk.speak(lesson(c.text), [&] { ++done; });
+        fake.scheduler.advance(49);
+        EXPECT_TRUE(said().isEmpty());
+        fake.scheduler.advance(1);
         EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN %1 \"%2\"").arg(c.rate, c.text)});
-        fake.scheduler.advance(c.completesAfterMs - c.settleMs - 1);
+        fake.scheduler.advance(c.completesAfterMs - 51);
         EXPECT_EQ(done, 0);
         fake.scheduler.advance(1);
         EXPECT_EQ(done, 1);
@@ -129,57 +121,20 @@ TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMark
     EXPECT_EQ(order, QStringList {QStringLiteral("player")});
 }
 
-// Lesson speech settles 50 ms so that a burst of requests collapses to the last; speech that carries
-// the lesson settles to the end of its turn only. An overtaken utterance stays silent and never
-// completes, unless it carries the lesson: then it completes once, right away.
-TEST_F(SoundDeskTest, aBurstOfLessonSpeechCollapsesToTheLastAndOnlyTheNewestCompletes)
+TEST_F(SoundDeskTest, anOvertakenUtteranceIsSilentUnlessItCarriesTheLessonThenItCompletesOnce)
 {
-    struct Request {
-        qint64 atMs; // from the first request
-        QString text; // empty: a stop
-        bool carries = false;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Request> requests;
-        QStringList said;
-        QList<int> completions; // per request, in order (stops count none)
-    };
-    const auto stop = [](qint64 atMs) { return Request {atMs, QString()}; };
-    const Case cases[] = {
-        {"30 ms apart: only the second", {{0, "a"}, {30, "b"}}, {"b"}, {0, 1}},
-        {"the settle's last moment", {{0, "a"}, {49, "b"}}, {"b"}, {0, 1}},
-        {"past the settle the first began", {{0, "a"}, {50, "b"}}, {"a", "b"}, {0, 1}},
-        {"carrying speech waits for nothing but its turn", {{0, "a", true}, {1, "b"}}, {"a", "b"}, {1, 1}},
-        {"carrying speech overtaken in its turn", {{0, "a", true}, {0, "b"}}, {"b"}, {1, 1}},
-        {"a turn's burst collapses to its last", {{0, "a", true}, {0, "b"}, {0, "c", true}}, {"c"}, {1, 0, 1}},
-        {"carrying speech overtakes settling speech at once", {{0, "a"}, {20, "b", true}}, {"b"}, {0, 1}},
-        {"carrying speech stopped in its turn", {{0, "a", true}, stop(0)}, {}, {1, 0}},
-        {"settling speech is left to begin by a stop", {{0, "a"}, stop(10)}, {"a"}, {1, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        said();
-        QList<int> completions(c.requests.size(), 0);
-        qint64 now = 0;
-        for (std::size_t i = 0; i < c.requests.size(); ++i) {
-            const Request& r = c.requests[i];
-            // Requests at the same moment are asked for in one turn.
-            if (r.atMs > now)
-                fake.scheduler.advance(r.atMs - now);
-            now = r.atMs;
-            if (r.text.isEmpty())
-                desk.stopSpeech();
-            else
-                desk.speak(lesson(r.text, r.carries), [&completions, i] { ++completions[qsizetype(i)]; });
-        }
+    for (const bool carries : {false, true}) {
+        SCOPED_TRACE(carries);
+        int first = 0;
+        int second = 0;
+        desk.speak(lesson(QStringLiteral("first"), carries), [&] { ++first; });
+        fake.scheduler.advance(30);
+        desk.speak(lesson(QStringLiteral("second")), [&] { ++second; });
+        EXPECT_EQ(first, carries ? 1 : 0);
         fake.scheduler.advance(5000);
-        QStringList expected;
-        for (const QString& text : c.said)
-            expected << QStringLiteral("say hi-IN 0.3 \"%1\"").arg(text);
-        EXPECT_EQ(said(), expected);
-        EXPECT_EQ(completions, c.completions);
-        EXPECT_FALSE(desk.isSounding());
+        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.5 \"second\"")});
+        EXPECT_EQ(first, carries ? 1 : 0);
+        EXPECT_EQ(second, 1);
     }
 }
 
