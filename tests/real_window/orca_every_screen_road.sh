@@ -42,6 +42,17 @@ expect_dialog() {
   listen
 }
 
+# The More Options menu's entry that many Downs below its first, from the lesson list, by ear: a screen
+# reader says the button (the window driver's own waits for the program to say it).
+open_menu_entry() {
+  focus_by_ear moreOptions shift+Tab
+  press Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  local i
+  for ((i = 0; i < $1; i++)); do press Down; done
+  press Return
+}
+
 # Back on the lesson list from a screen above it (Escape), or from a lesson (F4 twice).
 back_to_list() {
   press "$@"

@@ -305,16 +305,6 @@ sign_up() {
   key Return
 }
 
-# The More Options menu's entry that many Downs below its first, from the lesson list.
-open_menu_entry() {
-  move_focus_to moreOptions
-  expect "utterance say en-US More Options button" 20
-  key Return
-  expect "utterance popup QMenu /moreOptionsMenu/" 10
-  for _ in $(seq "$1"); do key Down; done
-  key Return
-}
-
 # A contact request from a screen whose F5 opens the form: the reason "App  related issue", the
 # description typed, submitted, and the alert that says it was filed.
 file_contact_request() {
