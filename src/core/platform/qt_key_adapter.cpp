@@ -271,6 +271,7 @@ KeyEvent QtKeyEventFilter::heldKeys(const QKeyEvent& event)
             deferredRelease_.reset();
             deferredTimer_->stop();
             pressedAt_.insert(qtKey, deferredPressedAt_);
+            lastDownAt_.insert(qtKey, timestamp);
             key.type = KeyEvent::Type::Repeat;
             return key;
         }
@@ -278,15 +279,18 @@ KeyEvent QtKeyEventFilter::heldKeys(const QKeyEvent& event)
     }
     if (key.isDown()) {
         // A key already down is not pressed again: a platform that repeats with presses alone.
-        if (pressedAt_.contains(qtKey))
+        const bool releaseLost = timestamp > lastDownAt_.value(qtKey) + releaseLostAfterMs;
+        if (pressedAt_.contains(qtKey) && !releaseLost)
             key.type = KeyEvent::Type::Repeat;
         else
             pressedAt_.insert(qtKey, timestamp);
+        lastDownAt_.insert(qtKey, timestamp);
         return key;
     }
     if (!key.isUp())
         return key;
     const quint64 pressedAt = pressedAt_.take(qtKey);
+    lastDownAt_.remove(qtKey);
     // Only a key held as long as the platform waits before repeating may be repeating: its release
     // waits a moment for a press at the same instant. A typed key's release is never delayed.
     if (timestamp == 0 || timestamp < pressedAt + autoRepeatPossibleAfterMs)

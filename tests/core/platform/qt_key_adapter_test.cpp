@@ -229,6 +229,9 @@ TEST(QtKeyEventFilter, AHeldKeyReachesTheHubAsOnePressAndOneReleaseHoweverThePla
             {T::Down, T::Up}},
         {"repeated by presses alone", {{press, 1000}, {press, 1500}, {press, 1540}, {release, 1600, false, 50}},
             {T::Down, T::Up}},
+        // A dialog that closed on the press took the release: the next press, seconds later, is one.
+        {"its release lost, pressed again later", {{press, 1000}, {press, 4000}, {release, 4080}},
+            {T::Down, T::Down, T::Up}},
         {"released, then pressed again a moment later", {{press, 1000}, {release, 1500, false, 40}, {press, 1700}, {release, 1780}},
             {T::Down, T::Up, T::Down, T::Up}},
     };
