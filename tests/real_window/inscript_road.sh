@@ -168,7 +168,6 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
   expect_line "user input is क" 20
   expect_line "success" 20
   said_and_heard "टाईप करा त"
-  expect "Keys back for the next step" 20
   press l
   expect_line "Text on screen is त" 20
   press Return

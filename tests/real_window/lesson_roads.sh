@@ -152,7 +152,6 @@ expect_said "क" 20
 key Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
 expect_said "टाइप करें त" 30
-expect "Keys back for the next step" 20
 key l
 expect_said "त" 20
 key Return

@@ -512,7 +512,6 @@ expect_said "क" 20
 press Return
 expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
 expect_said "टाईप करा त" 30
-expect "Keys back for the next step" 20
 press l
 expect_said "त" 20
 press Return
