@@ -388,21 +388,25 @@ protected:
                 Constants::currentLessonIndex = i;
     }
     ~TestSummaryInterruptionMatrix() override { Constants::subLessonList.clear(); }
+
+    // The summary of a test of ten marks, passed with nine or failed with two.
+    std::unique_ptr<TestSummaryOnScreen> summaryOnScreen(bool passed)
+    {
+        SubLessonTableData subLesson;
+        subLesson.serverId = QStringLiteral("1022");
+        Constants::subLessonList = {subLesson};
+        Constants::currentSubLessonIndex = 0;
+        Constants::testMarksObtained = passed ? 9 : 2;
+        Constants::testTotalMarks = 10;
+        return std::make_unique<TestSummaryOnScreen>(fake(), local.useCases(), passed);
+    }
 };
 
 TEST_P(TestSummaryInterruptionMatrix, everyInterruptionInEveryWaitLetsTheGradeBeHeard)
 {
     const bool passed = GetParam();
     run<TestSummaryOnScreen>(passed ? QStringLiteral("Passed") : QStringLiteral("Failed"),
-        [&] {
-            SubLessonTableData subLesson;
-            subLesson.serverId = QStringLiteral("1022");
-            Constants::subLessonList = {subLesson};
-            Constants::currentSubLessonIndex = 0;
-            Constants::testMarksObtained = passed ? 9 : 2;
-            Constants::testTotalMarks = 10;
-            return std::make_unique<TestSummaryOnScreen>(fake(), local.useCases(), passed);
-        },
+        [&] { return summaryOnScreen(passed); },
         [](TestSummaryOnScreen&) { return std::vector<WalkStep> {{8000, "Enter", enter}, {1000, "the next screen"}}; },
         [](TestSummaryOnScreen& run, const Interruption& interruption, const Watched&, const Fail& fail) {
             // F4 pressed on the test and once here is no double press.
@@ -475,15 +479,7 @@ TEST_P(TestSummaryKeyExplorer, everyKeyStreamKeepsTheKeyRule)
 {
     const bool passed = GetParam();
     ExploredWaitingScreen<TestSummaryOnScreen> summary(
-        [&] {
-            SubLessonTableData subLesson;
-            subLesson.serverId = QStringLiteral("1022");
-            Constants::subLessonList = {subLesson};
-            Constants::currentSubLessonIndex = 0;
-            Constants::testMarksObtained = passed ? 9 : 2;
-            Constants::testTotalMarks = 10;
-            return std::make_unique<TestSummaryOnScreen>(fake(), local.useCases(), passed);
-        },
+        [&] { return summaryOnScreen(passed); },
         [this] { leaveNothingBehind(fake()); },
         [](TestSummaryOnScreen& run) { return !run.isSomethingHeard(); },
         [](TestSummaryOnScreen&) { return key_explorer::Commands {false, false, false, true}; });
