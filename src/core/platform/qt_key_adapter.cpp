@@ -248,6 +248,15 @@ bool QtKeyEventFilter::eventFilter(QObject* watched, QEvent* event)
         && keyEvent->key() == lastKey_)
         return !lastPassedOn_;
     lastEvent_ = keyEvent;
+    // Every delivery of one event is over before the event loop runs again. A later event may
+    // take the address of one that is gone, alike in all else: a screen reader's bridge hands the
+    // keys back as copies without timestamps, one after another.
+    QMetaObject::invokeMethod(
+        this, [this, keyEvent] {
+            if (lastEvent_ == keyEvent)
+                lastEvent_ = nullptr;
+        },
+        Qt::QueuedConnection);
     lastTimestamp_ = keyEvent->timestamp();
     lastType_ = keyEvent->type();
     lastKey_ = keyEvent->key();
@@ -271,7 +280,7 @@ KeyEvent QtKeyEventFilter::heldKeys(const QKeyEvent& event)
             deferredRelease_.reset();
             deferredTimer_->stop();
             pressedAt_.insert(qtKey, deferredPressedAt_);
-            lastDownAt_.insert(qtKey, timestamp);
+            lastDownAt_.insert(qtKey, Platform::current().scheduler->nowMs());
             key.type = KeyEvent::Type::Repeat;
             return key;
         }
@@ -279,12 +288,15 @@ KeyEvent QtKeyEventFilter::heldKeys(const QKeyEvent& event)
     }
     if (key.isDown()) {
         // A key already down is not pressed again: a platform that repeats with presses alone.
-        const bool releaseLost = timestamp > lastDownAt_.value(qtKey) + releaseLostAfterMs;
+        // Measured by arrival, not by the event's timestamp: a screen reader's bridge hands the
+        // keys back as copies without one.
+        const qint64 now = Platform::current().scheduler->nowMs();
+        const bool releaseLost = now > lastDownAt_.value(qtKey) + releaseLostAfterMs;
         if (pressedAt_.contains(qtKey) && !releaseLost)
             key.type = KeyEvent::Type::Repeat;
         else
             pressedAt_.insert(qtKey, timestamp);
-        lastDownAt_.insert(qtKey, timestamp);
+        lastDownAt_.insert(qtKey, now);
         return key;
     }
     if (!key.isUp())

@@ -39,7 +39,7 @@ public:
     // A repeat follows the press within the platform's delay and then every few tens of ms: a
     // press of a key "down" for longer than this since its last press is a new one, whose last
     // release never came here (a dialog that closed on the press took it).
-    static constexpr quint64 releaseLostAfterMs = 1000;
+    static constexpr qint64 releaseLostAfterMs = 1000;
 
     explicit QtKeyEventFilter(KeyboardHub& hub, QObject* parent = nullptr);
     ~QtKeyEventFilter() override;
@@ -58,8 +58,8 @@ private:
     bool lastPassedOn_ = true;
     // The keys down, with the timestamp of their press.
     QHash<int, quint64> pressedAt_;
-    // The keys down, with the timestamp of their last press or repeat.
-    QHash<int, quint64> lastDownAt_;
+    // The keys down, with the time (the scheduler's clock) their last press or repeat arrived.
+    QHash<int, qint64> lastDownAt_;
     std::optional<KeyEvent> deferredRelease_;
     int deferredQtKey_ = 0;
     quint64 deferredTimestamp_ = 0;

@@ -149,6 +149,7 @@ TEST(KeyboardHub, TracksHeldModifiers)
 
 TEST(QtKeyEventFilter, AHandledKeyTypesNothingButEditingKeysStillWork)
 {
+    FakePlatform fake;
     KeyboardHub hub;
     QtKeyEventFilter filter(hub);
     qApp->installEventFilter(&filter);
@@ -180,6 +181,7 @@ TEST(QtKeyEventFilter, AHandledKeyTypesNothingButEditingKeysStillWork)
 
 TEST(QtKeyEventFilter, ThePressAndTheReleaseOfAKeyWithoutTimestampBothReachTheHub)
 {
+    FakePlatform fake;
     KeyboardHub hub;
     QtKeyEventFilter filter(hub);
     qApp->installEventFilter(&filter);
@@ -230,8 +232,13 @@ TEST(QtKeyEventFilter, AHeldKeyReachesTheHubAsOnePressAndOneReleaseHoweverThePla
         {"repeated by presses alone", {{press, 1000}, {press, 1500}, {press, 1540}, {release, 1600, false, 50}},
             {T::Down, T::Up}},
         // A dialog that closed on the press took the release: the next press, seconds later, is one.
-        {"its release lost, pressed again later", {{press, 1000}, {press, 4000}, {release, 4080}},
+        {"its release lost, pressed again later", {{press, 1000, false, 3000}, {press, 4000}, {release, 4080}},
             {T::Down, T::Down, T::Up}},
+        // A screen reader's bridge hands every key back late, as a copy without a timestamp.
+        {"its release lost, copies without timestamps", {{press, 0, false, 3000}, {press, 0, false, 80}, {release, 0}},
+            {T::Down, T::Down, T::Up}},
+        {"repeated by presses alone, copies without timestamps",
+            {{press, 0, false, 500}, {press, 0, false, 40}, {press, 0, false, 40}, {release, 0}}, {T::Down, T::Up}},
         {"released, then pressed again a moment later", {{press, 1000}, {release, 1500, false, 40}, {press, 1700}, {release, 1780}},
             {T::Down, T::Up, T::Down, T::Up}},
     };
@@ -252,6 +259,8 @@ TEST(QtKeyEventFilter, AHeldKeyReachesTheHubAsOnePressAndOneReleaseHoweverThePla
             QKeyEvent event(d.type, Qt::Key_K, Qt::NoModifier, QStringLiteral("k"), d.autoRepeat);
             event.setTimestamp(d.timestamp);
             filter.eventFilter(&widget, &event);
+            // The event loop runs between two deliveries, as it does between posted copies.
+            QCoreApplication::sendPostedEvents();
             fake.scheduler.advance(d.thenMs);
         }
         EXPECT_EQ(seen, c.heard);
