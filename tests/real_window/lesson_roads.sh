@@ -27,14 +27,6 @@ source "$(dirname "$0")/road_frame.sh"
 # shellcheck source=window_driver.sh
 source "$(dirname "$0")/window_driver.sh"
 
-# Fails when a line holding the text was written since the line number.
-never_since() {
-  local from=$1 text=$2
-  if tail -n +"$((from + 1))" "$work/app.log" | grep -aqF -- "$text"; then
-    fail "written: $text"
-  fi
-}
-
 # A welcome screen that has begun its sequence (the progress, or the instruction of a lesson's
 # first sub-lesson), so its keys work: a learner who knows the lesson need not wait for the rest.
 expect_welcome() {

@@ -177,6 +177,14 @@ new_lines() { tail -n +"$((mark + 1))" "$work/app.log"; }
 has_line() { new_lines | grep -aqF -- "$1"; }
 has_whole_line() { new_lines | grep -aqxF -- "$1"; }
 
+# Fails when a line holding the text was written since the line number.
+never_since() {
+  local from=$1 text=$2
+  if tail -n +"$((from + 1))" "$work/app.log" | grep -aqF -- "$text"; then
+    fail "written: $text"
+  fi
+}
+
 # Waits for a line that holds the text, then moves the mark past it.
 expect() {
   local text=$1 seconds=${2:-30}

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The games tried by keys in a real window, and listened to: the program under Xvfb and Openbox in a
+# learner's desktop session, against the local content server with the Hindi sample course (its
+# games' clock served undecodable, so no step runs out of time), speaking through a speech-dispatcher
+# of the road's own whose voice takes a voice's time per character and notes when each utterance
+# began, and playing its recordings into a PulseAudio null sink of the road's own whose streams a
+# watcher notes as they come and go.
+#
+#   tests/real_window/game_roads.sh BUILD_FOLDER
+#
+# The roads, in the input game opened from the lesson list: F6 and F1 during its recorded
+# instruction (nothing cut: the recording plays to its end, then the prompt); a lone Shift during
+# the spoken "press Enter" prompt (heard to its end, and nothing more); F5 during a step (the
+# instruction again, then the prompt, one after the other); F10 during the instruction and F4
+# twice on the games list (the instruction again alone, then the prompt); the two steps answered
+# and the result heard. Then the falling game: F5 during a step, and its spoken instruction and
+# prompt one after the other. Throughout, never two sounds at once: two streams on the sink, or a
+# stream while the voice speaks. Every wait ends on the line it waits for, with a limit.
+set -euo pipefail
+
+# shellcheck source=road_with_voice.sh
+source "$(dirname "$0")/road_with_voice.sh"
+
+instruction=gi_hi_29000.wav
+prompt="आगे जाने के लिए एंटर की दबाईये"
+pace=0.05
+
+# A PulseAudio of the road's own with one null sink, the program's only output, and a watcher that
+# writes "time streams" to the streams file each time the number of the sink's streams changes.
+start_sound_server() {
+  mkdir -p "$work/pulse/runtime"
+  cat >"$work/pulse/server.pa" <<PA
+load-module module-null-sink sink_name=road format=s16le rate=44100 channels=2
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
+set-default-sink road
+PA
+  HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse/runtime" PULSE_RUNTIME_PATH="$work/pulse/runtime" \
+    pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
+    >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER="unix:$work/pulse/native"
+  wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start"
+  : >"$work/streams"
+  (
+    last=
+    while :; do
+      n=$(pactl list short sink-inputs 2>/dev/null | wc -l)
+      if [ "$n" != "$last" ]; then
+        echo "$(date +%s.%N) $n" >>"$work/streams"
+        last=$n
+      fi
+      sleep 0.02
+    done
+  ) &
+  pids+=($!)
+}
+
+# Fails when, since the time (epoch seconds), two sounds were heard at once: two of the sink's
+# streams, or one while the voice said an utterance it said whole (from its start, for as long as
+# the voice takes over it). A stream leaves the sink a moment after the program has its sound ended,
+# and the watcher polls under load: an overlap under a second is that (0.3-0.6 s seen), the faults
+# it looks for last seconds.
+one_sound_at_a_time_since() {
+  python3 - "$1" "$work/streams" "$heard_timed" "$heard" "$pace" <<'PY' || fail "two sounds at once"
+import sys
+since, streams_file, timed_file, heard_file, pace = sys.argv[1:]
+since, pace = float(since), float(pace)
+changes = [(float(t), int(n)) for t, n in (line.split() for line in open(streams_file) if line.strip())]
+whole = [line.rstrip("\n").split("|", 1)[1] for line in open(heard_file, encoding="utf-8") if "|" in line]
+spoken = []
+for line in open(timed_file, encoding="utf-8"):
+    start, language, text = line.rstrip("\n").split("|", 2)
+    if float(start) >= since and text in whole:
+        whole.remove(text)
+        spoken.append((float(start), float(start) + pace * len(text), text))
+faults = []
+for (t, n), nxt in zip(changes, changes[1:] + [(float("inf"), 0)]):
+    if nxt[0] < since:
+        continue
+    if n >= 2 and nxt[0] - t > 1.0:
+        faults.append("%d recordings at once for %.2f s from %.2f" % (n, nxt[0] - t, t - since))
+    if n >= 1:
+        for start, end, text in spoken:
+            overlap = min(end, nxt[0]) - max(start, t)
+            if overlap > 1.0:
+                faults.append("\"%s\" spoken over a recording for %.2f s" % (text, overlap))
+for fault in faults:
+    print(fault, file=sys.stderr)
+sys.exit(1 if faults else 0)
+PY
+}
+
+# The seconds the latest stream on the sink has lasted so far (or lasted, once it ended).
+latest_stream_seconds() {
+  python3 - "$work/streams" <<'PY'
+import sys, time
+changes = [(float(t), int(n)) for t, n in (line.split() for line in open(sys.argv[1]) if line.strip())]
+begun = ended = None
+for (t, n), (t0, n0) in zip(changes[1:], changes):
+    if n > n0:
+        begun, ended = t, None
+    elif n < n0 and begun is not None:
+        ended = t
+print("%.2f" % ((ended or time.time()) - begun) if begun else "0")
+PY
+}
+
+# The length of a WAV file the program downloaded, in seconds.
+recording_seconds() {
+  local file
+  file=$(find "$work/data" -name "$1" | head -n 1)
+  [ -n "$file" ] || fail "no recording $1"
+  python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); print("%.2f" % (w.getnframes() / w.getframerate()))' "$file"
+}
+
+# Moves down the lesson list from its first row, each row heard, to the lesson of that number (the
+# course's numbers have gaps), and opens it.
+open_lesson() {
+  local rows line
+  for ((rows = 1; rows <= 20; rows++)); do
+    key Down
+    expect "utterance say hi-IN " 20
+    line=$(sed -n "${mark}p" "$work/app.log")
+    if [[ "$line" == *"utterance say hi-IN $1. "* ]]; then
+      key Return
+      return
+    fi
+  done
+  fail "no lesson $1 in the list"
+}
+
+start_display
+start_session_bus with-keyring
+start_ibus
+start_sound_server
+start_speech_file "$pace" timed
+start_server --damage-recording clock_hi.wav
+
+step "sign-up, the Hindi course"
+start_app
+expect "utterance focus" 40
+sign_up
+choose_course_language 2
+expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
+
+step "the input game from the lesson list"
+open_lesson 10
+opened=$mark
+expect "utterance focus GameScreen /CharacterInputGame/" 30
+mark=$opened # the instruction may begin before the screen has the focus
+expect "utterance play" 20
+[[ "$(sed -n "${mark}p" "$work/app.log")" == *"$instruction" ]] || fail "the game did not begin with its instruction"
+
+step "F6 and F1 during the recorded instruction: nothing is cut"
+from=$mark
+since=$(now)
+key F6
+key F1
+said_and_heard "$prompt" 30
+never_since "$from" "utterance play" # the instruction is not played again
+length=$(recording_seconds "$instruction")
+lasted=$(latest_stream_seconds)
+awk -v l="$lasted" -v n="$length" 'BEGIN { exit !(l >= n - 0.3) }' \
+  || fail "the instruction played $lasted s of its $length s"
+one_sound_at_a_time_since "$since"
+
+step "a lone Shift during the spoken prompt at START: heard to its end"
+timed_mark=$(wc -l <"$heard_timed")
+key F5 # the instructions again, and the prompt after them
+expect "$instruction" 20
+expect "utterance say hi-IN $prompt" 30
+wait_for 10 sh -c "tail -n +$((timed_mark + 1)) '$heard_timed' | grep -aqF \"|\$0\"" "$prompt" \
+  || fail "the voice did not begin the prompt"
+heard_mark=$(wc -l <"$heard")
+shift_at=$(wc -l <"$work/app.log")
+key Shift_L
+expect_heard "|$prompt" 30
+key Return # the game starts: nothing else was said between
+never_since "$shift_at" "utterance say hi-IN $prompt"
+
+step "F5 during a step: the instruction again, then the prompt, one after the other"
+said_and_heard "टाइप करें क"
+since=$(now)
+key F5
+expect "$instruction" 20
+said_and_heard "$prompt" 30
+one_sound_at_a_time_since "$since"
+
+step "F10 during the instruction, F4 twice on the games list: the instruction again alone, then the prompt"
+key F5
+expect "$instruction" 20
+since=$(now)
+key F10
+expect "utterance focus QListWidget /lessons/GameAndTestTypeLessonListScreen/" 20
+sleep 1.5 # the games list takes its keys a second after it opens
+key --delay 300 F4 F4
+expect "$instruction" 20
+said_and_heard "$prompt" 30
+one_sound_at_a_time_since "$since"
+
+step "the two steps answered, the result"
+key Return
+said_and_heard "टाइप करें क"
+key k
+expect_said "क" 20
+key Return
+expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 20
+said_and_heard "टाइप करें त"
+key l
+expect_said "त" 20
+key Return
+expect "utterance say en-US Test Score : Good Score" 30
+
+step "the falling game: F5 during a step, its spoken instruction and the prompt one after the other"
+key --delay 300 F4 F4
+expect "utterance focus QListWidget /lessons/LessonListScreen/" 20
+expect_spoken "10. " 20 # the list is back on the game's row
+open_lesson 11
+opened=$mark
+expect "utterance focus GameScreen /CharacterFallingGame/" 30
+mark=$opened
+said_and_heard "निर्देश सुनें और एंटर दबाएँ"
+said_and_heard "$prompt"
+key Return
+said_and_heard "टाइप करें क"
+since=$(now)
+key F5
+said_and_heard "निर्देश सुनें और एंटर दबाएँ"
+said_and_heard "$prompt"
+one_sound_at_a_time_since "$since"
+
+echo "game roads passed"
