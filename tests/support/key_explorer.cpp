@@ -12,6 +12,7 @@
 
 #include <array>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace key_explorer {
@@ -259,14 +260,23 @@ private:
         afterEachKey();
     }
 
-    void down(const Sent& key) { deliver(QEvent::KeyPress, key); }
+    void down(const Sent& key)
+    {
+        // A key that went down under a cover or before the keys came back is no key of the screen.
+        if (screen_->hasKeys() && !screen_->isCovered() && active_)
+            downOnScreen_.insert(key.logical);
+        else
+            downOnScreen_.erase(key.logical);
+        deliver(QEvent::KeyPress, key);
+    }
 
-    // The release of a key: an answer's last key released while the screen takes answers is owed
-    // a judgement; a command is owed its effect.
+    // The release of a key: an answer's last key, down and released while the screen takes its
+    // keys and answers, is owed a judgement; a command is owed its effect.
     void up(const Sent& key, std::optional<Key> command, bool answersTheStep)
     {
+        const bool wentDownHere = downOnScreen_.erase(key.logical) > 0;
         const bool mine = screen_->hasKeys() && !screen_->isCovered() && active_;
-        const bool free = mine && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()
+        const bool free = mine && wentDownHere && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()
             && !screen_->isOwnDialogUp() && adapter_.takesAnswers(*screen_);
         const Commands commands = mine ? adapter_.commands(*screen_) : Commands {};
         const qint64 at = now();
@@ -574,6 +584,7 @@ private:
     qint64 lastKeyMs_ = 0;
     std::optional<qint64> silentBlockedSince_;
     std::map<quint64, qint64> lastRelease_;
+    std::set<quint64> downOnScreen_;
     std::vector<OwedJudging> owedJudgings_;
     size_t judgedSeen_ = 0;
     size_t releasesSeen_ = 0;

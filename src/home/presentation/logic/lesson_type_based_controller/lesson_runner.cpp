@@ -141,6 +141,7 @@ void LessonRunner::publish(LessonViewState state)
 void LessonRunner::subTaskShown()
 {
     ++subTaskShownCount_;
+    subTaskInstructionAsked_ = false;
     presentation_.onSubTaskShown();
     sound().preloadForSubTask(viewState_.subTask);
 }
@@ -307,6 +308,7 @@ void LessonRunner::playSubTaskAudio()
     }
     continuation().afterInstruction(WaitPoint::subTaskInstruction,
         [this, subTask](const Step& instructionEnded) {
+            subTaskInstructionAsked_ = true;
             const bool played = playInstruction(subTaskAudioPlayer_, Constants::getSubTaskInstructionsFilePath(),
                 subTask.instructionAudio, subTask.instruction,
                 [this, instructionEnded] {
@@ -448,10 +450,11 @@ void LessonRunner::repeatLastPlayedAudio()
 
 void LessonRunner::playOwedRepeat(bool afterAKey)
 {
-    // The last instruction is what the learner heard last before they asked; after a key it may be
-    // a task's instruction whose sub-task's never came (a judged key drops the rest).
+    // The last instruction is what the learner heard last before they asked. Where a judged key
+    // dropped the rest before the sub-task's came, since the learner asked or before, it is the
+    // task's instruction or none: the instructions are heard from the start.
     const auto again = [this, afterAKey] {
-        if (afterAKey)
+        if (afterAKey || !subTaskInstructionAsked_)
             replayInstructions();
         else
             repeatLastInstruction();

@@ -459,6 +459,9 @@ private:
     ReleaseFlags releaseFlags_;
     // Sub-tasks shown so far: a key is judged only against the sub-task it was released on.
     quint64 subTaskShownCount_ = 0;
+    // The sub-task's instruction has been asked for since it was shown: until then the last
+    // instruction a repeat would play is the task's, or another sub-task's, or none.
+    bool subTaskInstructionAsked_ = false;
     std::vector<Command> commandsWaiting_;
     std::unique_ptr<Timer> commandTimer_;
     bool noticeOpen_ = false;

@@ -140,6 +140,8 @@ struct Family {
     // Every answer is judged once and the lesson moves on, right or wrong (the tests).
     bool answeredOnce = false;
     int reinforcementRounds = 0;
+    // A double F4 is the lesson's own key, not the way out.
+    bool takesDoubleF4 = false;
 };
 
 template <typename Controller>
@@ -217,7 +219,8 @@ const std::vector<Family>& families()
             aStrayLetter},
         {"CharacterNavigationAcquaintance", mr, twoTasks(k, l), made<CharacterNavigationAcquaintanceController>(), theKey,
             aStrayLetter},
-        {"NavigationAcquaintance", mr, twoTasks(k, l), made<NavigationAcquaintanceController>(), theKey, aStrayLetter},
+        {"NavigationAcquaintance", mr, twoTasks(k, l), made<NavigationAcquaintanceController>(), theKey, aStrayLetter,
+            false, 0, true},
         {"WordNavigationAcquaintance", mr, twoTasks(k, l), made<WordNavigationAcquaintanceController>(), theKey,
             aStrayLetter},
         {"Help", mr, twoTasks(k, l), made<HelpController>(), theKey, aStrayLetter},
@@ -706,10 +709,11 @@ std::optional<quint64> keyIdOf(const QString& code)
 class ExploredLesson final : public key_explorer::ExploredScreen {
 public:
     ExploredLesson(std::function<std::unique_ptr<LessonOnScreen>()> open, std::function<void()> close,
-        std::function<Allowance(LessonOnScreen&)> allowance)
+        std::function<Allowance(LessonOnScreen&)> allowance, bool takesDoubleF4)
         : open_(std::move(open))
         , close_(std::move(close))
         , allowance_(std::move(allowance))
+        , takesDoubleF4_(takesDoubleF4)
     {
     }
 
@@ -737,7 +741,7 @@ public:
         const LessonRunnerTraits& traits = lesson(screen).controller->traits();
         const bool all = traits.shortcutKeys == ShortcutKeys::all;
         // A double F4 is an answer where the lesson asks for two presses.
-        const bool f4Leaves = all && !traits.everyDoublePressIsAnswer
+        const bool f4Leaves = all && !traits.everyDoublePressIsAnswer && !takesDoubleF4_
             && traits.doublePressAnswerKey != QString::number(LogicalKeys::function(4));
         return {all, all, false, f4Leaves};
     }
@@ -752,6 +756,7 @@ private:
     std::function<std::unique_ptr<LessonOnScreen>()> open_;
     std::function<void()> close_;
     std::function<Allowance(LessonOnScreen&)> allowance_;
+    const bool takesDoubleF4_;
 };
 
 } // namespace
@@ -762,7 +767,8 @@ protected:
     ExploredLesson explored()
     {
         return ExploredLesson([this] { return open(); }, [this] { close(); },
-            [this](LessonOnScreen& run) { return allowanceFor(run, interruptions(fake()).front(), 100'000); });
+            [this](LessonOnScreen& run) { return allowanceFor(run, interruptions(fake()).front(), 100'000); },
+            family().takesDoubleF4);
     }
 };
 
@@ -787,6 +793,14 @@ struct KeptStream {
 const std::vector<KeptStream> keptStreams {
     {"CharacterEditingPractice_Spoken", "a right key held after a right key while its sound carries the lesson on: X11's repeats are no time of silence",
         {{Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017}}},
+    {"CharacterPractice_Spoken", "a lone Shift before the instructions, another window while its warning is said: the return says the task",
+        {{Event::Kind::press, Key::shift, Key::wrongAnswer, 65, 2255}, {Event::Kind::away, Key::f1, Key::backspace, 5524, 3160}}},
+    {"CharacterPractice_Spoken", "the right key pressed before the keys are back from the help keys and released after: no key of the lesson",
+        {{Event::Kind::press, Key::down, Key::tab, 166, 368}, {Event::Kind::press, Key::rightAnswer, Key::right, 91, 496},
+            {Event::Kind::press, Key::left, Key::right, 186, 251}, {Event::Kind::press, Key::f1, Key::menu, 126, 1604},
+            {Event::Kind::press, Key::rightAnswer, Key::escape, 210, 1441}}},
+    {"NavigationAcquaintance_Spoken", "a double F4 during the first instruction: the lesson's own key, it stays",
+        {{Event::Kind::doublePress, Key::f4, Key::rightAnswer, 167, 671}}},
 };
 
 std::vector<FamilyRun> keptStreamRuns()
@@ -816,15 +830,68 @@ TEST_P(KeptKeyStreams, theStreamsThatOnceBrokeTheKeyRuleKeepIt)
 INSTANTIATE_TEST_SUITE_P(Families, KeptKeyStreams, ::testing::ValuesIn(keptStreamRuns()),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
 
+// Back from another window that took the keyboard while a key's warning was said: the learner
+// hears the task they are on, however little of it the key had let them hear.
+class WindowBackAfterAWarning : public InterruptionMatrix {};
+
+TEST_P(WindowBackAfterAWarning, theReturnSaysTheTaskTheLearnerIsOn)
+{
+    struct Moment {
+        const char* name;
+        qint64 atMs;
+    };
+    // Before the instructions begin, while the task's is said, once both are heard.
+    for (const Moment moment : {Moment {"before the instructions", 0}, Moment {"during the task's instruction", 900},
+             Moment {"after the instructions", 8000}}) {
+        for (const bool shift : {true, false}) {
+            SCOPED_TRACE(std::string(moment.name) + (shift ? ", a lone Shift" : ", a wrong answer"));
+            std::unique_ptr<LessonOnScreen> run = open();
+            run->advance(moment.atMs);
+            const std::vector<Stroke> keys = shift ? std::vector<Stroke> {{LogicalKeys::shiftLeft}} : run->wrongAnswer();
+            for (const Stroke& key : keys) {
+                run->press(key);
+                run->advance(strokeGapMs);
+            }
+            run->advance(2200);
+            fake().windowFocus.setActive(false);
+            run->advance(5500);
+            fake().transcript.clear();
+            run->beginWatch();
+            fake().windowFocus.setActive(true);
+            run->advance(10'000);
+            const QStringList heard = fake().transcript.take();
+            EXPECT_TRUE(run->heardCurrentInFull()) << heard.join(u'\n').toStdString();
+            EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), [&](const QString& line) { return run->isIdlePrompt(line); }))
+                << "the idle prompt, not the return, says the task: " << heard.join(u'\n').toStdString();
+            run.reset();
+            close();
+        }
+    }
+}
+
 namespace {
 
-// The family runs whose streams still break the key rule. Most: back from another window taken
-// just after a wrong key's warning (shift, then away 5.5 s), the repeat finds no instruction to
-// play and the task is not heard again (what the learner asked for is not heard). Besides: the
-// tests judge no Enter released while a replayed instruction carries the lesson on (CharacterTest,
-// LineNavigationTest); a success recording under a typed word's echo (WordTest, SentenceTest,
-// recorded: two sounds at once); F1 lost over the too-many-attempts notice (ListNavigationPractice).
-// Each runs disabled until its fault is mended.
+std::vector<FamilyRun> familyRunsOf(std::initializer_list<const char*> names)
+{
+    std::vector<FamilyRun> runs;
+    for (const FamilyRun& run : familyRuns())
+        if (std::any_of(names.begin(), names.end(), [&](const char* name) { return families().at(run.family).name == std::string(name); }))
+            runs.push_back(run);
+    return runs;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Families, WindowBackAfterAWarning,
+    ::testing::ValuesIn(familyRunsOf({"CharacterPractice", "WordPractice", "CharacterAcquaintance", "Help"})),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+namespace {
+
+// The family runs whose streams still break the key rule, each disabled until its fault is
+// mended: F1 lost while the too-many-attempts notice is up (the practice and acquaintance families
+// that count a stray key as an attempt, ListNavigationPractice); a success recording under a typed
+// answer's echo (WordTest, CharacterTest, SentenceTest, recorded: two sounds at once).
 const QSet<QString> stillBreakingTheRule {
     QStringLiteral("CharacterPractice_Spoken"), QStringLiteral("CharacterPractice_Recorded"),
     QStringLiteral("CharacterWithoutKanaMatraPractice_Spoken"), QStringLiteral("CharacterWithoutKanaMatraPractice_Recorded"),
@@ -832,21 +899,14 @@ const QSet<QString> stillBreakingTheRule {
     QStringLiteral("CharacterNavigationPractice_Spoken"), QStringLiteral("CharacterNavigationPractice_Recorded"),
     QStringLiteral("LineNavigationPractice_Spoken"), QStringLiteral("LineNavigationPractice_Recorded"),
     QStringLiteral("ListNavigationPractice_Spoken"), QStringLiteral("ListNavigationPractice_Recorded"),
-    QStringLiteral("WordPractice_Spoken"), QStringLiteral("WordPractice_Recorded"),
-    QStringLiteral("WordPracticeReinforcement_Spoken"), QStringLiteral("WordPracticeReinforcement_Recorded"),
     QStringLiteral("WordPracticeWithSteps_Spoken"), QStringLiteral("WordPracticeWithSteps_Recorded"),
     QStringLiteral("WordEditingPractice_Spoken"), QStringLiteral("WordEditingPractice_Recorded"),
     QStringLiteral("WordNavigationPractice_Spoken"), QStringLiteral("WordNavigationPractice_Recorded"),
-    QStringLiteral("SentencePractice_Spoken"), QStringLiteral("SentencePractice_Recorded"),
     QStringLiteral("CharacterAcquaintance_Spoken"), QStringLiteral("CharacterAcquaintance_Recorded"),
     QStringLiteral("CharacterEditingAcquaintance_Spoken"), QStringLiteral("CharacterEditingAcquaintance_Recorded"),
     QStringLiteral("CharacterNavigationAcquaintance_Spoken"), QStringLiteral("CharacterNavigationAcquaintance_Recorded"),
     QStringLiteral("NavigationAcquaintance_Spoken"), QStringLiteral("NavigationAcquaintance_Recorded"),
-    QStringLiteral("WordNavigationAcquaintance_Spoken"), QStringLiteral("WordNavigationAcquaintance_Recorded"),
-    QStringLiteral("Help_Spoken"), QStringLiteral("Help_Recorded"),
-    QStringLiteral("WordTest_Recorded"), QStringLiteral("SentenceTest_Recorded"),
-    QStringLiteral("CharacterTest_Spoken"), QStringLiteral("CharacterTest_Recorded"),
-    QStringLiteral("LineNavigationTest_Spoken"), QStringLiteral("LineNavigationTest_Recorded"),
+    QStringLiteral("WordTest_Recorded"), QStringLiteral("SentenceTest_Recorded"), QStringLiteral("CharacterTest_Recorded"),
 };
 
 std::vector<FamilyRun> explorerRuns(bool keepingTheRule)
