@@ -281,9 +281,9 @@ QList<ScreenReaderHearing::Told> WalkWorld::takeHeard()
 
 namespace {
 
-// The faults of one step: what was heard after it, and whether it moved the learner. A screen reader
-// cuts what it says of a focus when the focus moves on elsewhere: of the focus moving several times
-// in one step (a screen replaced as its answer comes), the last place is what the learner hears.
+// What the learner hears of a step in the end. A screen reader cuts what it says of a focus when the
+// focus moves on elsewhere: of the focus moving several times in one step (a screen replaced as its
+// answer comes), the last place is what the learner hears.
 QList<ScreenReaderHearing::Told> heardInTheEnd(const QList<ScreenReaderHearing::Told>& heard)
 {
     // A focus that moves on to the view's own item (a list, then its current row) goes on: both are said.
@@ -302,7 +302,8 @@ QList<ScreenReaderHearing::Told> heardInTheEnd(const QList<ScreenReaderHearing::
     return kept;
 }
 
-// The faults of a step; `title` is where the learner is on the entry, to be heard when `arrival`.
+// The faults of one step: what was heard after it, and whether it moved the learner; `title` is where
+// the learner is on the entry, to be heard when the step is an `arrival` on it.
 QStringList judge(const QList<ScreenReaderHearing::Told>& all, bool moved, const QString& title, bool arrival)
 {
     QStringList faults;

@@ -177,6 +177,18 @@ const WalkCase keptCases[] = {
     {QStringLiteral("attempt details"), ServerWait::slow, {QStringLiteral("Shift+Tab"), QStringLiteral("answer"), QStringLiteral("Shift+Tab")}},
 };
 
+template <std::size_t n>
+void walkEach(const WalkCase (&cases)[n])
+{
+    for (const WalkCase& walkCase : cases) {
+        SCOPED_TRACE(walkCase.replay().toStdString());
+        const WalkEntry* entry = entryNamed(walkCase.entry);
+        ASSERT_NE(entry, nullptr);
+        const QStringList faults = walk(*entry, walkCase);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
 // The control that said the title as the learner arrived, left and come back to by keys: it says
 // what it is, no more.
 const WalkCase cameBackTo[] = {
@@ -189,24 +201,12 @@ const WalkCase cameBackTo[] = {
 
 TEST(ReadScreenWalk, TitleOnlyAsTheLearnerArrives)
 {
-    for (const WalkCase& walkCase : cameBackTo) {
-        SCOPED_TRACE(walkCase.replay().toStdString());
-        const WalkEntry* entry = entryNamed(walkCase.entry);
-        ASSERT_NE(entry, nullptr);
-        const QStringList faults = walk(*entry, walkCase);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    }
+    walkEach(cameBackTo);
 }
 
 TEST(ReadScreenWalk, KeptCases)
 {
-    for (const WalkCase& walkCase : keptCases) {
-        SCOPED_TRACE(walkCase.replay().toStdString());
-        const WalkEntry* entry = entryNamed(walkCase.entry);
-        ASSERT_NE(entry, nullptr);
-        const QStringList faults = walk(*entry, walkCase);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
-    }
+    walkEach(keptCases);
 }
 
 } // namespace
