@@ -281,15 +281,11 @@ QList<ScreenReaderHearing::Told> WalkWorld::takeHeard()
 
 namespace {
 
-// The faults of one step: what was heard after it, and whether it moved the learner. A screen reader
-// cuts what it says of a focus when the focus moves on elsewhere: of the focus moving several times
-// in one step (a screen replaced as its answer comes), the last place is what the learner hears.
-QStringList judge(QList<ScreenReaderHearing::Told> heard, bool moved)
+// What the learner hears of a step in the end. A screen reader cuts what it says of a focus when the
+// focus moves on elsewhere: of the focus moving several times in one step (a screen replaced as its
+// answer comes), the last place is what the learner hears.
+QList<ScreenReaderHearing::Told> heardInTheEnd(const QList<ScreenReaderHearing::Told>& heard)
 {
-    QStringList faults;
-    const bool silent = std::none_of(heard.begin(), heard.end(), [](const auto& told) { return !told.line.trimmed().isEmpty(); });
-    if (moved && silent)
-        faults << QStringLiteral("silent, though the focus moved or the screen changed");
     // A focus that moves on to the view's own item (a list, then its current row) goes on: both are said.
     const auto overtaken = [&heard](qsizetype i) {
         if (!heard.at(i).focus)
@@ -303,11 +299,34 @@ QStringList judge(QList<ScreenReaderHearing::Told> heard, bool moved)
     for (qsizetype i = 0; i < heard.size(); ++i)
         if (!overtaken(i))
             kept << heard.at(i);
-    heard = kept;
+    return kept;
+}
+
+// The faults of one step: what was heard after it, and whether it moved the learner; `title` is where
+// the learner is on the entry, to be heard when the step is an `arrival` on it.
+QStringList judge(const QList<ScreenReaderHearing::Told>& all, bool moved, const QString& title, bool arrival)
+{
+    QStringList faults;
+    const bool silent = std::none_of(all.begin(), all.end(), [](const auto& told) { return !told.line.trimmed().isEmpty(); });
+    if (moved && silent)
+        faults << QStringLiteral("silent, though the focus moved or the screen changed");
+    const QList<ScreenReaderHearing::Told> heard = heardInTheEnd(all);
+    if (arrival && !title.isEmpty()
+        && std::none_of(heard.begin(), heard.end(), [&](const auto& told) { return sameLine(told.line, title); }))
+        faults << QStringLiteral("arrived without hearing where: \"%1\"").arg(title);
+    // A control said with the title after its own words says where the learner arrived: once.
+    const auto titleAfterItsWords = [&title](const ScreenReaderHearing::Told& told) {
+        for (qsizetype i = 1; i < told.parts.size(); ++i)
+            if (sameLine(told.parts.at(i), title))
+                return true;
+        return false;
+    };
     const auto quoted = [](const ScreenReaderHearing::Told& told) {
         return QStringLiteral("\"%1\" (%2)").arg(told.line, told.object);
     };
     for (const ScreenReaderHearing::Told& told : heard) {
+        if (!arrival && !title.isEmpty() && told.focus && titleAfterItsWords(told))
+            faults << QStringLiteral("says where the learner is again, not arriving: ") + quoted(told);
         if (told.nameless)
             faults << QStringLiteral("a role without a name: ") + quoted(told);
         for (const QString& noise : told.noise)
@@ -338,15 +357,26 @@ QStringList walk(const WalkEntry& entry, const WalkCase& walkCase)
 {
     QStringList faults;
     WalkWorld world(walkCase.wait);
+    // The entry's own screen, once opened; the first answer fills it.
+    QString entryScreen;
+    bool answered = false;
+    const auto onEntryScreen = [&] {
+        return !entryScreen.isEmpty() && !world.navigator().hasDialog() && world.navigator().routeStack().last() == entryScreen;
+    };
     const auto step = [&](const QString& name, const std::function<void()>& act) {
         const QString before = world.whereTheLearnerIs();
         act();
         world.settle();
         const QString after = world.whereTheLearnerIs();
+        const bool opening = name == QLatin1String("open");
+        if (opening && !world.navigator().hasDialog())
+            entryScreen = world.navigator().routeStack().last();
+        const bool firstAnswer = name == QLatin1String("answer") && !std::exchange(answered, true);
+        const bool arrival = (opening || firstAnswer) && before != after && onEntryScreen();
         const QList<ScreenReaderHearing::Told> heard = world.takeHeard();
         if (qEnvironmentVariableIsSet("KORUMBELA_WALK_HEARD"))
             qInfo().noquote() << walkCase.replay() << name << "->" << heardText(heard);
-        for (const QString& fault : judge(heard, before != after))
+        for (const QString& fault : judge(heard, before != after, entry.title, arrival))
             faults << QStringLiteral("%1, at %2: %3 (heard: %4; now at %5)").arg(walkCase.replay(), name, fault, heardText(heard), after);
     };
     step(QStringLiteral("open"), [&] { entry.open(world); });

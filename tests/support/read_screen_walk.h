@@ -7,6 +7,7 @@
 // was told (ScreenReaderHearing) and what the program said:
 //  - each line is heard once;
 //  - nothing is silent after a key or an answer that moves the focus or changes the screen;
+//  - arriving on a screen with a title says the title;
 //  - no role is said without a name, and no place is named that is not the learner's (a form, a
 //    panel, a layered pane).
 // A screen is one WalkEntry (how to open it, its keys, the waiting states that reach it), so the
@@ -63,6 +64,9 @@ struct WalkEntry {
     QList<WalkKey> keys;
     // The waiting states that reach it (a screen that asks the server nothing has only `answers`).
     QList<ServerWait> waits {ServerWait::answers};
+    // Where the learner is on it, heard as the learner arrives (as it opens, and as the first answer
+    // fills it) while it is what the learner is on, whatever the server's speed.
+    QString title = {};
 };
 
 // One walk: the entry opened in a waiting state, then its steps: key names, or "answer" for the

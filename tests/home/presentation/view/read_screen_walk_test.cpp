@@ -1,7 +1,8 @@
 // The walk of every screen and dialog a screen reader reads: the account forms, the server lists and
 // details, the contact form and the dialogs, each in every waiting state the server can cause, with
 // every navigation key (and letters where the learner types), judged as the Orca roads judge (see
-// support/read_screen_walk.h).
+// support/read_screen_walk.h). A screen with a title says it as the learner arrives, whether the
+// server answers at once or late.
 #include "core/util/route_names.h"
 #include "home/presentation/logic/other_controller/account_use_cases.h"
 #include "home/presentation/view/base_screens/change_password_screen.h"
@@ -49,21 +50,29 @@ const QList<WalkEntry>& entries()
     static const QList<WalkEntry> all {
         // ---- the account forms ----
         {QStringLiteral("login"), route(RouteNames::login), withTyped(QStringLiteral("a")), everyWait},
-        {QStringLiteral("forgot PIN"), accountScreen<ForgotPinScreen>(), withTyped(QStringLiteral("a")), everyWait},
-        {QStringLiteral("sign-up page 1"), accountScreen<SignUpScreen1>(), withTyped(QStringLiteral("aF")), everyWait},
+        {QStringLiteral("forgot PIN"), accountScreen<ForgotPinScreen>(), withTyped(QStringLiteral("a")), everyWait,
+            QStringLiteral("Forgot Password Screen")},
+        {QStringLiteral("sign-up page 1"), accountScreen<SignUpScreen1>(), withTyped(QStringLiteral("aF")), everyWait,
+            QStringLiteral("Sign Up Screen 1")},
         {QStringLiteral("sign-up page 2"), accountScreen<SignUpScreen2>(UserDetailsEntity {}), withTyped(QStringLiteral("a5M")),
-            everyWait},
-        {QStringLiteral("change PIN"), accountScreen<ChangePasswordScreen>(), withTyped(QStringLiteral("a")), everyWait},
-        {QStringLiteral("edit profile"), route(RouteNames::editProfile), withTyped(QStringLiteral("a5")), everyWait},
+            everyWait, QStringLiteral("Sign Up Screen 2")},
+        {QStringLiteral("change PIN"), accountScreen<ChangePasswordScreen>(), withTyped(QStringLiteral("a")), everyWait,
+            QStringLiteral("Change Password Screen")},
+        {QStringLiteral("edit profile"), route(RouteNames::editProfile), withTyped(QStringLiteral("a5")), everyWait,
+            QStringLiteral("Edit Profile Screen")},
         // ---- the server lists, the details and the contact form ----
-        {QStringLiteral("Your Progress"), route(RouteNames::userLessonProgressStatusList), withTyped(QStringLiteral("3")), everyWait},
+        {QStringLiteral("Your Progress"), route(RouteNames::userLessonProgressStatusList), withTyped(QStringLiteral("3")), everyWait,
+            QStringLiteral("Your Progress Screen")},
         {QStringLiteral("attempt details"), route(RouteNames::userLessonProgressDetails, {{RouteArguments::lessonId, QStringLiteral("31")}}),
-            navigationKeys(), everyWait},
-        {QStringLiteral("Notifications"), route(RouteNames::notificationList), navigationKeys(), everyWait},
-        {QStringLiteral("contact requests"), route(RouteNames::contactDolmetStatusList), navigationKeys(), everyWait},
+            navigationKeys(), everyWait, QStringLiteral("Attempt Details Screen")},
+        {QStringLiteral("Notifications"), route(RouteNames::notificationList), navigationKeys(), everyWait,
+            QStringLiteral("Notifications list screen")},
+        {QStringLiteral("contact requests"), route(RouteNames::contactDolmetStatusList), navigationKeys(), everyWait,
+            QStringLiteral("Contact Dolmet Request's List Screen")},
         {QStringLiteral("request details"), route(RouteNames::contactDolmetDetails, {{RouteArguments::complaintId, QStringLiteral("1")}}),
-            navigationKeys(), everyWait},
-        {QStringLiteral("contact form"), route(RouteNames::contactDolmet), withTyped(QStringLiteral("a1")), everyWait},
+            navigationKeys(), everyWait, QStringLiteral("Contact Dolmet Request Details Screen")},
+        {QStringLiteral("contact form"), route(RouteNames::contactDolmet), withTyped(QStringLiteral("a1")), everyWait,
+            QStringLiteral("Contact Dolmet Screen")},
         // ---- the dialogs ----
         {QStringLiteral("alert"),
             dialog([](Dialogs& d, QObject& c) { d.showAlert(false, QStringLiteral("Please enter name"), &c, {}); }), navigationKeys()},
@@ -168,15 +177,36 @@ const WalkCase keptCases[] = {
     {QStringLiteral("attempt details"), ServerWait::slow, {QStringLiteral("Shift+Tab"), QStringLiteral("answer"), QStringLiteral("Shift+Tab")}},
 };
 
-TEST(ReadScreenWalk, KeptCases)
+template <std::size_t n>
+void walkEach(const WalkCase (&cases)[n])
 {
-    for (const WalkCase& walkCase : keptCases) {
+    for (const WalkCase& walkCase : cases) {
         SCOPED_TRACE(walkCase.replay().toStdString());
         const WalkEntry* entry = entryNamed(walkCase.entry);
         ASSERT_NE(entry, nullptr);
         const QStringList faults = walk(*entry, walkCase);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
+}
+
+// The control that said the title as the learner arrived, left and come back to by keys: it says
+// what it is, no more.
+const WalkCase cameBackTo[] = {
+    {QStringLiteral("Your Progress"), ServerWait::answers, {QStringLiteral("Shift+Tab"), QStringLiteral("Tab")}},
+    {QStringLiteral("Your Progress"), ServerWait::slow, {QStringLiteral("answer"), QStringLiteral("Shift+Tab"), QStringLiteral("Tab")}},
+    {QStringLiteral("contact requests"), ServerWait::answers, {QStringLiteral("Shift+Tab"), QStringLiteral("Tab")}},
+    {QStringLiteral("contact requests"), ServerWait::slow,
+        {QStringLiteral("answer"), QStringLiteral("Shift+Tab"), QStringLiteral("Tab")}},
+};
+
+TEST(ReadScreenWalk, TitleOnlyAsTheLearnerArrives)
+{
+    walkEach(cameBackTo);
+}
+
+TEST(ReadScreenWalk, KeptCases)
+{
+    walkEach(keptCases);
 }
 
 } // namespace

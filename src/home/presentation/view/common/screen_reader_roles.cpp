@@ -5,6 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QStackedWidget>
 #include <QVariant>
@@ -98,7 +99,38 @@ void setRole(QWidget& widget, QAccessible::Role role)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
+// Takes the control's description back as the focus leaves it; a screen reader says nothing of a
+// description gone from a control it has left.
+class DescriptionUntilFocusLeaves final : public QObject {
+public:
+    static inline const QString name = QStringLiteral("descriptionUntilFocusLeaves");
+
+    explicit DescriptionUntilFocusLeaves(QWidget& control)
+        : QObject(&control)
+    {
+        setObjectName(name);
+        control.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::FocusOut && !control->accessibleDescription().isEmpty())
+            control->setAccessibleDescription(QString());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void sayWhereWithNextFocus(QWidget& control, const QString& where)
+{
+    // Found by its name: without a meta-object of its own, a search by its class finds any child.
+    if (!control.findChild<QObject*>(DescriptionUntilFocusLeaves::name, Qt::FindDirectChildrenOnly))
+        new DescriptionUntilFocusLeaves(control); // owned by the control
+    control.setAccessibleDescription(where);
+}
 
 void readAsLabel(QWidget& line)
 {

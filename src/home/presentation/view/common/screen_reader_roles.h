@@ -14,6 +14,12 @@ void readAsLabel(QWidget& line);
 // message): both said as the focus reaches it, without a role name in between.
 void readWithDescription(QWidget& line, const QString& description);
 
+// The control says where the learner is after its own words (its description) as it next takes the
+// focus, until the focus leaves it: the control a screen's content gives the focus to, when the
+// content comes at once and takes the focus from the line that said where, before a screen reader
+// has read that line.
+void sayWhereWithNextFocus(QWidget& control, const QString& where);
+
 // Every stack of pages (QStackedWidget) and every frame drawn around controls (a plain QFrame) is
 // read as a plain container: never named as the focus enters it, never taken for a window. Once,
 // before the first window.

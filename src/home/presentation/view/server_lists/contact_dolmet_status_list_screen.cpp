@@ -46,15 +46,12 @@ ContactDolmetStatusListScreen::ContactDolmetStatusListScreen(const UseCases& use
         const auto& state = controller_->list().state();
         if (!state.isLoading)
             fillRows();
-        showState(state.isLoading, state.isSuccess, state.items.has_value());
-        if (state.isLoading)
-            return;
-        const bool showsRows = state.isSuccess && state.items.has_value();
+        const bool showsRows = !state.isLoading && state.isSuccess && state.items.has_value();
         // The list that appears gives the focus to "Create Request"; a page added below rows the
         // learner is reading leaves the focus where it is.
-        if (showsRows && !showsRows_)
-            floatingCreate_->setFocus();
-        showsRows_ = showsRows;
+        showState(state.isLoading, state.isSuccess, state.items.has_value(), showsRows && !showsRows_ ? floatingCreate_ : nullptr);
+        if (!state.isLoading)
+            showsRows_ = showsRows;
     };
     connect(&controller_->list(), &PagedListNotifier::stateChanged, this, follow);
     follow();

@@ -37,7 +37,8 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     // The moving bar shows the fetch; the line beside it takes the focus as the screen opens (the
     // fetch starts with the screen) and says where the learner is and that the list is on its way:
     // the title, then "Loading". A busy bar's value has an empty range, which leaves a screen
-    // reader without words for it. A fast answer takes the focus on before the line is heard.
+    // reader without words for it. A fast answer takes the focus on before the line is heard: what
+    // takes it then says the title too (showState).
     progress_ = new QWidget;
     auto* progressLayout = new QVBoxLayout(progress_);
     progressLayout->addStretch(1);
@@ -73,7 +74,7 @@ ServerListPage::ServerListPage(const QString& title, const QString& emptyText, S
     setFocusProxy(progress_);
 }
 
-void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
+void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems, QWidget* focusedWithTitle)
 {
     if (isLoading) {
         if (!loaderShown_) {
@@ -88,8 +89,14 @@ void ServerListPage::showState(bool isLoading, bool isSuccess, bool hasItems)
         showMessage(failureText, false);
     else if (!hasItems)
         showMessage(emptyText_, true);
-    else
+    else {
+        // Before the page changes: it hands the focus on to the content's first control.
+        if (focusedWithTitle)
+            sayWhereWithNextFocus(*focusedWithTitle, title_);
         pages_->setCurrentWidget(content_);
+        if (focusedWithTitle)
+            focusedWithTitle->setFocus();
+    }
 }
 
 void ServerListPage::focusTitle()

@@ -21,8 +21,10 @@ public:
 
     ServerListPage(const QString& title, const QString& emptyText, ScreenPart part, QWidget* parent = nullptr);
 
-    // The body for this state. A later fetch leaves what is shown as it is: the rows stay.
-    void showState(bool isLoading, bool isSuccess, bool hasItems);
+    // The body for this state. A later fetch leaves what is shown as it is: the rows stay. With rows,
+    // the control given takes the focus and says the title after its own words: the loading line
+    // that said it loses the focus before a screen reader reads it when the answer comes at once.
+    void showState(bool isLoading, bool isSuccess, bool hasItems, QWidget* focusedWithTitle = nullptr);
     QWidget* content() const { return content_; }
     // The screen's title: also the name a screen reader gives the list or table that holds its rows,
     // which may be the first thing the learner hears of the screen.

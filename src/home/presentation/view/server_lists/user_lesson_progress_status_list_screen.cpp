@@ -110,9 +110,8 @@ UserLessonProgressStatusListScreen::UserLessonProgressStatusListScreen(const Use
     connect(controller_.get(), &UserLessonProgressStatusListController::searchTextCleared, search_, &QLineEdit::clear);
     auto follow = [this] {
         const auto& state = controller_->list().state();
-        showState(state.isLoading, state.isSuccess, state.items.has_value());
-        if (!state.isLoading && state.isSuccess && state.items && !search_->hasFocus() && !table_->hasFocus())
-            search_->setFocus();
+        const bool rowsTakeFocus = !state.isLoading && state.isSuccess && state.items && !search_->hasFocus() && !table_->hasFocus();
+        showState(state.isLoading, state.isSuccess, state.items.has_value(), rowsTakeFocus ? search_ : nullptr);
     };
     connect(&controller_->list(), &PagedListNotifier::stateChanged, this, follow);
     follow();
