@@ -42,17 +42,6 @@ expect_dialog() {
   listen
 }
 
-# The More Options menu's entry that many Downs below its first, from the lesson list, by ear: a screen
-# reader says the button (the window driver's own waits for the program to say it).
-open_menu_entry() {
-  focus_by_ear moreOptions shift+Tab
-  press Return
-  expect "utterance popup QMenu /moreOptionsMenu/" 10
-  local i
-  for ((i = 0; i < $1; i++)); do press Down; done
-  press Return
-}
-
 # Back on the lesson list from a screen above it (Escape), or from a lesson (F4 twice).
 back_to_list() {
   press "$@"
@@ -332,7 +321,7 @@ hear_once "More Options"
 end_section
 
 begin_section "Change Course Language from the menu" read
-open_menu_entry 3
+open_menu_entry_by_ear 3
 expect_dialog title/ChangeCourseLanguageDialog
 hear_once "Course Language Option"
 end_section
@@ -533,7 +522,7 @@ listen
 # -- the logout question, and a login --
 
 begin_section "Logout from the menu: the question, Escape answers No" read
-open_menu_entry 4
+open_menu_entry_by_ear 4
 expect_dialog question/ConfirmationDialog
 hear_once "Are you sure, you want to logout"
 press Escape
@@ -542,7 +531,7 @@ listen
 end_section
 
 begin_section "Logout from the menu: the question" read
-open_menu_entry 4
+open_menu_entry_by_ear 4
 expect_dialog question/ConfirmationDialog
 hear_once "Are you sure, you want to logout"
 end_section
@@ -566,7 +555,7 @@ list_part "the lesson list after a login"
 
 # The lists come late: the line that waits says the screen's title and "Loading", once.
 begin_section "Your Progress: its waiting line" read
-open_menu_entry 5
+open_menu_entry_by_ear 5
 expect "utterance focus AnnouncedField /loading/Your Progress Screen/" 30
 hear_once "Your Progress Screen" Loading
 waiting_part "utterance focus QLineEdit /search/Your Progress Screen/" "Your Progress: its rows come"
@@ -617,7 +606,7 @@ end_section
 # -- Notifications with rows, a notification's alert --
 
 begin_section "Notifications: its waiting line" read
-open_menu_entry 6
+open_menu_entry_by_ear 6
 expect "utterance focus AnnouncedField /loading/Notifications list screen/" 30
 hear_once "Notifications list screen" Loading
 # The rows are a list named by the screen's title, its first row heard with it.
@@ -657,7 +646,7 @@ end_section
 # -- the contact requests: the list, a request's details, its cancellation --
 
 begin_section "Contact Dolmet: the request list's waiting line" read
-open_menu_entry 7
+open_menu_entry_by_ear 7
 expect "utterance focus AnnouncedField /loading/" 30
 hear_once "Contact Dolmet Request's List Screen" Loading
 waiting_part "utterance focus ActionButton /createRequest/" "Contact Dolmet: the request list's rows come"
@@ -705,7 +694,7 @@ end_section
 # -- the Dubious Keys: their drop-downs' names and values, Save with a row unset, Escape --
 
 begin_section "Set Dubious Keys: the dialog" read
-open_menu_entry 9
+open_menu_entry_by_ear 9
 expect_dialog heading/DubiousKeysDialog
 hear_once "Dubious Key Row Position"
 end_section
@@ -736,7 +725,7 @@ end_section
 # -- the profile, the change of PIN --
 
 begin_section "Edit Profile" read
-open_menu_entry 8
+open_menu_entry_by_ear 8
 expect "utterance focus AnnouncedField /heading/EditProfileScreen/" 30
 listen
 hear_once "Edit Profile Screen"

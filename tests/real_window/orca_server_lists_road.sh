@@ -21,16 +21,6 @@ pace=0.06
 
 list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
 
-# The More Options menu's entry that many Downs below its first, from the lesson list, by ear.
-open_menu_entry() {
-  focus_by_ear moreOptions shift+Tab
-  press Return
-  expect "utterance popup QMenu /moreOptionsMenu/" 10
-  local i
-  for ((i = 0; i < $1; i++)); do press Down; done
-  press Return
-}
-
 # Back on the lesson list from a screen above it.
 back_to_list() {
   press Escape
@@ -79,7 +69,7 @@ expect "$list_focus" 240
 listen
 
 begin_section "Your Progress, its rows at once" read
-open_menu_entry 5
+open_menu_entry_by_ear 5
 expect "utterance focus QLineEdit /search/Your Progress Screen/" 30
 listen
 hear_once "Your Progress Screen" "Search by lesson number"
@@ -87,7 +77,7 @@ end_section
 back_to_list
 
 begin_section "Notifications, its rows at once" read
-open_menu_entry 6
+open_menu_entry_by_ear 6
 expect "utterance focus PagedRowList /notifications/" 30
 listen
 hear_once "Notifications list screen" "You have completed lesson"
@@ -95,7 +85,7 @@ end_section
 back_to_list
 
 begin_section "the contact requests, their rows at once" read
-open_menu_entry 7
+open_menu_entry_by_ear 7
 expect "utterance focus ActionButton /createRequest/" 30
 listen
 hear_once "Contact Dolmet Request's List Screen" "Create Request"

@@ -276,6 +276,17 @@ focus_by_ear() {
   listen "$at"
 }
 
+# The More Options menu's entry that many Downs below its first, from the lesson list, by ear: a screen
+# reader says the button (the window driver's open_menu_entry waits for the program to say it).
+open_menu_entry_by_ear() {
+  focus_by_ear moreOptions shift+Tab
+  press Return
+  expect "utterance popup QMenu /moreOptionsMenu/" 10
+  local i
+  for ((i = 0; i < $1; i++)); do press Down; done
+  press Return
+}
+
 # A part of the road: "self" on a screen that speaks for itself, "read" on one that the screen
 # reader reads. What was heard from its beginning (now, or the time given) up to the voices'
 # falling quiet after it belongs to it. The texts given to hear_once are heard exactly once in it.
