@@ -21,9 +21,11 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // Only the list is watched. It is not compared with list_: a list being destroyed loses its
+    // focus in its QWidget destructor, where list_ would be cast to a view that no longer is one.
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (watched == list_ && event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn)
             // The widget's own focus is told after its focus-in event: the row follows it.
             QTimer::singleShot(0, this, [this] { tellCurrentRow(); });
         return false;
