@@ -784,9 +784,34 @@ struct KeptStream {
     key_explorer::Stream stream;
 };
 
+// The answer pressed while the instruction is heard again after the help keys, released once the
+// keys are back.
+const key_explorer::Stream answerOverTheReturn {
+    {Event::Kind::press, Key::f1, Key::menu, 126, 1604}, {Event::Kind::press, Key::rightAnswer, Key::escape, 210, 1441}};
+// F7 spells the word and Enter is rolled over it (the whole stream: shrunk, it passes alone).
+const key_explorer::Stream spellingUnderTheSuccess {{Event::Kind::press, Key::f8, Key::rightAnswer, 59, 1084},
+    {Event::Kind::press, Key::f5, Key::rightAnswer, 113, 3487}, {Event::Kind::press, Key::f11, Key::escape, 136, 135},
+    {Event::Kind::press, Key::left, Key::wrongAnswer, 166, 9110}, {Event::Kind::roll, Key::f7, Key::rightAnswer, 91, 1464},
+    {Event::Kind::press, Key::tab, Key::rightAnswer, 45, 4770}, {Event::Kind::roll, Key::rightAnswer, Key::f10, 48, 246},
+    {Event::Kind::wait, Key::wrongAnswer, Key::shift, 489, 69}, {Event::Kind::press, Key::escape, Key::control, 115, 1413},
+    {Event::Kind::hold, Key::wrongAnswer, Key::rightAnswer, 1029, 404}, {Event::Kind::press, Key::altRight, Key::f5, 215, 12067},
+    {Event::Kind::roll, Key::f9, Key::f11, 140, 4319}};
+
 const std::vector<KeptStream> keptStreams {
     {"CharacterEditingPractice_Spoken", "a right key held after a right key while its sound carries the lesson on: X11's repeats are no time of silence",
         {{Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017}}},
+    {"CharacterTest_Spoken", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"CharacterTest_Recorded", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"LineNavigationTest_Spoken", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"LineNavigationTest_Recorded", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"WordTest_Recorded", "F7 spells the word, Enter rolled over it: the success recording cuts the spelling",
+        spellingUnderTheSuccess},
+    {"SentenceTest_Recorded", "F7 spells the word, Enter rolled over it: the success recording cuts the spelling",
+        spellingUnderTheSuccess},
 };
 
 std::vector<FamilyRun> keptStreamRuns()
@@ -818,13 +843,10 @@ INSTANTIATE_TEST_SUITE_P(Families, KeptKeyStreams, ::testing::ValuesIn(keptStrea
 
 namespace {
 
-// The family runs whose streams still break the key rule. Most: back from another window taken
-// just after a wrong key's warning (shift, then away 5.5 s), the repeat finds no instruction to
-// play and the task is not heard again (what the learner asked for is not heard). Besides: the
-// tests judge no Enter released while a replayed instruction carries the lesson on (CharacterTest,
-// LineNavigationTest); a success recording under a typed word's echo (WordTest, SentenceTest,
-// recorded: two sounds at once); F1 lost over the too-many-attempts notice (ListNavigationPractice).
-// Each runs disabled until its fault is mended.
+// The family runs whose streams still break the key rule: back from another window taken just
+// after a wrong key's warning (shift, then away 5.5 s), the repeat finds no instruction to play and
+// the task is not heard again (what the learner asked for is not heard). Each runs disabled until
+// its fault is mended.
 const QSet<QString> stillBreakingTheRule {
     QStringLiteral("CharacterPractice_Spoken"), QStringLiteral("CharacterPractice_Recorded"),
     QStringLiteral("CharacterWithoutKanaMatraPractice_Spoken"), QStringLiteral("CharacterWithoutKanaMatraPractice_Recorded"),
@@ -844,9 +866,6 @@ const QSet<QString> stillBreakingTheRule {
     QStringLiteral("NavigationAcquaintance_Spoken"), QStringLiteral("NavigationAcquaintance_Recorded"),
     QStringLiteral("WordNavigationAcquaintance_Spoken"), QStringLiteral("WordNavigationAcquaintance_Recorded"),
     QStringLiteral("Help_Spoken"), QStringLiteral("Help_Recorded"),
-    QStringLiteral("WordTest_Recorded"), QStringLiteral("SentenceTest_Recorded"),
-    QStringLiteral("CharacterTest_Spoken"), QStringLiteral("CharacterTest_Recorded"),
-    QStringLiteral("LineNavigationTest_Spoken"), QStringLiteral("LineNavigationTest_Recorded"),
 };
 
 std::vector<FamilyRun> explorerRuns(bool keepingTheRule)

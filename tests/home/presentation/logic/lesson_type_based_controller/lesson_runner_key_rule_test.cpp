@@ -7,11 +7,13 @@
 
 #include "core/platform/dialogs.h"
 #include "core/util/input_flags.h"
+#include "core/util/shortcut_key_implementation.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/navigation_practice_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -141,6 +143,50 @@ TEST_F(KeyRuleTest, theHumanHelpNoticeIsSaidAgainOnAKeyAndAtTheIdleTimeAndTheIns
     seen = events();
     EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+}
+
+TEST_F(KeyRuleTest, aCommandOverTheQuietNoticeSaysItAgainAndIsCarriedOutOnceItHasClosed)
+{
+    struct Case {
+        const char* name;
+        quint64 key;
+        std::function<bool()> carriedOut;
+    };
+    const Case cases[] = {
+        {"F1 opens the help keys", LogicalKeys::function(1), [this] { return fake().dialogs.areHelpKeysOpen(); }},
+        {"F10 opens the games list", LogicalKeys::function(10),
+            [this] {
+                const QStringList screens = fake().navigator.routeStack();
+                return !screens.isEmpty() && screens.last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName;
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        for (int i = 0; i < Constants::humanHelpCount; ++i) {
+            release(keyX);
+            fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+        }
+        ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+        events();
+        // Once the notice has been said.
+        release(c.key);
+        fake().scheduler.advance(2000);
+        EXPECT_EQ(spoken(events()).filter(QStringLiteral("Too many attempts")).size(), 1);
+        EXPECT_FALSE(c.carriedOut()) << "not over the notice";
+        release(LogicalKeys::escape);
+        fake().dialogs.closeHumanHelpNotice(true);
+        fake().scheduler.advance(1000 + 500);
+        EXPECT_TRUE(c.carriedOut()) << events().join(u'\n').toStdString();
+        fake().dialogs.returnFromHelpKeys();
+        while (!fake().navigator.routeStack().isEmpty()
+            && fake().navigator.routeStack().last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName)
+            fake().navigator.pop(QVariant());
+        controller.reset();
+        InputFlags::reset();
+    }
 }
 
 TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
