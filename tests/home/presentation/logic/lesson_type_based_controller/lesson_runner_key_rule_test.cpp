@@ -44,6 +44,14 @@ protected:
     QStringList spoken(const QStringList& lines) const { return lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))); }
     void down(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false}); }
     void up(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false}); }
+    // Wrong keys until the human-help notice is up, its first saying over.
+    void wrongKeysUntilTheNotice()
+    {
+        for (int i = 0; i < Constants::humanHelpCount; ++i) {
+            release(keyX);
+            fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+        }
+    }
     // The judging of a wrong key, until its warning is being said.
     void wrongKeyUntilTheWarning()
     {
@@ -165,10 +173,7 @@ TEST_F(KeyRuleTest, aCommandOverTheQuietNoticeSaysItAgainAndIsCarriedOutOnceItHa
         useSingleSubTask(QStringLiteral("k"));
         start();
         runInstructions();
-        for (int i = 0; i < Constants::humanHelpCount; ++i) {
-            release(keyX);
-            fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
-        }
+        wrongKeysUntilTheNotice();
         ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
         events();
         // Once the notice has been said.
@@ -195,10 +200,7 @@ TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
     useSingleSubTask(QStringLiteral("k"));
     start();
     runInstructions();
-    for (int i = 0; i < Constants::humanHelpCount; ++i) {
-        release(keyX);
-        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
-    }
+    wrongKeysUntilTheNotice();
     release(keyK);
     fake().scheduler.advance(Constants::idleScenarioInterval * 1000 + 1000);
     ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
