@@ -18,9 +18,22 @@ bool KeyboardHub::hasHandler(const QObject* owner) const
     return std::any_of(handlers_.begin(), handlers_.end(), [&](const Entry& e) { return e.owner == owner && e.alive; });
 }
 
+QList<quint64> KeyboardHub::keysHeldSince(quint64 mark) const
+{
+    QList<quint64> keys;
+    for (const auto& [key, pressed] : held_)
+        if (pressed > mark)
+            keys << key;
+    return keys;
+}
+
 bool KeyboardHub::dispatch(const KeyEvent& event)
 {
     const bool down = event.type != KeyEvent::Type::Up;
+    if (event.isUp())
+        held_.erase(event.logicalKey);
+    else if (event.isDown())
+        held_[event.logicalKey] = ++presses_;
     if (event.logicalKey == LogicalKeys::shiftLeft || event.logicalKey == LogicalKeys::shiftRight)
         shiftHeld_ = down;
     else if (event.logicalKey == LogicalKeys::controlLeft || event.logicalKey == LogicalKeys::controlRight)

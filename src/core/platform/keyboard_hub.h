@@ -2,10 +2,12 @@
 
 #include "core/platform/key_event.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // The hardware keyboard as screens see it: every key event goes to every handler that screens
@@ -27,6 +29,11 @@ public:
     bool isShiftPressed() const { return shiftHeld_; }
     bool isControlPressed() const { return controlHeld_; }
 
+    // Presses so far: a mark to ask later which keys went down after it.
+    quint64 pressMark() const { return presses_; }
+    // The keys held now that went down after the mark (whoever had the keys then).
+    QList<quint64> keysHeldSince(quint64 mark) const;
+
 private:
     struct Entry {
         const QObject* owner;
@@ -36,4 +43,7 @@ private:
     std::vector<Entry> handlers_;
     bool shiftHeld_ = false;
     bool controlHeld_ = false;
+    quint64 presses_ = 0;
+    // Each key held, with the mark of its press.
+    std::map<quint64, quint64> held_;
 };

@@ -18,6 +18,8 @@ public:
             down_.insert(event.logicalKey);
         return true;
     }
+    // A press the screen did not see, known to belong to it (made while it was on show).
+    void adopt(quint64 key) { down_.insert(key); }
     // The screen is covered or left: presses seen so far belong to no release of it.
     void clear() { down_.clear(); }
 

@@ -22,13 +22,14 @@ namespace {
 class WordSpelling final : public QObject {
 public:
     WordSpelling(AudioPlayer& player, SpeechEngine* tts, QStringList steps, ShortcutKeyImplementation::Step beforeEachItem,
-        bool spellStepPending)
+        bool spellStepPending, ShortcutKeyImplementation::SpellingVoice voice)
         : QObject(&player)
         , player_(player)
         , tts_(tts)
         , steps_(std::move(steps))
         , beforeEachItem_(std::move(beforeEachItem))
         , spellStepPending_(spellStepPending)
+        , voice_(std::move(voice))
     {
     }
 
@@ -94,7 +95,10 @@ private:
         const std::optional<QByteArray> bytes
             = path ? CommonFunctionUtil::getFileFromPath(*path) : std::optional<QByteArray>();
         if (bytes) {
-            player_.playBytes(*bytes, *path);
+            if (voice_.play)
+                voice_.play(*path);
+            else
+                player_.playBytes(*bytes, *path);
             return;
         }
         Log::write(QStringLiteral("Exception occur in speak in short cut key implementation class during playing spell word audio ")
@@ -105,6 +109,10 @@ private:
     // Speech stands in for a missing recording; its end completes the player so the chain goes on.
     void speakWithFallback(const QString& text)
     {
+        if (voice_.speak) {
+            voice_.speak(text);
+            return;
+        }
         fallbackTts_ = Platform::current().speech->create();
         if (text.size() < 3) {
             fallbackTts_->setSpeechRate(0.3);
@@ -122,6 +130,7 @@ private:
     bool spellStepPending_;
     int index_ = 0;
     QString currentText_;
+    const ShortcutKeyImplementation::SpellingVoice voice_;
     std::unique_ptr<SpeechEngine> fallbackTts_;
 };
 
@@ -253,7 +262,7 @@ void ShortcutKeyImplementation::spellWord(SpeechEngine* tts, const QString& text
 {
     if (!player)
         return;
-    auto* spelling = new WordSpelling(*player, tts, spellingSteps(text), std::move(beforeEachItem), spellStepPending);
+    auto* spelling = new WordSpelling(*player, tts, spellingSteps(text), std::move(beforeEachItem), spellStepPending, spellingVoice);
     spelling->start();
 }
 

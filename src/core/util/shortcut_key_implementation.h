@@ -50,6 +50,15 @@ public:
     Step stopTimerAndAudioOfIdleScenario; // may be empty
     // While set, the next completed state of the spelling player advances the spelling by one step.
     bool spellStepPending = true;
+    // How a spelling step is heard. Empty: the recording goes straight to the spelling's player and
+    // a step without one is spoken on a speech engine of the spelling's own. A screen that keeps one
+    // voice at a time gives its own: play(path) plays the recording on the spelling's player,
+    // speak(text) speaks the step and marks that player completed at its end.
+    struct SpellingVoice {
+        std::function<void(const QString& path)> play;
+        std::function<void(const QString& text)> speak;
+    };
+    SpellingVoice spellingVoice;
 
     // A controller keeps one object with its callbacks filled in and takes a copy per key release.
     ShortcutKeyImplementation forKey(const QString& keyCode) const

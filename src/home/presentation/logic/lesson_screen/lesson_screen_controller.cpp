@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include "core/platform/dialogs.h"
+#include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
@@ -90,10 +91,14 @@ void LessonScreenController::visitHelpKeys(Step atReturn, int keyboardAfterMs, i
         sound().resume();
         if (atReturn)
             atReturn();
-        startStep(DelayedStep::keyboardBack, keyboardAfterMs, [this] {
+        const quint64 returnedAt = Platform::current().keyboard->pressMark();
+        startStep(DelayedStep::keyboardBack, keyboardAfterMs, [this, returnedAt] {
             // Until now the lesson's keys did nothing: worth seeing in the log when a key seems lost.
             Log::write(QStringLiteral("Keys back after the help keys"));
             attachKeyboard();
+            // A key pressed while the screen was back on show is the learner's answer to it, released
+            // now or later; one held from before the help keys is not.
+            keysHeldSinceTheReturn(Platform::current().keyboard->keysHeldSince(returnedAt));
         });
         oweRepeat(resumeAfterMs);
     });

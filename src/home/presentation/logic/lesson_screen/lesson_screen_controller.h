@@ -74,6 +74,9 @@ protected:
     // keyboardAfterMs later, and the repeat the learner is owed comes resumeAfterMs after the
     // return (oweRepeat).
     void visitHelpKeys(Step atReturn, int keyboardAfterMs, int resumeAfterMs);
+    // The keys are back after the help keys: keys pressed since the return (the screen on show,
+    // its keys not yet back) are still down.
+    virtual void keysHeldSinceTheReturn(const QList<quint64>&) {}
     // The screen is back from a covering screen: what it waited for goes on, or, when it waited for
     // nothing (or only for the keys to come back), orElse runs.
     void goOn(const Step& orElse);

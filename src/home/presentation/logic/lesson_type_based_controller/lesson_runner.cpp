@@ -569,11 +569,14 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // The human-help notice says where the learner is again: F6, or a key that closes nothing
-    // once it has been said.
+    // once it has been said. A command (F1, F3, F10, Shift+F2, a key of a double press such as F4
+    // twice) is kept besides, for when the notice has closed, as under any block.
     if (noticeOpen_ && code != escapeCode && code != enterCode && (code == f6Code || !sound().isSounding())) {
         sayHumanHelpNotice();
         recognizer_.setEvaluationArmed(false);
-        return;
+        if (code != f1Code && code != f3Code && code != f10Code && code != shiftF2Code
+            && !KeyCodeMapping().doublePressKeyCodeList.contains(code))
+            return;
     }
 
     // 5. F1: the help keys [traits.shortcutKeys]; once the keys are free when they are not.
@@ -791,6 +794,12 @@ void LessonRunner::migrateToShowHelpKeys()
             setTimerForIdleScenario();
         },
         traits_.helpReturnKeyboardMs, traits_.helpReturnRepeatMs);
+}
+
+void LessonRunner::keysHeldSinceTheReturn(const QList<quint64>& keys)
+{
+    for (const quint64 key : keys)
+        keysDown_.adopt(key);
 }
 
 void LessonRunner::onResumeAfterGettingFocusAgain()

@@ -318,6 +318,7 @@ public:
     bool onKeyPressedByUser(const KeyEvent& event);
     void migrateToShowHelpKeys();
     void onResumeAfterGettingFocusAgain() override;
+    void keysHeldSinceTheReturn(const QList<quint64>& keys) override;
     void evaluateUserInput();
     void callRightWrongDialogWithAudio(bool isRightAnswer, Step onClosed);
     void playRightWrongAudio(bool isRightAnswer);

@@ -790,6 +790,19 @@ struct KeptStream {
     key_explorer::Stream stream;
 };
 
+// The answer pressed while the instruction is heard again after the help keys, released once the
+// keys are back.
+const key_explorer::Stream answerOverTheReturn {
+    {Event::Kind::press, Key::f1, Key::menu, 126, 1604}, {Event::Kind::press, Key::rightAnswer, Key::escape, 210, 1441}};
+// F7 spells the word and Enter is rolled over it (the whole stream: shrunk, it passes alone).
+const key_explorer::Stream spellingUnderTheSuccess {{Event::Kind::press, Key::f8, Key::rightAnswer, 59, 1084},
+    {Event::Kind::press, Key::f5, Key::rightAnswer, 113, 3487}, {Event::Kind::press, Key::f11, Key::escape, 136, 135},
+    {Event::Kind::press, Key::left, Key::wrongAnswer, 166, 9110}, {Event::Kind::roll, Key::f7, Key::rightAnswer, 91, 1464},
+    {Event::Kind::press, Key::tab, Key::rightAnswer, 45, 4770}, {Event::Kind::roll, Key::rightAnswer, Key::f10, 48, 246},
+    {Event::Kind::wait, Key::wrongAnswer, Key::shift, 489, 69}, {Event::Kind::press, Key::escape, Key::control, 115, 1413},
+    {Event::Kind::hold, Key::wrongAnswer, Key::rightAnswer, 1029, 404}, {Event::Kind::press, Key::altRight, Key::f5, 215, 12067},
+    {Event::Kind::roll, Key::f9, Key::f11, 140, 4319}};
+
 const std::vector<KeptStream> keptStreams {
     {"CharacterEditingPractice_Spoken", "a right key held after a right key while its sound carries the lesson on: X11's repeats are no time of silence",
         {{Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017}}},
@@ -801,6 +814,18 @@ const std::vector<KeptStream> keptStreams {
             {Event::Kind::press, Key::rightAnswer, Key::escape, 210, 1441}}},
     {"NavigationAcquaintance_Spoken", "a double F4 during the first instruction: the lesson's own key, it stays",
         {{Event::Kind::doublePress, Key::f4, Key::rightAnswer, 167, 671}}},
+    {"CharacterTest_Spoken", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"CharacterTest_Recorded", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"LineNavigationTest_Spoken", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"LineNavigationTest_Recorded", "the answer pressed while the instruction is heard again after the help keys, released once the keys are back",
+        answerOverTheReturn},
+    {"WordTest_Recorded", "F7 spells the word, Enter rolled over it: the success recording cuts the spelling",
+        spellingUnderTheSuccess},
+    {"SentenceTest_Recorded", "F7 spells the word, Enter rolled over it: the success recording cuts the spelling",
+        spellingUnderTheSuccess},
 };
 
 std::vector<FamilyRun> keptStreamRuns()
@@ -889,24 +914,10 @@ INSTANTIATE_TEST_SUITE_P(Families, WindowBackAfterAWarning,
 namespace {
 
 // The family runs whose streams still break the key rule, each disabled until its fault is
-// mended: F1 lost while the too-many-attempts notice is up (the practice and acquaintance families
-// that count a stray key as an attempt, ListNavigationPractice); a success recording under a typed
-// answer's echo (WordTest, CharacterTest, SentenceTest, recorded: two sounds at once).
+// mended: in the word practice with steps, a Tab that answers a key step, released while the screen
+// takes answers, is never judged (stream 15 of seed 61).
 const QSet<QString> stillBreakingTheRule {
-    QStringLiteral("CharacterPractice_Spoken"), QStringLiteral("CharacterPractice_Recorded"),
-    QStringLiteral("CharacterWithoutKanaMatraPractice_Spoken"), QStringLiteral("CharacterWithoutKanaMatraPractice_Recorded"),
-    QStringLiteral("CharacterEditingPractice_Spoken"), QStringLiteral("CharacterEditingPractice_Recorded"),
-    QStringLiteral("CharacterNavigationPractice_Spoken"), QStringLiteral("CharacterNavigationPractice_Recorded"),
-    QStringLiteral("LineNavigationPractice_Spoken"), QStringLiteral("LineNavigationPractice_Recorded"),
-    QStringLiteral("ListNavigationPractice_Spoken"), QStringLiteral("ListNavigationPractice_Recorded"),
     QStringLiteral("WordPracticeWithSteps_Spoken"), QStringLiteral("WordPracticeWithSteps_Recorded"),
-    QStringLiteral("WordEditingPractice_Spoken"), QStringLiteral("WordEditingPractice_Recorded"),
-    QStringLiteral("WordNavigationPractice_Spoken"), QStringLiteral("WordNavigationPractice_Recorded"),
-    QStringLiteral("CharacterAcquaintance_Spoken"), QStringLiteral("CharacterAcquaintance_Recorded"),
-    QStringLiteral("CharacterEditingAcquaintance_Spoken"), QStringLiteral("CharacterEditingAcquaintance_Recorded"),
-    QStringLiteral("CharacterNavigationAcquaintance_Spoken"), QStringLiteral("CharacterNavigationAcquaintance_Recorded"),
-    QStringLiteral("NavigationAcquaintance_Spoken"), QStringLiteral("NavigationAcquaintance_Recorded"),
-    QStringLiteral("WordTest_Recorded"), QStringLiteral("SentenceTest_Recorded"), QStringLiteral("CharacterTest_Recorded"),
 };
 
 std::vector<FamilyRun> explorerRuns(bool keepingTheRule)

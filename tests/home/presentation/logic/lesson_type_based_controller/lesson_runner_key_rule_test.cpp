@@ -7,11 +7,14 @@
 
 #include "core/platform/dialogs.h"
 #include "core/util/input_flags.h"
+#include "core/util/route_names.h"
+#include "core/util/shortcut_key_implementation.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/navigation_practice_controller.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -42,6 +45,14 @@ protected:
     QStringList spoken(const QStringList& lines) const { return lines.filter(QRegularExpression(QStringLiteral("^(say|play) "))); }
     void down(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Down, key, 0, {}, false, false}); }
     void up(quint64 key) { controller->onKeyPressedByUser(KeyEvent {KeyEvent::Type::Up, key, 0, {}, false, false}); }
+    // Wrong keys until the human-help notice is up, its first saying over.
+    void wrongKeysUntilTheNotice()
+    {
+        for (int i = 0; i < Constants::humanHelpCount; ++i) {
+            release(keyX);
+            fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+        }
+    }
     // The judging of a wrong key, until its warning is being said.
     void wrongKeyUntilTheWarning()
     {
@@ -143,16 +154,60 @@ TEST_F(KeyRuleTest, theHumanHelpNoticeIsSaidAgainOnAKeyAndAtTheIdleTimeAndTheIns
     EXPECT_FALSE(InputFlags::isKeyboardBlocked());
 }
 
+TEST_F(KeyRuleTest, aCommandOverTheQuietNoticeSaysItAgainAndIsCarriedOutOnceItHasClosed)
+{
+    struct Case {
+        const char* name;
+        quint64 key;
+        std::function<bool()> carriedOut;
+        int presses = 1;
+    };
+    const QString toLessonList = QStringLiteral("popUntil ") + RouteNames::lessonList;
+    const Case cases[] = {
+        {"F1 opens the help keys", LogicalKeys::function(1), [this] { return fake().dialogs.areHelpKeysOpen(); }},
+        {"F10 opens the games list", LogicalKeys::function(10),
+            [this] {
+                const QStringList screens = fake().navigator.routeStack();
+                return !screens.isEmpty() && screens.last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName;
+            }},
+        {"F4 twice leaves the lesson", LogicalKeys::function(4), [&] { return fake().transcript.contains(toLessonList); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        wrongKeysUntilTheNotice();
+        ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+        events();
+        // Once the notice has been said.
+        for (int i = 0; i < c.presses; ++i) {
+            release(c.key);
+            fake().scheduler.advance(100);
+        }
+        fake().scheduler.advance(2000);
+        EXPECT_EQ(spoken(events()).filter(QStringLiteral("Too many attempts")).size(), 1);
+        EXPECT_FALSE(c.carriedOut()) << "not over the notice";
+        release(LogicalKeys::escape);
+        fake().dialogs.closeHumanHelpNotice(true);
+        fake().scheduler.advance(1000 + 500);
+        EXPECT_TRUE(c.carriedOut()) << events().join(u'\n').toStdString();
+        fake().dialogs.returnFromHelpKeys();
+        while (!fake().navigator.routeStack().isEmpty()
+            && fake().navigator.routeStack().last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName)
+            fake().navigator.pop(QVariant());
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
 TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
 {
     fake().screenReader.running = true;
     useSingleSubTask(QStringLiteral("k"));
     start();
     runInstructions();
-    for (int i = 0; i < Constants::humanHelpCount; ++i) {
-        release(keyX);
-        fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
-    }
+    wrongKeysUntilTheNotice();
     release(keyK);
     fake().scheduler.advance(Constants::idleScenarioInterval * 1000 + 1000);
     ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());

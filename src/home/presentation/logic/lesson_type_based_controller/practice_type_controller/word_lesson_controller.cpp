@@ -190,8 +190,28 @@ void WordLessonController::spellExpectedWord()
         return;
     // A fresh player: the spelling before it ends with its player.
     globalSpellWordPlayer_ = sound().renewPlayer(globalSpellWordPlayer_);
-    ShortcutKeyImplementation().spellWord(nullptr, viewState().subTask->expectedInput.trimmed(),
-        [this] { setTimerForIdleScenario(); }, globalSpellWordPlayer_);
+    // One of the lesson's voices: a newer sound of the lesson (the success message after Enter)
+    // cuts the spelling rather than sounding over it.
+    ShortcutKeyImplementation spelling;
+    spelling.spellingVoice.play = [this, player = globalSpellWordPlayer_](const QString& path) {
+        sound().playPath(player, path);
+    };
+    spelling.spellingVoice.speak = [this, player = globalSpellWordPlayer_](const QString& text) {
+        SpeechRequest step;
+        step.text = text;
+        step.style = SpeechStyle::plain;
+        step.language = ShortcutKeyImplementation::spellingLocale(CommonFunctionUtil::getCurrentCourseLanguage());
+        if (text.size() < 3) {
+            step.rate = 0.3;
+            step.pitch = 1.0;
+        }
+        step.rememberForRepeat = false;
+        step.logged = false;
+        step.player = player;
+        sound().speak(std::move(step));
+    };
+    spelling.spellWord(nullptr, viewState().subTask->expectedInput.trimmed(), [this] { setTimerForIdleScenario(); },
+        globalSpellWordPlayer_);
 }
 
 void WordLessonController::onReleaseHandled()

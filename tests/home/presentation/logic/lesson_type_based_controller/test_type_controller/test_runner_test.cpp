@@ -2,6 +2,8 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/sentence_test_controller.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/word_test_controller.h"
 
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/platform.h"
 #include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/test_lesson_fixture.h"
@@ -325,6 +327,85 @@ TEST_F(WordTestTest, anAnswerGivenDuringTheTaskInstructionIsFollowedByTheNextSub
     advance(20'000);
     const QStringList seen = this->events();
     EXPECT_EQ(seen.count(this->say(QStringLiteral("Press dog"))), 1) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(WordTestTest, aSpellingIsCutByTheSuccessRecordingOfTheAnswerAfterIt)
+{
+    addSubLesson("1401", {QStringLiteral("cat"), QStringLiteral("dog")});
+    Constants::subLessonList = {subLesson("1401"), subLesson("1402")};
+    const QString success = writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("good.mp3"));
+    db().customStatement(QStringLiteral("UPDATE sub_task_table SET info_success_audio = ?"), {QStringLiteral("good.mp3")});
+    start();
+    this->runInstructions();
+    field().setTyped({QStringLiteral("cat")}, 3);
+    this->press(LogicalKeys::function(7));
+    advance(100);
+    ASSERT_TRUE(fake().speech.isSpeaking()) << "the spelling is under way";
+    this->press(LogicalKeys::enter);
+    // One voice at a time, from the judging to the next instruction.
+    for (int step = 0; step < 60; ++step) {
+        advance(50);
+        ASSERT_FALSE(fake().speech.isSpeaking() && !fake().audio.playingSources().isEmpty())
+            << "two sounds at once at " << 100 + 50 * step << " ms: " << this->events().join(u'\n').toStdString();
+    }
+    const QStringList seen = fake().transcript.take();
+    const qsizetype played = seen.indexOf(QStringLiteral("play ") + success);
+    ASSERT_GE(played, 0) << seen.join(u'\n').toStdString();
+    // The spelling's letters are not heard after the answer's recording began.
+    for (const QString& letter : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("t")})
+        EXPECT_TRUE(seen.mid(played).filter(u'"' + letter + u'"').isEmpty()) << seen.join(u'\n').toStdString();
+}
+
+// A key pressed while the test is back on show after the help keys, its keys not back yet, is the
+// learner's: its release once they are back is judged. One held from before the help keys is not.
+TEST_F(CharacterTestTest, anEnterPressedAfterTheReturnFromTheHelpKeysIsJudgedAtItsRelease)
+{
+    struct Case {
+        const char* name;
+        bool pressedBeforeTheHelpKeys;
+        int judged;
+    };
+    KeyboardHub& keyboard = *Platform::current().keyboard;
+    QObject keysOwner;
+    int made = 0;
+    for (const Case& c : {Case {"pressed after the return", false, 1}, Case {"held from before the help keys", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id = QByteArray::number(1420 + ++made);
+        this->useSubLesson(id.constData());
+        addSubLesson(id.constData(), {QStringLiteral("k"), QStringLiteral("l")});
+        start();
+        controller->startKeyboardListener = [&] {
+            keyboard.removeHandler(&keysOwner);
+            keyboard.addHandler(&keysOwner, [&](const KeyEvent& event) { return controller->onKeyPressedByUser(event); });
+        };
+        controller->stopKeyboardListener = [&] { keyboard.removeHandler(&keysOwner); };
+        controller->startKeyboardListener();
+        this->runInstructions();
+        field().setTyped({QStringLiteral("k")}, 1);
+        log.clear();
+        const auto key = [&](KeyEvent::Type type, quint64 logical) { keyboard.dispatch(KeyEvent {type, logical, 0, {}, false, false}); };
+        if (c.pressedBeforeTheHelpKeys)
+            key(KeyEvent::Type::Down, LogicalKeys::enter);
+        key(KeyEvent::Type::Down, LogicalKeys::function(1));
+        key(KeyEvent::Type::Up, LogicalKeys::function(1));
+        ASSERT_TRUE(fake().dialogs.areHelpKeysOpen());
+        advance(1000);
+        fake().dialogs.returnFromHelpKeys();
+        // The instruction again at 1 s, the keys back at 2 s.
+        advance(1500);
+        ASSERT_FALSE(keyboard.hasHandler(&keysOwner)) << "the keys are not back yet";
+        if (!c.pressedBeforeTheHelpKeys)
+            key(KeyEvent::Type::Down, LogicalKeys::enter);
+        advance(600);
+        ASSERT_TRUE(keyboard.hasHandler(&keysOwner)) << "the keys are back";
+        key(KeyEvent::Type::Up, LogicalKeys::enter);
+        advance(5000);
+        EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), c.judged) << log.lines().join(u'\n').toStdString();
+        EXPECT_EQ(controller->subtaskStatusList().size(), c.judged);
+        controller.reset();
+        keyboard.removeHandler(&keysOwner);
+        InputFlags::reset();
+    }
 }
 
 // The three tests share the typed text: Tab beeps, Left at the start speaks then beeps, Backspace
