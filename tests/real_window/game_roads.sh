@@ -137,11 +137,7 @@ start_speech_file "$pace" timed
 start_server --damage-recording clock_hi.wav
 
 step "sign-up, the Hindi course"
-start_app
-expect "utterance focus" 40
-sign_up
-choose_course_language 2
-expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
+sign_up_to_hindi_course
 
 step "the input game from the lesson list"
 open_lesson 10

@@ -58,11 +58,7 @@ start_ibus
 start_server --damage-recording clock_hi.wav --damage-recording t_hi_2201.wav
 
 step "sign-up, the Hindi course"
-start_app
-expect "utterance focus" 40
-sign_up
-choose_course_language 2
-expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
+sign_up_to_hindi_course
 
 step "character practice: its undecodable first instruction spoken, F6 during it"
 key Return

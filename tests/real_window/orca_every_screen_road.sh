@@ -95,11 +95,7 @@ list_part() {
 
 # ---- the road ----
 
-start_display
-start_session_bus with-keyring
-use_english_locale
-start_speech_file "$pace" timed
-start_orca
+start_orca_desktop
 # The sample course names lesson 5, which it lacks, as its first test: in a copy of it, the editing
 # and navigation test (lesson 8) is the first test, so its summary offers a certificate.
 cp -r "$(dirname "$0")/../fixtures/sample_course" "$work/course"

@@ -49,11 +49,7 @@ section_checks=(heard_on_time_since)
 
 # ---- the road ----
 
-start_display
-start_session_bus with-keyring
-use_english_locale
-start_speech_file "$pace" timed
-start_orca
+start_orca_desktop
 start_server
 start_log_stamps
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -30,11 +30,7 @@ back_to_list() {
 
 # ---- the road ----
 
-start_display
-start_session_bus with-keyring
-use_english_locale
-start_speech_file "$pace" timed
-start_orca
+start_orca_desktop
 start_server
 start_log_stamps
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -276,6 +276,16 @@ focus_by_ear() {
   listen "$at"
 }
 
+# A learner's desktop with Orca reading: the display, the session bus with an unlocked keyring, an
+# English locale, the road's voice noting when each utterance began, and Orca on it.
+start_orca_desktop() {
+  start_display
+  start_session_bus with-keyring
+  use_english_locale
+  start_speech_file "$pace" timed
+  start_orca
+}
+
 # The More Options menu's entry that many Downs below its first, from the lesson list, by ear: a screen
 # reader says the button (the window driver's open_menu_entry waits for the program to say it).
 open_menu_entry_by_ear() {

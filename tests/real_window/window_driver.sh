@@ -355,6 +355,16 @@ choose_course_language() {
   key Return
 }
 
+# A new learner signed up from the login screen of a program just started, on the Hindi course,
+# its lesson list heard.
+sign_up_to_hindi_course() {
+  start_app
+  expect "utterance focus" 40
+  sign_up
+  choose_course_language 2
+  expect "utterance say hi-IN 1. होम रो: दायाँ हाथ" 240
+}
+
 # Orca's greeting heard; fails at once when Orca has ended instead.
 orca_greeted() {
   kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended: $(tail -n 5 "$work/orca.log")"
