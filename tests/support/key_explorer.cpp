@@ -286,8 +286,8 @@ private:
         const bool doubled = lastRelease_.count(key.logical) && at - lastRelease_[key.logical] <= doublePressWindowMs;
         lastRelease_[key.logical] = at;
         // What the key is owed, noted before it goes: its effect may come at once.
-        if (answersTheStep && free && !doubled)
-            owedJudgings_.push_back({key.logical, at});
+        if (answersTheStep && free && !doubled && answers(key.logical))
+            owedJudgings_.push_back({key.logical, at, screen_->currentStep()});
         if (mine)
             ++releasesSeen_;
         if (mine && !left())
@@ -471,6 +471,11 @@ private:
             fail(QStringLiteral("a double F4 never left the screen"));
         if (!owedJudgings_.empty() && (screen_->isCovered() || !active_))
             owedJudgings_.clear();
+        // A key released as its step ended may be judged against the next step; where it answers
+        // nothing there it changes nothing, and is owed no judgement.
+        std::erase_if(owedJudgings_, [this](const OwedJudging& owed) {
+            return screen_->currentStep() != owed.step && !answers(owed.key);
+        });
         for (const OwedJudging& owed : owedJudgings_)
             if (now() - owed.releasedMs > judgedWithinMs)
                 fail(QStringLiteral("the answer key %1, released while the screen took answers, is never judged").arg(owed.key));
@@ -568,7 +573,19 @@ private:
     struct OwedJudging {
         quint64 key;
         qint64 releasedMs;
+        QString step;
     };
+
+    // The key answers the step shown now, right or wrong: it ends one of its answers, or the step
+    // is answered by one key, any key.
+    bool answers(quint64 key) const
+    {
+        const std::vector<Stroke> right = screen_->rightAnswer();
+        const std::vector<Stroke> wrong = screen_->wrongAnswer();
+        if (right.size() == 1 && wrong.size() == 1)
+            return true;
+        return (!right.empty() && right.back().key == key) || (!wrong.empty() && wrong.back().key == key);
+    }
 
     FakePlatform& fake_;
     ExploredScreen& adapter_;

@@ -9,7 +9,8 @@
 //    takes), unless the screen says it may be quiet (its idle prompts are used up, it waits);
 //  - the keys never blocked in silence;
 //  - a key judged at most once; an answer key released while the screen takes answers is judged,
-//    and judged as itself (keys rolled are each judged in their turn);
+//    and judged as itself (keys rolled are each judged in their turn), unless the step it meets
+//    is answered by other keys (a key step's key held into a word step, which only Enter answers);
 //  - a command is carried out, at once or once what blocks it ends: F6 (and the return of the
 //    window) leaves the learner hearing what they are on, F1 opens the help keys, F10 the games
 //    list, a double F4 leaves the screen;

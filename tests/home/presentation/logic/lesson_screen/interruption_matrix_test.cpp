@@ -826,6 +826,9 @@ const std::vector<KeptStream> keptStreams {
         spellingUnderTheSuccess},
     {"SentenceTest_Recorded", "F7 spells the word, Enter rolled over it: the success recording cuts the spelling",
         spellingUnderTheSuccess},
+    {"WordPracticeWithSteps_Spoken", "the key step's Tab held from its judgement into the word step, which only Enter answers",
+        {{Event::Kind::press, Key::rightAnswer, Key::capsLock, 63, 413}, {Event::Kind::press, Key::rightAnswer, Key::rightAnswer, 76, 740},
+            {Event::Kind::hold, Key::rightAnswer, Key::escape, 1998, 1412}}},
 };
 
 std::vector<FamilyRun> keptStreamRuns()
@@ -911,27 +914,5 @@ INSTANTIATE_TEST_SUITE_P(Families, WindowBackAfterAWarning,
     ::testing::ValuesIn(familyRunsOf({"CharacterPractice", "WordPractice", "CharacterAcquaintance", "Help"})),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
 
-namespace {
-
-// The family runs whose streams still break the key rule, each disabled until its fault is
-// mended: in the word practice with steps, a Tab that answers a key step, released while the screen
-// takes answers, is never judged (stream 15 of seed 61).
-const QSet<QString> stillBreakingTheRule {
-    QStringLiteral("WordPracticeWithSteps_Spoken"), QStringLiteral("WordPracticeWithSteps_Recorded"),
-};
-
-std::vector<FamilyRun> explorerRuns(bool keepingTheRule)
-{
-    std::vector<FamilyRun> runs;
-    for (const FamilyRun& run : familyRuns())
-        if (stillBreakingTheRule.contains(QString::fromStdString(nameOf(run))) != keepingTheRule)
-            runs.push_back(run);
-    return runs;
-}
-
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(Families, KeyExplorer, ::testing::ValuesIn(explorerRuns(true)),
-    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
-INSTANTIATE_TEST_SUITE_P(DISABLED_FamiliesStillBreakingTheRule, KeyExplorer, ::testing::ValuesIn(explorerRuns(false)),
+INSTANTIATE_TEST_SUITE_P(Families, KeyExplorer, ::testing::ValuesIn(familyRuns()),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
