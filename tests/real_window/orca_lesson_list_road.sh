@@ -75,9 +75,8 @@ searches=(
   "text:ab|10 lessons"
   "text:4|No Lesson Found"
   "BackSpace|10 lessons"
-  "text:12|1 lesson"
-  "BackSpace BackSpace|10 lessons"
-  "text:15|No Lesson Found"
+  "text:1|1 lesson"
+  "text:5|No Lesson Found"
   "BackSpace BackSpace|10 lessons"
 )
 for search in "${searches[@]}"; do
