@@ -221,10 +221,16 @@ split_heard() {
   /usr/bin/python3 "$two_voices" split "$work/app.stamped" "$heard_timed" >"$work/heard-by-client"
 }
 
-# When the watcher saw the last log line holding the text (epoch seconds).
+# When the watcher saw the last log line holding the text (epoch seconds); with --first, the first
+# (a line that comes again later, as a focus does, marks where it came first).
 stamp_of() {
+  local which=(tail -n 1)
+  if [ "$1" = --first ]; then
+    which=(head -n 1)
+    shift
+  fi
   wait_for 5 grep -aqF -- "$1" "$work/app.stamped" || fail "the log's watcher missed a line: $1"
-  grep -aF -- "$1" "$work/app.stamped" | tail -n 1 | cut -d' ' -f1
+  grep -aF -- "$1" "$work/app.stamped" | "${which[@]}" | cut -d' ' -f1
 }
 
 # Whether the screen reader and the voice have been quiet for a second: the screen reader has

@@ -323,8 +323,12 @@ void LessonListController::filterList(const QString& text)
                 next.displayedLessons.append(lesson);
     }
     publish(next);
-    // Neither the rows nor the message in their place reach a screen reader: the program says what
-    // is left, with a screen reader or without, in turn with the screen reader's echo of the key.
+    sayWhatTheSearchLeft();
+}
+
+void LessonListController::sayWhatTheSearchLeft()
+{
+    // In turn with the screen reader's echo of the key.
     announceControl(searchResultText(state_), ScreenPart::lessonListBar, searchSpeechDelayMs);
 }
 

@@ -87,6 +87,9 @@ public:
     void onNavigatingToSubLesson();
     void refreshData();
     void filterList(const QString& text);
+    // Says what the search left on the list once the typing pauses (searchSpeechDelayMs), with a
+    // screen reader or without: neither the rows nor the message in their place reach one.
+    void sayWhatTheSearchLeft();
     // The learner's name in the app bar, from the stored user record.
     void reloadUserName();
 

@@ -127,6 +127,9 @@ LessonListScreen::LessonListScreen(LessonListUseCases useCases, bool navigatedFr
     connect(search_, &QLineEdit::textEdited, controller_.get(), [this](const QString& text) {
         controller_->filterList(text);
     });
+    // Keys the field refuses (a letter, a fourth digit) change nothing on the list: the learner
+    // hears that what was left is still there, where a screen reader would echo the key alone.
+    connect(search_, &QLineEdit::inputRejected, controller_.get(), [this] { controller_->sayWhatTheSearchLeft(); });
     connect(rows_, &QListWidget::currentRowChanged, controller_.get(), [this](int row) {
         if (row >= 0 && rows_->hasFocus())
             controller_->onRowFocused(row);

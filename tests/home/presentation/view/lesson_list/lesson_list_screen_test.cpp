@@ -328,8 +328,9 @@ QStringList takeSaid(FakePlatform& platform)
 
 // Neither the rows nor the message in their place reach a screen reader: what a search leaves on
 // the list is said by the program, once the typing pauses (a number of two digits once), in turn
-// with the screen reader's echo of the digit typed, with a screen reader and without. A letter,
-// which the field refuses, changes nothing and says nothing.
+// with the screen reader's echo of the digit typed, with a screen reader and without. A key the
+// field refuses (a letter, a fourth digit) changes nothing on the list, and what it left is said
+// again: a screen reader would echo the key alone.
 TEST_F(LessonListScreenTest, TheSearchSaysWhatItLeftOnTheListOnceInTurn)
 {
     LessonListScreen screen(LessonListUseCases::of(local.useCases()));
@@ -346,13 +347,19 @@ TEST_F(LessonListScreenTest, TheSearchSaysWhatItLeftOnTheListOnceInTurn)
         {"a lesson's number", [&] { QTest::keyClicks(&search, QStringLiteral("4")); }, 1, {"1 lesson (in turn)"}},
         {"a number of two digits, no lesson's", [&] { QTest::keyClicks(&search, QStringLiteral("5")); }, 0,
             {"No Lesson Found (in turn)"}},
-        {"letters", [&] { QTest::keyClicks(&search, QStringLiteral("ab")); }, 0, {}},
+        {"letters, which the field refuses", [&] { QTest::keyClicks(&search, QStringLiteral("ab")); }, 0,
+            {"No Lesson Found (in turn)"}},
+        {"a third digit, then a fourth, which the field refuses", [&] { QTest::keyClicks(&search, QStringLiteral("12")); },
+            0, {"No Lesson Found (in turn)"}},
+        {"a digit taken away", [&] { QTest::keyClick(&search, Qt::Key_Backspace); }, 0, {"No Lesson Found (in turn)"}},
         {"cleared",
             [&] {
                 QTest::keyClick(&search, Qt::Key_Backspace);
                 QTest::keyClick(&search, Qt::Key_Backspace);
             },
             5, {"5 lessons (in turn)"}},
+        {"a letter in the empty field", [&] { QTest::keyClicks(&search, QStringLiteral("x")); }, 5,
+            {"5 lessons (in turn)"}},
     };
     for (const bool screenReaderRuns : {false, true}) {
         local.platform.screenReader.running = screenReaderRuns;
