@@ -39,7 +39,9 @@ lessons_file, archive, letter, success = sys.argv[1:]
 course = json.load(open(lessons_file, encoding="utf-8"))
 word_test = next(s for l in course["lessons"] if l["number"] == 9 for s in l["sub_lessons"] if s["title"] == "Word Test")
 first = word_test["tasks"][0]["sub_tasks"][0]
-first.update(expected_input="jak", instruction="jak टाईप करा", info_success_audio=success)
+first.update(expected_input="jak", instruction="jak टाईप करा")
+for sub_task in word_test["tasks"][0]["sub_tasks"]:
+    sub_task["info_success_audio"] = success
 json.dump(course, open(lessons_file, "w", encoding="utf-8"), ensure_ascii=False, indent=2)
 
 def tone(seconds, hertz):
@@ -65,6 +67,16 @@ with zipfile.ZipFile(archive, "w") as new:
         new.writestr(name, data)
 PY
   start_server --course "$work/course" --media "$work/media"
+}
+
+# Fails when one of the letters was said by the voice, since the timed file's line timed_mark,
+# after the time: a spelling that went on under the answer's success.
+nothing_of_the_spelling_after() {
+  local at=$1 late
+  shift
+  late=$(tail -n +"$((timed_mark + 1))" "$heard_timed" | awk -F'|' -v t="$at" -v letters=" $* " \
+    '$1 > t && index(letters, " " $3 " ") { printf "%s ", $3 }')
+  [ -z "$late" ] || fail "the spelling went on after the success: $late"
 }
 
 start_display
@@ -141,8 +153,21 @@ said_and_heard --exactly "lad टाईप करा" 30
 # The spelling heard up to its recorded letter, and nothing of it after the success began.
 tail -n +"$((timed_mark + 1))" "$heard_timed" | grep -aqF "|en|jak" || fail "the spelling's word was not said"
 grep -aqxF "en|jak" "$heard" || fail "the spelling's word was not heard in full"
-late=$(tail -n +"$((timed_mark + 1))" "$heard_timed" | awk -F'|' -v t="$answered" '$1 > t && ($3 == "a" || $3 == "k") { print $3 }')
-[ -z "$late" ] || fail "the spelling went on after the success: $late"
+nothing_of_the_spelling_after "$answered" a k
+one_sound_at_a_time_since "$spelt"
+
+step "the word test: F7 and Enter at once, the success cuts the spelling's word"
+key l a d
+expect_line "Text on screen is lad" 20
+expect_heard "en|d" 20
+spelt=$(now)
+timed_mark=$(wc -l <"$heard_timed")
+key --delay 100 F7 Return
+expect "$success" 20
+answered=$(stamp_of "$success")
+expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30 # the character test's
+said_and_heard "$way_on" 30
+nothing_of_the_spelling_after "$answered" l a d
 one_sound_at_a_time_since "$spelt"
 
 echo "lessons by ear passed"
