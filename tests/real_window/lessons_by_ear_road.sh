@@ -9,13 +9,16 @@
 #   tests/real_window/lessons_by_ear_road.sh BUILD_FOLDER
 #
 # The roads: in the first character practice, a wrong key, and while its warning is said another
-# program's window (xmessage) takes the keyboard for two seconds: nothing begins while it has it,
-# and once the program's window has it again the task's recorded instruction is heard in full
-# within a few seconds, not the idle prompt. In the typing test's word test, F7 spells the word
-# "jak" (the word, then "j" from its recording, "a" and "k" spoken) and Enter answers it while "j"
-# plays: the answer's success recording cuts the spelling, no letter of it comes after, and never
-# two sounds at once. The course is served from a copy whose word test asks for "jak" with a
-# success recording, and whose letter "j" has a recording long enough for an overlap to show.
+# program's window (xmessage) takes the keyboard for two seconds; then a second wrong key, whose
+# position guidance is due after the warning, and the other window keeps the keyboard until the
+# program has gone quiet for it and a second more. Each time nothing begins while the other window
+# has the keyboard, and once the program's window has it again the task's recorded instruction is
+# heard in full within a few seconds, not the idle prompt. In the typing test's word test, F7
+# spells the word "jak" (the word, then "j" from its recording, "a" and "k" spoken) and Enter
+# answers it while "j" plays; the next word is answered with F7 and Enter at once: the answer's
+# success recording cuts the spelling, no letter of it comes after, and never two sounds at once.
+# The course is served from a copy whose word test asks for "jak" with a success recording, and
+# whose letter "j" has a recording long enough for an overlap to show.
 set -euo pipefail
 
 # shellcheck source=road_with_voice.sh
@@ -79,6 +82,45 @@ nothing_of_the_spelling_after() {
   [ -z "$late" ] || fail "the spelling went on after the success: $late"
 }
 
+# A wrong key, and as its warning is said another program's window takes the keyboard: for two
+# seconds, or (past-the-warning) until the program has gone quiet for it and a second more. From
+# half a second after it took the keyboard (a sound begun just before may still start) until the
+# program's window has it again, nothing begins.
+wrong_key_and_away() {
+  key j
+  expect "utterance say hi-IN चुकले, पुन्हा प्रयत्न करा" 20
+  activate_window "$other_window"
+  away=$(now)
+  if [ "${1:-}" = past-the-warning ]; then
+    expect "Another window has the keyboard" 20
+    sleep 1
+  else
+    sleep 2 # the learner is in the other program this long
+  fi
+  back=$(now)
+  activate_window "$app_window"
+  nothing_began_between "$(awk -v t="$away" 'BEGIN { printf "%.3f", t + 0.5 }')" "$back" \
+    "while another window had the keyboard"
+}
+
+# Back in the window: the task's recorded instruction begins within 5 s of the return and plays to
+# its end, the idle prompt is not said, and one sound at a time from the other window on.
+the_task_heard_on_the_return() {
+  expect "$task_instruction" 20
+  local returned=$mark begun length lasted
+  wait_for 20 recording_begun_since "$back" || fail "no recording began after the return"
+  begun=$(streams_begun_since "$back" | head -n 1)
+  awk -v b="$begun" -v r="$back" 'BEGIN { exit !(b - r <= 5) }' \
+    || fail "the task's instruction began $(awk -v b="$begun" -v r="$back" 'BEGIN { print b - r }') s after the return"
+  wait_for 20 sink_quiet_after_one_since "$back" || fail "the task's instruction did not end"
+  length=$(recording_seconds "$task_instruction")
+  lasted=$(latest_stream_seconds)
+  awk -v l="$lasted" -v n="$length" 'BEGIN { exit !(l >= n - 0.3) }' \
+    || fail "the task's instruction played $lasted s of its $length s"
+  never_since "$returned" "utterance say hi-IN $idle_prompt"
+  one_sound_at_a_time_since "$away"
+}
+
 start_display
 start_other_window
 start_session_bus with-keyring
@@ -101,31 +143,12 @@ expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
 key Return
 expect "$task_instruction" 30
 said_and_heard --exactly "k" 30
-key j
-expect "utterance say hi-IN चुकले, पुन्हा प्रयत्न करा" 20
-activate_window "$other_window"
-away=$(now)
-sleep 2 # the learner is in the other program this long
-back=$(now)
-activate_window "$app_window"
-# A sound begun just before the other window took the keyboard may still start: half a second.
-nothing_began_between "$(awk -v t="$away" 'BEGIN { printf "%.3f", t + 0.5 }')" "$back" \
-  "while another window had the keyboard"
+wrong_key_and_away
+the_task_heard_on_the_return
 
-step "back in the window: the task's recorded instruction in full, within a few seconds"
-expect "$task_instruction" 20
-returned=$mark
-wait_for 20 recording_begun_since "$back" || fail "no recording began after the return"
-begun=$(streams_begun_since "$back" | head -n 1)
-awk -v b="$begun" -v r="$back" 'BEGIN { exit !(b - r <= 5) }' \
-  || fail "the task's instruction began $(awk -v b="$begun" -v r="$back" 'BEGIN { print b - r }') s after the return"
-wait_for 20 sink_quiet_after_one_since "$back" || fail "the task's instruction did not end"
-length=$(recording_seconds "$task_instruction")
-lasted=$(latest_stream_seconds)
-awk -v l="$lasted" -v n="$length" 'BEGIN { exit !(l >= n - 0.3) }' \
-  || fail "the task's instruction played $lasted s of its $length s"
-never_since "$returned" "utterance say hi-IN $idle_prompt"
-one_sound_at_a_time_since "$away"
+step "character practice: a second wrong key (position guidance due), another window past its warning"
+wrong_key_and_away past-the-warning
+the_task_heard_on_the_return
 
 step "the word test: F7 spells the word, Enter while its recorded letter plays"
 key --delay 300 F4 F4
