@@ -130,7 +130,7 @@ int main(int argc, char* argv[])
     platform->window = std::make_unique<QtWindowManager>(root);
     const RouteGenerator routes(services);
     platform->navigator = std::make_unique<QtNavigator>(
-        root.screens(), [&routes](const Route& route) { return routes.generateRoute(route); });
+        root.screens(), [&routes](const Route& route) { return routes.generateRoute(route); }, platform->windowFocus.get());
     platform->dialogs = std::make_unique<NavigatorDialogs>(*platform->navigator, services.useCases(), &theme);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -360,3 +360,117 @@ nothing_cut_by_the_program() {
 parts_passed() {
   [ ${#problems[@]} -eq 0 ] || fail "$(printf '%s\n' "${problems[@]}")"
 }
+
+# ---- the recordings: a sound server of the road's own ----
+# The program plays its recordings to it: a road that listens to them as well as to the voice hears
+# when two sounds sounded at once.
+
+# A PulseAudio of the road's own with one null sink, the program's only output, and a watcher that
+# writes "time streams" to the streams file each time the number of the sink's streams changes.
+start_sound_server() {
+  mkdir -p "$work/pulse/runtime"
+  cat >"$work/pulse/server.pa" <<PA
+load-module module-null-sink sink_name=road format=s16le rate=44100 channels=2
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
+set-default-sink road
+PA
+  HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse/runtime" PULSE_RUNTIME_PATH="$work/pulse/runtime" \
+    pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no --realtime=no \
+    >"$work/pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER="unix:$work/pulse/native"
+  wait_for 20 pactl info >/dev/null 2>&1 || fail "PulseAudio did not start"
+  : >"$work/streams"
+  (
+    last=
+    while :; do
+      n=$(pactl list short sink-inputs 2>/dev/null | wc -l)
+      if [ "$n" != "$last" ]; then
+        echo "$(date +%s.%N) $n" >>"$work/streams"
+        last=$n
+      fi
+      sleep 0.02
+    done
+  ) &
+  pids+=($!)
+}
+
+# Fails when, since the time (epoch seconds), two sounds were heard at once: two of the sink's
+# streams, or one while the voice said an utterance it said whole (from its start, for as long as
+# the voice takes over it). A stream leaves the sink a moment after the program has its sound ended,
+# and the watcher polls under load: an overlap under a second is that (0.3-0.6 s seen), the faults
+# it looks for last seconds.
+one_sound_at_a_time_since() {
+  python3 - "$1" "$work/streams" "$heard_timed" "$heard" "$speaking_pace" <<'PY' || fail "two sounds at once"
+import sys
+since, streams_file, timed_file, heard_file, pace = sys.argv[1:]
+since, pace = float(since), float(pace)
+changes = [(float(t), int(n)) for t, n in (line.split() for line in open(streams_file) if line.strip())]
+whole = [line.rstrip("\n").split("|", 1)[1] for line in open(heard_file, encoding="utf-8") if "|" in line]
+spoken = []
+for line in open(timed_file, encoding="utf-8"):
+    start, language, text = line.rstrip("\n").split("|", 2)
+    if float(start) >= since and text in whole:
+        whole.remove(text)
+        spoken.append((float(start), float(start) + pace * len(text), text))
+faults = []
+for (t, n), nxt in zip(changes, changes[1:] + [(float("inf"), 0)]):
+    if nxt[0] < since:
+        continue
+    if n >= 2 and nxt[0] - t > 1.0:
+        faults.append("%d recordings at once for %.2f s from %.2f" % (n, nxt[0] - t, t - since))
+    if n >= 1:
+        for start, end, text in spoken:
+            overlap = min(end, nxt[0]) - max(start, t)
+            if overlap > 1.0:
+                faults.append("\"%s\" spoken over a recording for %.2f s" % (text, overlap))
+for fault in faults:
+    print(fault, file=sys.stderr)
+sys.exit(1 if faults else 0)
+PY
+}
+
+# The seconds the latest stream on the sink has lasted so far (or lasted, once it ended).
+latest_stream_seconds() {
+  python3 - "$work/streams" <<'PY'
+import sys, time
+changes = [(float(t), int(n)) for t, n in (line.split() for line in open(sys.argv[1]) if line.strip())]
+begun = ended = None
+for (t, n), (t0, n0) in zip(changes[1:], changes):
+    if n > n0:
+        begun, ended = t, None
+    elif n < n0 and begun is not None:
+        ended = t
+print("%.2f" % ((ended or time.time()) - begun) if begun else "0")
+PY
+}
+
+# The length of a WAV file the program downloaded, in seconds.
+recording_seconds() {
+  local file
+  file=$(find "$work/data" -name "$1" | head -n 1)
+  [ -n "$file" ] || fail "no recording $1"
+  python3 -c 'import sys, wave; w = wave.open(sys.argv[1]); print("%.2f" % (w.getnframes() / w.getframerate()))' "$file"
+}
+
+# The start (epoch seconds) of every stream the sink got since the time, one a line.
+streams_begun_since() {
+  awk -v since="$1" 'NR > 1 && $2 > last && $1 > since { print $1 } { last = $2 }' "$work/streams"
+}
+
+recording_begun_since() { [ -n "$(streams_begun_since "$1")" ]; }
+
+# A recording began on the sink since the time, and none plays now.
+sink_quiet_after_one_since() {
+  recording_begun_since "$1" && [ "$(tail -n 1 "$work/streams" | cut -d' ' -f2)" = 0 ]
+}
+
+# Fails when the voice began an utterance or the sink a stream between the two times; the failure
+# names the span as the third argument says.
+nothing_began_between() {
+  local from=$1 to=$2 span=$3 said streams
+  said=$(awk -F'|' -v from="$from" -v to="$to" '$1 > from && $1 < to { printf "\"%s\" ", $3 }' "$heard_timed")
+  streams=$(streams_begun_since "$from" | awk -v to="$to" '$1 < to' | wc -l)
+  [ -z "$said" ] && [ "$streams" -eq 0 ] \
+    || fail "$span: said ${said:-nothing}, $streams recordings begun"
+}

@@ -161,9 +161,25 @@ start_app() {
     --data-root "${data_root:-$work/data}" --log-utterances >>"$work/app.out" 2>>"$work/app.log" &
   app_pid=$!
   wait_for 30 sh -c "xdotool search --onlyvisible --pid $app_pid >/dev/null 2>&1" || fail "no window"
-  local window
-  window=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  app_window=$(xdotool search --onlyvisible --pid "$app_pid" | head -n 1)
+  xdotool windowactivate --sync "$app_window" >/dev/null 2>&1 || true
+}
+
+# Another program's window beside the program's (xmessage): activating it takes the keyboard from
+# the program, as a learner who turns to another program does. Started before the program, whose
+# window then takes the keyboard.
+start_other_window() {
+  xmessage -title road-other-window -geometry +40+40 "Another program" >"$work/xmessage.log" 2>&1 &
+  pids+=($!)
+  wait_for 20 sh -c 'xdotool search --onlyvisible --name "^road-other-window$" >/dev/null 2>&1' \
+    || fail "the other window did not show"
+  other_window=$(xdotool search --onlyvisible --name "^road-other-window$" | head -n 1)
+}
+
+# Gives the keyboard to the window (the program's is app_window) and waits until it has it.
+activate_window() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  wait_for 10 sh -c '[ "$(xdotool getactivewindow 2>/dev/null)" = "$0" ]' "$1" || fail "window $1 did not take the keyboard"
 }
 
 stop_app() {
@@ -267,6 +283,22 @@ move_focus_to() {
     focus_is_in "$name" && return 0
   done
   fail "the focus did not reach $name with $with"
+}
+
+# Moves down the lesson list from its first row, each row heard, to the lesson of that number (the
+# course's numbers have gaps), and opens it.
+open_lesson() {
+  local rows line
+  for ((rows = 1; rows <= 20; rows++)); do
+    key Down
+    expect "utterance say " 20
+    line=$(sed -n "${mark}p" "$work/app.log")
+    if [[ "$line" == *"utterance say "*" $1. "* ]]; then
+      key Return
+      return
+    fi
+  done
+  fail "no lesson $1 in the list"
 }
 
 # The More Options menu's entry that many Downs below its first, from the lesson list (the

@@ -1,14 +1,17 @@
 #include "core/platform/qt_navigator.h"
 
+#include "core/platform/system_services.h"
+
 #include <QApplication>
 #include <QStackedWidget>
 #include <QWidget>
 
 #include <algorithm>
 
-QtNavigator::QtNavigator(QStackedWidget& host, RouteResolver resolver)
+QtNavigator::QtNavigator(QStackedWidget& host, RouteResolver resolver, const WindowFocus* windowFocus)
     : host_(host)
     , resolver_(std::move(resolver))
+    , windowFocus_(windowFocus)
 {
 }
 
@@ -113,7 +116,11 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
 void QtNavigator::activateTopWindow()
 {
     // A window manager need not hand the keyboard back to the window under a closed dialog: the
-    // keys would reach no window at all. The window on top asks for it.
+    // keys would reach no window at all. The window on top asks for it, only while the program has
+    // the keyboard: a dialog that closes while another program has it (the learner turned to it
+    // during a judgement's picture) would take the keyboard from that program.
+    if (windowFocus_ && !windowFocus_->isActive())
+        return;
     QWidget* top = dialogs_.empty() ? host_.window() : dialogs_.back().widget.get();
     if (top && top->isVisible())
         top->activateWindow();

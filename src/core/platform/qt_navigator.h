@@ -7,6 +7,7 @@
 #include <vector>
 
 class QStackedWidget;
+class WindowFocus;
 
 // Screens live in a stacked widget inside the main window; dialogs are modal windows above it.
 // The screen on top has the keyboard focus: on its first show its initial control (the screen's
@@ -17,7 +18,8 @@ class QtNavigator final : public Navigator {
 public:
     using RouteResolver = std::function<std::unique_ptr<QWidget>(const Route& route)>;
 
-    QtNavigator(QStackedWidget& host, RouteResolver resolver);
+    // windowFocus tells whether the program has the keyboard (without it, it always has).
+    QtNavigator(QStackedWidget& host, RouteResolver resolver, const WindowFocus* windowFocus = nullptr);
     ~QtNavigator() override;
 
     void push(const Route& route, const QObject* context, ResultHandler onResult) override;
@@ -58,6 +60,7 @@ private:
 
     QStackedWidget& host_;
     RouteResolver resolver_;
+    const WindowFocus* windowFocus_;
     std::vector<Entry> screens_;
     std::vector<Entry> dialogs_;
 };

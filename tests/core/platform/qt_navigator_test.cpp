@@ -2,6 +2,7 @@
 #include "core/platform/qt_navigator.h"
 #include "home/presentation/view/route_generator.h"
 #include "support/busy_machine.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,40 @@ TEST(QtNavigator, ADialogClosesItselfWhereverItStandsAndOnlyOnce)
     EXPECT_TRUE(lower.isNull());
     navigator.closeDialog({});
     EXPECT_FALSE(navigator.hasDialog());
+}
+
+// Closing a dialog gives the keyboard back to the window under it while the program has the
+// keyboard; closed while another program has it (the learner turned to it during a judgement's
+// picture), the dialog leaves it there.
+TEST(QtNavigator, AClosedDialogTakesTheKeyboardBackOnlyWhileTheProgramHasIt)
+{
+    for (const bool programHasKeyboard : {true, false}) {
+        SCOPED_TRACE(programHasKeyboard ? "the program has the keyboard" : "another program has it");
+        FakeWindowFocus focus;
+        QWidget window;
+        auto* host = new QStackedWidget(&window);
+        QtNavigator qtNavigator(*host, [](const Route& route) { return labelled(route.name); }, &focus);
+        Navigator& navigator = qtNavigator;
+        navigator.replaceAll(QStringLiteral("lessons"));
+        // The other program's window.
+        QWidget other;
+        for (QWidget* shown : {&window, &other}) {
+            shown->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, busyMachineLimitMs));
+        }
+        navigator.showDialog(QStringLiteral("wrong"), [] { return labelled(QStringLiteral("wrong")); });
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
+        focus.setActive(programHasKeyboard);
+        navigator.closeDialog({});
+        if (programHasKeyboard) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(other.isActiveWindow());
+            EXPECT_FALSE(window.isActiveWindow());
+        }
+    }
 }
 
 namespace {
