@@ -140,6 +140,7 @@ expect "utterance say hi-IN 1. " 240
 step "character practice: a wrong key, another window during its warning"
 key Return
 expect "utterance focus WelcomeToSubLEssonScreen /WelcomeToSubLEssonScreen/" 30
+said_and_heard "$way_on" 30
 key Return
 expect "$task_instruction" 30
 said_and_heard --exactly "k" 30
