@@ -63,6 +63,15 @@ if [ "${pressed[*]}" != "--delay 300 F4 F4" ] || [ "${sent[*]}" != "--delay 300 
   failures=$((failures + 1))
 fi
 
+# Keys typed between two parts, where no part listens, stay noted for the next part: a screen
+# reader behind on a busy machine echoes them there. A part that ends keeps only its last key.
+xdotool() { :; }
+pressed=(Return)
+type_text "Asha"
+begin_section "a part after the typing" self 0 >/dev/null
+[ "${pressed[*]}" = "Return text:Asha" ] || { echo "the next part noted \"${pressed[*]}\"" >&2; failures=$((failures + 1)); }
+unset -f xdotool
+
 # A step is named for a failure and printed with its time.
 printed=$(step "the word test")
 [[ "$printed" =~ ^[0-9]+s:\ the\ word\ test$ ]] || { echo "step printed \"$printed\"" >&2; failures=$((failures + 1)); }

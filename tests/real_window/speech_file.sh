@@ -266,7 +266,6 @@ press_listening() {
 press_text() {
   local at
   at=$(now)
-  pressed+=("text:$1")
   heard_mark=$(wc -l <"$heard")
   type_text "$1"
   listen "$at"
@@ -320,7 +319,8 @@ begin_section() {
   section_kind=${2:-self}
   section_began=${3:-$(now)}
   section_once=()
-  pressed=(${section_last_key:+"$section_last_key"})
+  # The keys pressed since the last part ended stay noted: a screen reader behind on a busy machine
+  # echoes them in this one.
 }
 hear_once() { section_once+=("$@"); }
 # Ends the part once both voices have been quiet for a second, or at the time given (where the next

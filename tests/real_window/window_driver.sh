@@ -268,7 +268,12 @@ step() {
   echo "${SECONDS}s: $step_name"
 }
 
-type_text() { xdotool type --delay 30 -- "$1"; }
+# Noted as pressed: a road that listens to a screen reader tells its echo of the text from anything
+# else (speech_file.sh).
+type_text() {
+  pressed+=("text:$1")
+  xdotool type --delay 30 -- "$1"
+}
 
 # Whether the last focus line of the log names the object (the focused widget or a parent).
 focus_is_in() { grep -a "utterance focus" "$work/app.log" | tail -n 1 | grep -aqF "/$1/"; }
