@@ -729,7 +729,7 @@ int main(int argc, char* argv[])
     Series firstInstruction {QStringLiteral("first spoken instruction (request)"), 0, {}, 0};
     Series rightKey {QStringLiteral("right key -> recorded character"), 100, {}, 0};
     Series wrongKey {QStringLiteral("wrong key -> recorded warning (MP3)"), 1100, {}, 0};
-    Series spokenCharacter {QStringLiteral("right key -> spoken character"), 150, {}, 0};
+    Series spokenCharacter {QStringLiteral("right key -> spoken character"), 100, {}, 0};
     struct Taken {
         Series* series;
         Clock::time_point from;

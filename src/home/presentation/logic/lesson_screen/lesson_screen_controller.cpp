@@ -214,11 +214,15 @@ void LessonScreenController::goQuietWhenFree()
         awayTimer_->start(100);
         return;
     }
+    // Back before what held the screen ended: nothing is stopped, so a key the learner has pressed
+    // since is still judged, and once the screen is free they hear where they are.
+    if (!awayFromWindow_) {
+        oweRepeat(owedRepeatDelayMs_);
+        return;
+    }
     quietForAway_ = true;
     Log::write(QStringLiteral("Another window has the keyboard"));
     stopTimerAndAudioOfIdleScenario();
     stopCurrentPlayingAudio();
     detachKeyboard();
-    if (!awayFromWindow_)
-        windowActiveChanged(true);
 }

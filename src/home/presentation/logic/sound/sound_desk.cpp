@@ -122,6 +122,8 @@ AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
     if (found != players_.end()) {
         followUps_.erase(player);
         if (!isReleased(player)) {
+            if (player->state() == PlayerState::Playing)
+                noteCut();
             player->stop();
             player->release();
         }
@@ -204,16 +206,16 @@ bool SoundDesk::silenceOthers(const AudioPlayer* keep, bool speechToo)
         if (!player || player->state() != PlayerState::Playing)
             continue;
         const auto found = followUps_.find(player.data());
-        if (found != followUps_.end() && found->second.carries)
+        if (found != followUps_.end() && found->second.carries) {
+            noteCut();
             player->markCompleted();
-        else
+        } else
             stop(player.data());
     }
     if (movedOn())
         return false;
     if (speechToo && current_ && !current_->done) {
-        if (engine_)
-            engine_->stop();
+        stopEngine();
         const std::shared_ptr<Utterance> silenced = current_;
         if (silenced->carriesLesson)
             complete(silenced);
@@ -228,7 +230,14 @@ void SoundDesk::stop(AudioPlayer* player)
     if (isReleased(player))
         return;
     followUps_.erase(player);
+    if (player->state() == PlayerState::Playing)
+        noteCut();
     player->stop();
+}
+
+void SoundDesk::noteCut()
+{
+    lastCutMs_ = scheduler().nowMs();
 }
 
 bool SoundDesk::isSounding() const
@@ -255,8 +264,7 @@ void SoundDesk::suspend()
         current_->done = true;
     for (const auto& player : players_)
         stop(player.get());
-    if (engine_)
-        engine_->stop();
+    stopEngine();
 }
 
 void SoundDesk::resume()
@@ -279,8 +287,7 @@ void SoundDesk::releaseAll()
         player->release();
     }
     followUps_.clear();
-    if (engine_)
-        engine_->stop();
+    stopEngine();
 }
 
 // ---------------------------------------------------------------- decoding ahead
@@ -332,8 +339,8 @@ void SoundDesk::preloadForSubTask(const std::optional<SubTaskTableData>& subTask
 
 void SoundDesk::replaceEngine()
 {
+    stopEngine();
     if (engine_) {
-        engine_->stop();
         // The old handle may be the sender of the signal being handled: it goes once that is over.
         SpeechEngine* retired = engine_.release();
         disconnect(retired, nullptr, this, nullptr);
@@ -377,10 +384,27 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
             return;
     }
     if (request.style == SpeechStyle::lesson) {
-        scheduler().singleShot(settleMs, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
+        const int settle = settleFor(request);
+        scheduler().singleShot(settle, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
         return;
     }
     start(utterance, request);
+}
+
+int SoundDesk::settleFor(const SpeechRequest& request) const
+{
+    // The settle lets a burst of requests collapse to the last: nothing of speech overtaken within
+    // it reaches the speech daemon, which says what it has begun for a moment at least. Speech that
+    // carries the lesson is the lesson's own next step, asked for while its keys are held off and
+    // its delayed steps dropped: what could overtake it is asked for in the same turn, so it waits
+    // for the end of the turn only. Only a sound the desk has just cut (this request's or one
+    // before) keeps it to the rest of the settle, so that the cut sound has left the sound server
+    // before it speaks.
+    if (!request.carriesLesson)
+        return settleMs;
+    if (!lastCutMs_)
+        return 0;
+    return int(std::clamp<qint64>(*lastCutMs_ + settleMs - scheduler().nowMs(), 0, settleMs));
 }
 
 void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request)
@@ -406,6 +430,8 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
     engine->awaitSpeakCompletion(request.awaitCompletion);
     const bool pauseAfter = request.style == SpeechStyle::lesson && length == 1;
     connect(engine, &SpeechEngine::completed, this, [this, utterance, pauseAfter] {
+        // Only the engine of the newest utterance is connected.
+        engineSpeaking_ = false;
         if (utterance != current_)
             return;
         if (pauseAfter)
@@ -426,6 +452,7 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
     if (request.logged)
         Log::write(request.text);
     const bool byName = request.style != SpeechStyle::plain || request.punctuationByName;
+    engineSpeaking_ = true;
     engine->speak(byName ? spokenForm(request.text) : request.text);
 }
 
@@ -447,10 +474,17 @@ void SoundDesk::complete(const std::shared_ptr<Utterance>& utterance)
         markPlayer();
 }
 
-void SoundDesk::stopSpeech()
+void SoundDesk::stopEngine()
 {
+    if (std::exchange(engineSpeaking_, false))
+        noteCut();
     if (engine_)
         engine_->stop();
+}
+
+void SoundDesk::stopSpeech()
+{
+    stopEngine();
     const std::shared_ptr<Utterance> stopped = current_;
     if (!stopped || stopped->done)
         return;

@@ -17,7 +17,9 @@ class SpeechEngine;
 class Timer;
 
 enum class SpeechStyle {
-    // The lessons' routine: speaking starts after a 50 ms settle; rate 0.3 up to three characters
+    // The lessons' routine: speaking starts after a 50 ms settle (speech that carries the lesson: at
+    // the end of its turn, unless the desk cut a sound less than the settle ago; see settleFor);
+    // rate 0.3 up to three characters
     // (pitch 1.0 for one) and 0.5 from four; a one-character text completes 100 ms after it was
     // spoken; a text that is one punctuation mark is spoken by its name in the English and German
     // courses.
@@ -69,7 +71,8 @@ struct SpeechRequest {
 //
 // Rules of the speech: each utterance has a generation; only the newest one may speak and
 // complete. An overtaken or stopped utterance stays silent and never completes, unless it carries
-// the lesson: then it completes once, right away.
+// the lesson: then it completes once, right away. Of the lesson speech asked for within its settle,
+// only the last is heard: nothing of one overtaken before it begins is said.
 class SoundDesk final : public QObject {
     Q_OBJECT
 public:
@@ -173,7 +176,13 @@ private:
     // speechToo. False when a silenced sound's end started another sound, which the caller's then
     // yields to.
     bool silenceOthers(const AudioPlayer* keep, bool speechToo);
+    // How long lesson speech waits before it begins.
+    int settleFor(const SpeechRequest& request) const;
     void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
+    // Stops the speech engine; what it was saying counts as cut.
+    void stopEngine();
+    // A sound of the desk that was heard has just been cut.
+    void noteCut();
     void complete(const std::shared_ptr<Utterance>& utterance);
     void replaceEngine();
 
@@ -186,6 +195,10 @@ private:
     std::map<const AudioPlayer*, FollowUp> followUps_;
     // A fresh engine per utterance: the end of speech is reported to the handle made last.
     std::unique_ptr<SpeechEngine> engine_;
+    // The engine has been given a text and has not reported its end.
+    bool engineSpeaking_ = false;
+    // When the desk last cut a sound that was heard (the scheduler's clock).
+    std::optional<qint64> lastCutMs_;
     qint64 generation_ = 0;
     // Sounds started on the desk, so far.
     quint64 soundsStarted_ = 0;

@@ -255,7 +255,39 @@ TEST_F(KeyRuleTest, aWindowLeftAndBackWhileAJudgementHoldsTheLessonSaysWhereTheL
     const qsizetype closed = seen.indexOf(QStringLiteral("close dialog wrong"));
     ASSERT_GE(closed, 0) << seen.join(u'\n').toStdString();
     EXPECT_TRUE(says(seen.mid(closed), instruction)) << seen.join(u'\n').toStdString();
-    EXPECT_TRUE(seen.mid(closed).contains(QStringLiteral("keyboard handler added")));
+    // The lesson's keys stayed: the learner was back before it could fall quiet.
+    EXPECT_FALSE(seen.contains(QStringLiteral("keyboard handler removed"))) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(KeyRuleTest, aKeyPressedAsTheJudgementEndsAfterTheWindowCameBackIsJudged)
+{
+    // The quieting put off while the judgement holds looks again every 100 ms: the window goes at
+    // moments that leave the keys free for a while before it looks.
+    for (const int awayAtMs : {620, 650, 680}) {
+        SCOPED_TRACE(awayAtMs);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        release(keyX);
+        fake().scheduler.advance(awayAtMs);
+        fake().windowFocus.setActive(false);
+        fake().scheduler.advance(300);
+        fake().windowFocus.setActive(true);
+        for (int ms = 0; ms < 10'000 && (InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning()); ++ms)
+            fake().scheduler.advance(1);
+        ASSERT_FALSE(InputFlags::isKeyboardBlocked());
+        events();
+        // Pressed as the keys come free, released once the put-off quieting has looked.
+        down(keyK);
+        fake().scheduler.advance(150);
+        up(keyK);
+        fake().scheduler.advance(5000);
+        const QStringList seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("close dialog right"))) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("keyboard handler removed"))) << "the learner is back: nothing goes quiet";
+        controller.reset();
+        InputFlags::reset();
+    }
 }
 
 // The list navigation practice runs its first sub-task by itself once its instruction has ended.

@@ -48,7 +48,8 @@ protected:
     void wrongKeyAndDialog(quint64 key)
     {
         release(key);
-        fake().scheduler.advance(100 + 1000 + 50 + 1000);
+        // The spoken warning carries the lesson: it begins at the end of its turn.
+        fake().scheduler.advance(100 + 1000 + 1000);
         ASSERT_TRUE(fake().transcript.take().contains(QStringLiteral("close dialog wrong")));
     }
 };
@@ -281,11 +282,11 @@ TEST_F(LessonKeysTest, theCharacterSoundComesFromTheCharacterRowOfTheKey)
         {"the row's recording plays, the dialog follows 1 s after it started", QStringLiteral("a"), keyA, true, {},
             QStringLiteral("play ") + folder + QStringLiteral("a.mp3"), false, 100 + 1000},
         {"a missing recording is spoken from translatedCharacter", QStringLiteral("a"), keyA, false, {},
-            say(QStringLiteral("A"), QStringLiteral("0.3")), true, 100 + 50 + 1000 + 100 + 1000},
+            say(QStringLiteral("A"), QStringLiteral("0.3")), true, 100 + 1000 + 100 + 1000},
         {"a \"null\" recording is spoken without a failure", QStringLiteral("a"), keyA, false, QStringLiteral("null"),
-            say(QStringLiteral("A"), QStringLiteral("0.3")), false, 100 + 50 + 1000 + 100 + 1000},
+            say(QStringLiteral("A"), QStringLiteral("0.3")), false, 100 + 1000 + 100 + 1000},
         {"a key without a row is spoken by its name", QStringLiteral("k"), keyK, false, {},
-            say(QStringLiteral("k"), QStringLiteral("0.3")), false, 100 + 50 + 1000 + 100 + 1000},
+            say(QStringLiteral("k"), QStringLiteral("0.3")), false, 100 + 1000 + 100 + 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +307,8 @@ TEST_F(LessonKeysTest, theCharacterSoundComesFromTheCharacterRowOfTheKey)
         QStringList seen = only(events(), {QStringLiteral("play"), QStringLiteral("say"), QStringLiteral("dialog")});
         EXPECT_EQ(seen, QStringList({c.firstSound}));
         fake().scheduler.advance(1);
-        seen = only(events(), {QStringLiteral("play"), QStringLiteral("say"), QStringLiteral("dialog")});
+        // (The dialog's spoken message carries the lesson and is said with it.)
+        seen = only(events(), {QStringLiteral("play"), QStringLiteral("dialog")});
         EXPECT_EQ(seen, QStringList({QStringLiteral("dialog right")}));
         EXPECT_EQ(log.contains(QStringLiteral("Exception while playing character audio, falling back to TTS")),
             c.fallbackLogged);

@@ -9,6 +9,7 @@
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
 
+#include <optional>
 #include <memory>
 
 #include <QCoreApplication>
@@ -54,22 +55,96 @@ TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCh
 {
     struct Case {
         QString text;
+        bool carries;
         QString rate;
-        qint64 completesAfterMs; // from the request: 50 ms settle, 1 s speech, 100 ms after one character
+        qint64 settleMs; // on a quiet desk, speech that carries the lesson begins at the end of its turn
+        qint64 completesAfterMs; // from the request: the settle, 1 s speech, 100 ms after one character
     };
-    for (const Case& c : {Case {QStringLiteral("k"), QStringLiteral("0.3"), 1150}, Case {QStringLiteral("abc"), QStringLiteral("0.3"), 1050},
-             Case {QStringLiteral("abcd"), QStringLiteral("0.5"), 1050}}) {
-        SCOPED_TRACE(c.text.toStdString());
+    for (const Case& c : {Case {QStringLiteral("k"), false, QStringLiteral("0.3"), 50, 1150},
+             Case {QStringLiteral("abc"), false, QStringLiteral("0.3"), 50, 1050},
+             Case {QStringLiteral("abcd"), false, QStringLiteral("0.5"), 50, 1050},
+             Case {QStringLiteral("k"), true, QStringLiteral("0.3"), 0, 1100},
+             Case {QStringLiteral("abcd"), true, QStringLiteral("0.5"), 0, 1000}}) {
+        SCOPED_TRACE(c.text.toStdString() + (c.carries ? " carrying" : ""));
         int done = 0;
-        desk.speak(lesson(c.text), [&] { ++done; });
-        fake.scheduler.advance(49);
-        EXPECT_TRUE(said().isEmpty());
-        fake.scheduler.advance(1);
+        desk.speak(lesson(c.text, c.carries), [&] { ++done; });
+        EXPECT_TRUE(said().isEmpty()) << "nothing is said before the turn has ended";
+        if (c.settleMs > 0) {
+            fake.scheduler.advance(c.settleMs - 1);
+            EXPECT_TRUE(said().isEmpty());
+        }
+        fake.scheduler.advance(c.settleMs > 0 ? 1 : 0);
         EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN %1 \"%2\"").arg(c.rate, c.text)});
-        fake.scheduler.advance(c.completesAfterMs - 51);
+        fake.scheduler.advance(c.completesAfterMs - c.settleMs - 1);
         EXPECT_EQ(done, 0);
         fake.scheduler.advance(1);
         EXPECT_EQ(done, 1);
+    }
+}
+
+// Speech that carries the lesson waits only for what the desk has just cut: the rest of the settle
+// after a sound that was heard was cut (by this request or before it), else nothing. When it
+// begins, it is the only sound of the desk.
+TEST_F(SoundDeskTest, speechThatCarriesTheLessonSettlesOnlyAfterACutSound)
+{
+    const QString folder = recording(QStringLiteral("a.mp3"));
+    fake.audio.playDurationMs = 1000;
+    const auto advance = [this](qint64 ms) { fake.scheduler.advance(ms); };
+    // What sounded on the desk before the request.
+    enum class Before { nothing, recording, carriedRecording, speech, settlingSpeech };
+    struct Case {
+        const char* name;
+        Before before;
+        qint64 soundMs; // how long it ran (1000: to its own end)
+        std::optional<qint64> stoppedMsAgo; // stopped by hand this long before the request
+        qint64 settleMs;
+    };
+    const Case cases[] = {
+        {"a quiet desk", Before::nothing, 0, {}, 0},
+        {"a recording that ended by itself", Before::recording, 1000, {}, 0},
+        {"speech that ended by itself", Before::speech, 1000, {}, 0},
+        {"speech overtaken before it began is no cut", Before::settlingSpeech, 20, {}, 0},
+        {"a recording this request cuts", Before::recording, 100, {}, 50},
+        {"a recording that carries the screen, ended by this request", Before::carriedRecording, 100, {}, 50},
+        {"speech this request cuts", Before::speech, 100, {}, 50},
+        {"a recording stopped 20 ms before", Before::recording, 100, 20, 30},
+        {"speech stopped 30 ms before", Before::speech, 100, 30, 20},
+        {"a cut a whole settle before", Before::recording, 100, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDesk fresh;
+        AudioPlayer* player = fresh.createPlayer();
+        SpeechRequest instruction;
+        instruction.text = QStringLiteral("instruction");
+        instruction.style = SpeechStyle::plain;
+        switch (c.before) {
+        case Before::nothing: break;
+        case Before::recording: fresh.playFile(player, folder, QStringLiteral("a.mp3")); break;
+        case Before::carriedRecording: fresh.playFile(player, folder, QStringLiteral("a.mp3"), {}, {}, true); break;
+        case Before::speech: fresh.speak(instruction); break;
+        case Before::settlingSpeech: fresh.speak(lesson(QStringLiteral("typed"))); break;
+        }
+        advance(c.soundMs);
+        if (c.stoppedMsAgo) {
+            if (c.before == Before::speech)
+                fresh.stopSpeech();
+            else
+                fresh.stop(player);
+            advance(*c.stoppedMsAgo);
+        }
+        fake.transcript.clear();
+        fresh.speak(lesson(QStringLiteral("k"), true));
+        if (c.settleMs > 0) {
+            advance(c.settleMs - 1);
+            EXPECT_TRUE(said().isEmpty()) << "said before the settle was over";
+        }
+        advance(c.settleMs > 0 ? 1 : 0);
+        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.3 \"k\"")});
+        // One voice: the cut sound is silent as the speech begins.
+        EXPECT_EQ(fake.audio.playingPlayers(), 0);
+        fresh.releaseAll();
+        advance(5000);
     }
 }
 
@@ -121,20 +196,60 @@ TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMark
     EXPECT_EQ(order, QStringList {QStringLiteral("player")});
 }
 
-TEST_F(SoundDeskTest, anOvertakenUtteranceIsSilentUnlessItCarriesTheLessonThenItCompletesOnce)
+// Lesson speech settles 50 ms, even on a quiet desk, so that a burst of requests collapses to the
+// last; speech that carries the lesson settles to the end of its turn only. An overtaken utterance
+// stays silent and never completes, unless it carries the lesson: then it completes once, right away.
+TEST_F(SoundDeskTest, aBurstOfLessonSpeechCollapsesToTheLastAndOnlyTheNewestCompletes)
 {
-    for (const bool carries : {false, true}) {
-        SCOPED_TRACE(carries);
-        int first = 0;
-        int second = 0;
-        desk.speak(lesson(QStringLiteral("first"), carries), [&] { ++first; });
-        fake.scheduler.advance(30);
-        desk.speak(lesson(QStringLiteral("second")), [&] { ++second; });
-        EXPECT_EQ(first, carries ? 1 : 0);
+    struct Request {
+        qint64 atMs; // from the first request
+        QString text; // empty: a stop
+        bool carries = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Request> requests;
+        QStringList said;
+        QList<int> completions; // per request, in order (stops count none)
+    };
+    const auto stop = [](qint64 atMs) { return Request {atMs, QString()}; };
+    const Case cases[] = {
+        {"30 ms apart: only the second", {{0, "a"}, {30, "b"}}, {"b"}, {0, 1}},
+        {"the settle's last moment", {{0, "a"}, {49, "b"}}, {"b"}, {0, 1}},
+        {"past the settle the first began", {{0, "a"}, {50, "b"}}, {"a", "b"}, {0, 1}},
+        {"carrying speech waits for nothing but its turn", {{0, "a", true}, {1, "b"}}, {"a", "b"}, {1, 1}},
+        {"carrying speech overtaken in its turn", {{0, "a", true}, {0, "b"}}, {"b"}, {1, 1}},
+        {"a turn's burst collapses to its last", {{0, "a", true}, {0, "b"}, {0, "c", true}}, {"c"}, {1, 0, 1}},
+        {"carrying speech overtakes settling speech at once", {{0, "a"}, {20, "b", true}}, {"b"}, {0, 1}},
+        {"carrying speech that cuts speech settles", {{0, "a", true}, {1, "b", true}, {50, "c", true}},
+            {"a", "c"}, {1, 1, 1}},
+        {"carrying speech stopped in its turn", {{0, "a", true}, stop(0)}, {}, {1, 0}},
+        {"settling speech is left to begin by a stop", {{0, "a"}, stop(10)}, {"a"}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDesk fresh;
+        said();
+        QList<int> completions(c.requests.size(), 0);
+        qint64 now = 0;
+        for (std::size_t i = 0; i < c.requests.size(); ++i) {
+            const Request& r = c.requests[i];
+            // Requests at the same moment are asked for in one turn.
+            if (r.atMs > now)
+                fake.scheduler.advance(r.atMs - now);
+            now = r.atMs;
+            if (r.text.isEmpty())
+                fresh.stopSpeech();
+            else
+                fresh.speak(lesson(r.text, r.carries), [&completions, i] { ++completions[qsizetype(i)]; });
+        }
         fake.scheduler.advance(5000);
-        EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.5 \"second\"")});
-        EXPECT_EQ(first, carries ? 1 : 0);
-        EXPECT_EQ(second, 1);
+        QStringList expected;
+        for (const QString& text : c.said)
+            expected << QStringLiteral("say hi-IN 0.3 \"%1\"").arg(text);
+        EXPECT_EQ(said(), expected);
+        EXPECT_EQ(completions, c.completions);
+        EXPECT_FALSE(fresh.isSounding());
     }
 }
 

@@ -50,7 +50,9 @@ TEST_F(NavigationPracticeScreenTest, routeBuildsTheScreenWhichShowsTheListOnlyAf
         Platform::current().keyboard->dispatch(KeyEvent {KeyEvent::Type::Up, practice_keys::f4, 0, {}, false, false});
     }
     advance(1000);
-    EXPECT_EQ(heard(), QStringList({QStringLiteral("Type F4"), QStringLiteral("dialog right")}));
+    // (The sub-task's instruction was heard before; the right answer's message carries the lesson
+    // and is said as its dialog opens.)
+    EXPECT_EQ(heard(), QStringList({QStringLiteral("dialog right"), QStringLiteral("Well done")}));
 }
 
 TEST_F(NavigationPracticeScreenTest, aSubLessonThatEndsByItselfRemovesTheKeyHandlerBeforeTheNextScreen)

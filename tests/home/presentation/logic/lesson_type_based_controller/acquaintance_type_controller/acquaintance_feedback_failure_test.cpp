@@ -52,10 +52,13 @@ TYPED_TEST(AcquaintanceFeedbackFailureTest, aWarningWithoutAPlayableRecordingIsS
         QString audio;
         // When the player finds out that the recording does not play.
         qint64 failsAfterMs;
+        // The spoken warning carries the lesson: it waits only for a sound the desk cut, here the
+        // recording that played until it failed.
+        qint64 settleMs;
     };
     const Case cases[] = {
-        {"no such recording", QStringLiteral("missing.mp3"), 0},
-        {"a recording that cannot be decoded", QStringLiteral("damaged.mp3"), this->fake().audio.failAfterMs},
+        {"no such recording", QStringLiteral("missing.mp3"), 0, 0},
+        {"a recording that cannot be decoded", QStringLiteral("damaged.mp3"), this->fake().audio.failAfterMs, 50},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -79,8 +82,8 @@ TYPED_TEST(AcquaintanceFeedbackFailureTest, aWarningWithoutAPlayableRecordingIsS
         const QStringList lines = this->lines();
         ASSERT_GE(openedAt, 0) << lines.join(u'\n').toStdString();
         ASSERT_GE(closedAt, 0) << lines.join(u'\n').toStdString();
-        // The warning is spoken 50 ms after it is asked for, for 1 s.
-        EXPECT_EQ(closedAt - openedAt, M::closesAfterMessage ? c.failsAfterMs + 50 + 1000 : c.failsAfterMs)
+        // The warning is spoken after its settle, for 1 s.
+        EXPECT_EQ(closedAt - openedAt, M::closesAfterMessage ? c.failsAfterMs + c.settleMs + 1000 : c.failsAfterMs)
             << lines.join(u'\n').toStdString();
         EXPECT_FALSE(lines.filter(QStringLiteral("say ")).filter(QStringLiteral("\"Try again\"")).isEmpty())
             << lines.join(u'\n').toStdString();

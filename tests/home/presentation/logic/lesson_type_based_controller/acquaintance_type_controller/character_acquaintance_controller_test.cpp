@@ -29,15 +29,15 @@ TEST_F(CharacterAcquaintanceTest, theRightDialogStepWaitsForTheStartOfARecordedK
         // The recording starts with the judging (100 ms); the right dialog step (1 s) with it.
         {"recorded", QStringLiteral("k"), k, characterRow(QStringLiteral("k"), QString::fromUtf8("क"), QStringLiteral("k.mp3")),
             100 + 1000, "play "},
-        // One character spoken: settle, speech, 100 ms after it, then the step.
+        // One character spoken (it carries the lesson: no settle): speech, 100 ms after it, then the step.
         {"spoken character", QStringLiteral("k"), k, characterRow(QStringLiteral("k"), QString::fromUtf8("क"), QStringLiteral("null")),
-            100 + 50 + 1000 + 100 + 1000, "\"क\""},
+            100 + 1000 + 100 + 1000, "\"क\""},
         {"spoken word", QStringLiteral("k"), k,
-            characterRow(QStringLiteral("k"), QString::fromUtf8("क कमळाचा"), QString()), 100 + 50 + 1000 + 1000, "\"क कमळाचा\""},
+            characterRow(QStringLiteral("k"), QString::fromUtf8("क कमळाचा"), QString()), 100 + 1000 + 1000, "\"क कमळाचा\""},
         // A recording that cannot be played is spoken instead.
         {"unplayable recording", QStringLiteral("k"), k,
             characterRow(QStringLiteral("k"), QString::fromUtf8("क"), QStringLiteral("missing.mp3")),
-            100 + 50 + 1000 + 100 + 1000, "\"क\""},
+            100 + 1000 + 100 + 1000, "\"क\""},
         // A key without a name in the course's tables: nothing to hear, the lesson still goes on.
         {"no key name", QStringLiteral("`"), 96, characterRow(QStringLiteral("k"), QString::fromUtf8("क"), QStringLiteral("k.mp3")),
             100 + 1000, "dialog right"},

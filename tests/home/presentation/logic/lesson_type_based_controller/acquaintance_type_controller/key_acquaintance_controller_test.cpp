@@ -170,7 +170,7 @@ TEST_F(KeyAcquaintanceTest, theSuccessMessageIsPlayedOrSpokenAndTheSubLessonEnds
     SeededCourseTest::writeFile(Constants::getInfoSuccessAudioFilePath(), QStringLiteral("esc_ok.mp3"));
     startWith(QStringLiteral("1531"), {{.expected = QStringLiteral("Escape"), .infoSuccessAudio = QStringLiteral("esc_ok.mp3")}, {QStringLiteral("Escape")}});
     release(escape);
-    ASSERT_EQ(msUntil(QStringLiteral("close dialog right")), 200 + 2000 + 1000 + 1050);
+    ASSERT_EQ(msUntil(QStringLiteral("close dialog right")), 200 + 2000 + 1000 + 1000);
     // The recording, and the next instruction once it has ended.
     EXPECT_EQ(fake().transcript.lines().last(), QStringLiteral("play ") + Constants::getInfoSuccessAudioFilePath()
         + QStringLiteral("esc_ok.mp3")) << fake().transcript.lines().join(u'\n').toStdString();
@@ -183,7 +183,8 @@ TEST_F(KeyAcquaintanceTest, theSuccessMessageIsPlayedOrSpokenAndTheSubLessonEnds
     lines();
     release(escape);
     ASSERT_GE(msUntil(QStringLiteral("close dialog right")), 0);
-    EXPECT_GE(msUntil(QStringLiteral("\"Good 415311\"")), 0);
+    // Spoken, the success message carries the lesson: it is said as the dialog closes.
+    EXPECT_FALSE(fake().transcript.lines().filter(QStringLiteral("\"Good 415311\"")).isEmpty());
     EXPECT_GE(msUntil(QStringLiteral("replace WelcomeToSubLEssonScreen")), 1000);
     const QStringList heard = fake().transcript.lines();
     EXPECT_TRUE(heard.filter(QStringLiteral("Sub-lesson 1531 done")).isEmpty()) << heard.join(u'\n').toStdString();

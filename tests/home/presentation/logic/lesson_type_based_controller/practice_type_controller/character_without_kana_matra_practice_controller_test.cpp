@@ -160,9 +160,10 @@ TEST_F(CharacterWithoutKanaMatraPracticeTest, anUnplayableFeedbackFileKeepsTheDi
         qint64 openForMs;
         QStringList heardWhileOpen;
     };
-    // Spoken 50 ms after the dialog opens and for 1 s; without a message only the 5 s limit closes it.
+    // Spoken as the dialog opens (it carries the lesson, and nothing heard was cut for it) and for
+    // 1 s; without a message only the 5 s limit closes it.
     const Case cases[] = {
-        {{QStringLiteral("Try again")}, 1050, {QStringLiteral("dialog wrong"), QStringLiteral("Try again")}},
+        {{QStringLiteral("Try again")}, 1000, {QStringLiteral("dialog wrong"), QStringLiteral("Try again")}},
         {{}, 5000, {QStringLiteral("dialog wrong")}},
     };
     for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST_F(SentencePracticeTest, theFieldIsEmptiedAsSoonAsTheDialogHasClosedRightOrW
     runInstructions();
     typeWord(QStringLiteral("a cot"));
     press(LogicalKeys::enter);
-    advance(100 + 1000 + 1050 - 10);
+    // The spoken warning carries the lesson: it is said as its dialog opens, for 1 s.
+    advance(100 + 1000 + 1000 - 10);
     EXPECT_EQ(field().text(), QStringLiteral("a cot")) << "the wrong answer stays while its dialog is up";
     advance(20);
     EXPECT_EQ(field().text(), QString());
