@@ -194,6 +194,42 @@ TEST(QtNavigator, AClosedDialogTakesTheKeyboardBackOnlyWhileTheProgramHasIt)
     }
 }
 
+TEST(QtNavigator, ADialogShownWhileAnotherProgramHasTheKeyboardWaitsForTheLearnersReturn)
+{
+    FakeWindowFocus focus;
+    QWidget window;
+    auto* host = new QStackedWidget(&window);
+    QtNavigator qtNavigator(*host, [](const Route& route) { return labelled(route.name); }, &focus);
+    Navigator& navigator = qtNavigator;
+    navigator.replaceAll(QStringLiteral("lessons"));
+    QWidget other;
+    for (QWidget* shown : {&window, &other}) {
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, busyMachineLimitMs));
+    }
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
+    focus.setActive(false);
+    navigator.showDialog(QStringLiteral("wrong"), [] { return labelled(QStringLiteral("wrong")); });
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    // The window system is asked not to hand it the keyboard (this test's platform hands it to any
+    // window shown: the roads hear the rest).
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
+    // The learner comes back to the program's window, which the dialog blocks: the keys go to the
+    // dialog, else they would reach no window.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+    ASSERT_EQ(QGuiApplication::focusWindow(), window.windowHandle());
+    focus.setActive(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }, busyMachineLimitMs));
+    // Shown while the program has the keyboard, a dialog takes it as any window does.
+    navigator.showDialog(QStringLiteral("right"), [] { return labelled(QStringLiteral("right")); });
+    EXPECT_FALSE(QApplication::activeModalWidget()->testAttribute(Qt::WA_ShowWithoutActivating));
+}
+
 namespace {
 
 // A screen like the lists: a menu button first in the Tab order (it would speak when focused), a
