@@ -49,8 +49,13 @@ void QtNavigator::replace(const Route& route)
 
 void QtNavigator::replaceAll(const Route& route)
 {
-    while (!dialogs_.empty())
-        dispose(takeTop().widget);
+    // Everything goes, the dialogs first; none is answered.
+    while (!dialogs_.empty()) {
+        Entry dialog = std::move(dialogs_.back());
+        dialogs_.pop_back();
+        dialog.widget->hide();
+        dispose(std::move(dialog.widget));
+    }
     std::vector<Entry> old;
     old.swap(screens_);
     add({route.name, resolver_(route), {}, false, {}});

@@ -214,6 +214,29 @@ TEST(QtNavigator, AClosedDialogTakesTheKeyboardBackOnlyWhileTheProgramHasIt)
     }
 }
 
+// A new start (the session ended, a logout) with dialogs open ends them with every screen.
+TEST(QtNavigator, AllReplacedWithDialogsOpenLeavesTheNewScreenAlone)
+{
+    TwoPrograms programs;
+    ASSERT_TRUE(programs.exposed);
+    programs.navigator().push(QStringLiteral("notifications"));
+    bool answered = false;
+    QPointer<QWidget> dialogs[2];
+    for (QPointer<QWidget>& dialog : dialogs)
+        programs.navigator().showDialog(QStringLiteral("alert"), [&dialog] {
+            auto made = labelled(QStringLiteral("alert"));
+            dialog = made.get();
+            return made;
+        }, &programs.window, [&](const QVariant&) { answered = true; });
+    programs.navigator().replaceAll(QStringLiteral("login"));
+    EXPECT_EQ(programs.navigator().routeStack(), QStringList {QStringLiteral("login")});
+    EXPECT_FALSE(programs.navigator().hasDialog());
+    EXPECT_EQ(programs.host->currentWidget()->objectName(), QStringLiteral("login"));
+    for (const QPointer<QWidget>& dialog : dialogs)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, busyMachineLimitMs));
+    EXPECT_FALSE(answered);
+}
+
 TEST(QtNavigator, ADialogShownWhileAnotherProgramHasTheKeyboardWaitsForTheLearnersReturn)
 {
     TwoPrograms programs;
