@@ -13,6 +13,18 @@ QtNavigator::QtNavigator(QStackedWidget& host, RouteResolver resolver, const Win
     , resolver_(std::move(resolver))
     , windowFocus_(windowFocus)
 {
+    // A dialog shown while the learner was in another program waits for them: back in the window
+    // it blocks, the keys would reach no window.
+    if (windowFocus_)
+        connect(windowFocus_, &WindowFocus::activeChanged, this, [this](bool active) {
+            if (active && !dialogs_.empty())
+                activateTopWindow();
+        });
+}
+
+bool QtNavigator::programHasKeyboard() const
+{
+    return !windowFocus_ || windowFocus_->isActive();
 }
 
 QtNavigator::~QtNavigator()
@@ -37,8 +49,13 @@ void QtNavigator::replace(const Route& route)
 
 void QtNavigator::replaceAll(const Route& route)
 {
-    while (!dialogs_.empty())
-        dispose(takeTop().widget);
+    // Everything goes, the dialogs first; none is answered.
+    while (!dialogs_.empty()) {
+        Entry dialog = std::move(dialogs_.back());
+        dialogs_.pop_back();
+        dialog.widget->hide();
+        dispose(std::move(dialog.widget));
+    }
     std::vector<Entry> old;
     old.swap(screens_);
     add({route.name, resolver_(route), {}, false, {}});
@@ -108,8 +125,12 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
     w->setParent(host_.window(), Qt::Dialog | (w->windowFlags() & Qt::FramelessWindowHint));
     w->setWindowModality(Qt::ApplicationModal);
     dialogs_.push_back(std::move(entry));
+    // Shown while another program has the keyboard, it does not take it from that program.
+    const bool activate = programHasKeyboard();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     w->show();
-    w->activateWindow();
+    if (activate)
+        w->activateWindow();
     w->setFocus();
 }
 
@@ -119,7 +140,7 @@ void QtNavigator::activateTopWindow()
     // keys would reach no window at all. The window on top asks for it, only while the program has
     // the keyboard: a dialog that closes while another program has it (the learner turned to it
     // during a judgement's picture) would take the keyboard from that program.
-    if (windowFocus_ && !windowFocus_->isActive())
+    if (!programHasKeyboard())
         return;
     QWidget* top = dialogs_.empty() ? host_.window() : dialogs_.back().widget.get();
     if (top && top->isVisible())

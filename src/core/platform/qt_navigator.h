@@ -56,6 +56,7 @@ private:
     void parkFocus(const QWidget* keeper);
     static void focusScreen(Entry& entry);
     void activateTopWindow();
+    bool programHasKeyboard() const;
     static void deliver(Entry& entry, const QVariant& result);
 
     QStackedWidget& host_;

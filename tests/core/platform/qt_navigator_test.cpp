@@ -160,6 +160,37 @@ TEST(QtNavigator, ADialogClosesItselfWhereverItStandsAndOnlyOnce)
     EXPECT_FALSE(navigator.hasDialog());
 }
 
+namespace {
+
+// The program's window with the lesson list, and another program's window, both on show.
+struct TwoPrograms {
+    TwoPrograms()
+        : host(new QStackedWidget(&window))
+        , qtNavigator(*host, [](const Route& route) { return labelled(route.name); }, &focus)
+    {
+        navigator().replaceAll(QStringLiteral("lessons"));
+        for (QWidget* shown : {&window, &other}) {
+            shown->show();
+            exposed = exposed && QTest::qWaitForWindowExposed(shown, busyMachineLimitMs);
+        }
+    }
+    Navigator& navigator() { return qtNavigator; }
+    bool activate(QWidget& shown)
+    {
+        shown.activateWindow();
+        return QTest::qWaitForWindowActive(&shown, busyMachineLimitMs);
+    }
+
+    FakeWindowFocus focus;
+    QWidget window;
+    QStackedWidget* host;
+    QtNavigator qtNavigator;
+    QWidget other;
+    bool exposed = true;
+};
+
+} // namespace
+
 // Closing a dialog gives the keyboard back to the window under it while the program has the
 // keyboard; closed while another program has it (the learner turned to it during a judgement's
 // picture), the dialog leaves it there.
@@ -167,31 +198,67 @@ TEST(QtNavigator, AClosedDialogTakesTheKeyboardBackOnlyWhileTheProgramHasIt)
 {
     for (const bool programHasKeyboard : {true, false}) {
         SCOPED_TRACE(programHasKeyboard ? "the program has the keyboard" : "another program has it");
-        FakeWindowFocus focus;
-        QWidget window;
-        auto* host = new QStackedWidget(&window);
-        QtNavigator qtNavigator(*host, [](const Route& route) { return labelled(route.name); }, &focus);
-        Navigator& navigator = qtNavigator;
-        navigator.replaceAll(QStringLiteral("lessons"));
-        // The other program's window.
-        QWidget other;
-        for (QWidget* shown : {&window, &other}) {
-            shown->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, busyMachineLimitMs));
-        }
-        navigator.showDialog(QStringLiteral("wrong"), [] { return labelled(QStringLiteral("wrong")); });
-        other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other, busyMachineLimitMs));
-        focus.setActive(programHasKeyboard);
-        navigator.closeDialog({});
+        TwoPrograms programs;
+        ASSERT_TRUE(programs.exposed);
+        programs.navigator().showDialog(QStringLiteral("wrong"), [] { return labelled(QStringLiteral("wrong")); });
+        ASSERT_TRUE(programs.activate(programs.other));
+        programs.focus.setActive(programHasKeyboard);
+        programs.navigator().closeDialog({});
         if (programHasKeyboard) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&programs.window, busyMachineLimitMs));
         } else {
             QCoreApplication::processEvents();
-            EXPECT_TRUE(other.isActiveWindow());
-            EXPECT_FALSE(window.isActiveWindow());
+            EXPECT_TRUE(programs.other.isActiveWindow());
+            EXPECT_FALSE(programs.window.isActiveWindow());
         }
     }
+}
+
+// A new start (the session ended, a logout) with dialogs open ends them with every screen.
+TEST(QtNavigator, AllReplacedWithDialogsOpenLeavesTheNewScreenAlone)
+{
+    TwoPrograms programs;
+    ASSERT_TRUE(programs.exposed);
+    programs.navigator().push(QStringLiteral("notifications"));
+    bool answered = false;
+    QPointer<QWidget> dialogs[2];
+    for (QPointer<QWidget>& dialog : dialogs)
+        programs.navigator().showDialog(QStringLiteral("alert"), [&dialog] {
+            auto made = labelled(QStringLiteral("alert"));
+            dialog = made.get();
+            return made;
+        }, &programs.window, [&](const QVariant&) { answered = true; });
+    programs.navigator().replaceAll(QStringLiteral("login"));
+    EXPECT_EQ(programs.navigator().routeStack(), QStringList {QStringLiteral("login")});
+    EXPECT_FALSE(programs.navigator().hasDialog());
+    EXPECT_EQ(programs.host->currentWidget()->objectName(), QStringLiteral("login"));
+    for (const QPointer<QWidget>& dialog : dialogs)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull() || !dialog->isVisible(); }, busyMachineLimitMs));
+    EXPECT_FALSE(answered);
+}
+
+TEST(QtNavigator, ADialogShownWhileAnotherProgramHasTheKeyboardWaitsForTheLearnersReturn)
+{
+    TwoPrograms programs;
+    ASSERT_TRUE(programs.exposed);
+    ASSERT_TRUE(programs.activate(programs.other));
+    programs.focus.setActive(false);
+    programs.navigator().showDialog(QStringLiteral("wrong"), [] { return labelled(QStringLiteral("wrong")); });
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    // The window system is asked not to hand it the keyboard (this test's platform hands it to any
+    // window shown).
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_TRUE(programs.activate(programs.other));
+    // The learner comes back to the program's window, which the dialog blocks: the keys go to the
+    // dialog, else they would reach no window.
+    ASSERT_TRUE(programs.activate(programs.window));
+    ASSERT_EQ(QGuiApplication::focusWindow(), programs.window.windowHandle());
+    programs.focus.setActive(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }, busyMachineLimitMs));
+    // Shown while the program has the keyboard, a dialog takes it as any window does.
+    programs.navigator().showDialog(QStringLiteral("right"), [] { return labelled(QStringLiteral("right")); });
+    EXPECT_FALSE(QApplication::activeModalWidget()->testAttribute(Qt::WA_ShowWithoutActivating));
 }
 
 namespace {
