@@ -29,7 +29,9 @@ support="$data_root/support"
 
 mounted=
 release_disk() { [ -z "$mounted" ] || umount -l "$disk" 2>/dev/null || true; }
-trap 'status=$?; release_disk; (exit "$status"); stop_all' EXIT
+# stop_all reads the road's status from $?; errexit is off first, or "(exit 1)" would end the trap
+# before stop_all says where the road failed and ends what it started.
+trap 'status=$?; release_disk; set +e; (exit "$status"); stop_all' EXIT
 
 mkdir -p "$disk"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=48m tmpfs "$disk" 2>/dev/null; then
@@ -63,7 +65,8 @@ no_empty_or_scratch_files() {
   files=$(own_files)
   ! grep -aqE ' 0$|\.writing-' <<<"$files" || fail "an empty file or a scratch file: $(tr '\n' ' ' <<<"$files")"
 }
-times_told_disk_full() { grep -acF "utterance say en-US $disk_full" "$work/app.log" || true; }
+# Its alert may begin with another message found with it (the database that takes no writes).
+times_told_disk_full() { grep -a "^utterance say en-US " "$work/app.log" | grep -acF "$disk_full" || true; }
 
 # Types a learner's name and PIN into the login screen and logs in.
 log_in() {
@@ -83,9 +86,16 @@ log_out() {
   expect "$login_screen" 90
 }
 
+# The welcome screen's sequence has begun, so its keys work: its recording, its instruction or its
+# progress. Not the full disk's alert (en-US), which opens over it when the skip's writes found no
+# room and may be heard before the screen's keys are there.
+welcome_begun() {
+  expect_one_of 30 "utterance play" "utterance say hi-IN" "percent completed"
+}
+
 # Skips the welcome screen's sub-lesson with Shift+F2, which saves its completion and the next start.
 skip_sub_lesson() {
-  expect_one_of 30 "utterance play" "utterance say" # its sequence has begun: its keys work
+  welcome_begun
   key_with_shift F2
   expect "$welcome" 30
 }
@@ -113,8 +123,8 @@ dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
 no_empty_or_scratch_files
-expect_one_of 30 "utterance play" "utterance say"
-key F4 # twice: back to the lesson list
+welcome_begun
+key F4 # twice: back to the lesson list, closing the full disk's alert if it is up
 key F4
 expect "$first_row" 30
 log_out

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 const QString DatabaseOpeningNotice::newerVersionMessage = QStringLiteral(
     "The lessons and progress on this computer were saved by a newer version of Korumbela, which this version "
     "cannot read. Please install the newer version. Nothing was changed.");
@@ -62,9 +64,15 @@ DatabaseOpeningNotice::~DatabaseOpeningNotice()
 void DatabaseOpeningNotice::watchForDamage()
 {
     watching_ = true;
-    // Never inside the statement or write that failed: the alert waits for the event loop.
+    // Never inside the statement or write that failed: the alert waits for the event loop. What
+    // arrives before it is told with it: two alerts over each other would each take the keyboard,
+    // and a window manager may give it back to no window when both close at once.
     const auto tell = [this](const QString& message) {
-        QMetaObject::invokeMethod(this, [this, message] { show({message}); }, Qt::QueuedConnection);
+        const QMutexLocker lock(&owedMutex_);
+        if (!owed_.contains(message))
+            owed_ << message;
+        if (!std::exchange(tellPosted_, true))
+            QMetaObject::invokeMethod(this, [this] { tellOwed(); }, Qt::QueuedConnection);
     };
     db::DamagedFiles::setListener([tell](const QString&, db::DamagedFiles::Trouble trouble) {
         tell(trouble == db::DamagedFiles::Trouble::damaged ? damagedInUseMessage : cannotSaveMessage);
@@ -102,7 +110,29 @@ void DatabaseOpeningNotice::show(const QStringList& messages)
             untold << message;
     if (untold.isEmpty())
         return;
+    if (alertOpen_) {
+        const QMutexLocker lock(&owedMutex_);
+        for (const QString& message : untold)
+            if (!owed_.contains(message))
+                owed_ << message;
+        return;
+    }
     for (const QString& message : untold)
         told_.insert(message);
-    alert_->show(untold.join(u' '));
+    alertOpen_ = true;
+    alert_->show(untold.join(u' '), [this] {
+        alertOpen_ = false;
+        tellOwed();
+    });
+}
+
+void DatabaseOpeningNotice::tellOwed()
+{
+    QStringList owed;
+    {
+        const QMutexLocker lock(&owedMutex_);
+        tellPosted_ = false;
+        owed = std::exchange(owed_, {});
+    }
+    show(owed);
 }

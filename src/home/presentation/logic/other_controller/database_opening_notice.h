@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -15,7 +16,7 @@ class SpokenAlert;
 // while in use. So too when the disk refuses another file of the program (WriteRefusals): the
 // disk is full, or the file cannot be written. The reason itself goes to the log; the learner gets
 // a plain message in the shared alert dialog, spoken as it opens. Each message is told once in a
-// run.
+// run, and one alert at a time: what is found while one is open waits for it to close.
 class DatabaseOpeningNotice final : public QObject {
     Q_OBJECT
 public:
@@ -40,16 +41,25 @@ public:
     static QStringList check(HomeRemoteDatasource& database);
 
     // Shows the messages not told yet in this object's life over the current screen, in one alert,
-    // and speaks them; closing the dialog stops the speech. Nothing when every one was told.
+    // and speaks them; closing the dialog stops the speech. Nothing when every one was told. While
+    // an alert of this object is open, they wait and are shown together when it closes.
     void show(const QStringList& messages);
 
     // From now until this object goes: a database file found damaged or refusing writes while in
     // use, or another file the disk refuses, on any thread, is told once, in this object's thread,
-    // after the work that found it.
+    // after the work that found it; what was found before the notice's turn came (the table and
+    // the file beside it, both refused by a full disk) is told in one alert.
     void watchForDamage();
 
 private:
+    void tellOwed();
+
     SpokenAlert* alert_; // a child
     QSet<QString> told_;
+    bool alertOpen_ = false;
+    // Found while watching (on any thread) or while the alert was open, not shown yet.
+    QMutex owedMutex_;
+    QStringList owed_;
+    bool tellPosted_ = false;
     bool watching_ = false;
 };
