@@ -29,9 +29,7 @@ support="$data_root/support"
 
 mounted=
 release_disk() { [ -z "$mounted" ] || umount -l "$disk" 2>/dev/null || true; }
-# stop_all reads the road's status from $?; errexit is off first, or "(exit 1)" would end the trap
-# before stop_all says where the road failed and ends what it started.
-trap 'status=$?; release_disk; set +e; (exit "$status"); stop_all' EXIT
+road_releases+=(release_disk)
 
 mkdir -p "$disk"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=48m tmpfs "$disk" 2>/dev/null; then

@@ -70,8 +70,12 @@ end_processes() {
   ended_within 5 "$@" || true
 }
 
+# What a road must undo once its processes have ended, before its folder goes (a disk it mounted, a
+# file it made immutable): commands, run in turn however the road ends.
+road_releases=()
+
 stop_all() {
-  local status=$?
+  local status=$? release
   # The watcher first, so that it does not take part in the ending below.
   local watcher
   if read -r watcher 2>/dev/null <"$work/watcher.pid"; then
@@ -81,6 +85,9 @@ stop_all() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     end_processes "${pids[$i]}"
     wait "${pids[$i]}" 2>/dev/null || true
+  done
+  for release in "${road_releases[@]}"; do
+    $release || true
   done
   # What the program and the daemons started and left behind.
   local left

@@ -3,7 +3,8 @@
 # daemon started for the road's runtime folder that has left its parent and ignores SIGTERM (as
 # speech-dispatcher and its modules do) is ended, and the road still ends with success; a process
 # of the same name started outside the road keeps running. So too when the road is stopped from
-# outside midway, by SIGTERM or by SIGKILL (its watcher then ends what it left).
+# outside midway, by SIGTERM or by SIGKILL (its watcher then ends what it left). What the road asked
+# to have undone at its end (road_releases) is undone, unless it was killed outright.
 #
 #   tests/real_window/road_frame_test.sh
 set -euo pipefail
@@ -44,6 +45,9 @@ road() {
     source "$1/road_frame.sh"
     step_name="a daemon left behind"
     echo "$work" >"$2/work"
+    outside=$2
+    note_released() { : >"$outside/released"; }
+    road_releases+=(note_released)
     cp "$(command -v sleep)" "$work/speech-dispatcher"
     setsid sh -c "echo \$\$ >\"$2/daemon\"; trap \"\" TERM; exec \"$work/speech-dispatcher\" 100000" \
       </dev/null >/dev/null 2>&1 &
@@ -77,7 +81,7 @@ daemon_runs() {
 }
 
 for how in ends TERM KILL; do
-  rm -f "$outside/daemon" "$outside/ready" "$outside/work"
+  rm -f "$outside/daemon" "$outside/ready" "$outside/work" "$outside/released"
   started=$SECONDS
   if [ "$how" = ends ]; then
     road ends 2>"$outside/road.log" || fail "the road failed: $(cat "$outside/road.log")"
@@ -100,6 +104,8 @@ for how in ends TERM KILL; do
     sleep 0.2
   done
   kill -0 "$users_own" 2>/dev/null || fail "$how: the road ended a process it did not start"
+  # What the road must undo is undone whenever its own end runs (SIGKILL runs none).
+  [ "$how" = KILL ] || [ -e "$outside/released" ] || fail "$how: the road's release did not run"
   echo "$how: the road's daemon ($daemon) ended, the user's own ($users_own) runs on"
   rm -rf "$(cat "$outside/work")"
 done

@@ -26,9 +26,7 @@ first_row="utterance say hi-IN 1. होम रो: दायाँ हाथ"
 # The file is made writable again whatever happens, or the scratch folder could not be removed.
 immutable=
 release_file() { [ -z "$immutable" ] || chattr -i "$database" 2>/dev/null || true; }
-# stop_all reads the road's status from $?; errexit is off first, or "(exit 1)" would end the trap
-# before stop_all says where the road failed and ends what it started.
-trap 'status=$?; release_file; set +e; (exit "$status"); stop_all' EXIT
+road_releases+=(release_file)
 
 # The progress rows of the database file, read without writing to it.
 progress_rows() {
