@@ -798,8 +798,7 @@ int main(int argc, char* argv[])
 
     root.hide();
     // The screens go before the services they were handed.
-    platform.dialogs.reset();
-    platform.navigator.reset();
+    closeScreens(platform, navigator);
     Log::setSink({});
     Platform::setCurrent(nullptr);
     return 0;

@@ -1,5 +1,6 @@
 #include "app_services.h"
 #include "core/platform/content_folders.h"
+#include "core/platform/data_root_lock.h"
 #include "core/platform/first_frame.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
@@ -12,10 +13,12 @@
 #include "core/platform/qt_system_services.h"
 #include "core/platform/stop_request.h"
 #include "core/platform/termination_signal.h"
+#include "core/platform/typed_log.h"
 #include "core/platform/utterance_log.h"
 #include "core/util/route_names.h"
 #include "core/util/server_settings.h"
 #include "home/data/datasource/remote_isolate_datasource.h"
+#include "home/presentation/logic/other_controller/another_run_notice.h"
 #include "home/presentation/logic/other_controller/database_opening_notice.h"
 #include "home/presentation/logic/other_controller/start_files.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
@@ -34,21 +37,28 @@
 
 namespace {
 
-// Builds the platform bundle; the window-bound parts are added once the window exists.
-// preferencesSetAside tells whether the preferences file was found damaged and moved aside.
-std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtterances, bool& preferencesSetAside)
+// The speech of the platform, written to the log as well when asked.
+std::unique_ptr<SpeechEngineFactory> makeSpeech(bool logUtterances)
+{
+    std::unique_ptr<SpeechService> speech = std::make_unique<QtSpeechService>();
+    if (logUtterances)
+        speech = UtteranceLog::speaking(std::move(speech));
+    return std::make_unique<SpeechEngineFactory>(std::move(speech));
+}
+
+// Builds the platform bundle over the data root's folders; the window-bound parts are added once
+// the window exists. preferencesSetAside tells whether the preferences file was found damaged and
+// moved aside.
+std::unique_ptr<Platform> makePlatform(std::unique_ptr<ContentFolders> folders, bool logUtterances, bool& preferencesSetAside)
 {
     auto p = std::make_unique<Platform>();
-    p->folders = dataRoot.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(dataRoot);
+    p->folders = std::move(folders);
     p->scheduler = std::make_unique<QtScheduler>();
     std::unique_ptr<AudioPlayerFactory> audio = std::make_unique<QtAudioPlayerFactory>();
-    std::unique_ptr<SpeechService> speech = std::make_unique<QtSpeechService>();
-    if (logUtterances) {
+    if (logUtterances)
         audio = UtteranceLog::playing(std::move(audio));
-        speech = UtteranceLog::speaking(std::move(speech));
-    }
     p->audio = std::move(audio);
-    p->speech = std::make_unique<SpeechEngineFactory>(std::move(speech));
+    p->speech = makeSpeech(logUtterances);
     p->keyboard = std::make_unique<KeyboardHub>();
     const QString preferencesFile = p->folders->applicationSupport() + QStringLiteral("/preferences.ini");
     preferencesSetAside = QtPreferences::setAsideIfDamaged(preferencesFile).has_value();
@@ -63,6 +73,49 @@ std::unique_ptr<Platform> makePlatform(const QString& dataRoot, bool logUtteranc
     p->windowFocus = std::make_unique<ApplicationWindowFocus>();
     p->http = std::make_unique<QNetworkAccessManager>();
     return p;
+}
+
+// Another run holds the data root: this one says so over a window of its own and ends once the
+// learner has closed the alert (or the window, or on SIGTERM), having read, settled, swept and
+// written nothing there. Its exit code is 1.
+int tellAnotherRunHoldsTheDataRoot(QApplication& app, std::unique_ptr<ContentFolders> folders, bool logUtterances)
+{
+    Platform platform;
+    platform.folders = std::move(folders);
+    platform.scheduler = std::make_unique<QtScheduler>();
+    platform.speech = makeSpeech(logUtterances);
+    platform.keyboard = std::make_unique<KeyboardHub>();
+    platform.screenReader = std::make_unique<DesktopScreenReaderStatus>();
+    platform.windowFocus = std::make_unique<ApplicationWindowFocus>();
+    if (logUtterances)
+        UtteranceLog::followFocus(app);
+    Platform::setCurrent(&platform);
+    {
+        // The dialogs take the use cases; nothing here runs one, so the database file stays shut.
+        const AppServices services;
+        QtKeyEventFilter keyFilter(*platform.keyboard);
+        app.installEventFilter(&keyFilter);
+        EnterPressesButtons enterPressesButtons;
+        app.installEventFilter(&enterPressesButtons);
+        MyApp root;
+        platform.window = std::make_unique<QtWindowManager>(root);
+        platform.navigator = std::make_unique<QtNavigator>(
+            root.screens(), [](const Route&) { return std::unique_ptr<QWidget>(); }, platform.windowFocus.get());
+        platform.dialogs = std::make_unique<NavigatorDialogs>(*platform.navigator, services.useCases(), nullptr);
+        root.show();
+        AnotherRunNotice notice;
+        FirstFrame start(root, [&] {
+            notice.show([&platform] { platform.window->close(QStringLiteral("The notice of another run was closed")); });
+        });
+        TerminationSignal termination;
+        QObject::connect(&termination, &TerminationSignal::received, &root,
+            [&platform] { platform.window->close(QStringLiteral("Asked to terminate")); });
+        app.exec();
+        platform.dialogs.reset();
+        platform.navigator.reset();
+    }
+    Platform::setCurrent(nullptr);
+    return 1;
 }
 
 } // namespace
@@ -97,10 +150,18 @@ int main(int argc, char* argv[])
 
     if (options.isSet(server))
         ServerSettings::setBaseUrlOverride(QUrl(options.value(server)));
+    const QString rootFolder = options.value(dataRoot);
+    auto folders = rootFolder.isEmpty() ? std::make_unique<ContentFolders>() : std::make_unique<ContentFolders>(rootFolder);
+    // Decided before anything of the data root is read, settled or swept, and held for the run.
+    const DataRootLock dataRootLock(folders->applicationSupport());
+    if (dataRootLock.isHeldByAnother())
+        return end.exitCode(tellAnotherRunHoldsTheDataRoot(app, std::move(folders), options.isSet(logUtterances)));
     bool preferencesSetAside = false;
-    auto platform = makePlatform(options.value(dataRoot), options.isSet(logUtterances), preferencesSetAside);
-    if (options.isSet(logUtterances))
+    auto platform = makePlatform(std::move(folders), options.isSet(logUtterances), preferencesSetAside);
+    if (options.isSet(logUtterances)) {
         UtteranceLog::followFocus(app);
+        TypedLog::setWritten(true);
+    }
     Platform::setCurrent(platform.get());
 
     // The database, the repository, the server client and the use cases, once for the run. The
@@ -129,9 +190,11 @@ int main(int argc, char* argv[])
     QObject::connect(&theme, &FontColorThemeController::changed, &root, [&] { root.applyTheme(theme.theme()); });
     platform->window = std::make_unique<QtWindowManager>(root);
     const RouteGenerator routes(services);
-    platform->navigator = std::make_unique<QtNavigator>(
+    auto screens = std::make_unique<QtNavigator>(
         root.screens(), [&routes](const Route& route) { return routes.generateRoute(route); }, platform->windowFocus.get());
-    platform->dialogs = std::make_unique<NavigatorDialogs>(*platform->navigator, services.useCases(), &theme);
+    QtNavigator& navigator = *screens;
+    platform->navigator = std::move(screens);
+    platform->dialogs = std::make_unique<NavigatorDialogs>(navigator, services.useCases(), &theme);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
@@ -148,11 +211,13 @@ int main(int argc, char* argv[])
     QFuture<bool> databaseCheck;
     const auto databaseCheckStop = std::make_shared<StopRequest>();
     FirstFrame start(root, [&] {
+        // The colours and size of a first start are written now, in one write, not before the window.
+        theme.storeIfMissing();
         // Seconds on its own thread: up (or known missing) by the time the first screens speak.
         platform->speech->service().prepare();
         platform->wakeLock->enable();
         if (auto* keychain = dynamic_cast<KeychainSecretStore*>(platform->secrets.get()))
-            keychain->preload({QStringLiteral("access_token")});
+            keychain->preload({QStringLiteral("access_token"), QStringLiteral("access_token_learner")});
         // Open the database before the first screen, so it reads from a ready file. A failed
         // opening has logged its reason; every later read fails the same way and the screens show
         // their failure text. The learner is told once the first screen is up.
@@ -180,9 +245,9 @@ int main(int argc, char* argv[])
     // connection reads the file the platform names.
     databaseCheckStop->request();
     databaseCheck.waitForFinished();
-    // The screens go before the services and the controllers they were handed.
-    platform->dialogs.reset();
-    platform->navigator.reset();
+    // The screens and dialogs go before the services and the controllers they were handed, in the
+    // reverse order of their making: a screen's end may still close its picture.
+    closeScreens(*platform, navigator);
     FontColorThemeController::setShared(nullptr);
     UserDataUpdateController::setShared(nullptr);
     Platform::setCurrent(nullptr);

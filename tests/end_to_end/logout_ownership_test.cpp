@@ -15,6 +15,7 @@
 #include "home/presentation/logic/other_controller/start_files.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 #include "support/faulty_disk.h"
+#include "support/progress_records.h"
 #include "support/server_harness.h"
 
 #include <gtest/gtest.h>
@@ -71,16 +72,6 @@ UserProgressTableCompanion event(const QString& subLesson, const QString& status
     return row;
 }
 
-// "<sub-lesson> <status>" of each record, sorted.
-QStringList describe(const QJsonArray& records)
-{
-    QStringList rows;
-    for (const QJsonValue& record : records)
-        rows << QString::number(record[QStringLiteral("sub_lesson_id")].toInteger()) + u' '
-                + record[QStringLiteral("status")].toString();
-    rows.sort();
-    return rows;
-}
 
 class OwnershipWalk : public ::testing::Test {
 protected:
@@ -227,9 +218,11 @@ TEST_P(LogoutOwnership, EveryRowEndsOnItsLearnersAccountOnce)
             [&] { ended = true; });
         ASSERT_TRUE(server.waitForRequests(int(server.requests().size()) + 1));
         EXPECT_FALSE(ended);
-        // The window is closed: the next start finishes the logout before anyone is signed in.
+        // The window is closed: the session was forgotten as the logout began, and the next start
+        // finishes the logout before anyone is signed in.
         restart();
-        ASSERT_TRUE(LocalSfStorage().isUserSessionLive()) << "the token and the learner are still stored";
+        ASSERT_FALSE(LocalSfStorage().isUserSessionLive());
+        ASSERT_TRUE(LocalSfStorage().isLogoutUnfinished());
         runTheSplash();
         EXPECT_EQ(fake.navigator.routeStack().value(fake.navigator.routeStack().size() - 1), RouteNames::login);
     } else {
@@ -254,11 +247,11 @@ TEST_P(LogoutOwnership, EveryRowEndsOnItsLearnersAccountOnce)
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(pending.fileOf(LocalSfStorage().fetchCurrentActiveUserId())); }));
     ASSERT_TRUE(logOut());
 
-    EXPECT_EQ(describe(content.progressOf(QStringLiteral("asha"))),
+    EXPECT_EQ(describeProgressRecords(content.progressOf(QStringLiteral("asha"))),
         (QStringList {QStringLiteral("1011 completed"), QStringLiteral("1012 completed"), QStringLiteral("1013 in_progress")}))
         << "each of Asha's rows once";
     // Bela's start is on her account, or waits for her next login where the file took nothing.
-    QStringList belasRows = describe(content.progressOf(QStringLiteral("bela")));
+    QStringList belasRows = describeProgressRecords(content.progressOf(QStringLiteral("bela")));
     for (const UserProgressTableData& row : pending.rowsOf(bela))
         belasRows << row.sublesson_id + u' ' + row.status;
     EXPECT_EQ(belasRows, QStringList {QStringLiteral("2011 in_progress")}) << "none of Asha's rows for Bela";
@@ -301,7 +294,7 @@ TEST_F(OwnershipWalk, RowsLeftInTheTableGoOnceTheFileTakesWritesAgain)
     logIn(QStringLiteral("bela"));
     EXPECT_TRUE(tableRows().isEmpty());
     EXPECT_TRUE(LocalSfStorage().getProgressRowsLeftInTable().isEmpty());
-    EXPECT_EQ(describe(content.progressOf(QStringLiteral("asha"))), QStringList {QStringLiteral("1011 completed")});
+    EXPECT_EQ(describeProgressRecords(content.progressOf(QStringLiteral("asha"))), QStringList {QStringLiteral("1011 completed")});
 }
 
 // Neither the table nor the folder of the pending files takes a row, and the server refuses the
@@ -327,9 +320,9 @@ TEST_F(OwnershipWalk, RowsNoFileTookAreKeptForTheirLearnerAndSentAtHerLogin)
     EXPECT_TRUE(content.progressOf(QStringLiteral("bela")).isEmpty());
 
     logIn(QStringLiteral("asha"));
-    EXPECT_TRUE(waitUntil([&] { return describe(content.progressOf(QStringLiteral("asha"))).size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return describeProgressRecords(content.progressOf(QStringLiteral("asha"))).size() == 2; }));
     ASSERT_TRUE(logOut());
-    EXPECT_EQ(describe(content.progressOf(QStringLiteral("asha"))),
+    EXPECT_EQ(describeProgressRecords(content.progressOf(QStringLiteral("asha"))),
         (QStringList {QStringLiteral("1012 completed"), QStringLiteral("1012 in_progress")}));
     QFile::setPermissions(support, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

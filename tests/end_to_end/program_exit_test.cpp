@@ -6,9 +6,11 @@
 #include "core/database/sqlite_file.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "support/busy_machine.h"
+#include "support/program_process.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -22,14 +24,7 @@ namespace {
 
 class ProgramExitTest : public ::testing::Test {
 protected:
-    ProgramExitTest()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("gstreamer"));
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-    }
+    ProgramExitTest() { prepareProgramProcess(program); }
     ~ProgramExitTest() override
     {
         if (program.state() != QProcess::NotRunning) {
@@ -45,11 +40,12 @@ protected:
         program.setProcessEnvironment(environment);
     }
 
-    // Starts the program on an empty data root and waits until its log has the line.
-    void startAndWaitFor(const QString& line)
+    // Starts the program on its data root (empty unless the test wrote to it) and waits until its
+    // log has the line.
+    void startAndWaitFor(const QString& line, const QStringList& options = {})
     {
         ASSERT_TRUE(dataRoot.isValid());
-        program.start(QStringLiteral(KORUMBELA_PROGRAM_PATH), {QStringLiteral("--data-root"), dataRoot.path()});
+        program.start(QStringLiteral(KORUMBELA_PROGRAM_PATH), QStringList {QStringLiteral("--data-root"), dataRoot.path()} + options);
         ASSERT_TRUE(program.waitForStarted(busyMachineLimitMs)) << program.errorString().toStdString();
         while (!output.contains(line.toUtf8())) {
             ASSERT_TRUE(program.waitForReadyRead(60000)) << "the log so far:\n" << output.toStdString();
@@ -76,6 +72,22 @@ protected:
 TEST_F(ProgramExitTest, EndsWithExitCodeZeroFromTheLoginScreen)
 {
     startAndWaitFor(QStringLiteral("The splash opens LoginScreen"));
+    terminate();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("Asked to terminate: closing")) << output.toStdString();
+}
+
+// A dialog up at the end: the alert of a damaged preferences file over the login screen. The
+// dialogs and screens go before the port and the navigator they reach.
+TEST_F(ProgramExitTest, EndsWithExitCodeZeroWithTheStartAlertUp)
+{
+    ASSERT_TRUE(QDir().mkpath(dataRoot.filePath(QStringLiteral("support"))));
+    // Empty: a run always leaves some.
+    QFile preferences(dataRoot.filePath(QStringLiteral("support/preferences.ini")));
+    ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.close();
+    startAndWaitFor(QStringLiteral("/ShowAlertDialog/"), {QStringLiteral("--log-utterances")});
     terminate();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(program.exitCode(), 0) << output.toStdString();

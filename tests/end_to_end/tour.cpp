@@ -62,18 +62,27 @@ void FirstRun::signUpFromTheSplash()
     ASSERT_TRUE(letUntil([&] { return route() == RouteNames::lessonList; }, 2000)) << route().toStdString();
 }
 
-void FirstRun::chooseTheFirstCourseLanguage()
+void FirstRun::chooseCourseLanguage(const QString& code)
 {
     // No course language yet: the lesson list asks for one.
     ASSERT_TRUE(letUntil([&] { return dialog() != nullptr; }, 2000));
     step(QStringLiteral("course_language"));
     ASSERT_TRUE(tabTo(QStringLiteral("languages")));
-    press(Qt::Key_Down);
+    auto* languages = qobject_cast<QListWidget*>(QApplication::focusWidget());
+    ASSERT_NE(languages, nullptr);
+    const auto chosenRow = [&] {
+        const QListWidgetItem* row = languages->currentItem();
+        return row ? row->data(Qt::UserRole).toString() : QString();
+    };
+    // Down from the first row (the prompt to choose) until the language is the current row.
+    for (int row = 0; chosenRow() != code; ++row) {
+        ASSERT_LT(row, languages->count()) << "the dialog does not offer " << code.toStdString();
+        press(Qt::Key_Down);
+    }
     ASSERT_TRUE(tabTo(QStringLiteral("ok")));
     press(Qt::Key_Return);
     ASSERT_TRUE(letUntil([&] { return dialog() == nullptr; }, 2000));
-    const auto chosen = LocalSfStorage().getCurrentCourseLanguage();
-    ASSERT_EQ(chosen, QStringLiteral("MR")) << "the first language offered";
+    ASSERT_EQ(LocalSfStorage().getCurrentCourseLanguage(), code);
     step(QStringLiteral("course_chosen"));
 }
 
@@ -83,13 +92,12 @@ int lessonRows(FirstRun& run)
     return list ? list->rows().count() : -1;
 }
 
-// A new learner signs up, chooses the first course language and waits for its lessons.
-void signUpAndReachTheLessons(FirstRun& run)
+void signUpAndReachTheLessons(FirstRun& run, const QString& courseLanguage)
 {
     run.signUpFromTheSplash();
     if (::testing::Test::HasFatalFailure())
         return;
-    run.chooseTheFirstCourseLanguage();
+    run.chooseCourseLanguage(courseLanguage);
     if (::testing::Test::HasFatalFailure())
         return;
     ASSERT_TRUE(run.letUntil([&] { return lessonRows(run) > 0; }, 240000)) << run.route().toStdString();
@@ -110,6 +118,18 @@ void openTheListFromTheFirstWelcome(FirstRun& run, LessonListCategory category)
     ASSERT_TRUE(run.letUntil([&] { return run.route() == RouteNames::gameAndTestTypeLessonList; }, 3000))
         << run.route().toStdString() << " " << run.fake.transcript.lines().join(u'\n').toStdString();
     run.let(2000);
+}
+
+void startTheFirstGame(FirstRun& run)
+{
+    openTheListFromTheFirstWelcome(run, LessonListCategory::games);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    run.press(Qt::Key_Return);
+    ASSERT_TRUE(reachRoute(run, RouteNames::gameScreenName(GameType::character_input), 3000));
+    run.let(6000);
+    run.press(Qt::Key_Return);
+    run.let(3000);
 }
 
 ::testing::AssertionResult reachRoute(FirstRun& run, const QString& route, qint64 maxMs)

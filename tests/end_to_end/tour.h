@@ -118,7 +118,12 @@ private:
 // The program as main() puts it together, over the fake platform and the local content server.
 class FirstRun {
 public:
-    FirstRun()
+    // The lessons' own dialogs (the right/wrong picture, the too-many-attempts notice, the help keys)
+    // written to the transcript, or shown as the program shows them.
+    enum class LessonDialogs { inTranscript, shown };
+
+    explicit FirstRun(LessonDialogs lessonDialogs = LessonDialogs::inTranscript)
+        : lessonDialogs_(lessonDialogs)
     {
         if (!http.start())
             throw std::runtime_error("no port for the content server");
@@ -131,12 +136,9 @@ public:
         UserDataUpdateController::setShared(&userData);
         root.applyTheme(theme.theme());
         root.resize(1280, 720);
-        keptFakeNavigator = std::exchange(fake.platform.navigator,
-            std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); }));
-        keptFakeDialogs = std::exchange(fake.platform.dialogs,
-            std::make_unique<ProgramDialogs>(*fake.platform.navigator, services.useCases(), theme, fake.dialogs));
-        root.show();
-        QApplication::setActiveWindow(&root);
+        keptFakeNavigator = std::move(fake.platform.navigator);
+        keptFakeDialogs = std::move(fake.platform.dialogs);
+        openWindow();
         shotFolder = qEnvironmentVariable("KORUMBELA_FIRST_RUN_SHOTS");
         if (!shotFolder.isEmpty())
             QDir().mkpath(shotFolder);
@@ -145,10 +147,10 @@ public:
     ~FirstRun()
     {
         writeTranscript();
-        // The navigator's screens live inside the window: they go first, then whatever they left
-        // running on workers or queued for deletion, before the database closes.
-        fake.platform.dialogs.reset();
-        fake.platform.navigator.reset();
+        // The navigator's screens live inside the window: they go first, as main ends them, then
+        // whatever they left running on workers or queued for deletion, before the database closes.
+        if (fake.platform.navigator)
+            closeScreens(fake.platform, navigator());
         QThreadPool::globalInstance()->waitForDone(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -158,6 +160,21 @@ public:
         UserDataUpdateController::setShared(nullptr);
         ServerSettings::setBaseUrlOverride(std::nullopt);
         Constants::resetSession();
+    }
+
+    // The program's end as main ends it: the window closed, then every screen and dialog
+    // (closeScreens).
+    void end()
+    {
+        root.close();
+        closeScreens(fake.platform, navigator());
+    }
+    // The next start over the same folder and services: the window with a new navigator and
+    // dialogs, and the splash.
+    void startAgain()
+    {
+        openWindow();
+        navigator().replace(RouteNames::splash);
     }
 
     QtNavigator& navigator() { return static_cast<QtNavigator&>(*fake.platform.navigator); }
@@ -294,8 +311,8 @@ public:
 
     // From the splash through sign-up to the lesson list, with the learner logged in.
     void signUpFromTheSplash();
-    // Chooses the first course language offered when the lesson list asks for one.
-    void chooseTheFirstCourseLanguage();
+    // Chooses the course language of this code (in upper case) when the lesson list asks for one.
+    void chooseCourseLanguage(const QString& code);
 
     FakePlatform fake;
     // Before anything takes the database: a fresh one in the fake platform's empty folder.
@@ -316,14 +333,33 @@ public:
     std::unique_ptr<Dialogs> keptFakeDialogs;
     QString shotFolder;
     int shots = 0;
+
+private:
+    void openWindow()
+    {
+        fake.platform.navigator
+            = std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); });
+        if (lessonDialogs_ == LessonDialogs::shown)
+            fake.platform.dialogs = std::make_unique<NavigatorDialogs>(*fake.platform.navigator, services.useCases(), &theme);
+        else
+            fake.platform.dialogs
+                = std::make_unique<ProgramDialogs>(*fake.platform.navigator, services.useCases(), theme, fake.dialogs);
+        root.show();
+        QApplication::setActiveWindow(&root);
+    }
+
+    LessonDialogs lessonDialogs_;
+
+public:
     quint64 keyClock = 0;
     QStringList journey;
 };
 
 // The rows of the lesson list on top, or -1 when the lesson list is not on top.
 int lessonRows(FirstRun& run);
-// A new learner signs up, chooses the first course language and waits for its lessons.
-void signUpAndReachTheLessons(FirstRun& run);
+// A new learner signs up, chooses the course language (the first one offered unless told) and waits
+// for its lessons.
+void signUpAndReachTheLessons(FirstRun& run, const QString& courseLanguage = QStringLiteral("MR"));
 // Waits, letting the fake clock run, until the screen on top is `route`.
 ::testing::AssertionResult reachRoute(FirstRun& run, const QString& route, qint64 maxMs = 5000);
 // On the lesson list: Down to the row at `row` (0 the first) and Enter; waits for the welcome screen.
@@ -331,6 +367,9 @@ void openLessonAt(FirstRun& run, int row);
 // From the lesson list: the first lesson's welcome screen, then its games list (F10) or tests list
 // (F11 twice), spoken.
 void openTheListFromTheFirstWelcome(FirstRun& run, LessonListCategory category);
+// From the lesson list: the games list's first game (the character input game), its instruction
+// heard and Enter pressed, so that it waits for the first answer.
+void startTheFirstGame(FirstRun& run);
 // On a welcome screen: lets it speak, presses Enter and waits for the lesson screen `route`, then
 // lets its instructions be spoken.
 void startFromTheWelcome(FirstRun& run, const QString& route);

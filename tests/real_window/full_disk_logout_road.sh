@@ -10,8 +10,13 @@
 # next one (neither the table nor the pending progress takes it): she hears once that the disk is
 # full; she logs out, its writes refused too. Bela (signed up on the server) logs in and out; Asha
 # logs in again. Asked of the server: each of Asha's progress rows is there once, and none is on
-# Bela's account. The preferences and the pending progress are never empty or cut and nothing is
-# left beside them; with room again, the next start says nothing of the disk. Exits 77 (skipped)
+# Bela's account. Then a logout cut short: Asha takes a sub-lesson, the disk fills, the server stops
+# answering, she logs out and the program is ended (SIGTERM) while the logout waits; the next
+# start, on the full disk and with the server still stopped, opens the login screen, not her
+# lessons. With room again and the server back, her login sends what was left: nothing is lost,
+# and only the upload the stopped server took unanswered is there twice.
+# The preferences and the pending progress are never empty or cut and nothing is left beside them;
+# with room again, the next start says nothing of the disk. Exits 77 (skipped)
 # where the road cannot mount a disk of its own. Every wait has a limit; nothing waits for a fixed
 # time.
 set -euo pipefail
@@ -30,6 +35,12 @@ support="$data_root/support"
 mounted=
 release_disk() { [ -z "$mounted" ] || umount -l "$disk" 2>/dev/null || true; }
 road_releases+=(release_disk)
+# The content server, stopped (SIGSTOP) while a logout waits for it; let go however the road ends.
+server_pid=
+server_stopped=
+stop_server() { kill -STOP "$server_pid"; server_stopped=1; }
+resume_server() { [ -z "$server_stopped" ] || kill -CONT "$server_pid" 2>/dev/null || true; server_stopped=; }
+road_releases+=(resume_server)
 
 mkdir -p "$disk"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=48m tmpfs "$disk" 2>/dev/null; then
@@ -102,6 +113,7 @@ start_display
 start_session_bus with-keyring
 start_speech_file
 start_server
+server_pid=${pids[-1]}
 curl -sf -X POST -H 'Content-Type: application/json' \
   -d '{"user":{"name":"Bela","username":"bela","password":"Bela2002","email":"bela@example.org"}}' \
   "$server/api/v2/users" >/dev/null || fail "Bela could not be signed up"
@@ -147,14 +159,70 @@ rows=$(rows_of asha Asha2001)
 echo "Asha's rows: $(tr '\n' ',' <<<"$rows")"
 # Her two skips made four rows: the first sub-lesson's completion and the second's start before the
 # disk filled, the second's completion and the third's start after (sent at once while she was
-# signed in, as neither the table nor the pending file took them).
-[ "$(wc -l <<<"$rows")" -ge 4 ] || fail "rows lost: Asha's account holds $(tr '\n' ',' <<<"$rows")"
+# signed in, as neither the table nor the pending file took them). The first two stay in the
+# database, which nothing could mark as sent in this run: the next start with room sends them.
+[ "$(wc -l <<<"$rows")" -ge 2 ] || fail "rows lost: Asha's account holds $(tr '\n' ',' <<<"$rows")"
 [ -z "$(uniq -d <<<"$rows")" ] || fail "rows sent twice: $(uniq -d <<<"$rows" | tr '\n' ',')"
-[ "$rows" = "$asha_rows" ] || fail "her rows changed after her logout: $(tr '\n' ',' <<<"$asha_rows") then $(tr '\n' ',' <<<"$rows")"
+# What her first logout sent is there still; what it left in the database that nothing could mark
+# as sent (neither the database nor the preferences took a write) went up with her next login.
+[ -z "$(comm -23 <(echo "$asha_rows") <(echo "$rows"))" ] \
+  || fail "her rows changed after her logout: $(tr '\n' ',' <<<"$asha_rows") then $(tr '\n' ',' <<<"$rows")"
 [ -z "$(rows_of bela Bela2002)" ] || fail "Bela's account holds: $(rows_of bela Bela2002 | tr '\n' ',')"
 [ "$(times_told_disk_full)" = 1 ] || fail "the full disk was told $(times_told_disk_full) times in the run"
 stop_app
 no_empty_or_scratch_files
+
+step "a logout cut short on the full disk: the next start signs nobody in"
+rm -f "$disk/filler"
+start_app
+expect "$login_screen" 60
+log_in asha Asha2001
+key Return
+expect "$welcome" 30
+skip_sub_lesson
+welcome_begun
+key F4
+key F4
+expect "$first_row" 30
+dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
+stop_server
+open_menu_entry 4
+expect 'utterance focus AnnouncedField /question/ConfirmationDialog/MyApp/ "Are you sure, you want to logout"' 20
+move_focus_to yes
+key Return
+expect "The session is forgotten; its logout has" 30
+expect "data is" 30 # the upload, which the stopped server never answers
+stop_app
+cut_at=$(wc -l <"$work/app.log")
+start_app
+# The full disk's alert opens over the login screen and takes its focus.
+expect "The splash opens LoginScreen" 60
+never_since "$cut_at" "$first_row"
+tail -n +"$((cut_at + 1))" "$work/app.log" \
+  | grep -aqF -e "The stored learner has no access token" -e "The logout of the last run was not finished" \
+  || fail "the next start did not end the session cut short"
+stop_app
+no_empty_or_scratch_files
+
+step "room again and the server back: what the cut-short logout left goes up"
+resume_server
+rm -f "$disk/filler"
+start_app
+expect "$login_screen" 60
+log_in asha Asha2001
+log_out
+rows=$(rows_of asha Asha2001)
+echo "Asha's rows: $(tr '\n' ',' <<<"$rows")"
+# Six rows are hers: her first run's four (two sent at once, two left in the database and sent by
+# the next login with room) and the cut-short session's two (its skip began the course again, so
+# they repeat names of the first two: the server keeps no time of ours to tell them apart). The
+# stopped server reads the cut-short upload once let go, though nobody is there for its answer:
+# nothing it answers tells the program, which sends those two again; no row goes up a third time.
+count=$(grep -c . <<<"$rows" || true)
+[ "$count" -ge 6 ] || fail "rows lost: Asha's account holds $(tr '\n' ',' <<<"$rows")"
+[ "$count" -le 8 ] || fail "rows sent more than once again: $(tr '\n' ',' <<<"$rows")"
+[ -z "$(rows_of bela Bela2002)" ] || fail "Bela's account holds: $(rows_of bela Bela2002 | tr '\n' ',')"
+stop_app
 
 step "room again: the next start says nothing of the disk"
 rm -f "$disk/filler"

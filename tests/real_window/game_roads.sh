@@ -13,9 +13,10 @@
 # the spoken "press Enter" prompt (heard to its end, and nothing more); F5 during a step (the
 # instruction again, then the prompt, one after the other); F10 during the instruction and F4
 # twice on the games list (the instruction again alone, then the prompt); the two steps answered
-# and the result heard. Then the falling game: F5 during a step, and its spoken instruction and
-# prompt one after the other. Throughout, never two sounds at once: two streams on the sink, or a
-# stream while the voice speaks. Every wait ends on the line it waits for, with a limit.
+# and the result heard; Tab and Escape there, each answered by the score. Then the falling game:
+# F5 during a step, and its spoken instruction and prompt one after the other. Throughout, never
+# two sounds at once: two streams on the sink, or a stream while the voice speaks. Every wait ends
+# on the line it waits for, with a limit.
 set -euo pipefail
 
 # shellcheck source=road_with_voice.sh
@@ -102,6 +103,14 @@ key l
 expect_said "त" 20
 key Return
 expect "utterance say en-US Test Score : Good Score" 30
+
+step "Tab and Escape once the result has been heard: the score again, each heard"
+said_and_heard "बहुत बढ़िया!" # the message, said for want of its recording
+for answered in Tab Escape; do
+  press "$answered"
+  expect "utterance say en-US Test Score : Good Score" 20
+  expect_heard "|Test Score : Good Score" 30
+done
 
 step "the falling game: F5 during a step, its spoken instruction and the prompt one after the other"
 key --delay 300 F4 F4

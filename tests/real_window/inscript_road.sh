@@ -8,7 +8,9 @@
 #
 # Sign-up with IBus's default engine, then with the IBus engine m17n:mr:inscript2, then
 # m17n:hi:inscript2, then xkb:us::eng (each checked active with `ibus engine`): a word practice
-# and a sentence practice (the second lesson, the practices between them skipped with Shift+F2),
+# and a sentence practice (the second lesson, the practices between them skipped with Shift+F2;
+# with the first engine, F7 in the reinforced word practice between them spells कर, playing र from
+# the letter's recording in the course's media archive),
 # the typing test with its word test (the ninth lesson) and the input game (the tenth) answered by
 # keys. Each answer is typed into the field as Devanagari (the log's "Text on screen is …") and
 # judged right as the log tells: the practice's appreciation, the test's marks (all counted), the
@@ -20,6 +22,9 @@ set -euo pipefail
 
 # shellcheck source=road_with_voice.sh
 source "$(dirname "$0")/road_with_voice.sh"
+
+# The recording of the letter र in the course's media archive, as the program plays it.
+letter_recording="marathi/characters/audios/translated/c_mr_1503.wav"
 
 # What the course's practices say before skipping is allowed (what a welcome screen of a test says
 # last is the shared way_on).
@@ -130,9 +135,26 @@ for engine in m17n:mr:inscript2 m17n:hi:inscript2 xkb:us::eng; do
   press l k
   expect_right "तक"
 
+  skipped=("कर टाईप करा आणि एंटर दाबा" "टॅब दाबा, कत टाईप करा" "शेवटचे अक्षर बॅकस्पेसने खोडा"
+    "कंट्रोल आणि उजवा बाण दाबा")
+  if [ "$engine" = m17n:mr:inscript2 ]; then
+    step "$engine: F7 spells the reinforced word, its letter र from the recording"
+    expect_welcome "${skipped[0]}"
+    skipped=("${skipped[@]:1}")
+    press Return
+    said_and_heard --exactly "कर टाईप करा"
+    press F7
+    # The word and क are spoken (क has no recording), then र's recording is played.
+    expect_said "कर"
+    expect_said "क"
+    expect "$letter_recording" 20
+    played=$(sed -n "${mark}p" "$work/app.log")
+    [[ "$played" == *"utterance play "*"/$letter_recording" ]] || fail "र was not played from its recording: $played"
+    press_with_shift F2
+  fi
+
   step "$engine: sentence practice"
-  for instruction in "कर टाईप करा आणि एंटर दाबा" "टॅब दाबा, कत टाईप करा" "शेवटचे अक्षर बॅकस्पेसने खोडा" \
-    "कंट्रोल आणि उजवा बाण दाबा"; do
+  for instruction in "${skipped[@]}"; do
     expect_welcome "$instruction"
     press_with_shift F2
   done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Two lesson behaviours tried by ear in a real window: the program under Xvfb and Openbox in a
 # learner's desktop session, against the local content server with the English course of Marathi
-# instructions (the one whose letters' recordings a spelling plays), speaking through a
+# instructions (a copy whose word test spells a recorded letter), speaking through a
 # speech-dispatcher of the road's own whose voice takes a voice's time per character and notes when
 # each utterance began, and playing its recordings into a PulseAudio null sink of the road's own
 # whose streams a watcher notes as they come and go.

@@ -721,10 +721,7 @@ end_section
 # -- the profile, the change of PIN --
 
 begin_section "Edit Profile" read
-open_menu_entry_by_ear 8
-expect "utterance focus AnnouncedField /heading/EditProfileScreen/" 30
-listen
-hear_once "Edit Profile Screen"
+open_edit_profile_by_ear
 end_section
 
 begin_section "Edit Profile: the drop-downs with their values" read

@@ -4,9 +4,11 @@
 # speaking through one speech-dispatcher of the road's own whose voice takes about a real voice's
 # time (speech_file.sh, "timed"). The first download ends on the list: its first row heard once.
 # In the search field (read by Orca) each search says once what it left, in turn with Orca's echo
-# of the keys and cutting nothing of Orca's off. Back on the list from a dialog of the menu (the
-# accessibility options left with Escape, the logout question answered No, the Dubious Keys saved)
-# the row at the cursor is heard once. A part's faults do not stop the road: it names every part's
+# of the keys and cutting nothing of Orca's off. Coming back to the search field or More Options
+# from the controls beside them that speak for themselves is heard. Back on the list from a dialog
+# of the menu (the accessibility options left with Escape, the logout question answered No, the
+# Dubious Keys saved) the row at the cursor is heard once. On Edit Profile each filled field is
+# read whole, and a choice from the gender's open list is heard from the screen reader alone. A part's faults do not stop the road: it names every part's
 # faults at its end.
 #
 #   tests/real_window/orca_lesson_list_road.sh BUILD_FOLDER
@@ -24,15 +26,26 @@ list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
 first_row="1. होम रो: दायाँ हाथ"
 second_row="2. अभ्यास के प्रकार"
 
-# The rows and the accessibility options speak for themselves, first: their lines ("2. अभ्यास के
-# प्रकार") may cut Orca off; what the program says of the search field's result may not.
-speaks_for_itself='^([0-9]+\. |Showing accessibility options)'
+# The rows, the course language, the learner's name and the accessibility options speak for
+# themselves, first: their lines ("2. अभ्यास के प्रकार", "Course language Hindi") may cut Orca's echo
+# of the key off; what the program says of the search field's result may not.
+speaks_for_itself='^([0-9]+\. |Showing accessibility options|Course language |Learner )'
 section_checks=(nothing_cut_by_the_program)
 
 # Back on the rows from a dialog of the menu: the row at the cursor (the second) heard once.
 back_on_second_row() {
   expect "$list_focus" 30
   expect "utterance say hi-IN $second_row" 20
+  listen
+  hear_once "$second_row"
+}
+
+# From a control of the bar, Down to the rows (the first row), Down again: the second row heard once.
+down_to_the_second_row() {
+  press Down
+  expect "utterance say hi-IN $first_row" 10
+  press Down
+  expect "utterance say hi-IN $second_row" 10
   listen
   hear_once "$second_row"
 }
@@ -97,12 +110,52 @@ for search in "${searches[@]}"; do
 done
 
 begin_section "from the search field down to the rows, Down to the second row" self
-press Down
-expect "utterance say hi-IN $first_row" 10
-press Down
-expect "utterance say hi-IN $second_row" 10
+down_to_the_second_row
+end_section
+
+# The course language and the learner's name speak for themselves (hidden from the screen reader)
+# between the search field and More Options, which it reads: coming back to either from them is a
+# move the screen reader reads, as is Tab from the rows to the search field it presented before.
+begin_section "Tab from the rows back to the search field" read
+press Tab
+expect "utterance focus QLineEdit /search/" 10
 listen
-hear_once "$second_row"
+hear_once "Search"
+end_section
+
+begin_section "Tab on to the course language, said by the program" self
+press Tab
+expect "utterance say en-US Course language" 10
+listen
+end_section
+
+begin_section "Shift+Tab back to the search field" read
+press shift+Tab
+expect "utterance focus QLineEdit /search/" 10
+listen
+hear_once "Search"
+end_section
+
+begin_section "Tab on to More Options" read
+focus_by_ear moreOptions
+hear_once "More Options"
+end_section
+
+begin_section "Shift+Tab to the learner, said by the program" self
+press shift+Tab
+expect "utterance say en-US Learner" 10
+listen
+end_section
+
+begin_section "Tab back to More Options" read
+press Tab
+expect "utterance focus QToolButton /moreOptions/" 10
+listen
+hear_once "More Options"
+end_section
+
+begin_section "Down from More Options to the rows" self
+down_to_the_second_row
 end_section
 
 begin_section "the accessibility options left with Escape: back on the row" read
@@ -134,6 +187,29 @@ press_listening Down
 focus_by_ear save
 press Return
 back_on_second_row
+end_section
+
+# Edit Profile's filled fields, each read whole (the last character too) as the focus reaches it,
+# and the gender chosen from its open list: the screen reader reads the list's items and the
+# drop-down it comes back to, and the program says nothing of it.
+begin_section "Edit Profile" read
+open_edit_profile_by_ear
+end_section
+
+profile_fields=("name|Asha" "mobile|9800000001" "email|asha@example.org")
+for field in "${profile_fields[@]}"; do
+  begin_section "Edit Profile: the ${field%%|*} field read whole" read
+  focus_by_ear "${field%%|*}" Down
+  hear_once "${field#*|}"
+  end_section
+done
+
+begin_section "Edit Profile: the gender chosen from its open list" read
+focus_by_ear GenderDropDown Down
+press_listening space
+press_listening Down
+press Return
+listen
 end_section
 
 parts_passed

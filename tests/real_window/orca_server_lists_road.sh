@@ -5,8 +5,8 @@
 # through one speech-dispatcher of the road's own whose voice takes about a real voice's time
 # (speech_file.sh, "timed"). The learner's progress, a notification and a contact request are on
 # the server before the login. On each list, by keys: the screen's title heard once as it opens,
-# with the control that has the focus. A part's faults do not stop the road: it names every part's
-# faults at its end.
+# with the control that has the focus; on the request's details, the Tab onto its lesson's name
+# keeps Orca's echo. A part's faults do not stop the road: it names every part's faults at its end.
 #
 #   tests/real_window/orca_server_lists_road.sh BUILD_FOLDER
 set -euo pipefail
@@ -20,6 +20,8 @@ export KORUMBELA_ALL_MENU_ENTRIES=1
 pace=0.06
 
 list_focus="utterance focus QListWidget /lessons/LessonListScreen/"
+# The name of the course's lesson 1001, which the contact request is about.
+lesson_name="घरची ओळ: उजवा हात"
 
 # Back on the lesson list from a screen above it.
 back_to_list() {
@@ -44,7 +46,7 @@ curl -sf -X POST -H 'Content-Type: application/json' -H "Authorization: Bearer $
   -d '{"data":[{"lesson_id":1001,"sub_lesson_id":1,"status":"completed","lesson_completed":true}]}' \
   "$server/api/v2/user_progress_trackings" >/dev/null || fail "the progress could not be saved on the server"
 curl -sf -X POST -H 'Content-Type: application/json' -H "Authorization: Bearer $token" -H 'Locale: MR' \
-  -d '{"complaint":{"title":"App  related issue","description":"The voice is too fast","lesson_id":""}}' \
+  -d '{"complaint":{"title":"Lesson related issue","description":"The voice is too fast","lesson_id":"1001"}}' \
   "$server/api/v2/complaints" >/dev/null || fail "the request could not be made on the server"
 
 step "a login, the course language, its download"
@@ -86,6 +88,23 @@ expect "utterance focus ActionButton /createRequest/" 30
 listen
 hear_once "Contact Dolmet Request's List Screen" "Create Request"
 end_section
+
+# The request's lesson name is the program's to say (its field is kept from the screen reader): in
+# turn, after Orca's echo of the Tab that reached it, never cutting it off.
+begin_section "the request's details: Tab onto its lesson's name" read
+section_checks=(nothing_cut_by_the_program)
+press_listening shift+Tab
+press Return
+expect "utterance focus AnnouncedField /title/Contact Dolmet Request Details Screen/" 30
+listen
+focus_by_ear reason
+focus_by_ear lessonName
+hear_once "$lesson_name"
+end_section
+section_checks=()
+press Escape
+expect_one_of 30 "utterance focus ActionButton /createRequest/" "utterance focus PagedRowList /contactRequests/"
+listen
 back_to_list
 
 parts_passed

@@ -6,18 +6,19 @@
 #
 #   tests/real_window/program_end_road.sh BUILD_FOLDER [LESSONS] [PADDING_MB]
 #
-# SIGTERM and Alt+F4 while the first download saves its lessons; Alt+F4 and SIGTERM with the logout
+# SIGTERM and Alt+F4 while the first download saves its lessons; SIGTERM and Alt+F4 with the right/wrong
+# picture of a wrong answer up in the first lesson's game; Alt+F4 and SIGTERM with the logout
 # question open; a lesson table found damaged (the list says a restart helps, tries no download,
 # and Enter closes; the next start sets the file aside and downloads); SIGTERM and Alt+F4 while the
 # check of every page runs over a database of PADDING_MB megabytes more.
 # Each end is timed from the signal or the key to the process's exit and printed; the road fails
-# when one takes longer than KORUMBELA_END_BOUND_MS (4000: the 2 s bound with room for a busy
+# when the exit status is not 0 (a crash on the way out) or an end takes longer than KORUMBELA_END_BOUND_MS (4000: the 2 s bound with room for a busy
 # machine). After each close in the import the next start downloads the course anew and, the third
 # time, imports it whole; after each close on the logout question the learner is still signed in.
 set -euo pipefail
 
 build=$(cd "${1:?the build folder}" && pwd)
-# Enough that the signal, sent as the save speaks its first percentage, comes before its commit.
+# Enough that the signal, sent at the save's first line, comes before its commit.
 lessons=${2:-300}
 # The check of a file just written reads it from memory: 300 MB were checked before the signal.
 padding_mb=${3:-1500}
@@ -49,8 +50,10 @@ timed_end() {
   esac
   ended_within $((30 * patience)) "$app_pid" || fail "$what: not ended $((30 * patience)) s after $how"
   ended=$(date +%s%N)
-  wait "$app_pid" 2>/dev/null || true
+  local status=0
+  wait "$app_pid" 2>/dev/null || status=$?
   app_pid=
+  [ "$status" = 0 ] || fail "$what: exit status $status after $how; the log's end: $(tail -n 5 "$work/app.log")"
   ms=$(((ended - start) / 1000000))
   ends+=("$what, $how: $ms ms")
   echo "$what: ended $ms ms after $how"
@@ -62,11 +65,13 @@ lessons_stored() {
     "SELECT count(*) FROM lesson_table WHERE course_language_id = '"'MR'"'").fetchone()[0])' "$database"
 }
 
-# The first download has reached the lessons' save and spoken its progress once.
+# The first download has begun the lessons' save: its first line. The recordings are unpacked
+# before it, so the save may commit before its first percentage is due; the signal goes at once.
 in_the_lesson_save() {
   expect "Save Lesson Data - Isolate works" 600
-  expect "utterance say" 60
+  expect "Total Data is" 60
 }
+
 
 step_name="the course and the server"
 QT_QPA_PLATFORM=offscreen "$writer" --write-course "$work/course" $(((lessons + 24) / 25)) >/dev/null || fail "the course was not written"
@@ -93,8 +98,28 @@ timed_end alt+F4 "the lessons' save"
 step_name="the start after that imports the course whole"
 start_app
 expect "utterance focus QListWidget /lessons/LessonListScreen/" 900
-expect_spoken "1. " 20
+expect_first_row_after_import
 [ "$(lessons_stored)" = "$((((lessons + 24) / 25) * 25))" ] || fail "the course is not whole: $(lessons_stored) lessons"
+
+# The screens' ends may still reach the dialogs port: the navigator and the port are whole then.
+# The generated course's first lesson opens its game: a wrong answer, with its picture up.
+for how in SIGTERM alt+F4; do
+  step_name="$how with a wrong answer's picture up"
+  if [ -z "$app_pid" ]; then
+    start_app
+    expect "utterance focus QListWidget /lessons/LessonListScreen/" 120
+  fi
+  key Return
+  expect "utterance focus QPushButton /start/" 30
+  key Return
+  expect "utterance say" 30
+  key j
+  key Return
+  expect "utterance focus ShowRightWrongDialog /ShowRightWrongDialog/" 30
+  timed_end "$how" "the wrong answer's picture"
+done
+start_app
+expect "utterance focus QListWidget /lessons/LessonListScreen/" 120
 
 step_name="Alt+F4 with the logout question open"
 open_menu_entry 4

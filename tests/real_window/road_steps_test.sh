@@ -153,6 +153,8 @@ cut_off "the screen reader's own"     $'1|orca|0|Practice lessons\n1.5|orca|0|Yo
 cut_off "the program waited for it"   $'1|orca|0|Practice lessons\n1.5|program|1.2|Please wait' $'en|Please wait'      ""
 cut_off "asked before it began"       $'1|orca|0|Logout\n1.1|program|0.2|1. घर'              $'hi|1. घर'             ""
 cut_off "a screen of its own"         $'1|orca|0|Preparing media\n3|program|0.02|1. घर'      $'hi|1. घर'             "" --speaks-for-itself='^[0-9]+\. '
+cut_off "its echo, another key after"   $'1|orca|0|backspace \n1.6|program|0.02|10 lessons' $'en|10 lessons'      "" --key=text:5 --key=BackSpace --key=BackSpace
+cut_off "its echo of the last key"    $'1|orca|0|backspace \n1.6|program|0.02|10 lessons' $'en|10 lessons'      'the program cut the screen reader off: "backspace " by "10 lessons"' --key=text:4 --key=BackSpace
 
 [ "$failures" = 0 ] || fail "$failures road steps went wrong"
 echo "road steps: every case as expected"

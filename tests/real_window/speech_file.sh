@@ -302,6 +302,14 @@ open_menu_entry_by_ear() {
   press Return
 }
 
+# Edit Profile from the More Options menu, by ear: its heading heard once.
+open_edit_profile_by_ear() {
+  open_menu_entry_by_ear 8
+  expect "utterance focus AnnouncedField /heading/EditProfileScreen/" 30
+  listen
+  hear_once "Edit Profile Screen"
+}
+
 # A part of the road: "self" on a screen that speaks for itself, "read" on one that the screen
 # reader reads. What was heard from its beginning (now, or the time given) up to the voices'
 # falling quiet after it belongs to it. The texts given to hear_once are heard exactly once in it.
@@ -350,10 +358,11 @@ end_section() {
 # expression) are of a screen that speaks for itself, which speaks first.
 speaks_for_itself=
 nothing_cut_by_the_program() {
-  local since=$1 where=$2 fault
+  local since=$1 where=$2 fault key keys=()
   split_heard
+  for key in "${pressed[@]}"; do keys+=("--key=$key"); done
   fault=$(/usr/bin/python3 "$two_voices" cut "$work/heard-by-client" "$heard" "$since" "$(now)" \
-    ${speaks_for_itself:+"--speaks-for-itself=$speaks_for_itself"}) || fail "$where ${fault//$'\n'/; }"
+    ${speaks_for_itself:+"--speaks-for-itself=$speaks_for_itself"} "${keys[@]}") || fail "$where ${fault//$'\n'/; }"
 }
 
 # Fails naming every part's faults.

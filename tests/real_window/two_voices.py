@@ -14,14 +14,16 @@
       within a few seconds; not the screen reader's echo of a key pressed). Each --once text (a title, a message, a choice) is heard exactly once,
       from either voice.
 
-  two_voices.py cut HEARD_BY_CLIENT HEARD FROM TO [--speaks-for-itself=REGEX]
+  two_voices.py cut HEARD_BY_CLIENT HEARD FROM TO [--speaks-for-itself=REGEX] [--key=KEY ...]
       Prints each utterance of the screen reader that began between the two times and was cut off
       by the program's speech, and exits 1 when there is one: it was not said to its end (HEARD, the
       voice's file of what it said whole, lacks it), and what began next was the program's, asked
       for while the screen reader's was being said and begun at once. (The screen reader cutting
       itself off by its next utterance is its own way, and the program's utterance that waited
       behind the one cut off then begins in its turn, late.) The program's utterances that match
-      the expression are of a screen that speaks for itself, which speaks first and may.
+      the expression are of a screen that speaks for itself, which speaks first and may. The
+      screen reader's echo of a key that another key followed (--key, in the order pressed) is
+      stopped by the screen reader itself at that key, however late its next echo comes.
 """
 
 import argparse
@@ -192,7 +194,9 @@ def whole_lines(path):
 AT_ONCE = 0.25
 
 
-def cut(heard_by_client, heard, since, until, speaks_for_itself=None):
+def cut(heard_by_client, heard, since, until, speaks_for_itself=None, keys=()):
+    # A screen reader stops its echo of a key at the next key: the echoes of all but the last.
+    followed = key_echoes(keys[:-1]) - key_echoes([]) if len(keys) > 1 else set()
     utterances = []
     with open(heard_by_client, encoding="utf-8", errors="replace") as split_file:
         for line in split_file:
@@ -212,8 +216,9 @@ def cut(heard_by_client, heard, since, until, speaks_for_itself=None):
         next_start, next_client, next_text, next_delay = utterances[i + 1]
         asked = next_start - next_delay
         first = speaks_for_itself is not None and re.search(speaks_for_itself, next_text)
+        own = text.strip().lower() in followed
         if client == "orca" and since < start <= until and not said_whole[i] and next_client == "program" \
-                and asked > start and next_delay <= AT_ONCE and not first:
+                and asked > start and next_delay <= AT_ONCE and not first and not own:
             faults.append(f'the program cut the screen reader off: "{text}" by "{next_text}"')
     for fault in faults:
         print(fault)
@@ -239,13 +244,14 @@ def main():
     cutting.add_argument("since", type=float)
     cutting.add_argument("until", type=float)
     cutting.add_argument("--speaks-for-itself")
+    cutting.add_argument("--key", action="append", default=[], dest="keys")
     arguments = parser.parse_args()
     if arguments.command == "split":
         split(arguments.app_stamped, arguments.heard_timed)
         return 0
     if arguments.command == "cut":
         return cut(arguments.heard_by_client, arguments.heard, arguments.since, arguments.until,
-                   arguments.speaks_for_itself)
+                   arguments.speaks_for_itself, arguments.keys)
     return judge(arguments.heard_by_client, arguments.since, arguments.until, arguments.kind,
                  arguments.keys, arguments.once)
 

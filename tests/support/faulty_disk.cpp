@@ -280,6 +280,13 @@ int faultyFsync(int fd)
     return FileSystemCalls::system().fsync(fd);
 }
 
+int faultySyncFileSystem(int fd)
+{
+    if (is(faultOf(fd), FileFault::fullAtSync))
+        return refused(ENOSPC);
+    return FileSystemCalls::system().syncFileSystem(fd);
+}
+
 int faultyClose(int fd)
 {
     const std::optional<FileFault> fault = faultOf(fd);
@@ -325,7 +332,7 @@ int passUnlink(const char* path)
 }
 
 const FileSystemCalls faultyCalls {
-    faultyOpen, faultyWrite, faultyFsync, passFstat, faultyClose, faultyRename, passUnlink, faultyMayWrite,
+    faultyOpen, faultyWrite, faultyFsync, passFstat, faultyClose, faultyRename, passUnlink, faultyMayWrite, faultySyncFileSystem,
 };
 
 } // namespace

@@ -27,7 +27,8 @@ class FaultyDisk {
 public:
     enum class FileFault {
         fullAtWrite, // the first write takes a byte, the next one finds no room (ENOSPC)
-        fullAtSync, // the bytes are taken; the wait for the disk finds no room (ENOSPC at fsync)
+        fullAtSync, // the bytes are taken; the wait for the disk finds no room (ENOSPC at fsync, and at
+                    // the sync of a whole file system through a folder below the faulty one)
         fullAtClose, // as a network disk: no room, said only at the close
         shortFile, // every write says it took all; the disk keeps half (what a library that lies leaves)
         readOnlyFile, // a file that is there may not be written (EACCES, as chmod a-w for a learner)

@@ -180,7 +180,7 @@ public:
     }
     bool writeNew() override
     {
-        content_archive::StagedFilesMove move(staging(), content());
+        content_archive::StagedFilesMove move(staging(), content(), pathsIn(scene_).archivePath);
         if (move.moveIn(scene_.services->database()))
             return false;
         move.keep();

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -132,6 +133,16 @@ const QList<WalkKey>& navigationKeys()
     return keys;
 }
 
+const QList<WalkKey>& neighbourKeys()
+{
+    static const QList<WalkKey> keys {
+        {QStringLiteral("Left"), Qt::Key_Left},
+        {QStringLiteral("Right"), Qt::Key_Right},
+        {QStringLiteral("Space"), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")},
+    };
+    return keys;
+}
+
 WalkKey typed(QChar c)
 {
     const QChar upper = c.toUpper();
@@ -141,9 +152,10 @@ WalkKey typed(QChar c)
 
 std::optional<WalkKey> walkKeyNamed(const QString& name)
 {
-    for (const WalkKey& key : navigationKeys())
-        if (key.name == name)
-            return key;
+    for (const QList<WalkKey>* keys : {&navigationKeys(), &neighbourKeys()})
+        for (const WalkKey& key : *keys)
+            if (key.name == name)
+                return key;
     if (name.size() == 1 && name.front().isLetterOrNumber())
         return typed(name.front());
     return std::nullopt;
@@ -195,9 +207,31 @@ WalkWorld::~WalkWorld()
     harness_.server.releaseHeld();
 }
 
+namespace {
+
+// The open list of a drop-down: a popup whose owner is a combo box. It is walked (Down, Enter,
+// Escape in it); every other popup is closed as it opens.
+bool isOpenList(const QWidget* popup)
+{
+    return popup && qobject_cast<const QComboBox*>(popup->parentWidget());
+}
+
+void closeMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (isOpenList(popup))
+            return;
+        popup->close();
+    }
+}
+
+} // namespace
+
 void WalkWorld::press(const WalkKey& key)
 {
     QWidget* target = QApplication::focusWidget();
+    if (QWidget* list = QApplication::activePopupWidget(); isOpenList(list))
+        target = list->focusWidget() ? list->focusWidget() : list;
     if (!target)
         target = QApplication::activeWindow();
     if (!target)
@@ -206,15 +240,11 @@ void WalkWorld::press(const WalkKey& key)
     // closed as the loop starts, as Escape would close it. The menus are not walked here.
     QTimer closer;
     closer.setInterval(10);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-    });
+    QObject::connect(&closer, &QTimer::timeout, [] { closeMenus(); });
     closer.start();
     QTest::keyClick(target, key.key, key.modifiers);
     closer.stop();
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    closeMenus();
 }
 
 void WalkWorld::answer()
@@ -270,9 +300,11 @@ QList<ScreenReaderHearing::Told> WalkWorld::takeHeard()
     QList<ScreenReaderHearing::Told> heard = hearing_->take();
     const QStringList& lines = harness_.fake.transcript.lines();
     for (qsizetype i = transcriptSeen_; i < lines.size(); ++i) {
-        if (!lines.at(i).startsWith(QStringLiteral("say ")))
+        // What the program says, or a recording it plays in the place of speech (a lesson's name).
+        const bool says = lines.at(i).startsWith(QStringLiteral("say "));
+        if (!says && !lines.at(i).startsWith(QStringLiteral("play ")))
             continue;
-        const QString text = lines.at(i).section(u'"', 1, -2);
+        const QString text = says ? lines.at(i).section(u'"', 1, -2) : lines.at(i).section(u' ', 1);
         heard << ScreenReaderHearing::Told {text, {text}, programSays, {}, false};
     }
     transcriptSeen_ = lines.size();
@@ -336,10 +368,17 @@ QStringList judge(const QList<ScreenReaderHearing::Told>& all, bool moved, const
                 if (sameLine(told.parts.at(i), told.parts.at(j)))
                     faults << QStringLiteral("says \"%1\" twice in one line: ").arg(told.parts.at(j)) + quoted(told);
     }
+    // One voice: of each place, what the program says and what a screen reader says of the focus
+    // told are not the same line.
+    const auto voiceOf = [](const ScreenReaderHearing::Told& told) {
+        return told.object == WalkWorld::programSays ? QStringLiteral("the program") : QStringLiteral("the screen reader");
+    };
     for (qsizetype i = 0; i < heard.size(); ++i)
         for (qsizetype j = i + 1; j < heard.size(); ++j)
             if (sameLine(heard.at(i).line, heard.at(j).line))
-                faults << QStringLiteral("heard twice: ") + quoted(heard.at(i)) + QStringLiteral(" and ") + quoted(heard.at(j));
+                faults << (voiceOf(heard.at(i)) == voiceOf(heard.at(j)) ? QStringLiteral("heard twice: ")
+                                                                      : QStringLiteral("heard from both voices: "))
+                        + quoted(heard.at(i)) + QStringLiteral(" and ") + quoted(heard.at(j));
     return faults;
 }
 
@@ -395,6 +434,46 @@ QStringList walk(const WalkEntry& entry, const WalkCase& walkCase)
         step(name, [&] { world.press(*key); });
     }
     return faults;
+}
+
+QList<WalkCase> neighbourCasesOf(const WalkEntry& entry, ServerWait wait)
+{
+    // The Tab stops as the entry opens, in the order Tab visits them: until the focus comes back to
+    // where it began, or leaves the entry.
+    QList<bool> dropDowns;
+    {
+        WalkWorld world(wait);
+        entry.open(world);
+        world.settle();
+        const QWidget* first = QApplication::focusWidget();
+        const std::optional<WalkKey> tab = walkKeyNamed(QStringLiteral("Tab"));
+        for (int stop = 0; stop < 40 && world.onTheEntry(); ++stop) {
+            const QWidget* at = QApplication::focusWidget();
+            if (stop > 0 && at == first)
+                break;
+            dropDowns << (qobject_cast<const QComboBox*>(at) != nullptr);
+            world.press(*tab);
+            world.settle();
+        }
+        (void)world.takeHeard();
+    }
+    QList<WalkCase> cases;
+    for (qsizetype stop = 0; stop < dropDowns.size(); ++stop) {
+        WalkCase c {entry.name, wait, {}};
+        for (qsizetype i = 0; i < stop; ++i)
+            c.steps << QStringLiteral("Tab");
+        // To each neighbour and back, both ways; the arrows that move the caret.
+        c.steps << QStringLiteral("Tab") << QStringLiteral("Shift+Tab") << QStringLiteral("Shift+Tab") << QStringLiteral("Tab")
+                << QStringLiteral("Down") << QStringLiteral("Up") << QStringLiteral("Up") << QStringLiteral("Down")
+                << QStringLiteral("Left") << QStringLiteral("Right") << QStringLiteral("Home") << QStringLiteral("End");
+        // A drop-down's open list: a choice from it with Enter, then opened again and left with
+        // Escape.
+        if (dropDowns.at(stop))
+            c.steps << QStringLiteral("Space") << QStringLiteral("Down") << QStringLiteral("Enter") << QStringLiteral("Space")
+                    << QStringLiteral("Escape");
+        cases << c;
+    }
+    return cases;
 }
 
 QList<WalkCase> casesOf(const WalkEntry& entry, ServerWait wait, int sequences, quint32 seed)

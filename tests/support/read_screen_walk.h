@@ -5,7 +5,7 @@
 // cause, with a screen reader listening, and walked with navigation keys. After every key, and
 // when the server's held answers come, the judge of the Orca roads looks at what the screen reader
 // was told (ScreenReaderHearing) and what the program said:
-//  - each line is heard once;
+//  - each line is heard once, by one voice (the program's or the screen reader's);
 //  - nothing is silent after a key or an answer that moves the focus or changes the screen;
 //  - arriving on a screen with a title says the title;
 //  - no role is said without a name, and no place is named that is not the learner's (a form, a
@@ -49,6 +49,8 @@ struct WalkKey {
 };
 // Tab, Shift+Tab, Up, Down, Home, End, Page Up, Page Down, Escape and Enter.
 const QList<WalkKey>& navigationKeys();
+// Left, Right, and Space (which opens a drop-down's list).
+const QList<WalkKey>& neighbourKeys();
 // A letter or digit typed (a search field, a closed drop-down, a text field).
 WalkKey typed(QChar c);
 // The key of that name, of the navigation keys or a single character.
@@ -135,6 +137,12 @@ QStringList walk(const WalkEntry& entry, const WalkCase& walkCase);
 // The cases of an entry in a wait: every key of the entry alone (twice; while held, once before the
 // answer and once after), then `sequences` seeded sequences of a few keys, the answer among them.
 QList<WalkCase> casesOf(const WalkEntry& entry, ServerWait wait, int sequences, quint32 seed);
+
+// The cases that walk every control's neighbours in both directions: for each Tab stop of the entry
+// as it opens (reached by Tab), Tab and Shift+Tab there and back, Down and Up there and back, Left,
+// Right, Home and End; on a drop-down also its open list (Space, Down, a choice with Enter; opened
+// again and left with Escape).
+QList<WalkCase> neighbourCasesOf(const WalkEntry& entry, ServerWait wait);
 
 // How many seeded sequences a suite walks per entry and wait: fewer under the sanitizers.
 int walkSequences();

@@ -30,8 +30,9 @@ public:
     }
     ~RealScreens()
     {
-        // The screens go with the real navigator, while the window they live in is still there, and
-        // before the dialogs they may still hold up (a right/wrong picture) lose their port.
+        // The screens go, while the window they live in is still there, and before the dialogs they
+        // may still hold up (a right/wrong picture) lose their port.
+        navigator_->closeEverything();
         platform_.navigator = std::move(saved_);
         platform_.dialogs = std::move(savedDialogs_);
     }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QWidget>
@@ -33,6 +34,17 @@ bool isLayoutOnly(QAccessibleInterface& container)
     default:
         return false;
     }
+}
+
+// The list of an open drop-down: a screen reader reads its items as part of the drop-down, not as
+// a place of its own.
+bool isDropDownList(const QObject* object)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(object);
+    for (const QWidget* w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w))
+            return true;
+    return false;
 }
 
 // The labels that label the object (a label whose buddy it is), said in the place of its name.
@@ -139,8 +151,11 @@ void ScreenReaderHearing::focusChanged(QWidget* now)
 {
     if (!now)
         return;
-    // As Qt tells a screen reader the focus of a widget.
+    // As Qt tells a screen reader the focus of a widget; a drop-down's list as it opens, on its
+    // current item (a screen reader says the item).
     QAccessibleEvent focus(now, QAccessible::Focus);
+    if (auto* list = qobject_cast<QAbstractItemView*>(now); list && isDropDownList(list) && list->currentIndex().isValid())
+        focus.setChild(list->currentIndex().row());
     events_->take(&focus);
     if (auto* view = qobject_cast<QAbstractItemView*>(now))
         watchCurrentItem(*view);
@@ -198,15 +213,25 @@ ScreenReaderHearing::Told ScreenReaderHearing::presentFocus(QAccessibleInterface
     QAccessibleInterface* holder = focused.object() ? &focused : focused.parent();
     told.object = describe(holder ? holder->object() : nullptr) + (focused.object() ? QString() : QStringLiteral(" item"));
     const QList<QAccessibleInterface*> context = ancestorsOf(focused);
-    // The places left: a form is left aloud.
-    for (QAccessibleInterface* left : lastContext_)
-        if (!context.contains(left) && left->isValid() && left->role() == QAccessible::Form)
+    QList<QObject*> contextObjects;
+    for (QAccessibleInterface* place : context)
+        contextObjects << place->object();
+    const auto wasInLastContext = [this](QObject* object) {
+        return std::any_of(lastContext_.cbegin(), lastContext_.cend(), [object](const QPointer<QObject>& o) { return o == object; });
+    };
+    // The places left: a form is left aloud (one gone with its window is left without a word).
+    for (const QPointer<QObject>& left : std::as_const(lastContext_)) {
+        if (!left || contextObjects.contains(left.data()))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(left.data());
+        if (iface && iface->isValid() && iface->role() == QAccessible::Form)
             told.noise << QStringLiteral("leaving form");
+    }
     // The places entered, outermost first: each names itself unless it is only a container.
     QStringList parts;
     for (qsizetype i = context.size() - 1; i >= 0; --i) {
         QAccessibleInterface& place = *context.at(i);
-        if (lastContext_.contains(&place) || isLayoutOnly(place))
+        if (wasInLastContext(place.object()) || isLayoutOnly(place) || isDropDownList(place.object()))
             continue;
         const QString name = labelOf(place).isEmpty() ? place.text(QAccessible::Name).trimmed() : labelOf(place);
         const QString word = roleWord(place.role());
@@ -225,14 +250,24 @@ ScreenReaderHearing::Told ScreenReaderHearing::presentFocus(QAccessibleInterface
             parts << name;
     }
     // The object itself is a place for what gets the focus next inside it (a list's rows).
-    lastContext_ = context;
-    lastContext_.prepend(&focused);
+    lastContext_.clear();
+    if (focused.object())
+        lastContext_ << focused.object();
+    for (QObject* place : std::as_const(contextObjects))
+        lastContext_ << place;
 
     const QAccessible::Role role = focused.role();
     const QString label = labelOf(focused);
     const QString name = focused.text(QAccessible::Name).trimmed();
     const QString labelOrName = label.isEmpty() ? name : label;
     const QString word = roleWord(role);
+    // A plain container without a name, told as the focus: a screen reader takes it as where the
+    // focus is and says nothing of it.
+    if (role == QAccessible::Client && labelOrName.isEmpty()) {
+        told.line = parts.join(u' ');
+        told.parts = parts;
+        return told;
+    }
     QStringList line = parts;
     if (!labelOrName.isEmpty()) {
         parts << labelOrName;

@@ -24,7 +24,8 @@ class QWidget;
 //
 // Each focus told becomes what Orca says of it (its new name or description it does not say): the
 // places newly entered that it names (a form, a panel; a list by its name) and the object by its
-// label or name, its role word, its value and its description.
+// label or name, its role word, its value and its description; a plain container without a name, as
+// nothing. A focus told on the object it presented last is no move to it, and says nothing.
 class ScreenReaderHearing final : public QObject {
     Q_OBJECT
 public:
@@ -55,8 +56,10 @@ private:
 
     std::unique_ptr<ScreenReaderEvents> events_;
     QList<Told> said_;
-    // The ancestors of the object last presented as the focus, nearest first.
-    QList<QAccessibleInterface*> lastContext_;
+    // The object last presented as the focus and its ancestors, nearest first. Kept as objects: Qt
+    // deletes an object's accessible interface with it, and a dialog may be gone before the next
+    // focus is told.
+    QList<QPointer<QObject>> lastContext_;
     QPointer<QObject> focusObject_;
     int focusChild_ = -1;
     QList<QPointer<QAbstractItemView>> watched_;

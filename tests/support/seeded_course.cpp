@@ -1,6 +1,7 @@
 #include "support/seeded_course.h"
 
 #include "core/database/sqlite_file.h"
+#include "core/platform/typed_log.h"
 #include "core/util/constant.h"
 #include "home/data/datasource/local_sf_storage.h"
 
@@ -601,10 +602,13 @@ SeededCourseTest::SeededCourseTest()
     Constants::resetSession();
     seedCourse(db());
     local.setCourseLanguage(QStringLiteral("MR"));
+    // The log as a run that writes what the learner hears has it: the lines of what was typed too.
+    TypedLog::setWritten(true);
 }
 
 SeededCourseTest::~SeededCourseTest()
 {
+    TypedLog::setWritten(false);
     Constants::resetSession();
 }
 

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
-QList<UserProgressTableData> FakeProgressSource::progressRowsToUpload()
+QList<UserProgressTableData> FakeProgressSource::progressRowsToUpload(std::optional<qint64>)
 {
     if (failReading)
         throw std::runtime_error("the progress table could not be read");
@@ -36,7 +36,7 @@ int FakeProgressSource::deleteUploadedRows(const QList<UserProgressTableData>& u
 
 int FakeProgressSource::setAsideAllProgress(std::optional<qint64> userId)
 {
-    const QList<UserProgressTableData> unsent = progressRowsToUpload();
+    const QList<UserProgressTableData> unsent = progressRowsToUpload(userId);
     if (!unsent.isEmpty())
         pending[userId] += unsent;
     rows.clear();

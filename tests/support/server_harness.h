@@ -26,7 +26,7 @@
 // Progress rows and pending progress kept in memory, for the logout and the login.
 class FakeProgressSource final : public LogoutProgressSource {
 public:
-    QList<UserProgressTableData> progressRowsToUpload() override;
+    QList<UserProgressTableData> progressRowsToUpload(std::optional<qint64> learner) override;
     void markOnServer(const QList<UserProgressTableData>& taken) override;
     int deleteUploadedRows(const QList<UserProgressTableData>& uploaded) override;
     int setAsideAllProgress(std::optional<qint64> userId) override;

@@ -410,10 +410,13 @@ void DatabaseConnection::throwError(const QSqlError& error, const QString& sql)
     else if (state_ != State::Closed && !readOnly_ && exception.refusesWrites()) {
         DamagedFiles::reportCannotWrite(filePath_,
             QStringLiteral("The database file cannot be written: ") + exception.message() + QStringLiteral(": ") + filePath_);
-        // Counted with the other files the disk had no room for (a content refresh says so); told
+        // Counted with the other files the disk refused (a content refresh says which way); told
         // as the database's own trouble.
-        if (exception.code() == SQLITE_FULL)
-            WriteRefusals::report(filePath_, {WriteOutcome::Cause::diskFull, exception.message()}, true);
+        const int code = exception.code();
+        const WriteOutcome::Cause cause = code == SQLITE_FULL ? WriteOutcome::Cause::diskFull
+            : code == SQLITE_IOERR                            ? WriteOutcome::Cause::other
+                                                              : WriteOutcome::Cause::readOnlyFile;
+        WriteRefusals::report(filePath_, {cause, exception.message()}, true);
     }
     throw exception;
 }

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
@@ -226,6 +228,60 @@ bool CheckedFileWrite::refuse(Cause cause, const QString& step, int error)
         outcome_.error += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     WriteRefusals::report(target_, outcome_, options_.toldByCaller);
     return false;
+}
+
+namespace {
+
+// A call beside the writes themselves (a folder made, a file renamed into place, a sync) that
+// failed: reported as a refused write when the disk refused it (no room, read-only, no right),
+// since that is what the learner is to be told; any other failure is the caller's alone.
+WriteOutcome failedCall(const QString& target, const QString& step, int error, Cause otherwise, const CheckedFileWrite::Options& options)
+{
+    WriteOutcome failed {refusedFolderOr(error, otherwise), target + QStringLiteral(": ") + step + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(error))};
+    if (failed.cause != otherwise)
+        WriteRefusals::report(target, failed, options.toldByCaller);
+    return failed;
+}
+
+} // namespace
+
+WriteOutcome CheckedFileWrite::makeFolder(const QString& folder, const Options& options)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (!error)
+        return {};
+    return failedCall(folder, QStringLiteral("the folder cannot be made"), error.value(), Cause::other, options);
+}
+
+WriteOutcome CheckedFileWrite::renameInto(const QString& from, const QString& to, const Options& options)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
+    if (!error)
+        return {};
+    return failedCall(to, QStringLiteral("cannot move ") + from + QStringLiteral(" here"), error.value(), Cause::renameRefused, options);
+}
+
+WriteOutcome CheckedFileWrite::syncFileSystemOf(const QString& folder, const Options& options)
+{
+    const FileSystemCalls& calls = FileSystemCalls::current();
+    // Named as a folder ("…/"), as the files below it are.
+    const int fd = calls.open(encoded(QDir::cleanPath(folder) + u'/').constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (calls.syncFileSystem(fd) != 0)
+            error = errno;
+        calls.close(fd);
+    }
+    if (error == 0)
+        return {};
+    // What did not reach the disk was not written, whatever the reason.
+    WriteOutcome failed = failedCall(folder, QStringLiteral("what was written there did not reach the disk"), error, Cause::other, options);
+    if (failed.cause == Cause::other)
+        WriteRefusals::report(folder, failed, options.toldByCaller);
+    return failed;
 }
 
 QStringList CheckedFileWrite::sweepScratchFiles(const QString& folder)

@@ -89,6 +89,17 @@ public:
     // left in the folder, removed; the names they had.
     static QStringList sweepScratchFiles(const QString& folder);
 
+    // Makes the folder of a file to be written, and the folders above it, when missing. A folder
+    // the disk refuses (full, read-only) is reported as a refused write is.
+    static WriteOutcome makeFolder(const QString& folder, const Options& options);
+    // Renames a file or folder of the program's own into place (over a file of that name); a
+    // refusal of the disk is reported as a refused write is.
+    static WriteOutcome renameInto(const QString& from, const QString& to, const Options& options);
+    // Waits until everything written to the file system that holds the folder is on the disk:
+    // one wait for many files written unsynced (files unpacked, then renamed into the folder),
+    // before a commit that points at them. A refusal is reported as a refused write is.
+    static WriteOutcome syncFileSystemOf(const QString& folder, const Options& options);
+
 private:
     bool refuse(WriteOutcome::Cause cause, const QString& step, int error);
     void dropScratch();

@@ -23,8 +23,20 @@ int systemMayWrite(const char* path)
     return ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS);
 }
 
+int systemSyncFileSystem(int fd)
+{
+#ifdef __linux__
+    return ::syncfs(fd);
+#else
+    // No call for one file system: all of them.
+    (void)fd;
+    ::sync();
+    return 0;
+#endif
+}
+
 const FileSystemCalls systemCalls {
-    systemOpen, ::write, ::fsync, systemFstat, ::close, ::rename, ::unlink, systemMayWrite,
+    systemOpen, ::write, ::fsync, systemFstat, ::close, ::rename, ::unlink, systemMayWrite, systemSyncFileSystem,
 };
 
 std::atomic<const FileSystemCalls*> installed {&systemCalls};

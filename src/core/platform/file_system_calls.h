@@ -17,6 +17,8 @@ struct FileSystemCalls {
     int (*unlink)(const char* path);
     // Whether this process may write the file (faccessat with W_OK, by its effective rights).
     int (*mayWrite)(const char* path);
+    // Waits for everything written to the file system that holds the open file or folder.
+    int (*syncFileSystem)(int fd);
 
     static const FileSystemCalls& system();
     // The calls in use now.

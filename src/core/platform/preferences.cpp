@@ -52,8 +52,12 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>>& values)
 {
-    for (const auto& [key, value] : values)
-        setValue(key, value);
+    for (const auto& [key, value] : values) {
+        if (value.isValid())
+            setValue(key, value);
+        else
+            remove(key);
+    }
 }
 
 namespace {
@@ -326,17 +330,27 @@ QtPreferences::QtPreferences(const QString& filePath)
     const QSettings settings(filePath, QSettings::IniFormat);
     for (const QString& key : settings.allKeys())
         values_.insert(key, settings.value(key));
+    saved_ = values_;
 }
 
 QtPreferences::~QtPreferences() = default;
 
+namespace {
+
+std::optional<QVariant> valueIn(const QMap<QString, QVariant>& values, const QString& key)
+{
+    const auto found = values.constFind(key);
+    if (found == values.cend())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace
+
 std::optional<QVariant> QtPreferences::value(const QString& key) const
 {
     const QMutexLocker lock(&mutex_);
-    const auto found = values_.constFind(key);
-    if (found == values_.cend())
-        return std::nullopt;
-    return *found;
+    return valueIn(values_, key);
 }
 
 void QtPreferences::setValue(const QString& key, const QVariant& value)
@@ -349,8 +363,12 @@ void QtPreferences::setValues(const QList<std::pair<QString, QVariant>>& values)
 {
     const QMutexLocker lock(&mutex_);
     QMap<QString, QVariant> changed = values_;
-    for (const auto& [key, value] : values)
-        changed.insert(key, value);
+    for (const auto& [key, value] : values) {
+        if (value.isValid())
+            changed.insert(key, value);
+        else
+            removeKey(changed, key);
+    }
     save(std::move(changed));
 }
 
@@ -358,10 +376,15 @@ void QtPreferences::remove(const QString& key)
 {
     const QMutexLocker lock(&mutex_);
     QMap<QString, QVariant> changed = values_;
-    // As QSettings does: the keys of a group of that name go with it.
-    changed.removeIf([&key](const auto& entry) { return entry.key() == key || entry.key().startsWith(key + u'/'); });
+    removeKey(changed, key);
     if (changed.size() != values_.size())
         save(std::move(changed));
+}
+
+void QtPreferences::removeKey(QMap<QString, QVariant>& values, const QString& key)
+{
+    // As QSettings does: the keys of a group of that name go with it.
+    values.removeIf([&key](const auto& entry) { return entry.key() == key || entry.key().startsWith(key + u'/'); });
 }
 
 QStringList QtPreferences::keys() const
@@ -375,10 +398,25 @@ void QtPreferences::save(QMap<QString, QVariant> values)
     values_ = std::move(values);
     // An empty file reads as a damaged one.
     if (values_.isEmpty()) {
-        if (!QFile::remove(filePath_) && QFileInfo::exists(filePath_))
+        if (QFile::remove(filePath_) || !QFileInfo::exists(filePath_))
+            saved_ = values_;
+        else
             Log::write(QStringLiteral("The preferences file could not be removed: ") + filePath_);
         return;
     }
     // A refusal is logged and told; the values stay for the rest of the run.
-    CheckedFileWrite::replace(filePath_, iniText(values_));
+    if (CheckedFileWrite::replace(filePath_, iniText(values_)).newComplete())
+        saved_ = values_;
+}
+
+bool QtPreferences::isSaved() const
+{
+    const QMutexLocker lock(&mutex_);
+    return saved_ == values_;
+}
+
+std::optional<QVariant> QtPreferences::savedValue(const QString& key) const
+{
+    const QMutexLocker lock(&mutex_);
+    return valueIn(saved_, key);
 }

@@ -19,8 +19,15 @@ public:
     virtual void setValue(const QString& key, const QVariant& value) = 0;
     virtual void remove(const QString& key) = 0;
     virtual QStringList keys() const = 0;
-    // Values that belong together, written as one: a store on disk saves them in one write.
+    // Values that belong together, written as one: a store on disk saves them in one write. A value
+    // that is not valid (QVariant()) removes its key.
     virtual void setValues(const QList<std::pair<QString, QVariant>>& values);
+
+    // Whether every value set so far is in the store for the next run (a store on disk may have
+    // been refused; it keeps the values for this run and saves them with its next write).
+    virtual bool isSaved() const { return true; }
+    // The value the next run reads, whatever this run set since.
+    virtual std::optional<QVariant> savedValue(const QString& key) const { return value(key); }
 
     bool contains(const QString& key) const { return value(key).has_value(); }
     std::optional<QString> getString(const QString& key) const;
@@ -56,6 +63,8 @@ public:
     void setValues(const QList<std::pair<QString, QVariant>>& values) override;
     void remove(const QString& key) override;
     QStringList keys() const override;
+    bool isSaved() const override;
+    std::optional<QVariant> savedValue(const QString& key) const override;
 
     // The file's text for these values, as QSettings writes a new INI file ("a/b" is the key b of
     // the section a).
@@ -64,8 +73,11 @@ public:
 private:
     // Takes the values and writes them; the lock is held.
     void save(QMap<QString, QVariant> values);
+    static void removeKey(QMap<QString, QVariant>& values, const QString& key);
 
     QString filePath_;
     mutable QMutex mutex_;
     QMap<QString, QVariant> values_;
+    // As the file holds them.
+    QMap<QString, QVariant> saved_;
 };

@@ -1,5 +1,6 @@
 #include "core/platform/qt_navigator.h"
 
+#include "core/platform/platform.h"
 #include "core/platform/system_services.h"
 
 #include <QApplication>
@@ -29,11 +30,23 @@ bool QtNavigator::programHasKeyboard() const
 
 QtNavigator::~QtNavigator()
 {
-    for (auto& d : dialogs_)
-        d.widget.reset();
-    for (auto& s : screens_) {
-        host_.removeWidget(s.widget.get());
-        s.widget.reset();
+    closeEverything();
+}
+
+void QtNavigator::closeEverything()
+{
+    // Each entry leaves the lists before it goes: its end may ask the navigator to close its own
+    // dialog, which is then no longer open.
+    while (!dialogs_.empty()) {
+        std::unique_ptr<QWidget> dialog = std::move(dialogs_.back().widget);
+        dialogs_.pop_back();
+        dialog->hide();
+    }
+    std::vector<Entry> screens;
+    screens.swap(screens_);
+    while (!screens.empty()) {
+        host_.removeWidget(screens.back().widget.get());
+        screens.pop_back();
     }
 }
 
@@ -255,4 +268,13 @@ void QtNavigator::deliver(Entry& entry, const QVariant& result)
 {
     if (entry.onResult && (!entry.hasContext || entry.context))
         entry.onResult(result);
+}
+
+void closeScreens(Platform& platform, QtNavigator& navigator)
+{
+    Q_ASSERT(platform.navigator.get() == &navigator);
+    navigator.closeEverything();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform.dialogs.reset();
+    platform.navigator.reset();
 }

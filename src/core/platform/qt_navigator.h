@@ -8,6 +8,7 @@
 
 class QStackedWidget;
 class WindowFocus;
+struct Platform;
 
 // Screens live in a stacked widget inside the main window; dialogs are modal windows above it.
 // The screen on top has the keyboard focus: on its first show its initial control (the screen's
@@ -33,6 +34,10 @@ public:
     void closeDialog(const QVariant& result) override;
     bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
+    // The end of the program: every dialog, then every screen, top first, each at once and none
+    // answered. Whatever a screen's end reaches (its picture's dialogs port, this navigator) is
+    // still whole while it goes.
+    void closeEverything();
     QStringList routeStack() const override;
 
     QWidget* currentScreen() const;
@@ -65,3 +70,9 @@ private:
     std::vector<Entry> screens_;
     std::vector<Entry> dialogs_;
 };
+
+// The end of the program's screens, in the reverse order of their making: every dialog and screen
+// of the platform's navigator, which is this one (closeEverything), and what their ends leave for
+// deletion, while the dialogs port and the navigator they reach are whole; then the port, then
+// the navigator.
+void closeScreens(Platform& platform, QtNavigator& navigator);

@@ -1,6 +1,9 @@
 #include "core/platform/speech_engine.h"
 
+#include <QPointer>
+
 #include <algorithm>
+#include <utility>
 
 SpeechEngine::SpeechEngine(SpeechEngineFactory& factory)
     : factory_(factory)
@@ -20,6 +23,11 @@ bool SpeechEngine::setLanguage(const QString& language)
     return true;
 }
 
+QString SpeechEngine::language() const
+{
+    return factory_.settings().language;
+}
+
 void SpeechEngine::setSpeechRate(double rate) { factory_.settings().rate = rate; }
 void SpeechEngine::setPitch(double pitch) { factory_.settings().pitch = pitch; }
 void SpeechEngine::setVolume(double volume) { factory_.settings().volume = volume; }
@@ -27,10 +35,12 @@ void SpeechEngine::awaitSpeakCompletion(bool await) { factory_.settings().awaitC
 
 void SpeechEngine::speak(const QString& text)
 {
-    factory_.speaker_ = this;
+    const QPointer<SpeechEngine> replaced = std::exchange(factory_.speaker_, this);
     SpeechSettings settings = factory_.settings();
     settings.priority = priority_;
     factory_.service().speak(text, settings);
+    if (replaced && replaced != this)
+        emit replaced->lineOver();
 }
 
 void SpeechEngine::stop()
@@ -40,6 +50,24 @@ void SpeechEngine::stop()
         return;
     factory_.speaker_ = nullptr;
     factory_.service().stop();
+    emit lineOver();
+}
+
+bool SpeechEngine::isSpeaking() const
+{
+    return factory_.speaker_ == this;
+}
+
+void SpeechEngine::afterLine(const QObject* context, std::function<void()> then)
+{
+    if (!isSpeaking()) {
+        then();
+        return;
+    }
+    connect(
+        this, &SpeechEngine::lineOver, context,
+        [this, context, then = std::move(then)]() mutable { afterLine(context, std::move(then)); },
+        Qt::SingleShotConnection);
 }
 
 SpeechEngineFactory::SpeechEngineFactory(std::unique_ptr<SpeechService> service)
@@ -66,7 +94,10 @@ void SpeechEngineFactory::forget(SpeechEngine* engine)
 
 void SpeechEngineFactory::onUtteranceEnded()
 {
-    speaker_ = nullptr;
+    const QPointer<SpeechEngine> ended = std::exchange(speaker_, nullptr);
     if (!engines_.empty())
         emit engines_.back()->completed();
+    // Unless the end has already had it speak again.
+    if (ended && speaker_ != ended)
+        emit ended->lineOver();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,8 @@ class SpeechEngineFactory;
 // utterance in progress only when it was spoken through this handle, so a screen that goes (or
 // stops what it said before) never silences the screen that took its place. The end of an
 // utterance is reported to the handle created last that still exists, which is why callers that
-// follow an utterance create a fresh handle for it.
+// follow an utterance create a fresh handle for it. Handles are made by ScreenVoices::speechFor,
+// for the part of a screen they speak for.
 class SpeechEngine : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,8 @@ public:
 
     // Returns false, and keeps the previous language, when the language is not available.
     bool setLanguage(const QString& language);
+    // The language the next utterance is spoken in, whichever handle set it.
+    QString language() const;
     void setSpeechRate(double rate);
     void setPitch(double pitch);
     void setVolume(double volume);
@@ -69,9 +73,17 @@ public:
     void speak(const QString& text);
     // Stops the utterance in progress if this handle spoke it; anything else is left as it is.
     void stop();
+    // What this handle said last is still to be heard: waiting for its turn or being said.
+    bool isSpeaking() const;
+    // Runs then once this handle's line is over (at once when it is not speaking), unless the
+    // handle or context has gone first. A line said meanwhile through this handle is waited for too.
+    void afterLine(const QObject* context, std::function<void()> then);
 
 signals:
     void completed();
+    // What this handle said last is over: said to its end, failed, timed out, stopped, or replaced
+    // by another handle's utterance.
+    void lineOver();
 
 private:
     friend class SpeechEngineFactory;
@@ -101,5 +113,5 @@ private:
     SpeechSettings settings_;
     std::vector<SpeechEngine*> engines_; // in order of creation; engines remove themselves
     // The handle that spoke the utterance in progress; none when nothing is spoken.
-    const SpeechEngine* speaker_ = nullptr;
+    SpeechEngine* speaker_ = nullptr;
 };

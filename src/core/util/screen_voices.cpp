@@ -11,40 +11,45 @@ namespace {
 struct Voice {
     ScreenPart part;
     ScreenKind kind;
+    SpeechPriority priority;
     const char* name;
 };
 
 constexpr ScreenKind own = ScreenKind::speaksForItself;
 constexpr ScreenKind read = ScreenKind::readByScreenReader;
+constexpr SpeechPriority first = SpeechPriority::first;
+constexpr SpeechPriority inTurn = SpeechPriority::inTurn;
 
-// The decision, once, in the order of ScreenPart.
+// The decision, once, in the order of ScreenPart. A screen that speaks for itself answers its keys
+// first; a part that speaks for itself inside a read screen (reached by Tab or Enter, which the
+// screen reader echoes as on the rest of that screen) and every read screen take their turn.
 constexpr Voice voices[] {
-    {ScreenPart::lessonList, own, "lesson list"},
-    {ScreenPart::welcome, own, "welcome"},
-    {ScreenPart::lesson, own, "lesson"},
-    {ScreenPart::testSummary, own, "test summary"},
-    {ScreenPart::gamesAndTestsList, own, "games and tests list"},
-    {ScreenPart::game, own, "game"},
-    {ScreenPart::gameSummary, own, "game summary"},
-    {ScreenPart::gameWalker, own, "game walker"},
-    {ScreenPart::helpKeys, own, "help keys"},
-    {ScreenPart::feedbackPicture, own, "feedback picture"},
-    {ScreenPart::accessibilityOptions, own, "accessibility options"},
-    {ScreenPart::lessonPicker, own, "lesson picker"},
-    {ScreenPart::contactFormLesson, own, "contact form lesson"},
-    {ScreenPart::requestLessonName, own, "request lesson name"},
-    {ScreenPart::errorPage, own, "error page"},
-    {ScreenPart::splash, read, "splash"},
-    {ScreenPart::accountForms, read, "account forms"},
-    {ScreenPart::lessonListBar, read, "lesson list bar"},
-    {ScreenPart::contentRefresh, read, "content refresh"},
-    {ScreenPart::dialogs, read, "dialogs"},
-    {ScreenPart::yourProgress, read, "your progress"},
-    {ScreenPart::attemptDetails, read, "attempt details"},
-    {ScreenPart::notifications, read, "notifications"},
-    {ScreenPart::contactRequests, read, "contact requests"},
-    {ScreenPart::contactRequestDetails, read, "contact request details"},
-    {ScreenPart::contactForm, read, "contact form"},
+    {ScreenPart::lessonList, own, first, "lesson list"},
+    {ScreenPart::welcome, own, first, "welcome"},
+    {ScreenPart::lesson, own, first, "lesson"},
+    {ScreenPart::testSummary, own, first, "test summary"},
+    {ScreenPart::gamesAndTestsList, own, first, "games and tests list"},
+    {ScreenPart::game, own, first, "game"},
+    {ScreenPart::gameSummary, own, first, "game summary"},
+    {ScreenPart::gameWalker, own, first, "game walker"},
+    {ScreenPart::helpKeys, own, first, "help keys"},
+    {ScreenPart::feedbackPicture, own, first, "feedback picture"},
+    {ScreenPart::accessibilityOptions, own, first, "accessibility options"},
+    {ScreenPart::lessonPicker, own, inTurn, "lesson picker"},
+    {ScreenPart::contactFormLesson, own, inTurn, "contact form lesson"},
+    {ScreenPart::requestLessonName, own, inTurn, "request lesson name"},
+    {ScreenPart::errorPage, own, first, "error page"},
+    {ScreenPart::splash, read, inTurn, "splash"},
+    {ScreenPart::accountForms, read, inTurn, "account forms"},
+    {ScreenPart::lessonListBar, read, inTurn, "lesson list bar"},
+    {ScreenPart::contentRefresh, read, inTurn, "content refresh"},
+    {ScreenPart::dialogs, read, inTurn, "dialogs"},
+    {ScreenPart::yourProgress, read, inTurn, "your progress"},
+    {ScreenPart::attemptDetails, read, inTurn, "attempt details"},
+    {ScreenPart::notifications, read, inTurn, "notifications"},
+    {ScreenPart::contactRequests, read, inTurn, "contact requests"},
+    {ScreenPart::contactRequestDetails, read, inTurn, "contact request details"},
+    {ScreenPart::contactForm, read, inTurn, "contact form"},
 };
 
 constexpr bool inOrderOfParts()
@@ -54,8 +59,17 @@ constexpr bool inOrderOfParts()
             return false;
     return true;
 }
+// What a screen reader reads is never cut off by the program.
+constexpr bool readPartsTakeTheirTurn()
+{
+    for (const Voice& voice : voices)
+        if (voice.kind == read && voice.priority != inTurn)
+            return false;
+    return true;
+}
 static_assert(std::size(voices) == std::size_t(ScreenPart::contactForm) + 1 && inOrderOfParts(),
     "every part has its voice, in the order of ScreenPart");
+static_assert(readPartsTakeTheirTurn(), "a read part speaks in turn with the screen reader");
 
 const Voice& voiceOf(ScreenPart part)
 {
@@ -100,14 +114,19 @@ bool programSays(ScreenPart part)
 
 SpeechPriority priorityOf(ScreenPart part)
 {
-    return kindOf(part) == ScreenKind::speaksForItself ? SpeechPriority::first : SpeechPriority::inTurn;
+    return voiceOf(part).priority;
 }
 
 std::unique_ptr<SpeechEngine> speechFor(ScreenPart part)
 {
     auto engine = Platform::current().speech->create();
-    engine->setPriority(priorityOf(part));
+    setPart(*engine, part);
     return engine;
+}
+
+void setPart(SpeechEngine& engine, ScreenPart part)
+{
+    engine.setPriority(priorityOf(part));
 }
 
 } // namespace ScreenVoices

@@ -64,9 +64,15 @@ bool programSays(ScreenPart part);
 
 // How what a view of that part says stands beside a screen reader's speech: a screen that speaks
 // for itself answers first (a key's answer cuts off the screen reader's echo of the key); on a read
-// screen the program's speech takes its turn with the screen reader's and never cuts it off.
+// screen the program's speech takes its turn with the screen reader's and never cuts it off, and
+// so does a part that speaks for itself inside a read screen (the lesson field of the contact form,
+// its list of lessons, a contact request's lesson name): the Tab or Enter that reaches it is echoed
+// there as everywhere else on that screen.
 SpeechPriority priorityOf(ScreenPart part);
-// A handle on the platform's speech that speaks with the part's priority.
+// The one way the program gets a voice: a handle on the platform's speech that speaks with the
+// part's priority. Nothing else makes one (a test reads the sources).
 std::unique_ptr<SpeechEngine> speechFor(ScreenPart part);
+// A handle shared by several parts of one screen speaks for this one from now on.
+void setPart(SpeechEngine& engine, ScreenPart part);
 
 } // namespace ScreenVoices

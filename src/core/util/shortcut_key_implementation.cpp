@@ -9,6 +9,7 @@
 #include "core/util/input_flags.h"
 #include "core/util/content_file.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -113,7 +114,8 @@ private:
             voice_.speak(text);
             return;
         }
-        fallbackTts_ = Platform::current().speech->create();
+        // The spelling is a lesson's (F7).
+        fallbackTts_ = ScreenVoices::speechFor(ScreenPart::lesson);
         if (text.size() < 3) {
             fallbackTts_->setSpeechRate(0.3);
             fallbackTts_->setPitch(1.0);
@@ -147,18 +149,23 @@ void ShortcutKeyImplementation::run(const Step& step)
         step();
 }
 
-void ShortcutKeyImplementation::onShortCutKeyPressedByUser()
+bool ShortcutKeyImplementation::onShortCutKeyPressedByUser()
 {
-    if (shortcutKeyCode == f4KeyCode)
+    if (shortcutKeyCode == f4KeyCode) {
         exitFromCurrentLesson();
-    else if (shortcutKeyCode == f8KeyCode)
-        moveToHelpLesson();
-    else if (shortcutKeyCode == f9KeyCode)
+        return true;
+    }
+    if (shortcutKeyCode == f8KeyCode)
+        return moveToHelpLesson();
+    if (shortcutKeyCode == f9KeyCode) {
         restartCurrentLesson();
-    else if (shortcutKeyCode == f10KeyCode)
-        openLessonList(LessonListCategory::games);
-    else if (shortcutKeyCode == f11KeyCode)
-        openLessonList(LessonListCategory::test);
+        return true;
+    }
+    if (shortcutKeyCode == f10KeyCode)
+        return openLessonList(LessonListCategory::games);
+    if (shortcutKeyCode == f11KeyCode)
+        return openLessonList(LessonListCategory::test);
+    return false;
 }
 
 void ShortcutKeyImplementation::exitFromCurrentLesson()
@@ -171,10 +178,10 @@ void ShortcutKeyImplementation::exitFromCurrentLesson()
     navigator().popUntil(RouteNames::lessonList);
 }
 
-void ShortcutKeyImplementation::moveToHelpLesson()
+bool ShortcutKeyImplementation::moveToHelpLesson()
 {
     if (Constants::listOfAllSublessonOfHelpLesson.isEmpty())
-        return;
+        return false;
     run(disposeAudioObject);
     run(stopKeyboardListener);
     Constants::subLessonList = Constants::listOfAllSublessonOfHelpLesson;
@@ -183,6 +190,7 @@ void ShortcutKeyImplementation::moveToHelpLesson()
     // The help lesson counts as the second lesson: the next-lesson step goes on with the third.
     Constants::currentLessonIndex = 1;
     navigator().replace(Routes::welcomeToSubLesson(true));
+    return true;
 }
 
 void ShortcutKeyImplementation::restartCurrentLesson()
@@ -199,11 +207,11 @@ void ShortcutKeyImplementation::stopCurrentPlayingAudios()
     run(stopCurrentPlayingAudio);
 }
 
-void ShortcutKeyImplementation::openLessonList(LessonListCategory category)
+bool ShortcutKeyImplementation::openLessonList(LessonListCategory category)
 {
     // A list is never opened from a lesson that was itself started from a list.
     if (Constants::navigationState == NavigationState::started_a_lesson_after_f10_f11)
-        return;
+        return false;
     run(stopKeyboardListener);
     run(stopTimerAndAudioOfIdleScenario);
     stopCurrentPlayingAudios();
@@ -229,6 +237,7 @@ void ShortcutKeyImplementation::openLessonList(LessonListCategory category)
             Log::write(QStringLiteral("popped to show parent lesson list"));
             run(disposeAudioObject);
         });
+    return true;
 }
 
 void ShortcutKeyImplementation::skipCurrentSublesson(const QObject* screenContext,

@@ -69,10 +69,12 @@ public:
     }
 
     // Double F4 leaves the lesson, double F8 opens the help lesson, double F9 restarts the lesson,
-    // F10 and F11 open the games and the tests list; every other key code does nothing.
-    void onShortCutKeyPressedByUser();
+    // F10 and F11 open the games and the tests list; every other key code does nothing. False when
+    // the key did nothing (no help lesson, a list asked for from a lesson started from a list).
+    bool onShortCutKeyPressedByUser();
     void exitFromCurrentLesson();
-    void moveToHelpLesson();
+    // False, doing nothing, when the course has no help lesson.
+    bool moveToHelpLesson();
     void restartCurrentLesson();
     void stopCurrentPlayingAudios();
     // Shift+F2. moveToNextLessonOnCompletionOfCurrentLesson runs with `screenContext` after the
@@ -90,6 +92,6 @@ public:
     static QString spellingLocale(const std::optional<QString>& courseLanguage);
 
 private:
-    void openLessonList(LessonListCategory category);
+    bool openLessonList(LessonListCategory category);
     static void run(const Step& step);
 };

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 using Cause = WriteOutcome::Cause;
@@ -189,6 +192,64 @@ TEST_F(CheckedWriteTest, AFileOrFolderWithoutWritePermissionRefusesALearner)
         EXPECT_EQ(contentOf(target), "[General]\nkept=1\n");
         EXPECT_EQ(entriesOf(folder), QStringList {QStringLiteral("preferences.ini")});
     }
+}
+
+// The calls beside a write (a folder made, a file renamed into place, the wait for a whole file
+// system) tell a refusal of the disk as a refused write, counted for whoever tells it; a failure
+// that is no refusal of the disk (nothing to rename) is the caller's alone.
+TEST_F(CheckedWriteTest, AFolderARenameOrASyncTheDiskRefusesIsCountedAsARefusedWrite)
+{
+    using Kind = WriteRefusals::Kind;
+    const QString folder = fileIn(QStringLiteral("content"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    put(QStringLiteral("staged.mp3"), "new");
+    const auto toldByCaller = CheckedFileWrite::Options().toldByItsCaller();
+    HeardRefusals notice;
+    struct Case {
+        const char* name;
+        std::function<WriteOutcome()> call;
+        Cause cause;
+        std::optional<Kind> counted;
+    };
+    const Case cases[] = {
+        {"a folder in a read-only folder",
+            [&] { return CheckedFileWrite::makeFolder(folder + QStringLiteral("/marathi/audios"), toldByCaller); }, Cause::readOnlyFolder,
+            Kind::cannotWrite},
+        {"a rename into a read-only folder",
+            [&] { return CheckedFileWrite::renameInto(fileIn(QStringLiteral("staged.mp3")), folder + QStringLiteral("/a.mp3"), toldByCaller); },
+            Cause::readOnlyFolder, Kind::cannotWrite},
+        {"a rename of nothing",
+            [&] { return CheckedFileWrite::renameInto(fileIn(QStringLiteral("absent.mp3")), fileIn(QStringLiteral("b.mp3")), toldByCaller); },
+            Cause::renameRefused, std::nullopt},
+    };
+    const QFile::Permissions before = QFile::permissions(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int full = WriteRefusals::count(Kind::diskFull);
+        const int other = WriteRefusals::count(Kind::cannotWrite);
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        WriteOutcome outcome;
+        {
+            const WithoutOverridingFilePermissions learner;
+            ASSERT_TRUE(learner.holds());
+            outcome = c.call();
+        }
+        ASSERT_TRUE(QFile::setPermissions(folder, before));
+        EXPECT_EQ(outcome.cause, c.cause) << outcome.error.toStdString();
+        EXPECT_EQ(WriteRefusals::count(Kind::cannotWrite) - other, c.counted == Kind::cannotWrite ? 1 : 0);
+        EXPECT_EQ(WriteRefusals::count(Kind::diskFull), full);
+    }
+    EXPECT_EQ(entriesOf(folder), QStringList {});
+    EXPECT_EQ(contentOf(fileIn(QStringLiteral("staged.mp3"))), "new");
+
+    // The wait for the disk finds no room: counted as a full disk.
+    disk.refuseFiles(folder, Fault::fullAtSync);
+    const int full = WriteRefusals::count(Kind::diskFull);
+    EXPECT_EQ(CheckedFileWrite::syncFileSystemOf(folder, toldByCaller).cause, Cause::diskFull);
+    EXPECT_EQ(WriteRefusals::count(Kind::diskFull), full + 1);
+    disk.mendFiles();
+    EXPECT_TRUE(CheckedFileWrite::syncFileSystemOf(folder, toldByCaller).newComplete());
+    EXPECT_TRUE(notice.heard().isEmpty()) << "told by the caller";
 }
 
 TEST_F(CheckedWriteTest, TheNewFileKeepsTheOldOnesPermissionsAndALinkKeepsLeadingToIt)

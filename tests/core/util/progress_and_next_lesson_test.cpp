@@ -153,6 +153,8 @@ TEST_F(ProgressTest, ARowTheServerTookForACertificateIsNotSentAgainAtLogout)
     server.answer(QStringLiteral("DELETE"), QStringLiteral("/api/v2/sessions/destroy"),
         LoopbackServer::Answer::json(QJsonObject {{QStringLiteral("message"), QStringLiteral("bye")}}));
     fake().preferences.setInt(LocalSfStorage::userIdKey, 7);
+    // A session without a token would send nothing at its logout.
+    LocalSfStorage().setAccessToken(QStringLiteral("tok"), 7);
 
     Constants::listOfLessonTableData = db().fetchLessonDataFromLocalDb(QStringLiteral("MR"), LessonListCategory::all);
     Constants::currentLessonIndex = 0;

@@ -45,23 +45,37 @@ TEST(ScreenVoices, TheProgramSaysWhatNoScreenReaderReads)
     }
 }
 
+// The parts that speak for themselves inside a read screen: reached by Tab or Enter there, which
+// the screen reader echoes as everywhere on that screen.
+const QSet<ScreenPart> insideReadScreens {ScreenPart::lessonPicker, ScreenPart::contactFormLesson, ScreenPart::requestLessonName};
+
 // What a part says beside a screen reader: a screen that speaks for itself first, cutting off the
-// screen reader's echo of the key it answers; a read screen in turn, cutting nothing off. A handle
-// made for a part speaks with its priority whatever another handle asked for.
-TEST(ScreenVoices, EveryPartSpeaksWithThePriorityOfItsKind)
+// screen reader's echo of the key it answers; a read screen, and a part that speaks for itself
+// inside one, in turn, cutting nothing off. A handle made for a part speaks with its priority
+// whatever another handle asked for, and a shared handle with that of the part it speaks for now.
+TEST(ScreenVoices, EveryPartSpeaksWithThePriorityOfItsPlace)
 {
     FakePlatform fake;
     for (const ScreenPart part : ScreenVoices::allParts()) {
-        const SpeechPriority expected = speakForThemselves.contains(part) ? SpeechPriority::first : SpeechPriority::inTurn;
-        EXPECT_EQ(ScreenVoices::priorityOf(part), expected) << ScreenVoices::nameOf(part).toStdString();
+        const bool answersFirst = speakForThemselves.contains(part) && !insideReadScreens.contains(part);
+        EXPECT_EQ(ScreenVoices::priorityOf(part), answersFirst ? SpeechPriority::first : SpeechPriority::inTurn)
+            << ScreenVoices::nameOf(part).toStdString();
     }
     auto read = ScreenVoices::speechFor(ScreenPart::contentRefresh);
     auto own = ScreenVoices::speechFor(ScreenPart::lesson);
+    auto field = ScreenVoices::speechFor(ScreenPart::requestLessonName);
     read->setLanguage(QStringLiteral("en-US"));
     read->speak(QStringLiteral("Please wait"));
     own->speak(QStringLiteral("Next key"));
     read->speak(QStringLiteral("12 %"));
-    EXPECT_EQ(fake.speech.utterances, (QStringList {"Please wait (in turn)", "Next key", "12 % (in turn)"}));
+    field->speak(QStringLiteral("Home row"));
+    ScreenVoices::setPart(*own, ScreenPart::lessonListBar);
+    own->speak(QStringLiteral("3 lessons"));
+    ScreenVoices::setPart(*own, ScreenPart::lessonList);
+    own->speak(QStringLiteral("1. Home row"));
+    EXPECT_EQ(fake.speech.utterances,
+        (QStringList {"Please wait (in turn)", "Next key", "12 % (in turn)", "Home row (in turn)", "3 lessons (in turn)",
+            "1. Home row"}));
 }
 
 TEST(ScreenVoices, APlatformWithoutAScreenReaderStatusHasNoneRunning)

@@ -2,6 +2,8 @@
 // each course language goes through the real import into a fresh database, and each media
 // archive through the real unpacking, to where the lessons look for their recordings.
 
+#include "core/platform/key_event.h"
+#include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/route_names.h"
 #include "home/data/content_test_support.h"
@@ -187,6 +189,30 @@ TEST_P(SampleCourseTest, ItsMediaArchiveUnpacksWhereTheLessonsLookForEveryNamedR
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << (folder + name).toStdString();
         EXPECT_EQ(file.read(4), QByteArray("RIFF")) << name.toStdString(); // a WAV recording
     }
+}
+
+// A lesson matches a character of its text (a letter spelled with F7, a letter deleted) against
+// the rows' symbols: a row's symbol is the character its key types in the course's script, not the
+// key's Latin letter.
+TEST_P(SampleCourseTest, EachCharacterRowsSymbolIsWhatItsKeyTypesInTheCourse)
+{
+    const QString code = GetParam();
+    int keyRows = 0;
+    for (const QCborValue& value : listAt(sampleBody(code, QStringLiteral("other_master.json")), "characters")) {
+        const QCborMap row = value.toMap();
+        const QString key = row.value(QLatin1String("english_character")).toString();
+        if (key.size() != 1)
+            continue; // not a key's row ("press_enter_to_move_forward")
+        ++keyRows;
+        KeyEvent press;
+        press.type = KeyEvent::Type::Up;
+        press.logicalKey = key.toLower().at(0).unicode();
+        press.label = key;
+        press.shift = row.value(QLatin1String("uses_shift?")).toBool();
+        EXPECT_EQ(row.value(QLatin1String("symbol")).toString(), CommonFunctionUtil::getLanguageSpecificCharacter(press, code))
+            << code.toStdString() << " row " << row.value(QLatin1String("id")).toInteger();
+    }
+    EXPECT_GT(keyRows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCourseLanguage, SampleCourseTest, ::testing::ValuesIn(kSampleCourseLanguages),

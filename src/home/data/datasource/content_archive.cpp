@@ -3,6 +3,7 @@
 #include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/regular_file.h"
+#include "core/platform/stop_request.h"
 #include "core/util/content_file.h"
 #include "home/data/datasource/media_archive_extractor.h"
 #include "home/data/datasource/media_content_paths.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -102,31 +104,37 @@ QByteArray logicalOperatorEncrypt(const QByteArray& bytes, quint8 key)
     return result;
 }
 
-std::optional<QString> unscrambleToFile(const QString& pickedPath, const QString& targetPath, quint8 key)
+std::optional<UnscrambleFailure> unscrambleToFile(
+    const QString& pickedPath, const QString& targetPath, quint8 key, const StopRequest* stop)
 {
+    using Cause = UnscrambleFailure::Cause;
     QFile source(pickedPath);
     if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
-    const QString folder = QFileInfo(targetPath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder ") + folder;
-    // The import's failure view tells a disk without room.
-    CheckedFileWrite target(targetPath, CheckedFileWrite::Options().toldByItsCaller());
+        return UnscrambleFailure {Cause::pickedUnreadable, source.errorString()};
+    // The import's failure view tells a disk that refuses.
+    const CheckedFileWrite::Options options = CheckedFileWrite::Options().toldByItsCaller();
+    if (const WriteOutcome folder = CheckedFileWrite::makeFolder(QFileInfo(targetPath).absolutePath(), options);
+        !folder.newComplete())
+        return UnscrambleFailure {Cause::diskRefused, folder.error};
+    CheckedFileWrite target(targetPath, options);
     if (!target.open())
-        return target.outcome().error;
+        return UnscrambleFailure {Cause::diskRefused, target.outcome().error};
     while (!source.atEnd()) {
+        // A closing program waits for one block, not for the rest of a large archive.
+        if (stop && stop->requested())
+            return UnscrambleFailure {Cause::stopped, QStringLiteral("the unscrambling was stopped")};
         const QByteArray block = source.read(kBlockBytes);
         if (source.error() != QFileDevice::NoError)
-            return source.errorString();
+            return UnscrambleFailure {Cause::pickedUnreadable, source.errorString()};
         if (!target.write(logicalOperatorEncrypt(block, key)))
-            return target.outcome().error;
+            return UnscrambleFailure {Cause::diskRefused, target.outcome().error};
     }
     if (const WriteOutcome written = target.commit(); !written.newComplete())
-        return written.error;
+        return UnscrambleFailure {Cause::diskRefused, written.error};
     return std::nullopt;
 }
 
-std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder)
+std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder, const StopRequest* stop)
 {
     ArchiveBodies bodies;
     auto lessonBytes = readUtf8File(folder, lessonFileName);
@@ -134,9 +142,11 @@ std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folde
         return *error;
     bodies.lessons.text = std::get<QByteArray>(std::move(lessonBytes));
     try {
-        lesson_model::LessonModel::check(bodies.lessons.text);
+        lesson_model::LessonModel::check(bodies.lessons.text, [stop] { return stop && stop->requested(); });
     } catch (const ContentJsonException& error) {
         return ArchiveError {lessonFileName + QStringLiteral(" cannot be read: ") + error.message()};
+    } catch (const std::runtime_error& stopped) {
+        return ArchiveError {QString::fromUtf8(stopped.what())};
     }
     // Each file is checked as a whole object before the objects are read as one: cutting off the
     // outer characters of the text would break on "{}", white space or a byte-order mark.
@@ -203,6 +213,11 @@ QString stagingFolderOf(const QString& contentFolder)
     return folder + QStringLiteral(".incoming/");
 }
 
+QString pendingArchiveOf(const QString& archivePath)
+{
+    return QDir::cleanPath(archivePath) + QStringLiteral(".incoming");
+}
+
 QString moveRecordOf(const QString& contentFolder)
 {
     return QDir::cleanPath(contentFolder) + QStringLiteral(".moving");
@@ -253,13 +268,12 @@ bool removeFolder(const QString& folder)
 
 namespace {
 
+// Part of the content refresh, whose failure view tells a disk that refuses.
 std::optional<QString> renamePath(const QString& from, const QString& to)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()), error);
-    if (error)
-        return QStringLiteral("cannot move ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ")
-            + QString::fromStdString(error.message());
+    if (const WriteOutcome moved = CheckedFileWrite::renameInto(from, to, CheckedFileWrite::Options().toldByItsCaller());
+        !moved.newComplete())
+        return moved.error;
     return std::nullopt;
 }
 
@@ -292,6 +306,8 @@ struct MoveRecord {
     // holds it has committed the new rows.
     qint32 mark = 0;
     bool madeContentFolder = false;
+    // A new archive of the course waits beside the kept one and replaces it when the move is kept.
+    bool replacesArchive = false;
     QList<MoveEntry> entries;
 
     QByteArray toJson() const
@@ -301,7 +317,7 @@ struct MoveRecord {
             list.append(QJsonObject {{QStringLiteral("path"), entry.relative}, {QStringLiteral("folder"), entry.folder},
                 {QStringLiteral("existed"), entry.existed}});
         return QJsonDocument(QJsonObject {{QStringLiteral("mark"), mark}, {QStringLiteral("made_content_folder"), madeContentFolder},
-                                 {QStringLiteral("entries"), list}})
+                                 {QStringLiteral("replaces_archive"), replacesArchive}, {QStringLiteral("entries"), list}})
             .toJson(QJsonDocument::Compact);
     }
 
@@ -313,7 +329,9 @@ struct MoveRecord {
         const QJsonValue mark = object.value(QLatin1String("mark"));
         const QJsonValue made = object.value(QLatin1String("made_content_folder"));
         const QJsonValue list = object.value(QLatin1String("entries"));
-        if (!mark.isDouble() || !made.isBool() || !list.isArray())
+        // Absent from the records of moves without an archive.
+        const QJsonValue archive = object.value(QLatin1String("replaces_archive"));
+        if (!mark.isDouble() || !made.isBool() || !list.isArray() || !(archive.isUndefined() || archive.isBool()))
             return std::nullopt;
         MoveRecord record;
         const std::optional<qint64> number = json::wholeNumber(mark);
@@ -321,6 +339,7 @@ struct MoveRecord {
             return std::nullopt;
         record.mark = qint32(*number);
         record.madeContentFolder = made.toBool();
+        record.replacesArchive = archive.toBool(false);
         for (const QJsonValue& item : list.toArray()) {
             const QJsonObject entry = item.toObject();
             const QJsonValue path = entry.value(QLatin1String("path"));
@@ -388,11 +407,19 @@ std::optional<QString> undoRecorded(const QString& contentFolder, const MoveReco
     return std::nullopt;
 }
 
-// The moved files stay: what they replaced goes, then the record (which a cut-off run leaves to
-// say the same again).
-bool keepRecorded(const QString& contentFolder)
+// The moved files stay, and the new archive that came with them (when there is one and the caller
+// names the kept one) takes the kept one's name: what they replaced goes, then the record (which a
+// cut-off run leaves to say the same again).
+bool keepRecorded(const QString& contentFolder, const std::optional<QString>& archivePath, bool replacesArchive)
 {
     const QString content = QDir::cleanPath(contentFolder);
+    const QString pending = archivePath ? pendingArchiveOf(*archivePath) : QString();
+    if (replacesArchive && archivePath && kindOf(pending) == EntryKind::File) {
+        if (auto error = renamePath(pending, QDir::cleanPath(*archivePath))) {
+            Log::write(QStringLiteral("The new archive of the course could not replace the kept one: ") + *error);
+            return false;
+        }
+    }
     if (!removeFolder(setAsideFolderOf(content)))
         return false;
     const QString record = moveRecordOf(content);
@@ -428,8 +455,8 @@ std::variant<std::optional<MoveRecord>, Settled> recordOfMove(const QString& rec
 }
 
 // Settles the move as its record (when there is one) says.
-std::optional<QString> settleFoundMove(
-    const QString& content, const std::optional<MoveRecord>& record, std::optional<qint32> committedMark)
+std::optional<QString> settleFoundMove(const QString& content, const std::optional<QString>& archivePath,
+    const std::optional<MoveRecord>& record, std::optional<qint32> committedMark)
 {
     const QString recordPath = moveRecordOf(content);
     if (record) {
@@ -438,8 +465,8 @@ std::optional<QString> settleFoundMove(
                 + QStringLiteral(" was committed");
         if (record->mark == *committedMark) {
             Log::write(QStringLiteral("A move of recordings cut off after its lessons were committed is finished: ") + content);
-            if (!keepRecorded(content))
-                return QStringLiteral("cannot remove what the move into ") + content + QStringLiteral(" replaced");
+            if (!keepRecorded(content, archivePath, record->replacesArchive))
+                return QStringLiteral("cannot finish the move into ") + content;
             return std::nullopt;
         }
         Log::write(QStringLiteral("A move of recordings cut off before its lessons were committed is undone: ") + content);
@@ -468,8 +495,10 @@ std::optional<QString> settleFoundMove(
 }
 
 // Finishes or undoes a move into the content folder that a run left unfinished, by its record and
-// the mark the database holds (nothing when it cannot be read).
-Settled settleMove(const QString& contentFolder, std::optional<qint32> committedMark)
+// the mark the database holds (nothing when it cannot be read). The new archive waiting beside the
+// kept one is the finished move's only where the caller names the kept one: during a road it is
+// that road's.
+Settled settleMove(const QString& contentFolder, const std::optional<QString>& archivePath, std::optional<qint32> committedMark)
 {
     const QString content = QDir::cleanPath(contentFolder);
     const QString recordPath = moveRecordOf(content);
@@ -478,14 +507,15 @@ Settled settleMove(const QString& contentFolder, std::optional<qint32> committed
         return *refused;
     const bool recordSetAside = std::holds_alternative<Settled>(found);
     const std::optional<MoveRecord> record = recordSetAside ? std::nullopt : std::get<std::optional<MoveRecord>>(found);
-    return Settled {settleFoundMove(content, record, committedMark), recordSetAside};
+    return Settled {settleFoundMove(content, archivePath, record, committedMark), recordSetAside};
 }
 
 } // namespace
 
-StagedFilesMove::StagedFilesMove(const QString& stagingFolder, const QString& contentFolder)
+StagedFilesMove::StagedFilesMove(const QString& stagingFolder, const QString& contentFolder, const QString& archivePath)
     : staging_(QDir::cleanPath(stagingFolder))
     , content_(QDir::cleanPath(contentFolder))
+    , archive_(QDir::cleanPath(archivePath))
 {
 }
 
@@ -526,7 +556,7 @@ std::optional<QString> StagedFilesMove::check() const
 std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
 {
     const qint32 committedMark = database.contentMoveMark();
-    if (auto unsettled = settleMove(content_, committedMark).error)
+    if (auto unsettled = settleMove(content_, std::nullopt, committedMark).error)
         return QStringLiteral("an earlier move into the content folder is unfinished: ") + *unsettled;
     if (auto refused = check())
         return refused;
@@ -535,6 +565,7 @@ std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
         return *error;
     auto record = std::make_unique<MoveRecord>();
     record->madeContentFolder = kindOf(content_) == EntryKind::Absent;
+    record->replacesArchive = kindOf(pendingArchiveOf(archive_)) == EntryKind::File;
     for (MoveEntry& entry : std::get<QList<MoveEntry>>(staged)) {
         entry.existed = kindOf(content_ + u'/' + entry.relative) != EntryKind::Absent;
         record->entries.append(entry);
@@ -542,8 +573,10 @@ std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
     do
         record->mark = qint32(QRandomGenerator::global()->bounded(1, std::numeric_limits<qint32>::max()));
     while (record->mark == committedMark);
-    if (!QDir().mkpath(QFileInfo(content_).path()))
-        return QStringLiteral("cannot create the folder ") + QFileInfo(content_).path();
+    // Part of the content refresh, whose failure view tells a disk that refuses.
+    const CheckedFileWrite::Options toldByRefresh = CheckedFileWrite::Options().toldByItsCaller();
+    if (const WriteOutcome made = CheckedFileWrite::makeFolder(QFileInfo(content_).path(), toldByRefresh); !made.newComplete())
+        return made.error;
     if (auto error = writeRecord(moveRecordOf(content_), record->toJson()))
         return error;
     record_ = std::move(record);
@@ -557,34 +590,42 @@ std::optional<QString> StagedFilesMove::moveIn(HomeRemoteDatasource& database)
     } catch (const std::exception& error) {
         return fail(QStringLiteral("cannot mark the move in the database: ") + QString::fromUtf8(error.what()));
     }
-    if (record_->madeContentFolder && !QDir().mkdir(content_))
-        return fail(QStringLiteral("cannot create the folder ") + content_);
+    if (record_->madeContentFolder)
+        if (const WriteOutcome made = CheckedFileWrite::makeFolder(content_, toldByRefresh); !made.newComplete())
+            return fail(made.error);
     const QString setAside = setAsideFolderOf(content_);
     for (const MoveEntry& entry : record_->entries) {
         const QString target = content_ + u'/' + entry.relative;
         if (entry.folder) {
-            if (!entry.existed && !QDir().mkdir(target))
-                return fail(QStringLiteral("cannot create the folder ") + target);
+            if (!entry.existed)
+                if (const WriteOutcome made = CheckedFileWrite::makeFolder(target, toldByRefresh); !made.newComplete())
+                    return fail(made.error);
             continue;
         }
         if (entry.existed) {
             const QString aside = setAside + u'/' + entry.relative;
-            if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
-                return fail(QStringLiteral("cannot create the folder of ") + aside);
+            if (const WriteOutcome made = CheckedFileWrite::makeFolder(QFileInfo(aside).absolutePath(), toldByRefresh);
+                !made.newComplete())
+                return fail(made.error);
             if (auto error = renamePath(target, aside))
                 return fail(*error);
         }
         if (auto error = renamePath(staging_ + u'/' + entry.relative, target))
             return fail(*error);
     }
+    // Unpacked unsynced, one wait for all: the recordings and their names are on the disk before
+    // the commit of the lessons that point at them.
+    if (const WriteOutcome synced = CheckedFileWrite::syncFileSystemOf(content_, toldByRefresh); !synced.newComplete())
+        return fail(synced.error);
     return std::nullopt;
 }
 
 void StagedFilesMove::keep()
 {
+    const bool replacesArchive = record_ && record_->replacesArchive;
     record_.reset();
-    if (!keepRecorded(content_))
-        Log::write(QStringLiteral("What the new recordings replaced could not all be removed: ") + setAsideFolderOf(content_));
+    if (!keepRecorded(content_, archive_, replacesArchive))
+        Log::write(QStringLiteral("The move into the content folder could not be finished; the next start finishes it: ") + content_);
     removeFolder(staging_);
 }
 
@@ -593,6 +634,8 @@ std::optional<QString> StagedFilesMove::undo()
     std::optional<QString> error;
     if (record_)
         error = undoRecorded(content_, *record_);
+    // The new archive goes with the lessons it came with; the kept one stays.
+    QFile::remove(pendingArchiveOf(archive_));
     record_.reset();
     removeFolder(staging_);
     return error;
@@ -611,9 +654,12 @@ QStringList settleContentFolders(const QString& supportFolder, HomeRemoteDatasou
         const auto paths = MediaContentPaths::of(supportFolder, code);
         if (!paths)
             continue;
-        const Settled settled = settleMove(paths->extractedDataPath, committedMark);
+        const Settled settled = settleMove(paths->extractedDataPath, paths->archivePath, committedMark);
         if (settled.error)
             Log::write(QStringLiteral("An unfinished move of recordings is left as it is: ") + *settled.error);
+        else
+            // Downloaded or unscrambled for a run that ended before its lessons were committed.
+            QFile::remove(pendingArchiveOf(paths->archivePath));
         if (settled.recordSetAside)
             recordsSetAside.append(moveRecordOf(paths->extractedDataPath));
         // Unpacked or staged for a run that has ended: nothing reads it any more.

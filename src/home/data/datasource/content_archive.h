@@ -18,6 +18,7 @@
 #include <variant>
 
 class HomeRemoteDatasource;
+class StopRequest;
 
 namespace content_archive {
 
@@ -29,10 +30,23 @@ inline const QString lessonFileName = QStringLiteral("Lesson.txt");
 // the input back: the same routine scrambles and unscrambles.
 QByteArray logicalOperatorEncrypt(const QByteArray& bytes, quint8 key);
 
+// Why an unscrambled copy was not made; `error` is for the log.
+struct UnscrambleFailure {
+    enum class Cause {
+        pickedUnreadable, // the picked file cannot be read
+        diskRefused, // the disk refused the copy or its folder (reported to WriteRefusals)
+        stopped, // asked to stop
+    };
+    Cause cause;
+    QString error;
+};
+
 // Writes the unscrambled copy of the picked file to targetPath (its folder is made when missing),
 // replacing an earlier file only once the whole copy is written. Works in blocks, so a large
-// archive never sits in memory. Gives the failure's text, or nothing on success.
-std::optional<QString> unscrambleToFile(const QString& pickedPath, const QString& targetPath, quint8 key);
+// archive never sits in memory, and ends at the next block once stop is requested (the target
+// as it was). Nothing on success.
+std::optional<UnscrambleFailure> unscrambleToFile(
+    const QString& pickedPath, const QString& targetPath, quint8 key, const StopRequest* stop = nullptr);
 
 // Why an unpacked archive cannot be imported; `message` is for the log.
 struct ArchiveError {
@@ -48,7 +62,8 @@ struct ArchiveBodies {
 // Reads Lesson.txt and the seven reference files of the folder and checks that they read as the
 // content. Each file must be UTF-8; each reference file holds one JSON object, or only white
 // space (it then adds nothing); their members are read as one body. Nothing is written anywhere.
-std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder);
+// The check of the lessons ends after the lesson it is on once stop is requested (an error).
+std::variant<ArchiveBodies, ArchiveError> readArchiveBodies(const QString& folder, const StopRequest* stop = nullptr);
 
 // Both bodies of an unpacked archive, parsed.
 struct ArchiveContent {
@@ -69,6 +84,11 @@ std::optional<QString> refusedEntryOf(const QString& archivePath);
 // accepted files can be moved over by renaming.
 QString stagingFolderOf(const QString& contentFolder);
 
+// Where a new archive of the course (downloaded, or picked and unscrambled) waits beside the kept
+// one until the lessons unpacked from it are committed: the kept archive and the lessons stay of
+// one version.
+QString pendingArchiveOf(const QString& archivePath);
+
 // Removes a folder and what it holds; a link in its place is removed, never followed. True when
 // nothing is left there.
 bool removeFolder(const QString& folder);
@@ -79,7 +99,9 @@ QString moveRecordOf(const QString& contentFolder);
 struct MoveRecord;
 
 // Moves the files of a staging folder into the content folder as a whole or not at all, and keeps
-// the files it replaced until the caller knows whether the new content stays.
+// the files it replaced until the caller knows whether the new content stays. A new archive of the
+// course waiting beside the kept one (pendingArchiveOf) goes with it: it replaces the kept archive
+// when the move is kept, and is removed when the move is undone.
 //
 // Every target is checked before the first move: the content folder, and every folder and file of
 // it that a staged one would go into or replace, must be a plain folder or file of the same kind:
@@ -95,7 +117,8 @@ struct MoveRecord;
 // the content folder back as the record says it was.
 class StagedFilesMove {
 public:
-    StagedFilesMove(const QString& stagingFolder, const QString& contentFolder);
+    // archivePath: the kept archive of the course language whose content folder this is.
+    StagedFilesMove(const QString& stagingFolder, const QString& contentFolder, const QString& archivePath);
     ~StagedFilesMove();
     StagedFilesMove(const StagedFilesMove&) = delete;
     StagedFilesMove& operator=(const StagedFilesMove&) = delete;
@@ -123,6 +146,7 @@ public:
 private:
     QString staging_;
     QString content_;
+    QString archive_;
     // From the record's writing until the move is kept or undone.
     std::unique_ptr<MoveRecord> record_;
 };
@@ -131,8 +155,8 @@ private:
 // runs that were cut off left beside the content folder of every course language. An unfinished
 // move is finished when the database holds its mark and undone when it does not (left as it is,
 // and logged, when the database cannot be read); recordings set aside without a record are put
-// back; staged recordings, unpacking work folders and the scratch files of a record or archive that
-// never took its name are removed. A record that cannot be read (or
+// back; staged recordings, a new archive that no committed move took, unpacking work folders and the
+// scratch files of a record or archive that never took its name are removed. A record that cannot be read (or
 // anything but a regular file in its place) is moved aside ("….moving.damaged-<date>-<time>") and
 // the move settled as one without a record; the paths of the records moved aside.
 QStringList settleContentFolders(const QString& supportFolder, HomeRemoteDatasource& database);

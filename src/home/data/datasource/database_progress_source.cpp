@@ -15,9 +15,9 @@ PendingProgressStore pendingStore()
 
 } // namespace
 
-QList<UserProgressTableData> DatabaseProgressSource::progressRowsToUpload()
+QList<UserProgressTableData> DatabaseProgressSource::progressRowsToUpload(std::optional<qint64> learner)
 {
-    return database_.progressNotOnServer();
+    return database_.progressToUploadAtLogout(learner);
 }
 
 void DatabaseProgressSource::markOnServer(const QList<UserProgressTableData>& rows)

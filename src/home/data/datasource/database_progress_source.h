@@ -14,7 +14,7 @@ public:
     }
 
     // In insertion order.
-    QList<UserProgressTableData> progressRowsToUpload() override;
+    QList<UserProgressTableData> progressRowsToUpload(std::optional<qint64> learner) override;
     void markOnServer(const QList<UserProgressTableData>& rows) override;
     int deleteUploadedRows(const QList<UserProgressTableData>& rows) override;
     int setAsideAllProgress(std::optional<qint64> userId) override;

@@ -12,7 +12,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -127,13 +130,25 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
         return;
     }
 
+    const qint64 remainingMs = request.deadline.remainingTime();
+    // The timers that end a call at the deadline may fire a little early (a coarse timer, up to
+    // 5 %): what is left then is too short for an answer, and the next call is given up too.
+    constexpr qint64 shortestWaitMs = 250;
+    if (remainingMs == 0 || (remainingMs > 0 && remainingMs < shortestWaitMs)) {
+        Log::write(QStringLiteral("Request given up: its wait for the server is over"));
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(HttpOutcome::failed(HttpFailureKind::ClientError)); }, Qt::QueuedConnection);
+        return;
+    }
+
     const bool toServer = ServerSettings::isServerAddress(request.url);
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     if (toServer) {
         networkRequest.setRawHeader("Api-Key", ServerSettings::apiKey().toUtf8());
-        const QString token = LocalSfStorage().getAccessToken().value_or(QStringLiteral("null"));
+        const QString token = request.bearer ? *request.bearer
+                                             : LocalSfStorage().getAccessToken().value_or(QStringLiteral("null"));
         networkRequest.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         // The credentials must not follow a redirect to another origin.
         networkRequest.setAttribute(
@@ -143,11 +158,19 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
         networkRequest.setAttribute(
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     }
-    networkRequest.setTransferTimeout(ServerSettings::transferTimeoutMs());
+    const bool bounded = remainingMs > 0;
+    networkRequest.setTransferTimeout(
+        bounded ? int(std::min<qint64>(remainingMs, ServerSettings::transferTimeoutMs())) : ServerSettings::transferTimeoutMs());
 
     QNetworkAccessManager& http = *Platform::current().http;
     QNetworkReply* reply = request.body ? http.sendCustomRequest(networkRequest, request.method, *request.body)
                                         : http.sendCustomRequest(networkRequest, request.method);
+    // The transfer time-out counts from the last byte; the deadline from the first wait.
+    if (bounded)
+        QTimer::singleShot(std::chrono::milliseconds(remainingMs), Qt::PreciseTimer, reply, [reply] {
+            if (reply->isRunning())
+                reply->abort();
+        });
     if (!toServer) {
         connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl& target) {
             if (ServerSettings::isAcceptedAddress(target))
@@ -194,7 +217,7 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
 void DioHandler::onError(ApiRequest request, const HttpOutcome& outcome, HttpCompletion completion)
 {
     const int status = statusOf(outcome);
-    if (status == 401 && !request.isRepeat) {
+    if (status == 401 && !request.isRepeat && !request.ofLogout) {
         // One attempt at the push token, never a wait; the desktop has none.
         const QString pushToken = Platform::current().pushToken->token().value_or(QString());
         refreshToken(pushToken,

@@ -5,6 +5,7 @@
 #include "home/domain/usecase/server_usecases.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -25,8 +26,14 @@ struct ApiRequest {
     // Set on the repeat after a token refresh: a repeat is never refreshed again.
     bool isRepeat = false;
     // A call of the server logout. Its 410 only fails it: the logout that a 410 starts is the one
-    // running, and the session it ends keeps its token until that logout is over.
+    // running. Its 401 is not answered with a refresh either: the session has been forgotten, and a
+    // renewed token would be stored as a session's again.
     bool ofLogout = false;
+    // The token it carries instead of the stored one (the logout's, taken as the session was
+    // forgotten).
+    std::optional<QString> bearer = std::nullopt;
+    // When it is given up on, whatever the transfer time-out says: one wait bounds several calls.
+    QDeadlineTimer deadline {QDeadlineTimer::Forever};
 };
 
 using HttpCompletion = std::function<void(const HttpOutcome&)>;

@@ -108,7 +108,8 @@ void Downloader::downloadFile(const QUrl& url, const QString& fileName, Done don
             if (status == MediaArchiveDownloader::Status::Completed)
                 saved = moveToFreeName(staging, folder, QFileInfo(target).fileName());
             if (saved)
-                Log::write(QStringLiteral("Certificate downloaded from ") + address + QStringLiteral(" to ") + *saved);
+                // Into the folder: the file's name carries the learner's.
+                Log::write(QStringLiteral("Certificate downloaded from ") + address + QStringLiteral(" into ") + folder);
             else
                 Log::write(QStringLiteral("❌ Download failed: ")
                     + (status == MediaArchiveDownloader::Status::Completed ? QStringLiteral("the file cannot be named") : error));

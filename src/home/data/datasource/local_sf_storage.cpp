@@ -14,6 +14,7 @@ const QString LocalSfStorage::currentCourseLanguageKey = QStringLiteral("current
 const QString LocalSfStorage::userIdKey = QStringLiteral("user_id_client_release_2");
 const QString LocalSfStorage::userObjectKey = QStringLiteral("user_object");
 const QString LocalSfStorage::accessTokenKey = QStringLiteral("access_token");
+const QString LocalSfStorage::tokenLearnerKey = QStringLiteral("access_token_learner");
 const QString LocalSfStorage::fcmTokenKey = QStringLiteral("fcm_token");
 const QString LocalSfStorage::fontSizeKey = QStringLiteral("font_size_client_release_2");
 const QString LocalSfStorage::foregroundColorKey = QStringLiteral("foreground_color_client_release_2");
@@ -24,6 +25,7 @@ const QString LocalSfStorage::backslashKeyRowPositionKey
 const QString LocalSfStorage::progressOnServerKey = QStringLiteral("progress_rows_on_server");
 const QString LocalSfStorage::progressLeftInTableKey = QStringLiteral("progress_rows_left_in_table");
 const QString LocalSfStorage::logoutUnfinishedKey = QStringLiteral("logout_unfinished");
+const QString LocalSfStorage::logoutLearnerKey = QStringLiteral("logout_unfinished_learner");
 const QString LocalSfStorage::defaultForegroundColor = QStringLiteral("black");
 const QString LocalSfStorage::defaultBackgroundColor = QStringLiteral("white");
 
@@ -52,6 +54,14 @@ QString storableUserText(const std::optional<QJsonObject>& user)
 QString listText(const QStringList& list)
 {
     return u'[' + list.join(QStringLiteral(", ")) + u']';
+}
+
+// A learner's id as the preferences keep it; nothing when none is stored or it is not a number.
+std::optional<qint64> idIn(const std::optional<QVariant>& stored)
+{
+    bool ok = false;
+    const qint64 id = stored ? stored->toLongLong(&ok) : 0;
+    return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
 } // namespace
@@ -84,12 +94,7 @@ bool LocalSfStorage::isUserSessionLive() const
 
 std::optional<qint64> LocalSfStorage::fetchCurrentActiveUserId() const
 {
-    const auto stored = preferences_.value(userIdKey);
-    if (!stored)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 id = stored->toLongLong(&ok);
-    return ok ? std::optional<qint64>(id) : std::nullopt;
+    return idIn(preferences_.value(userIdKey));
 }
 
 bool LocalSfStorage::createUserSession(const QJsonObject& loginBody)
@@ -131,23 +136,37 @@ std::optional<QJsonObject> LocalSfStorage::getUserObject() const
 
 bool LocalSfStorage::terminateUserSession()
 {
-    preferences_.remove(userObjectKey);
     secrets_.remove(accessTokenKey);
-    preferences_.remove(accessTokenKey);
-    preferences_.remove(fcmTokenKey);
-    preferences_.remove(userIdKey);
-    preferences_.remove(logoutUnfinishedKey);
+    secrets_.remove(tokenLearnerKey);
+    preferences_.setValues({{userObjectKey, {}}, {accessTokenKey, {}}, {fcmTokenKey, {}}, {userIdKey, {}},
+        {logoutUnfinishedKey, {}}, {logoutLearnerKey, {}}});
     return !isUserSessionLive();
 }
 
-void LocalSfStorage::setLogoutUnfinished()
+EndingSession LocalSfStorage::beginLogout()
 {
-    preferences_.setInt(logoutUnfinishedKey, 1);
+    const EndingSession ending {isLogoutUnfinished() ? unfinishedLogoutLearner() : fetchCurrentActiveUserId(),
+        getAccessToken()};
+    secrets_.remove(accessTokenKey);
+    secrets_.remove(tokenLearnerKey);
+    QList<std::pair<QString, QVariant>> values {{userObjectKey, {}}, {accessTokenKey, {}}, {fcmTokenKey, {}}, {userIdKey, {}}};
+    // Nobody's session has nothing left to finish.
+    if (ending.learner)
+        values << std::pair {logoutUnfinishedKey, QVariant(1)} << std::pair {logoutLearnerKey, QVariant(*ending.learner)};
+    preferences_.setValues(values);
+    return ending;
 }
 
 bool LocalSfStorage::isLogoutUnfinished() const
 {
     return preferences_.contains(logoutUnfinishedKey);
+}
+
+std::optional<qint64> LocalSfStorage::unfinishedLogoutLearner() const
+{
+    if (const auto learner = idIn(preferences_.value(logoutLearnerKey)))
+        return learner;
+    return fetchCurrentActiveUserId();
 }
 
 void LocalSfStorage::moveAccessTokenOutOfPreferences()
@@ -168,10 +187,18 @@ std::optional<QString> LocalSfStorage::getAccessToken()
     return secrets_.read(accessTokenKey);
 }
 
-void LocalSfStorage::setAccessToken(const QString& token)
+void LocalSfStorage::setAccessToken(const QString& token, std::optional<qint64> learner)
 {
     preferences_.remove(accessTokenKey);
     secrets_.write(accessTokenKey, token);
+    if (learner)
+        secrets_.write(tokenLearnerKey, QString::number(*learner));
+}
+
+bool LocalSfStorage::tokenIsTheStoredLearners() const
+{
+    const std::optional<QString> learner = secrets_.read(tokenLearnerKey);
+    return !learner || idIn(QVariant(*learner)) == fetchCurrentActiveUserId();
 }
 
 void LocalSfStorage::setFcmToken(const QString& token)
@@ -214,9 +241,8 @@ void LocalSfStorage::setThemeIfEmpty()
     if (preferences_.contains(fontSizeKey) && preferences_.contains(foregroundColorKey)
         && preferences_.contains(backgroundColorKey))
         return;
-    setFontSize(defaultFontSize);
-    setForegroundColor(defaultForegroundColor);
-    setBackgroundColor(defaultBackgroundColor);
+    preferences_.setValues({{fontSizeKey, defaultFontSize}, {foregroundColorKey, defaultForegroundColor},
+        {backgroundColorKey, defaultBackgroundColor}});
 }
 
 void LocalSfStorage::setDubiousKeys(int backslashKeyRow, int deleteKeyRow)
@@ -232,6 +258,19 @@ QStringList LocalSfStorage::getProgressRowsOnServer() const
 void LocalSfStorage::setProgressRowsOnServer(const QStringList& marks)
 {
     setListOrRemove(progressOnServerKey, marks);
+}
+
+bool LocalSfStorage::isSaved() const
+{
+    return preferences_.isSaved();
+}
+
+std::optional<qint64> LocalSfStorage::learnerTheNextStartFinds() const
+{
+    if (preferences_.savedValue(logoutUnfinishedKey))
+        if (const auto learner = idIn(preferences_.savedValue(logoutLearnerKey)))
+            return learner;
+    return idIn(preferences_.savedValue(userIdKey));
 }
 
 QStringList LocalSfStorage::getProgressRowsLeftInTable() const

@@ -15,8 +15,10 @@ public:
     virtual ~LogoutProgressSource() = default;
 
     // Every progress row of every course language that the server has not taken yet, in insertion
-    // order.
-    virtual QList<UserProgressTableData> progressRowsToUpload() = 0;
+    // order, for the logout of the learner; but a row whose taking nothing could record (the table
+    // refuses to delete it, and the preferences to mark it) while the next start takes it for the
+    // learner's is left for their next login: sent now, it would be sent again then.
+    virtual QList<UserProgressTableData> progressRowsToUpload(std::optional<qint64> learner) = 0;
     // These rows, which the server has taken while they stay in the table, are not to be sent again.
     virtual void markOnServer(const QList<UserProgressTableData>& rows) = 0;
     // Deletes these rows of the table, which the server has accepted (unless changed since read);

@@ -40,8 +40,8 @@ void MediaArchiveDownloader::download(
         return failLater(std::move(done), QStringLiteral("a download is already running"));
     if (!ServerSettings::isAcceptedAddress(url))
         return failLater(std::move(done), QStringLiteral("the address is neither https nor on this computer"));
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        return failLater(std::move(done), QStringLiteral("cannot create the folder of ") + filePath);
+    if (const WriteOutcome folder = CheckedFileWrite::makeFolder(QFileInfo(filePath).absolutePath(), writing); !folder.newComplete())
+        return failLater(std::move(done), folder.error);
     auto file = std::make_unique<CheckedFileWrite>(filePath, std::move(writing));
     if (!file->open())
         return failLater(std::move(done), file->outcome().error);

@@ -33,6 +33,10 @@ void RemoteApi::send(const Call& call, const QObject* context, std::function<voi
     request.headers.append(call.extraHeaders);
     request.body = call.body;
     request.ofLogout = call.ofLogout;
+    if (call.ofLogout && logout_) {
+        request.bearer = logout_->token;
+        request.deadline = logout_->deadline;
+    }
     dio_.send(std::move(request), context, std::move(completion));
 }
 

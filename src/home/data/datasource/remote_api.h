@@ -7,6 +7,7 @@
 #include "home/domain/entity/user_details_entity.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -87,13 +88,16 @@ public:
     void sendEmailForForgotPassword(const QString& username, const QObject* context, Done done);
     // Success: the body's `data`, the new access token (a QJsonValue). Stores nothing.
     void refreshToken(const QString& notificationToken, const QObject* context, Done done);
-    // The server logout, after which the learner's session ends: uploads the progress rows of
-    // every course language that has any (one upload per language; {"data":[]} under the course
-    // language when there is none), deleting the rows of each upload the server accepted, then
+    // The server logout, after which the learner's session ends. First, before anything can fail
+    // or wait, the session is forgotten (LocalSfStorage::beginLogout): its token goes with this
+    // logout's calls only. Then it uploads the progress rows of every course language that has any
+    // (one upload per language; {"data":[]} under the course language when there is none), the
+    // rows held for the run included, deleting the rows of each upload the server accepted, then
     // ends the server session, and sets every row left aside as the learner's pending progress, so
-    // the table is empty for the next learner. Success: the destroy's body. A logout asked for
-    // while one runs ends with it and gets its result. The local session keys are the caller's to
-    // remove, after this.
+    // the table is empty for the next learner. The calls together wait for the server at most one
+    // transfer time-out; a session without a token sends nothing. Success: the destroy's body. A
+    // logout asked for while one runs ends with it and gets its result. The end of the local
+    // session (and of the mark of the logout) is the caller's, after this.
     void logoutUser(const QObject* context, Done done);
 
     // ---- notifications, contact requests, progress, certificates (success: the whole body
@@ -172,6 +176,9 @@ private:
     static QList<LanguageRows> byLanguage(const QList<UserProgressTableData>& rows);
     void uploadPendingProgress(qint64 userId);
     void destroySession(std::optional<qint64> learner);
+    // Every row the server has not taken becomes the learner's pending progress (nobody known's
+    // without one).
+    void setAsideForLearner(std::optional<qint64> learner);
     void finishLogout(const APIResponse& result);
 
     void fetchDictionary(const char* operation, const QString& path, const QString& what,
@@ -183,5 +190,11 @@ private:
     LogoutProgressSource& progress_;
     // While a logout runs: whoever waits for its result.
     std::optional<std::vector<Done>> logoutWaiters_;
+    // While a logout runs: what its calls carry, and when they are given up on.
+    struct RunningLogout {
+        std::optional<QString> token;
+        QDeadlineTimer deadline;
+    };
+    std::optional<RunningLogout> logout_;
     std::unique_ptr<Downloader> downloader_ = std::make_unique<Downloader>();
 };

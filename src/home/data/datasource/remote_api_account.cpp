@@ -5,6 +5,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/util/guarded_callback.h"
+#include "core/util/server_settings.h"
 #include "home/data/datasource/dio_handler.h"
 #include "home/data/datasource/json_body.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -76,8 +77,9 @@ void RemoteApi::loginUser(const QString& password, const QString& username, cons
             const QJsonObject data = response.value(QLatin1String("data")).toObject();
             const QJsonValue token = data.value(QLatin1String("token"));
             if (token.isString()) {
-                storage.setAccessToken(token.toString());
-                if (const auto learner = userIdOf(data))
+                const std::optional<qint64> learner = userIdOf(data);
+                storage.setAccessToken(token.toString(), learner);
+                if (learner)
                     uploadPendingProgress(*learner);
             } else {
                 Log::write(QStringLiteral("Exception occur in loginUser: the answer holds no access token"));
@@ -226,10 +228,12 @@ void RemoteApi::logoutUser(const QObject* context, Done done)
         logoutWaiters_->push_back(std::move(deliver));
         return;
     }
-    const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId();
+    // Whatever fails or hangs from here on, nobody is signed in again with this session.
+    const EndingSession ending = LocalSfStorage().beginLogout();
+    const std::optional<qint64> learner = ending.learner;
     QList<UserProgressTableData> rows;
     try {
-        rows = progress_.progressRowsToUpload();
+        rows = progress_.progressRowsToUpload(learner);
     } catch (const std::exception&) {
         // Without the rows nothing is sent, deleted or set aside.
         Log::write(QStringLiteral("Exception occur in logoutUser: the progress rows could not be read"));
@@ -238,6 +242,18 @@ void RemoteApi::logoutUser(const QObject* context, Done done)
     }
     logoutWaiters_.emplace();
     logoutWaiters_->push_back(std::move(deliver));
+    Log::write(QStringLiteral("The session is forgotten; its logout has %1 progress rows to send").arg(rows.size()));
+    if (!ending.token || ending.token->isEmpty()) {
+        // No call of this session can be taken by the server: what is left is the learner's to send
+        // at their next login.
+        Log::write(QStringLiteral("The session to log out has no access token: nothing is sent to the server"));
+        setAsideForLearner(learner);
+        // Its result comes after the call, as a server's would.
+        QMetaObject::invokeMethod(
+            &dio_, [this] { finishLogout(APIFailedResponse {api::somethingWentWrong, 401}); }, Qt::QueuedConnection);
+        return;
+    }
+    logout_ = RunningLogout {ending.token, QDeadlineTimer(ServerSettings::transferTimeoutMs())};
 
     auto groups = std::make_shared<QList<LanguageRows>>(byLanguage(rows));
     if (groups->isEmpty())
@@ -317,19 +333,25 @@ void RemoteApi::destroySession(std::optional<qint64> learner)
     call.ofLogout = true;
     send(call, &dio_, [this, learner](const HttpOutcome& outcome) {
         // What the server did not accept stays the learner's, whatever the destroy answered.
-        try {
-            const int moved = progress_.setAsideAllProgress(learner);
-            if (moved > 0)
-                Log::write(QStringLiteral("Set aside %1 progress rows for the learner's next login").arg(moved));
-        } catch (const std::exception& error) {
-            Log::write(QStringLiteral("Exception occur in setAsideAllProgress: ") + QString::fromUtf8(error.what()));
-        }
+        setAsideForLearner(learner);
         finishLogout(finish("logoutUser", outcome, [](const QJsonObject& body) -> QVariant { return body; }));
     });
 }
 
+void RemoteApi::setAsideForLearner(std::optional<qint64> learner)
+{
+    try {
+        const int moved = progress_.setAsideAllProgress(learner);
+        if (moved > 0)
+            Log::write(QStringLiteral("Set aside %1 progress rows for the learner's next login").arg(moved));
+    } catch (const std::exception& error) {
+        Log::write(QStringLiteral("Exception occur in setAsideAllProgress: ") + QString::fromUtf8(error.what()));
+    }
+}
+
 void RemoteApi::finishLogout(const APIResponse& result)
 {
+    logout_.reset();
     const std::vector<Done> waiters = std::move(*logoutWaiters_);
     logoutWaiters_.reset();
     for (const Done& waiter : waiters)

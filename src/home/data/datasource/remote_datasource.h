@@ -101,7 +101,8 @@ public:
     // copy, when the disk lets it. How many rows were found.
     int setAsideRowsOfAnEarlierSession();
     // The rows kept in the table or in memory for this learner (see setAsideProgress), with those
-    // kept for the next login; their next login sends them.
+    // kept for the next login; their next login sends them (the table's, unless they wait for a
+    // later run: tableRowsWaitForTheNextStart).
     QList<UserProgressTableData> progressKeptFor(qint64 learner);
     // These rows, which the server has accepted, are no longer kept for the learner; the ones
     // that were not kept in the table or in memory are returned (they wait in the pending files).
@@ -114,6 +115,14 @@ public:
     // Every row of every language that the server has not taken yet, in insertion order, then the
     // rows held for this run (see fillUserProgressTable).
     QList<UserProgressTableData> progressNotOnServer();
+    // What the logout of a learner sends: as progressNotOnServer, but only the rows held for this
+    // run while the table's rows wait for a later run (tableRowsWaitForTheNextStart).
+    QList<UserProgressTableData> progressToUploadAtLogout(std::optional<qint64> learner);
+    // Whether the table's rows of a learner are better left for a later run than sent now: the
+    // table takes no writes and the preferences did not keep their last write, so nothing would
+    // record that the server took them, while the next start takes them for that learner's. Sent,
+    // they would go up twice; kept, once, from there.
+    bool tableRowsWaitForTheNextStart(std::optional<qint64> learner);
     // Whose pending progress a row becomes that has no learner signed in to belong to: with the
     // preferences lost at this start, the next login's (as the table's rows then are); otherwise
     // nobody known's. Set by the start before the file opens.
@@ -169,8 +178,13 @@ private:
     // Writes what is kept in the table or in memory for a learner into their pending progress and
     // deletes the rows left that are only copies, as far as the disk lets it.
     void settleRowsLeftInTable();
+    // How many of the rows kept for a learner (keptFor: as rowsLeftInTable names them) no later run
+    // would find: held in memory, or left in the table under a record the preferences refused.
+    int keptForThisRunOnly(std::optional<qint64> learner, const QString& keptFor);
     // Completes the open rows of the event's key; throws on a failure.
     void completeOpenRows(const UserProgressTableCompanion& event);
+    // Deletes these rows, unless changed since they were read; how many went. Throws on a failure.
+    int deleteUnchangedRows(const QList<UserProgressTableData>& rows);
     // The row of an event the table could not take, with the rows held before it, into the
     // pending progress; held for this run when that fails.
     ProgressSaving keepOutOfTable(const UserProgressTableCompanion& event);

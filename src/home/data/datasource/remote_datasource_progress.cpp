@@ -7,12 +7,14 @@
 
 #include "home/data/datasource/remote_datasource.h"
 
+#include "core/database/damaged_files.h"
 #include "core/platform/content_folders.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/data/datasource/local_data_support.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/data/datasource/pending_progress_store.h"
+#include "home/data/datasource/progress_kept_for_run.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -306,20 +308,8 @@ int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableDa
 {
     for (const UserProgressTableData& row : rows)
         heldProgress_.removeOne(row);
-    const UserProgressTableTable& progress = userProgressTable();
     try {
-        return transaction([&] {
-            int deleted = 0;
-            for (const UserProgressTableData& row : rows) {
-                const db::Condition time = row.last_update_at_local
-                    ? db::equals(progress.last_update_at_local(), *row.last_update_at_local)
-                    : db::isNull(progress.last_update_at_local());
-                deleted += deleteWhere(progress,
-                    db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status)
-                        && db::equals(progress.lesson_completed(), row.lesson_completed) && time);
-            }
-            return deleted;
-        });
+        return deleteUnchangedRows(rows);
     } catch (const db::DatabaseException& error) {
         // The server has them: they stay only for the resume point and are never sent again.
         Log::write(QStringLiteral("The uploaded progress rows stay in the table, marked as on the server: ")
@@ -331,6 +321,23 @@ int HomeRemoteDatasource::deleteUploadedProgress(const QList<UserProgressTableDa
         markProgressOnServer(inTable);
         return 0;
     }
+}
+
+int HomeRemoteDatasource::deleteUnchangedRows(const QList<UserProgressTableData>& rows)
+{
+    const UserProgressTableTable& progress = userProgressTable();
+    return transaction([&] {
+        int deleted = 0;
+        for (const UserProgressTableData& row : rows) {
+            const db::Condition time = row.last_update_at_local
+                ? db::equals(progress.last_update_at_local(), *row.last_update_at_local)
+                : db::isNull(progress.last_update_at_local());
+            deleted += deleteWhere(progress,
+                db::equals(progress.id(), row.id) && db::equals(progress.status(), row.status)
+                    && db::equals(progress.lesson_completed(), row.lesson_completed) && time);
+        }
+        return deleted;
+    });
 }
 
 int HomeRemoteDatasource::setAsideProgressTo(
@@ -358,14 +365,30 @@ int HomeRemoteDatasource::setAsideProgressTo(
     }
     storeRowsLeftInTable(left);
     LocalSfStorage().setProgressRowsOnServer({});
-    if (!kept) {
-        const std::optional<qint64> learner
-            = keptFor == keptForNobodyKnown || keptFor == keptForNextLogin ? std::nullopt : std::optional<qint64>(keptFor.toLongLong());
+    const std::optional<qint64> learner
+        = keptFor == keptForNobodyKnown || keptFor == keptForNextLogin ? std::nullopt : std::optional<qint64>(keptFor.toLongLong());
+    if (!kept)
         heldForLearners_[learner] += heldProgress_;
-    }
     heldProgress_.clear();
     settleRowsLeftInTable();
+    if (learner)
+        if (const int forThisRunOnly = keptForThisRunOnly(learner, keptFor))
+            progress_kept_for_run::report(forThisRunOnly);
     return kept ? int(rows.size()) : 0;
+}
+
+int HomeRemoteDatasource::keptForThisRunOnly(std::optional<qint64> learner, const QString& keptFor)
+{
+    const auto held = heldForLearners_.find(learner);
+    int rows = held == heldForLearners_.end() ? 0 : int(held->second.size());
+    // The record of whom the table's rows are kept for went no further than this run's memory, and
+    // the next start takes them for another's.
+    if (!LocalSfStorage().isSaved() && LocalSfStorage().learnerTheNextStartFinds() != learner) {
+        const QHash<QString, QString> left = rowsLeftInTable();
+        for (const UserProgressTableData& row : select(userProgressTable()))
+            rows += left.value(markOf(row)) == keptFor ? 1 : 0;
+    }
+    return rows;
 }
 
 void HomeRemoteDatasource::settleRowsLeftInTable()
@@ -460,7 +483,7 @@ QList<UserProgressTableData> HomeRemoteDatasource::progressKeptFor(qint64 learne
     const QHash<QString, QString> left = rowsLeftInTable();
     const auto isFor = [&](const QString& entry) { return entry == keptFor || entry == keptForNextLogin; };
     QList<UserProgressTableData> rows;
-    if (std::any_of(left.cbegin(), left.cend(), isFor)) {
+    if (std::any_of(left.cbegin(), left.cend(), isFor) && !tableRowsWaitForTheNextStart(learner)) {
         for (const UserProgressTableData& row : select(userProgressTable(), {}, {db::ascending(userProgressTable().id())}))
             if (isFor(left.value(markOf(row))))
                 rows.append(row);
@@ -496,8 +519,10 @@ QList<UserProgressTableData> HomeRemoteDatasource::dropKeptProgress(qint64 learn
 
 void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableData>& rows)
 {
-    QStringList marks = LocalSfStorage().getProgressRowsOnServer();
+    LocalSfStorage storage;
+    QStringList marks = storage.getProgressRowsOnServer();
     QList<UserProgressTableData> keptAside;
+    QList<UserProgressTableData> inTable;
     for (const UserProgressTableData& row : rows) {
         // A row held for this run is done with; only the table's rows stay and need a mark.
         if (heldProgress_.removeOne(row))
@@ -507,10 +532,22 @@ void HomeRemoteDatasource::markProgressOnServer(const QList<UserProgressTableDat
             keptAside.append(row);
             continue;
         }
+        inTable.append(row);
         if (!marks.contains(markOf(row)))
             marks.append(markOf(row));
     }
-    LocalSfStorage().setProgressRowsOnServer(marks);
+    storage.setProgressRowsOnServer(marks);
+    // A mark the disk refused would not reach the next run, whose logout would send the rows again:
+    // they leave the table instead where it lets them, and their resume point with them.
+    if (!inTable.isEmpty() && !storage.isSaved()) {
+        try {
+            Log::write(QStringLiteral("The record of progress rows on the server was not saved: %1 of them leave the table")
+                           .arg(deleteUnchangedRows(inTable)));
+        } catch (const db::DatabaseException& error) {
+            Log::write(QStringLiteral("The progress rows on the server stay in the table, their record kept for this run: ")
+                + local_data::errorText(error));
+        }
+    }
     const std::optional<qint64> learner = LocalSfStorage().fetchCurrentActiveUserId();
     if (keptAside.isEmpty() || !learner)
         return;
@@ -526,6 +563,24 @@ QList<UserProgressTableData> HomeRemoteDatasource::progressNotOnServer()
 {
     const UserProgressTableTable& progress = userProgressTable();
     return withoutRowsOnServer(ownRows(select(progress, {}, {db::ascending(progress.id())}))) + heldProgress_;
+}
+
+bool HomeRemoteDatasource::tableRowsWaitForTheNextStart(std::optional<qint64> learner)
+{
+    const QString file = connection().filePath();
+    const bool tableTakesWrites = !db::DamagedFiles::cannotWrite(file) && !db::DamagedFiles::isDamaged(file);
+    const LocalSfStorage storage;
+    // Sent, they would be sent again by a later run, which takes them for this learner's; kept,
+    // they go up once from there. Taken for another's or nobody's, they had better go now.
+    if (tableTakesWrites || storage.isSaved() || !learner || storage.learnerTheNextStartFinds() != learner)
+        return false;
+    Log::write(QStringLiteral("Neither the table nor the preferences take writes: the table's rows wait for a later run"));
+    return true;
+}
+
+QList<UserProgressTableData> HomeRemoteDatasource::progressToUploadAtLogout(std::optional<qint64> learner)
+{
+    return tableRowsWaitForTheNextStart(learner) ? heldProgress_ : progressNotOnServer();
 }
 
 std::optional<UserProgressTableData> HomeRemoteDatasource::latestCompletionOf(

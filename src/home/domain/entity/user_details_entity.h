@@ -15,7 +15,8 @@ struct UserDetailsEntity {
     QString latitude;
     QString longitude;
 
-    // "User Details are as follows :-" and one line each for the user type, name, mobile, email,
-    // gender, date of birth and state. Never the PIN.
+    // "User Details are as follows :-" and the user type. The learner's name, contact details,
+    // gender, date of birth and state stay out of the log (a desktop session keeps it in its
+    // journal), and so does the PIN: the server's user id names the learner where one is needed.
     void printUserDetails() const;
 };

@@ -20,7 +20,7 @@ GameAndTestTypeLessonListController::GameAndTestTypeLessonListController(
     : QObject(parent)
     , category_(category)
     , useCases_(std::move(useCases))
-    , nameSpeech_(std::make_unique<LessonNameSpeech>())
+    , nameSpeech_(std::make_unique<LessonNameSpeech>(ScreenPart::gamesAndTestsList))
     , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
 {
 }

@@ -27,4 +27,6 @@ struct FetchDataFromServerState {
     bool hasDamagedStore = false;
     // With a failure (failed, or hasZipFileError): the disk had no room for what came.
     bool lacksRoomOnDisk = false;
+    // With a failure: the disk refused a write for another reason (read-only), and had room.
+    bool diskRefusesWrites = false;
 };

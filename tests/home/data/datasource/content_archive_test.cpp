@@ -2,6 +2,7 @@
 
 #include "home/data/datasource/remote_datasource.h"
 
+#include "core/platform/stop_request.h"
 #include "core/util/server_settings.h"
 #include "home/data/content_test_support.h"
 #include "home/data/datasource/media_content_paths.h"
@@ -91,12 +92,13 @@ TEST(ContentArchive, UnscramblesThePickedFileIntoTheArchiveFile)
     const QString target = dir.filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"));
     writeFile(picked, archive_fixture::scrambled(original, 0x3C));
 
-    EXPECT_EQ(content_archive::unscrambleToFile(picked, target, 0x3C), std::nullopt);
+    EXPECT_FALSE(content_archive::unscrambleToFile(picked, target, 0x3C).has_value());
     EXPECT_EQ(readFile(target), original);
 
     // A file that cannot be read leaves the earlier archive file as it was.
-    const auto error = content_archive::unscrambleToFile(dir.filePath(QStringLiteral("absent.zip")), target, 0x3C);
-    EXPECT_TRUE(error.has_value());
+    const auto failure = content_archive::unscrambleToFile(dir.filePath(QStringLiteral("absent.zip")), target, 0x3C);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->cause, content_archive::UnscrambleFailure::Cause::pickedUnreadable);
     EXPECT_EQ(readFile(target), original);
 }
 
@@ -116,6 +118,20 @@ protected:
 private:
     int count_ = 0;
 };
+
+// A closing program asks the check of the archive's lessons to stop: it ends where it is, as a
+// failure, instead of reading a large course to its end.
+TEST_F(ArchiveContentTest, TheCheckOfTheLessonsEndsOnAStopRequest)
+{
+    const QString folder = dir.filePath(QStringLiteral("stopped"));
+    writeEntries(folder, archive_fixture::courseEntries());
+    StopRequest stop;
+    EXPECT_TRUE(std::holds_alternative<content_archive::ArchiveBodies>(content_archive::readArchiveBodies(folder, &stop)));
+    stop.request();
+    const auto read = content_archive::readArchiveBodies(folder, &stop);
+    ASSERT_TRUE(std::holds_alternative<content_archive::ArchiveError>(read));
+    EXPECT_EQ(std::get<content_archive::ArchiveError>(read).message, QStringLiteral("The check of the lessons was stopped"));
+}
 
 TEST_F(ArchiveContentTest, TheSevenFilesAreMergedIntoOneReferenceBody)
 {
@@ -237,7 +253,7 @@ TEST(ContentArchive, StagedFilesReplaceTheirNamesakesAndLeaveTheRest)
     writeFile(staging + QStringLiteral("marathi/audios/a.mp3"), "new a");
 
     ScratchDatabase database;
-    content_archive::StagedFilesMove move(staging, content);
+    content_archive::StagedFilesMove move(staging, content, dir.filePath(QStringLiteral("Korumbela-Data(MR).zip")));
     EXPECT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(readFile(content + QStringLiteral("marathi/old.mp3")), "old");
@@ -252,6 +268,7 @@ public:
     QTemporaryDir dir;
     const QString content = dir.filePath(QStringLiteral("Korumbela-Data(MR)"));
     const QString staging = content_archive::stagingFolderOf(content);
+    const QString archive = dir.filePath(QStringLiteral("Korumbela-Data(MR).zip"));
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
 
     void SetUp() override
@@ -312,7 +329,7 @@ TEST_F(StagedFilesMoveTest, EveryTargetIsCheckedBeforeTheFirstMove)
         c.arrange(*this);
         const QStringList before = everything();
 
-        content_archive::StagedFilesMove move(staging, content);
+        content_archive::StagedFilesMove move(staging, content, archive);
         const auto checked = move.check();
         ASSERT_TRUE(checked.has_value());
         EXPECT_TRUE(checked->contains(QLatin1String(c.refusal))) << checked->toStdString();
@@ -325,7 +342,7 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
 {
     const QStringList before = everything();
     {
-        content_archive::StagedFilesMove move(staging, content);
+        content_archive::StagedFilesMove move(staging, content, archive);
         ASSERT_EQ(move.moveIn(database), std::nullopt);
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/sub_tasks/st1.mp3")), "new st1");
         EXPECT_EQ(readFile(content + QStringLiteral("/marathi/audios/a.mp3")), "new a");
@@ -341,7 +358,7 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
     const QStringList again = everything();
     {
-        content_archive::StagedFilesMove move(staging, content);
+        content_archive::StagedFilesMove move(staging, content, archive);
         ASSERT_EQ(move.moveIn(database), std::nullopt);
     }
     QStringList expected = again;
@@ -351,7 +368,7 @@ TEST_F(StagedFilesMoveTest, UndoPutsTheOldContentBackAndKeepDropsIt)
     // Kept: the new files stay, the old ones and the staging folder are gone.
     writeFile(staging + QStringLiteral("/marathi/sub_tasks/st1.mp3"), "new st1");
     writeFile(staging + QStringLiteral("/marathi/audios/a.mp3"), "new a");
-    content_archive::StagedFilesMove move(staging, content);
+    content_archive::StagedFilesMove move(staging, content, archive);
     ASSERT_EQ(move.moveIn(database), std::nullopt);
     move.keep();
     EXPECT_EQ(content_test::folderSnapshot(content),
@@ -367,7 +384,7 @@ TEST_F(StagedFilesMoveTest, AFirstMoveMakesTheContentFolderAndUndoRemovesIt)
 {
     QDir(content).removeRecursively();
     const QStringList before = everything();
-    content_archive::StagedFilesMove move(staging, content);
+    content_archive::StagedFilesMove move(staging, content, archive);
     ASSERT_EQ(move.moveIn(database), std::nullopt);
     EXPECT_EQ(readFile(content + QStringLiteral("/marathi/words/w1.mp3")), "new w1");
     EXPECT_EQ(move.undo(), std::nullopt);

@@ -205,7 +205,7 @@ TEST_P(ContentTransactionGoesAt, AStatementOfAJobAndLeavesThePreviousContentWhol
     {
         auto transaction = std::make_shared<ContentTransaction>();
         transaction->onEnd([&ended](bool committed) { ended = committed ? 1 : 0; });
-        auto move = std::make_shared<content_archive::StagedFilesMove>(staging, content);
+        auto move = std::make_shared<content_archive::StagedFilesMove>(staging, content, paths().archivePath);
         transaction->onEnd([move](bool committed) {
             if (committed)
                 move->keep();

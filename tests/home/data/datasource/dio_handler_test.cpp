@@ -68,6 +68,27 @@ TEST_F(DioHandlerTest, WithoutATokenRequestsCarryBearerNull)
     EXPECT_EQ(h.server.requests().first().header("Authorization"), QByteArray("Bearer null"));
 }
 
+// Calls that share one wait for the server: a call whose deadline has passed, or leaves too little
+// for an answer, is given up without reaching the server; one with time left is sent.
+TEST_F(DioHandlerTest, ACallWithTooLittleOfItsSharedWaitLeftIsGivenUp)
+{
+    h.server.setFallback([](const auto&) { return status(200, "{}"); });
+    const struct {
+        const char* name;
+        qint64 leftMs;
+        bool sent;
+    } cases[] = {{"spent", 0, false}, {"a tenth of a second", 100, false}, {"ten seconds", 10000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = h.server.requests().size();
+        ApiRequest request {"GET", h.server.url(QStringLiteral("/api/v2/notifications")), {}, std::nullopt};
+        request.deadline = QDeadlineTimer(c.leftMs);
+        const auto outcome = awaitResult<HttpOutcome>([&](auto done) { h.dio.send(request, &h.context, done); });
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(h.server.requests().size() - before, c.sent ? 1 : 0);
+    }
+}
+
 TEST_F(DioHandlerTest, TheApiKeyIsTheSetting)
 {
     h.fake.preferences.setString(ServerSettings::apiKeyKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
@@ -462,7 +483,10 @@ TEST_F(SessionEndTest, TheClientOnlyReportsTheEndAfterTheServerLogoutAndBeforeTh
     });
     ASSERT_TRUE(result && !result->isSuccess());
     EXPECT_EQ(order, (QStringList {QStringLiteral("session ended after 1 destroy"), QStringLiteral("caller")}));
-    EXPECT_TRUE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value()) << "the local session is not the client's";
+    // The server logout forgets the session before its first call, as every logout does; the rest
+    // of the local end (the mark of the logout) is the application's.
+    EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+    EXPECT_TRUE(LocalSfStorage().isLogoutUnfinished()) << "the local end is not the client's";
     h.fake.scheduler.runDue();
     EXPECT_TRUE(h.fake.transcript.lines().isEmpty()) << "no screen changes";
 }

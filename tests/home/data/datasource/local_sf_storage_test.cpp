@@ -152,6 +152,50 @@ TEST_F(LocalSfStorageTest, SessionEndRemovesSessionKeysAndKeepsTheRest)
     EXPECT_EQ(again->getStringList(QStringLiteral("initial_textmr")), QStringList {QStringLiteral("a")});
 }
 
+// A logout forgets the session first: the token leaves the credential store, then one write of
+// the preferences takes the learner away and marks the logout unfinished for them. Whichever of
+// the two a disk refuses, the next start finds no session it could sign in with.
+TEST_F(LocalSfStorageTest, ALogoutForgetsTheSessionInOneWriteAfterTheToken)
+{
+    storage.changeCourseLanguage(QStringLiteral("MR"));
+    storage.setAccessToken(QStringLiteral("tok-a1b2c3d4"));
+    ASSERT_TRUE(storage.createUserSession(json(kLoginBody)));
+    FileWrites writes(iniPath());
+    ASSERT_TRUE(writes.watching());
+
+    const EndingSession ending = storage.beginLogout();
+
+    EXPECT_EQ(writes.take(), 1) << "the learner and the mark go together";
+    EXPECT_EQ(ending.learner, 42);
+    EXPECT_EQ(ending.token, QStringLiteral("tok-a1b2c3d4"));
+    EXPECT_FALSE(secrets.read(QStringLiteral("access_token")).has_value());
+    EXPECT_FALSE(storage.isUserSessionLive());
+    const auto again = reopened();
+    EXPECT_FALSE(again->contains(QStringLiteral("user_id_client_release_2")));
+    EXPECT_FALSE(again->contains(QStringLiteral("user_object")));
+    EXPECT_TRUE(LocalSfStorage(*again, secrets).isLogoutUnfinished());
+    EXPECT_EQ(LocalSfStorage(*again, secrets).unfinishedLogoutLearner(), 42);
+    EXPECT_EQ(LocalSfStorage(*again, secrets).learnerTheNextStartFinds(), 42);
+
+    // Finished at a start: the learner of the mark; then the local end takes the mark, in one write.
+    EXPECT_EQ(LocalSfStorage(*again, secrets).beginLogout().learner, 42);
+    writes.take();
+    EXPECT_TRUE(storage.terminateUserSession());
+    EXPECT_EQ(writes.take(), 1);
+    EXPECT_FALSE(reopened()->contains(QStringLiteral("logout_unfinished")));
+    EXPECT_FALSE(reopened()->contains(QStringLiteral("logout_unfinished_learner")));
+}
+
+// A mark left by an earlier version names no learner: the one stored is the logout's.
+TEST_F(LocalSfStorageTest, AMarkWithoutALearnerIsTheStoredLearners)
+{
+    ASSERT_TRUE(storage.createUserSession(json(kLoginBody)));
+    preferences.setInt(QStringLiteral("logout_unfinished"), 1);
+    EXPECT_EQ(storage.unfinishedLogoutLearner(), 42);
+    EXPECT_EQ(storage.beginLogout().learner, 42);
+    EXPECT_EQ(reopened()->getInt(QStringLiteral("logout_unfinished_learner")), 42);
+}
+
 TEST_F(LocalSfStorageTest, ProfileUpdateReplacesTheRecordAndKeepsTheUserId)
 {
     ASSERT_TRUE(storage.createUserSession(json(kLoginBody)));

@@ -184,7 +184,65 @@ TEST_F(LogoutTest, ALogoutWhileOneRunsSharesItsResult)
     EXPECT_EQ(h.server.requestsTo(destroy).size(), 1);
 }
 
-TEST_F(LogoutTest, UnreadableRowsKeepTheSessionAndTheRows)
+// The session is forgotten before the server is asked anything: a logout cut short anywhere
+// leaves nobody signed in. Its own calls carry the token it took.
+TEST_F(LogoutTest, TheSessionIsForgottenBeforeTheServerIsAsked)
+{
+    h.server.answerOnce(QStringLiteral("POST"), upload, Answer::held(Answer::json(object(R"({"message":"saved"})"))));
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
+    std::optional<APIResponse> result;
+    h.api.logoutUser(&h.context, [&](const APIResponse& r) { result = r; });
+    ASSERT_TRUE(h.server.waitForRequests(1));
+    EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_TRUE(LocalSfStorage().isLogoutUnfinished());
+    EXPECT_EQ(LocalSfStorage().unfinishedLogoutLearner(), 7);
+    h.server.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->isSuccess());
+    for (const LoopbackServer::Request& request : h.server.requests())
+        EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer tok-a")) << request.path.toStdString();
+    EXPECT_EQ(h.server.requests().size(), 3);
+}
+
+// A server that hangs holds the logout for one transfer time-out in all, not one per call: what
+// the calls did not get to is the learner's pending progress.
+TEST_F(LogoutTest, TheCallsOfALogoutWaitForTheServerOneTransferTimeOutInAll)
+{
+    h.answerNothing();
+    const auto result = logout();
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_EQ(h.server.requestsTo(upload).size(), 1) << "the second language's upload is given up on";
+    EXPECT_TRUE(h.server.requestsTo(destroy).isEmpty());
+    EXPECT_EQ(h.progress.pending[7], twoLanguages());
+}
+
+// The session has been forgotten: a 401 renews no token, which would be stored as a session's.
+TEST_F(LogoutTest, ARefusedTokenIsNotRenewedDuringTheLogout)
+{
+    h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"expired"})"), 401));
+    h.server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/sessions/refresh"),
+        Answer::json(QJsonObject {{QStringLiteral("data"), QStringLiteral("tok-new")}}));
+    h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})"), 401));
+    ASSERT_TRUE(logout().has_value());
+    EXPECT_TRUE(h.server.requestsTo(QStringLiteral("/api/v2/sessions/refresh")).isEmpty());
+    EXPECT_FALSE(h.fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
+    EXPECT_EQ(h.progress.pending[7], twoLanguages());
+}
+
+// A session without a token (a logout finished at the next start, the credential store having
+// taken the removal) sends nothing: what is left is the learner's pending progress.
+TEST_F(LogoutTest, ASessionWithoutATokenSendsNothingAndKeepsTheRowsForItsLearner)
+{
+    h.fake.secrets.remove(LocalSfStorage::accessTokenKey);
+    const auto result = logout();
+    ASSERT_TRUE(result && !result->isSuccess());
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_EQ(h.progress.pending[7], twoLanguages());
+}
+
+TEST_F(LogoutTest, UnreadableRowsAreNeitherSentNorDeleted)
 {
     h.progress.failReading = true;
     const auto result = logout();
@@ -192,6 +250,7 @@ TEST_F(LogoutTest, UnreadableRowsKeepTheSessionAndTheRows)
     EXPECT_EQ(result->failure(), (APIFailedResponse {QStringLiteral("Something Went Wrong,Please try again"), 400}));
     EXPECT_TRUE(h.server.requests().isEmpty());
     EXPECT_EQ(h.progress.deleteCalls, 0);
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive()) << "the session was forgotten first all the same";
 }
 
 // The same logout over the progress table of the local database.
@@ -420,8 +479,9 @@ TEST(ProgressUpload, BodyKeepsTheServersKeyOrderAndTimeFormat)
     EXPECT_EQ(RemoteApi::progressUploadBody({}, 0), QByteArray(R"({"data":[]})"));
 }
 
-// No PIN, token or key in any log line of a whole session.
-TEST(ServerLog, HoldsNoPinTokenOrApiKey)
+// No PIN, token or key in any log line of a whole session, and nothing of the learner but an id:
+// a desktop session keeps the standard error in its journal.
+TEST(ServerLog, HoldsNoPinTokenApiKeyOrPersonalData)
 {
     ServerHarness h;
     const QString apiKey = QStringLiteral("feedfacecafebeef0123456789abcdef");
@@ -435,7 +495,8 @@ TEST(ServerLog, HoldsNoPinTokenOrApiKey)
     h.server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/sessions/login"),
         Answer::json(QJsonObject {{QStringLiteral("data"),
             QJsonObject {{QStringLiteral("token"), loginToken},
-                {QStringLiteral("user"), QJsonObject {{QStringLiteral("id"), 7}, {QStringLiteral("pin"), pin}}}}}}));
+                {QStringLiteral("user"), QJsonObject {{QStringLiteral("id"), 7}, {QStringLiteral("pin"), pin},
+                    {QStringLiteral("name"), QStringLiteral("Ashwini Kulkarni")}, {QStringLiteral("mobile"), QStringLiteral("9812345670")}}}}}}));
     h.server.answer(QStringLiteral("POST"), QStringLiteral("/api/v2/users"),
         Answer::json(QJsonObject {{QStringLiteral("data"),
             QJsonObject {{QStringLiteral("user"),
@@ -447,9 +508,18 @@ TEST(ServerLog, HoldsNoPinTokenOrApiKey)
     h.server.answer(QStringLiteral("POST"), upload, Answer::json(object(R"({"message":"saved"})")));
     h.server.answer(QStringLiteral("DELETE"), destroy, Answer::json(object(R"({"message":"bye"})")));
 
+    h.server.answer(QStringLiteral("PUT"), QStringLiteral("/api/v2/user"),
+        Answer::json(object(R"({"data":{"user":{"id":7,"name":"Ashwini Kulkarni","topics":[]}}})")));
+
     LogCapture log;
     UserDetailsEntity user;
-    user.name = QStringLiteral("Asha");
+    user.userType = QStringLiteral("Individual");
+    user.name = QStringLiteral("Ashwini Kulkarni");
+    user.mobile = QStringLiteral("9812345670");
+    user.email = QStringLiteral("ashwini.k@example.org");
+    user.gender = QStringLiteral("Female");
+    user.dob = QStringLiteral("17/Sep/1999");
+    user.state = QStringLiteral("Arunachal Pradesh");
     user.password = pin;
     ASSERT_TRUE(awaitResult<APIResponse>([&](auto done) { h.api.signupUser(user, QStringLiteral("asha"), &h.context, done); })
                     ->isSuccess());
@@ -459,6 +529,8 @@ TEST(ServerLog, HoldsNoPinTokenOrApiKey)
         [&](auto done) { h.api.fetchNotificationList(QStringLiteral("1"), &h.context, done); })
                     ->isSuccess());
     ASSERT_EQ(h.fake.secrets.read(LocalSfStorage::accessTokenKey), renewedToken) << "the refresh ran";
+    ASSERT_TRUE(awaitResult<EditProfileAPIResultModel>([&](auto done) { h.api.editUserOnServer(user, &h.context, done); })
+                    ->success);
     ASSERT_TRUE(awaitResult<APIResponse>([&](auto done) { h.api.logoutUser(&h.context, done); })->isSuccess());
     // And a failing login, whose failure is logged.
     h.useRefusedServer();
@@ -466,9 +538,11 @@ TEST(ServerLog, HoldsNoPinTokenOrApiKey)
                      ->isSuccess());
 
     ASSERT_TRUE(log.lines().contains(QStringLiteral("User Details are as follows :-")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("userType : Individual")));
     ASSERT_GT(log.lines().size(), 8);
     for (const QString& line : log.lines()) {
-        for (const QString& secret : {pin, loginToken, renewedToken, apiKey})
+        for (const QString& secret : {pin, loginToken, renewedToken, apiKey, user.name, QStringLiteral("Ashwini"), user.mobile,
+                 user.email, user.gender, user.dob, QStringLiteral("1999"), user.state})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 }

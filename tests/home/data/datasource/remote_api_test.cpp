@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -356,7 +358,10 @@ TEST_P(ServerCallTest, MapsEveryFailure)
         ASSERT_FALSE(result->isSuccess());
         EXPECT_EQ(result->failure(), failure.expected)
             << result->failure().errorMessage.value_or(QStringLiteral("(none)")).toStdString();
-        EXPECT_EQ(fresh.fake.secrets.read(LocalSfStorage::accessTokenKey), QStringLiteral("tok-a"))
+        // A logout forgets the token before its first call, whatever the server answers.
+        const bool ofLogout = std::string_view(GetParam().name) == "logout";
+        EXPECT_EQ(fresh.fake.secrets.read(LocalSfStorage::accessTokenKey),
+            ofLogout ? std::nullopt : std::optional<QString>(QStringLiteral("tok-a")))
             << "a failure stores nothing";
     }
 }

@@ -152,20 +152,20 @@ TEST(DownloadMediaModel, ZipFileMustBeAText)
     EXPECT_THROW(DownloadMediaModel::fromJson(object(R"({"zip_file":null})")), json::ParseError);
 }
 
-TEST(UserDetailsEntity, PrintsEightLinesWithoutThePin)
+TEST(UserDetailsEntity, PrintsTheUserTypeAndNothingPersonal)
 {
     UserDetailsEntity user;
     user.userType = QStringLiteral("Individual");
     user.name = QStringLiteral("Asha");
+    user.mobile = QStringLiteral("9800000001");
+    user.email = QStringLiteral("asha@example.org");
+    user.gender = QStringLiteral("Female");
     user.password = QStringLiteral("735119");
     user.dob = QStringLiteral("05/03/2001");
+    user.state = QStringLiteral("Maharashtra");
     LogCapture log;
     user.printUserDetails();
-    ASSERT_EQ(log.lines().size(), 8);
-    EXPECT_EQ(log.lines().first(), QStringLiteral("User Details are as follows :-"));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("name : Asha")));
-    for (const QString& line : log.lines())
-        EXPECT_FALSE(line.contains(QStringLiteral("735119")));
+    EXPECT_EQ(log.lines(), (QStringList {QStringLiteral("User Details are as follows :-"), QStringLiteral("userType : Individual")}));
 }
 
 } // namespace

@@ -29,14 +29,14 @@ TEST(ReadScreensSpeech, TheProgramSaysNothingARunningScreenReaderReads)
         {"an account form's character at the cursor",
             [](FakePlatform& fake) {
                 AccountFormSpeech speech;
-                speech.speakCharacter(QStringLiteral("ab"), 2, ArrowDirection::left, false);
+                speech.speakCharacter(QStringLiteral("ab"), 1, false);
                 fake.scheduler.advance(AccountFormSpeech::settleDelayMs);
             },
             "say en-US 0.5 \"b\""},
         {"a PIN's hidden character",
             [](FakePlatform& fake) {
                 AccountFormSpeech speech;
-                speech.speakCharacter(QStringLiteral("ab"), 0, ArrowDirection::right, true);
+                speech.speakCharacter(QStringLiteral("ab"), 1, true);
                 fake.scheduler.advance(AccountFormSpeech::settleDelayMs);
             },
             "say en-US 0.5 \"star\""},

@@ -9,7 +9,9 @@
 #include "home/presentation/view/base_screens/forgot_pin_screen.h"
 #include "home/presentation/view/base_screens/sign_up_screen.h"
 #include "home/presentation/view/common/show_progress_dialog.h"
+#include "home/presentation/view/lesson_list/lesson_list_screen.h"
 #include "support/read_screen_walk.h"
+#include "support/seeded_course.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,12 @@ QList<WalkKey> withTyped(const QString& characters)
     QList<WalkKey> keys = navigationKeys();
     for (const QChar c : characters)
         keys << typed(c);
+    return keys;
+}
+
+QList<WalkKey> withoutEnter(QList<WalkKey> keys)
+{
+    keys.removeIf([](const WalkKey& key) { return key.name == QLatin1String("Enter"); });
     return keys;
 }
 
@@ -73,6 +81,16 @@ const QList<WalkEntry>& entries()
             navigationKeys(), everyWait, QStringLiteral("Contact Dolmet Request Details Screen")},
         {QStringLiteral("contact form"), route(RouteNames::contactDolmet), withTyped(QStringLiteral("a1")), everyWait,
             QStringLiteral("Contact Dolmet Screen")},
+        // ---- the lesson list: its rows, course language and learner speak for themselves beside the
+        // search field and More Options, which a screen reader reads ----
+        {QStringLiteral("lesson list"),
+            [](WalkWorld& world) {
+                seedCourse(world.services().database());
+                world.navigator().pushScreen(RouteNames::lessonList,
+                    [&world] { return std::make_unique<LessonListScreen>(LessonListUseCases::of(world.useCases())); }, nullptr, {});
+            },
+            // Enter on a row opens the lesson: the lesson's screens are walked by their own tests.
+            withoutEnter(withTyped(QStringLiteral("1")))},
         // ---- the dialogs ----
         {QStringLiteral("alert"),
             dialog([](Dialogs& d, QObject& c) { d.showAlert(false, QStringLiteral("Please enter name"), &c, {}); }), navigationKeys()},
@@ -169,6 +187,33 @@ std::string testNameOf(const ::testing::TestParamInfo<EntryInWait>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, ReadScreenWalk, ::testing::ValuesIn(everyEntryInEveryWait()), testNameOf);
+
+// Every control's neighbours, both ways, and the drop-downs' open lists: each move heard once, by
+// one voice. The server answers at once.
+class NeighbourWalk : public ::testing::TestWithParam<EntryInWait> {};
+
+TEST_P(NeighbourWalk, EveryMoveToANeighbourHeardOnceByOneVoice)
+{
+    const WalkEntry* entry = entryNamed(GetParam().entry);
+    ASSERT_NE(entry, nullptr);
+    QStringList faults;
+    const QList<WalkCase> cases = neighbourCasesOf(*entry, GetParam().wait);
+    EXPECT_FALSE(cases.isEmpty()) << "no Tab stop found";
+    for (const WalkCase& walkCase : cases)
+        faults << walk(*entry, walkCase);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults in " << cases.size() << " cases:\n"
+                                  << faults.join(u'\n').toStdString();
+}
+
+QList<EntryInWait> everyEntryAnswered()
+{
+    QList<EntryInWait> all;
+    for (const WalkEntry& entry : entries())
+        all << EntryInWait {entry.name, ServerWait::answers};
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, NeighbourWalk, ::testing::ValuesIn(everyEntryAnswered()), testNameOf);
 
 // Cases that once failed, kept as they were printed.
 const WalkCase keptCases[] = {

@@ -2,6 +2,7 @@
 
 #include "core/platform/key_event.h"
 #include "core/platform/log.h"
+#include "core/platform/typed_log.h"
 #include "core/util/constant.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool SpokenFieldEditing::wordJump(const QString& keyCode)
         return true;
     }
     const QString word = wordFrom(field_.text(), offset);
-    Log::write(QStringLiteral("This text is being readen by tts ") + word);
+    TypedLog::write(QStringLiteral("This text is being readen by tts ") + word);
     if (voice_.readWord)
         voice_.readWord(word);
     return true;
@@ -65,17 +66,17 @@ void SpokenFieldEditing::backspace()
     const auto& say = voice_.sayRemovedByBackspace ? voice_.sayRemovedByBackspace : voice_.sayRemoved;
     if (say)
         say(removed == QLatin1String(" ") ? QStringLiteral("space") : removed);
-    Log::write(QStringLiteral("Text on screen after backspace is ") + field_.text());
+    TypedLog::write(QStringLiteral("Text on screen after backspace is ") + field_.text());
 }
 
 void SpokenFieldEditing::deleteForward()
 {
-    Log::write(field_.text());
+    TypedLog::write(field_.text());
     QStringList vanished = field_.typedCharacters();
     QStringList entries;
     for (const QChar unit : field_.text().trimmed()) {
         const QString entry(unit);
-        Log::write(entry);
+        TypedLog::write(entry);
         entries << entry;
         vanished.removeOne(entry);
     }
@@ -105,6 +106,7 @@ SpeechRequest SpokenFieldEditing::wordReading(const QString& word)
     request.characterLocale = true;
     request.punctuationByName = true;
     request.rememberForRepeat = false;
+    request.typed = true;
     return request;
 }
 

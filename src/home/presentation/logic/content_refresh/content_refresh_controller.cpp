@@ -36,6 +36,7 @@
 #include "home/domain/usecase/use_cases.h"
 #include "home/domain/usecase/wipe_old_data_usecase.h"
 
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <deque>
@@ -82,7 +83,7 @@ ContentRefreshController::ContentRefreshController(ContentRefreshServices servic
     tts_->setPitch(1.1);
     tts_->setSpeechRate(0.5);
     tts_->setVolume(1.0);
-    waitingSpeech_ = Platform::current().scheduler->createTimer([this] { speakUi(waitingText); }, true);
+    waitingSpeech_ = Platform::current().scheduler->createTimer([this] { sayWaiting(); }, true);
 }
 
 ContentRefreshController::~ContentRefreshController()
@@ -111,9 +112,19 @@ void ContentRefreshController::publish(FetchDataFromServerState next)
     emit stateChanged(state_);
 }
 
+void ContentRefreshController::sayWaiting()
+{
+    // The line before is still to be heard (waiting for its turn behind a screen reader, or being
+    // said): said again now, it would begin only to be cut by this one.
+    if (tts_->isSpeaking())
+        return;
+    speakUi(waitingText);
+}
+
 void ContentRefreshController::speakUi(const QString& text)
 {
     // The refresh's own texts are English, whatever the course language.
+    spokenProgress_.dropOwed();
     tts_->stop();
     tts_->setLanguage(QStringLiteral("en-US"));
     tts_->speak(text);
@@ -162,6 +173,9 @@ bool ContentRefreshController::retry()
 {
     if (!hasFailed() || courseLanguage_.isEmpty())
         return false;
+    // The learner's archive is asked for again, not fetched from the server in its place.
+    if (roadIsImport_)
+        return syncDataOffline();
     return fetchDataEitherOnlineOrOffline(courseLanguage_);
 }
 
@@ -201,6 +215,7 @@ bool ContentRefreshController::begin(const char* road)
     }
     running_ = true;
     roomRefusalsBefore_ = WriteRefusals::count(WriteRefusals::Kind::diskFull);
+    otherRefusalsBefore_ = WriteRefusals::count(WriteRefusals::Kind::cannotWrite);
     spokenProgress_.beginRun();
     return true;
 }
@@ -210,29 +225,49 @@ bool ContentRefreshController::ranOutOfRoom() const
     return WriteRefusals::count(WriteRefusals::Kind::diskFull) > roomRefusalsBefore_;
 }
 
+bool ContentRefreshController::metReadOnlyDisk() const
+{
+    return WriteRefusals::count(WriteRefusals::Kind::cannotWrite) > otherRefusalsBefore_;
+}
+
+QString ContentRefreshController::failureTextOf(const FetchDataFromServerState& failed, const QString& otherwise)
+{
+    if (failed.lacksRoomOnDisk)
+        return notEnoughRoomText;
+    if (failed.diskRefusesWrites)
+        return cannotWriteText;
+    return otherwise;
+}
+
+FetchDataFromServerState ContentRefreshController::failedState() const
+{
+    FetchDataFromServerState failed;
+    failed.isStarted = true;
+    // Room is what helps first: a disk that was full may also have refused otherwise on the way.
+    failed.lacksRoomOnDisk = ranOutOfRoom();
+    failed.diskRefusesWrites = !failed.lacksRoomOnDisk && metReadOnlyDisk();
+    return failed;
+}
+
 void ContentRefreshController::fail(const QString& courseLanguage)
 {
     // Found damaged meanwhile (the reason the road failed, or soon its next one).
     if (storeIsDamaged())
         return failWithDamagedStore(courseLanguage);
-    FetchDataFromServerState failed;
-    failed.isStarted = true;
-    failed.lacksRoomOnDisk = ranOutOfRoom();
+    const FetchDataFromServerState failed = failedState();
     publish(failed);
     end(courseLanguage, false);
     // Said after the progress has stopped, so nothing cuts it short.
-    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : failedText);
+    speakFailure(failureTextOf(failed, failedText));
 }
 
 void ContentRefreshController::failWithZipError(const QString& courseLanguage)
 {
-    FetchDataFromServerState failed;
-    failed.isStarted = true;
+    FetchDataFromServerState failed = failedState();
     failed.hasZipFileError = true;
-    failed.lacksRoomOnDisk = ranOutOfRoom();
     publish(failed);
     end(courseLanguage, false);
-    speakFailure(failed.lacksRoomOnDisk ? notEnoughRoomText : zipErrorText);
+    speakFailure(failureTextOf(failed, zipErrorText));
 }
 
 void ContentRefreshController::failWithDamagedStore(const QString& courseLanguage)
@@ -253,6 +288,9 @@ void ContentRefreshController::end(const QString& courseLanguage, bool success)
     spokenProgress_.stop();
     transaction_.reset();
     jobs_.reset();
+    // A new archive not taken with its lessons goes; the kept one stays with the lessons it came with.
+    if (const auto paths = pathsOf(courseLanguage); paths && !success)
+        QFile::remove(content_archive::pendingArchiveOf(paths->archivePath));
     running_ = false;
     emit finished(courseLanguage, success);
 }
@@ -264,6 +302,7 @@ bool ContentRefreshController::fetchDataEitherOnlineOrOffline(const QString& cou
     if (!begin("fetchDataEitherOnlineOrOffline"))
         return false;
     courseLanguage_ = courseLanguage;
+    roadIsImport_ = contentMode.toLower() == offlineMode;
     runRoad(courseLanguage);
     return true;
 }
@@ -395,7 +434,7 @@ void ContentRefreshController::replaceContent(const QString& courseLanguage, Les
         if (!paths)
             return then(false);
         move = std::make_shared<content_archive::StagedFilesMove>(
-            content_archive::stagingFolderOf(paths->extractedDataPath), paths->extractedDataPath);
+            content_archive::stagingFolderOf(paths->extractedDataPath), paths->extractedDataPath, paths->archivePath);
     }
     // However it ends, the transaction is over (dropping it rolls back whatever it holds; the
     // move, kept or undone with it, drops what was staged).
@@ -526,8 +565,9 @@ void ContentRefreshController::downloadZipFile(const QString& address, const QSt
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     spokenProgress_.start([this](double f) { setFraction(&ContentRefreshFractions::downloadProgress, f); });
     downloader_ = std::make_unique<MediaArchiveDownloader>();
+    // Beside the kept archive, which it replaces only with the lessons that come with it.
     downloader_->download(
-        QUrl(address), paths->archivePath, [this](double fraction) { spokenProgress_.report(fraction); },
+        QUrl(address), content_archive::pendingArchiveOf(paths->archivePath), [this](double fraction) { spokenProgress_.report(fraction); },
         [this, then = std::move(then)](MediaArchiveDownloader::Status status, const QString& error) {
             spokenProgress_.stop();
             if (status != MediaArchiveDownloader::Status::Completed) {
@@ -552,7 +592,8 @@ void ContentRefreshController::extractZipFile(const QString& courseLanguage, std
     // Unpacked beside the content folder first, so a damaged archive leaves the recordings in place.
     const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
     content_archive::removeFolder(staging);
-    whenDone(ExtractMediaUsecase(services_.repository).call(staging, paths->archivePath, stop_), this, [staging, then = std::move(then)](bool extracted) {
+    whenDone(ExtractMediaUsecase(services_.repository).call(staging, content_archive::pendingArchiveOf(paths->archivePath), stop_), this,
+        [staging, then = std::move(then)](bool extracted) {
         if (!extracted) {
             Log::write(QStringLiteral("Exception accur in extracting zip file the archive could not be unpacked"));
             content_archive::removeFolder(staging);
@@ -693,6 +734,7 @@ bool ContentRefreshController::syncDataOffline()
     if (!begin("syncDataOffline"))
         return false;
     courseLanguage_ = *courseLanguage;
+    roadIsImport_ = true;
     if (storeIsDamaged())
         failWithDamagedStore(*courseLanguage);
     else
@@ -709,14 +751,20 @@ void ContentRefreshController::importArchiveContent(const QString& courseLanguag
             end(courseLanguage, false);
             return clear();
         }
-        if (pick == Pick::failed) {
+        if (pick == Pick::refusedByDisk) {
+            // The learner's archive stays theirs to import once the disk takes it: the failure
+            // names the disk's trouble, and no server download takes its place.
+            Log::write(QStringLiteral("Error is picking and saving .zip file: the disk refused its copy"));
+            return fail(courseLanguage);
+        }
+        if (pick == Pick::unreadable) {
             Log::write(QStringLiteral("Error is picking and saving .zip file"));
             // The road of the content mode instead; when that is this import, the server refresh.
             if (contentMode.toLower() == offlineMode)
                 return syncDataOnlineFromServer(courseLanguage);
             return runRoad(courseLanguage);
         }
-        const QString archivePath = pathsOf(courseLanguage)->archivePath;
+        const QString archivePath = content_archive::pendingArchiveOf(pathsOf(courseLanguage)->archivePath);
         // An archive with an entry that would not be unpacked is not the program's: refused whole.
         whenDone(QtConcurrent::run([archivePath] { return content_archive::refusedEntryOf(archivePath); }), this,
             [this, courseLanguage](std::optional<QString> refused) {
@@ -738,7 +786,7 @@ void ContentRefreshController::extractArchiveContent(const QString& courseLangua
         }
         const auto paths = pathsOf(courseLanguage);
         const QString staging = content_archive::stagingFolderOf(paths->extractedDataPath);
-        whenDone(QtConcurrent::run([staging] { return content_archive::readArchiveBodies(staging); }), this,
+        whenDone(QtConcurrent::run([staging, stop = stop_] { return content_archive::readArchiveBodies(staging, stop.get()); }), this,
             [this, courseLanguage, staging](std::variant<content_archive::ArchiveBodies, content_archive::ArchiveError> read) {
                 if (auto* error = std::get_if<content_archive::ArchiveError>(&read)) {
                     Log::write(error->message);
@@ -762,10 +810,10 @@ void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QS
     const auto paths = pathsOf(courseLanguage);
     if (!paths) {
         Log::write(QStringLiteral("Error saving ZIP file: no content folder for this course language"));
-        return then(Pick::failed);
+        return then(Pick::unreadable);
     }
     Platform::current().filePicker->pickFile({zipExtension}, this,
-        [this, archivePath = paths->archivePath, then = std::move(then)](std::optional<QString> picked) {
+        [this, archivePath = content_archive::pendingArchiveOf(paths->archivePath), then = std::move(then)](std::optional<QString> picked) {
             if (!picked) {
                 Log::write(QStringLiteral("User cancel file picking"));
                 return then(Pick::cancelled);
@@ -773,13 +821,15 @@ void ContentRefreshController::pickAndSaveZipFileChoosenFromFileManager(const QS
             Log::write(QStringLiteral("Original Zip file path is ") + *picked);
             Log::write(QStringLiteral("Save zip file in this path ") + archivePath);
             const quint8 key = ServerSettings::archiveKey();
-            whenDone(QtConcurrent::run([source = *picked, archivePath, key] {
-                return content_archive::unscrambleToFile(source, archivePath, key);
+            // Stopped at its next block when the controller goes (the program's end waits for it).
+            whenDone(QtConcurrent::run([source = *picked, archivePath, key, stop = stop_] {
+                return content_archive::unscrambleToFile(source, archivePath, key, stop.get());
             }),
-                this, [archivePath, then](std::optional<QString> error) {
-                    if (error) {
-                        Log::write(QStringLiteral("Error saving ZIP file: ") + *error);
-                        return then(Pick::failed);
+                this, [archivePath, then](std::optional<content_archive::UnscrambleFailure> failure) {
+                    if (failure) {
+                        Log::write(QStringLiteral("Error saving ZIP file: ") + failure->error);
+                        using Cause = content_archive::UnscrambleFailure::Cause;
+                        return then(failure->cause == Cause::diskRefused ? Pick::refusedByDisk : Pick::unreadable);
                     }
                     Log::write(QStringLiteral("Decrypted ZIP file saved to: ") + archivePath);
                     then(Pick::saved);

@@ -73,6 +73,8 @@ public:
     QString mediaDownloadMode = QStringLiteral("yes");
 
     const FetchDataFromServerState& state() const { return state_; }
+    // The refresh's voice: its waiting lines, its percentages and its views' texts.
+    SpeechEngine& voice() const { return *tts_; }
     const ContentRefreshFractions& fractions() const { return fractions_; }
     bool isRunning() const { return running_; }
 
@@ -106,6 +108,11 @@ public:
     static inline const QString zipErrorText = QStringLiteral("Something went wrong with zip file");
     // Either failure, when a file of the refresh did not fit on the disk.
     static inline const QString notEnoughRoomText = QStringLiteral("Not enough room on the disk");
+    // Either failure, when the disk refused a file of the refresh otherwise (a read-only folder).
+    static inline const QString cannotWriteText = QStringLiteral("The disk cannot be written to");
+    // What a failure view says first: the disk's refusal when a write of the road met one, else
+    // the view's own text.
+    static QString failureTextOf(const FetchDataFromServerState& failed, const QString& otherwise);
     static inline const QString failureKeysText
         = QStringLiteral("Press Enter to try again, or Escape to go back to the lesson list");
     // What the view says when the database file was found damaged: no download could be saved
@@ -115,7 +122,8 @@ public:
     static inline const QString restartText = QStringLiteral(" Please restart Korumbela to download them again");
     static inline const QString damagedStoreKeysText
         = QStringLiteral("Press Enter to close Korumbela, or Escape to go back to the lesson list");
-    // Said every few seconds while a request waits for the server's answer.
+    // Said every few seconds while a request waits for the server's answer, unless the line before
+    // is still to be heard.
     static inline const QString waitingText = QStringLiteral("Please wait");
     static constexpr int waitingSpeechMs = SpokenProgress::tickMs;
 
@@ -160,7 +168,12 @@ private:
     void loadSharedLists(const QString& courseLanguage, const QList<LessonTableData>& rows, bool withExpectedInputTypes);
     void fetchSublessonOfHelpLesson(const QString& courseLanguage);
 
-    enum class Pick { saved, cancelled, failed };
+    enum class Pick {
+        saved,
+        cancelled,
+        unreadable, // the picked file cannot be read
+        refusedByDisk, // its copy did not fit, or could not be written: told as the disk's
+    };
     void pickAndSaveZipFileChoosenFromFileManager(const QString& courseLanguage, std::function<void(Pick)> then);
     void importArchiveContent(const QString& courseLanguage);
     void extractArchiveContent(const QString& courseLanguage);
@@ -170,15 +183,20 @@ private:
     void setFraction(Fraction which, double value);
     void fail(const QString& courseLanguage);
     void failWithZipError(const QString& courseLanguage);
+    // A failure view's state, with what the disk refused since the road began.
+    FetchDataFromServerState failedState() const;
     // Ends the road in the damaged-store view: nothing downloaded could be saved in this run.
     void failWithDamagedStore(const QString& courseLanguage);
     bool storeIsDamaged() const;
-    // Whether a write of this road was refused for want of room (of the files or the database).
+    // Whether a write of this road was refused for want of room, or otherwise (of the files or
+    // the database).
     bool ranOutOfRoom() const;
+    bool metReadOnlyDisk() const;
     void end(const QString& courseLanguage, bool success);
     bool isMediaDownloadOn() const;
     void speakFailure(const QString& text, const QString& advice = tryAgainText, const QString& keys = failureKeysText);
     void speakUi(const QString& text);
+    void sayWaiting();
 
     ContentRefreshServices services_;
     // While the new content is being written: its transaction, and the repository whose jobs run in it.
@@ -201,6 +219,10 @@ private:
     FetchDataFromServerState state_;
     ContentRefreshFractions fractions_;
     bool running_ = false;
-    // The disk's refusals for want of room in this run when the road began.
+    // The disk's refusals in this run when the road began: for want of room, and otherwise.
     int roomRefusalsBefore_ = 0;
+    int otherRefusalsBefore_ = 0;
+    // Whether the road that runs, or ran last, is the import of a picked archive (what a retry
+    // runs again).
+    bool roadIsImport_ = false;
 };

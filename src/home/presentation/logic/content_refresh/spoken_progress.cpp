@@ -35,7 +35,7 @@ void SpokenProgress::report(double fraction)
     if (percent_ > 97) {
         announced_ = true;
         timer_->stop();
-        say(QStringLiteral("100 %"));
+        say(QStringLiteral("100 %"), true);
         if (auto announced = std::exchange(onAnnounced_, {}))
             announced();
     }
@@ -52,15 +52,23 @@ void SpokenProgress::tick()
         timer_->stop();
         return;
     }
-    say(QString::number(percent_) + QStringLiteral(" %"));
+    say(QString::number(percent_) + QStringLiteral(" %"), false);
     if (notify_)
         notify_(fraction_);
 }
 
-void SpokenProgress::say(const QString& percentage)
+void SpokenProgress::say(const QString& percentage, bool owed)
 {
     if (percentage == lastSaid_)
         return;
+    if (engine_.isSpeaking()) {
+        if (owed)
+            engine_.afterLine(&lineWatch_, [this, percentage, generation = owedGeneration_] {
+                if (generation == owedGeneration_)
+                    say(percentage, true);
+            });
+        return;
+    }
     lastSaid_ = percentage;
     engine_.speak(percentage);
 }

@@ -6,6 +6,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
+#include "core/platform/typed_log.h"
 #include "core/resource/audios.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
@@ -78,7 +79,7 @@ GameTraits GameTraits::of(GameType type)
 
 GameController::GameController(const UseCases& useCases, GameType gameType, const QString& gameId,
     const QString& gameName, const QString& gameNumber, AnimationFactory& animations, QObject* parent)
-    : LessonScreenController(useCases, parent)
+    : LessonScreenController(useCases, ScreenPart::game, parent)
     , gameType_(gameType)
     , traits_(GameTraits::of(gameType))
     , gameId_(gameId)
@@ -638,7 +639,7 @@ void GameController::disposeVariables()
 
 bool GameController::onKey(const KeyEvent& event)
 {
-    Log::write(QString::number(event.logicalKey));
+    TypedLog::write(QString::number(event.logicalKey));
     const bool pressSeen = keysDown_.take(event);
     // A release whose press went elsewhere is no key of the game: Enter pressed on the games list
     // or on the START button would start the game before its instructions were heard, or judge
@@ -754,7 +755,7 @@ void GameController::typeCharacter(const KeyEvent& event)
     if (code != leftCode && code != rightCode && code != enterCode)
         playCharacterSoundPressedByUser(code);
     answerField_.typeAtCursor(*character);
-    Log::write(QStringLiteral("Text on screen is ") + answerField_.text());
+    TypedLog::write(QStringLiteral("Text on screen is ") + answerField_.text());
 }
 
 // ---------------------------------------------------------------- answers
@@ -781,14 +782,14 @@ void GameController::judgeAnswer()
         Log::write(wrongPictureLog);
         return;
     }
-    Log::write(QStringLiteral("user input is ") + answer);
+    TypedLog::write(QStringLiteral("user input is ") + answer);
     QString expected = stepList_.value(currentStepIndex_).expectedInput.trimmed();
     if (traits_.blanksDoNotCount) {
         expected.remove(u'&');
         expected.remove(u' ');
         answer.remove(u' ');
     }
-    Log::write(answer);
+    TypedLog::write(answer);
     Log::write(QStringLiteral("expected input - ") + expected);
     expected = expected.trimmed();
     // Exact, letter case included; the word puzzle also takes any part of the expected text.
@@ -989,7 +990,7 @@ void GameController::playTextToSpeech(Step onDone, AudioPlayer* player, const QS
     request.rememberForRepeat = false;
     request.logged = false;
     if (!text.isEmpty())
-        Log::write(QStringLiteral("before speak - ") + text);
+        TypedLog::write(QStringLiteral("before speak - ") + text);
     sound().speak(std::move(request), std::move(onDone));
     if (!text.isEmpty())
         Log::write(QStringLiteral("after speak"));

@@ -18,8 +18,6 @@ namespace {
 const QString f2Code = QString::number(LogicalKeys::function(2));
 const QString f6Code = QString::number(LogicalKeys::function(6));
 const QString enterCode = QString::number(LogicalKeys::enter);
-const QString controlLeftCode = QString::number(LogicalKeys::controlLeft);
-const QString controlRightCode = QString::number(LogicalKeys::controlRight);
 
 // A recording in one of the result's folders (relative to the support folder).
 std::optional<QString> summaryFile(const QString& relativeFolder, const QString& fileName)
@@ -49,7 +47,7 @@ void gradeGameScore(ScoreModel& score)
 
 GameSummaryScreenController::GameSummaryScreenController(GameType gameType, const QString& gameId,
     const QString& gameName, const QString& gameNumber, ScoreModel scoreModel, const UseCases& useCases, QObject* parent)
-    : LessonScreenController(useCases, parent)
+    : LessonScreenController(useCases, ScreenPart::gameSummary, parent)
     , gameType_(gameType)
     , gameId_(gameId)
     , gameName_(gameName)
@@ -224,8 +222,10 @@ bool GameSummaryScreenController::onKey(const KeyEvent& event)
         ignoreNextKeyUp_ = true;
     pressedKeyCode_ = code;
 
-    if (code == controlLeftCode || code == controlRightCode) {
-        // No action of their own.
+    // A key with no action of its own here is answered by the screen's line.
+    bool acted = true;
+    if (LogicalKeys::isModifier(event.logicalKey)) {
+        // No key of their own: they go with another key, and Control alone quiets a screen reader.
     } else if (code == f6Code) {
         // The score is heard to its end first: cut, it would never be heard. The message follows it.
         if (isStepPending(DelayedStep::scoreDue) || scoreSpeaking_) {
@@ -250,12 +250,36 @@ bool GameSummaryScreenController::onKey(const KeyEvent& event)
         disposeAudioObjects();
         repeatGame();
     } else if (code == ShortcutKeyImplementation::f10KeyCode) {
-        shortcutFor(code).onShortCutKeyPressedByUser();
+        // Not from a game that was itself started from the games list.
+        if (!shortcutFor(code).onShortCutKeyPressedByUser())
+            sayScreensLine();
         return true;
+    } else {
+        acted = false;
     }
-    if (const std::optional<QString> doubled = recognizer_.keyReleased(*pressedKeyCode_))
-        shortcutFor(*doubled).onShortCutKeyPressedByUser();
+    const std::optional<QString> doubled = recognizer_.keyReleased(*pressedKeyCode_);
+    if (doubled && shortcutFor(*doubled).onShortCutKeyPressedByUser())
+        return true;
+    if (!acted)
+        sayScreensLine();
     return true;
+}
+
+void GameSummaryScreenController::sayScreensLine()
+{
+    // While the result is still to be heard, it is the answer.
+    if (!viewState_.loaded || sound().isSounding() || isStepPending(DelayedStep::scoreDue))
+        return;
+    if (!viewState_.failed) {
+        playTestScoreAudio(false);
+        return;
+    }
+    SpeechRequest shown;
+    shown.text = gradingFailedText;
+    shown.style = SpeechStyle::plain;
+    shown.language = QStringLiteral("en-US");
+    shown.rememberForRepeat = false;
+    sound().speak(std::move(shown));
 }
 
 void GameSummaryScreenController::repeatGame()

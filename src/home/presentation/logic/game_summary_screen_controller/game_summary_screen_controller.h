@@ -30,11 +30,15 @@ struct GameSummaryViewState {
 // Enter goes on to the next lesson after a good or average result and plays the game again after a
 // bad one, F9 plays it again, F6 repeats the message, F2 the score (and, until the whole result
 // has been heard, the rest after it), F10 opens the games list, and F4, F8 and F11 pressed twice
-// are the shortcut keys.
+// are the shortcut keys. No key is met with silence: any other key (Tab, Escape, a letter, the
+// first of a double press, F10 where no list opens) says the score once the result has been said,
+// or, when the grading failed, what the screen shows instead.
 class GameSummaryScreenController final : public LessonScreenController {
     Q_OBJECT
 public:
     static constexpr int firstWordDelayMs = 1000;
+    // Shown, and said to a key, in place of a result that could not be graded.
+    static inline const QString gradingFailedText = QStringLiteral("Error occurred while fetching the data! ");
 
     GameSummaryScreenController(GameType gameType, const QString& gameId, const QString& gameName,
         const QString& gameNumber, ScoreModel scoreModel, const UseCases& useCases, QObject* parent = nullptr);
@@ -76,6 +80,8 @@ signals:
 
 private:
     void speakMessage();
+    // The answer to a key that has no action here.
+    void sayScreensLine();
 
     const GameType gameType_;
     const QString gameId_;

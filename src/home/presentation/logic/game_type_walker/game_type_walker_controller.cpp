@@ -20,7 +20,7 @@ GameTypeWalkerController::GameTypeWalkerController(Kind kind, const UseCases& us
     : QObject(parent)
     , kind_(kind)
     , useCases_(useCases)
-    , sound_(new SoundDesk(this))
+    , sound_(new SoundDesk(ScreenPart::gameWalker, this))
     , continuation_(new LessonContinuation(this))
     , taskAudioPlayer_(sound_->createPlayer())
     , subTaskAudioPlayer_(sound_->createPlayer())

@@ -69,11 +69,8 @@ LessonListController::LessonListController(LessonListUseCases useCases, QObject*
     : QObject(parent)
     , useCases_(std::move(useCases))
 {
-    nameSpeech_ = std::make_unique<LessonNameSpeech>();
-    lessonNameTimer_ = Platform::current().scheduler->createTimer([this] {
-        if (auto speak = std::move(pendingNameSpeech_))
-            speak();
-    });
+    nameSpeech_ = std::make_unique<LessonNameSpeech>(ScreenPart::lessonList);
+    lessonNameTimer_ = Platform::current().scheduler->createTimer([this] { sayPendingName(); });
 }
 
 LessonListController::~LessonListController()
@@ -123,6 +120,43 @@ bool LessonListController::isSpokenMessage(const QString& message)
     // "Something went wrong" stands behind the content refresh's own views, which speak; "No
     // Lesson Found" is what the search says it left.
     return message == emptyListText;
+}
+
+void LessonListController::followLineOf(SpeechEngine& voice)
+{
+    lineToFollow_ = &voice;
+    waitingForLine_ = false;
+}
+
+void LessonListController::dropPendingSpeech()
+{
+    lessonNameTimer_->stop();
+    pendingNameSpeech_ = {};
+}
+
+void LessonListController::sayPendingName()
+{
+    if (lineToFollow_ && lineToFollow_->isSpeaking()) {
+        // Whatever is pending once the line is over is said then (a newer row replaces an older).
+        if (!std::exchange(waitingForLine_, true))
+            lineToFollow_->afterLine(this, [this] {
+                waitingForLine_ = false;
+                // A dialog that opened meanwhile (and may have cut the line) has the word: the row
+                // is said once it has gone.
+                if (!isTopRoute()) {
+                    pendingNameSpeech_ = {};
+                    rowOwed_ = Platform::current().navigator->hasDialog();
+                    return;
+                }
+                // After the usual pause, by which what the voice still owed (the refresh's "100 %")
+                // has been asked for and is waited for in turn.
+                lessonNameTimer_->start(nameSpeechDelayMs);
+            });
+        return;
+    }
+    lineToFollow_ = nullptr;
+    if (auto speak = std::move(pendingNameSpeech_))
+        speak();
 }
 
 void LessonListController::announceControl(const QString& text, ScreenPart part, int delayMs)

@@ -13,6 +13,7 @@
 #include "home/presentation/view_state/lesson_list_view_state.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -119,6 +120,11 @@ public:
     bool isMenuActionRunning() const { return isMenuActionRunning_; }
 
     void stopSpeakMoreOptionsButton();
+    // What the list says next waits until that voice's line is over (the content refresh's last
+    // percentage as the rows come back): begun, the line would be cut by the row at once.
+    void followLineOf(SpeechEngine& voice);
+    // The content refresh takes the list area: what the list had still to say is not said.
+    void dropPendingSpeech();
     // Hook for the content refresh ("Refresh Content"); the default loads the local lessons again.
     std::function<void(const QString& courseLanguage)> refreshContent;
     // Hook for the content import from an archive file that the learner picks.
@@ -133,6 +139,8 @@ private:
     void publish(LessonListViewState next);
     bool isTopRoute() const;
     void stopNameSpeech();
+    // Says what the list has to say now (pendingNameSpeech_), after the line it follows.
+    void sayPendingName();
     void showLessons(const QList<LessonTableData>& rows);
     void switchPracticeFilter();
     // Opens the lesson's game when it is one; false for any other lesson.
@@ -153,6 +161,8 @@ private:
     std::unique_ptr<LessonNameSpeech> nameSpeech_;
     std::unique_ptr<Timer> lessonNameTimer_;
     std::function<void()> pendingNameSpeech_;
+    QPointer<SpeechEngine> lineToFollow_;
+    bool waitingForLine_ = false;
     bool rowOwed_ = false; // the row at the cursor is not heard since a dialog or another window took the keys
     bool subLessonsBusy_ = false;
     bool logoutBusy_ = false;

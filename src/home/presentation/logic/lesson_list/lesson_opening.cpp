@@ -30,9 +30,10 @@ QString lessonTitleLine(const LessonTableData& row)
     return QString::number(row.number) + QStringLiteral(". ") + row.name;
 }
 
-LessonNameSpeech::LessonNameSpeech(QObject* parent)
+LessonNameSpeech::LessonNameSpeech(ScreenPart rows, QObject* parent)
     : QObject(parent)
-    , tts_(Platform::current().speech->create())
+    , rows_(rows)
+    , tts_(ScreenVoices::speechFor(rows))
     , player_(Platform::current().audio->create())
 {
 }
@@ -62,7 +63,7 @@ void LessonNameSpeech::stop()
         player_->stop();
 }
 
-void LessonNameSpeech::speakUiText(const QString& text, ScreenPart part)
+void LessonNameSpeech::speakUiText(const QString& text, std::optional<ScreenPart> part)
 {
     if (isReleased())
         return;
@@ -70,7 +71,7 @@ void LessonNameSpeech::speakUiText(const QString& text, ScreenPart part)
     disconnect(player_.get(), nullptr, this, nullptr);
     stop();
     tts_->setLanguage(uiLanguage);
-    tts_->setPriority(ScreenVoices::priorityOf(part));
+    ScreenVoices::setPart(*tts_, part.value_or(rows_));
     tts_->speak(text);
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
 }
@@ -94,7 +95,7 @@ void LessonNameSpeech::dispose()
 void LessonNameSpeech::speakText(const QString& text)
 {
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
-    tts_->setPriority(ScreenVoices::priorityOf(ScreenPart::lessonList));
+    ScreenVoices::setPart(*tts_, rows_);
     tts_->speak(text);
 }
 

@@ -29,16 +29,18 @@ public:
     // The voice of the list's own texts, which are English.
     static inline const QString uiLanguage = QStringLiteral("en-US");
 
-    explicit LessonNameSpeech(QObject* parent = nullptr);
+    // The rows are those of that part (the lesson list, the games and tests list).
+    explicit LessonNameSpeech(ScreenPart rows, QObject* parent = nullptr);
     ~LessonNameSpeech() override;
 
     // The list's speech settings: the course language's voice, pitch 1.1, rate 0.5, full volume.
     void setUp();
     void speak(int index, const QString& text, const QString& nameAudio);
     // One of the list's own texts (a control that took the focus, a message shown in place of the
-    // rows), in English whatever the course language, with the priority of the part it belongs to;
-    // what sounded before stops. The course language's voice is set again for the rows.
-    void speakUiText(const QString& text, ScreenPart part = ScreenPart::lessonList);
+    // rows), in English whatever the course language, with the priority of the part it belongs to
+    // (the rows' when none is given); what sounded before stops. The course language's voice is set
+    // again for the rows.
+    void speakUiText(const QString& text, std::optional<ScreenPart> part = std::nullopt);
     // Stops the speech and, when it plays, the name recording.
     void stop();
     void stopSpeech();
@@ -50,6 +52,7 @@ public:
 private:
     void speakText(const QString& text);
 
+    const ScreenPart rows_;
     std::unique_ptr<SpeechEngine> tts_;
     std::unique_ptr<AudioPlayer> player_;
     quint64 generation_ = 0;

@@ -7,10 +7,10 @@
 #include "core/platform/scheduler.h"
 #include "core/platform/system_services.h"
 
-LessonScreenController::LessonScreenController(const UseCases& useCases, QObject* parent)
+LessonScreenController::LessonScreenController(const UseCases& useCases, ScreenPart part, QObject* parent)
     : QObject(parent)
     , useCases_(useCases)
-    , sound_(new SoundDesk(this))
+    , sound_(new SoundDesk(part, this))
     , continuation_(new LessonContinuation(this))
 {
     if (WindowFocus* focus = Platform::current().windowFocus.get())

@@ -54,7 +54,8 @@ public:
     LessonContinuation& continuation() { return *continuation_; }
 
 protected:
-    explicit LessonScreenController(const UseCases& useCases, QObject* parent = nullptr);
+    // The screen speaks for that part (ScreenVoices).
+    LessonScreenController(const UseCases& useCases, ScreenPart part, QObject* parent = nullptr);
 
     // The program's use cases, handed down by the screen.
     const UseCases& useCases() const { return useCases_; }

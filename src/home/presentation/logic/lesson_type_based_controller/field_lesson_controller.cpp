@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/typed_log.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
 #include "core/util/keycode_mapping.h"
@@ -26,7 +27,7 @@ QString FieldLessonController::checkForSyllableAndReturnString() const
 {
     static const QStringList combiningSigns = KeyCodeMapping().combiningSignList;
     const QString syllable = textEditingController_.syllableAtCursor(combiningSigns);
-    Log::write(QStringLiteral("In checkForSyllableAndReturnString --------------       ") + syllable);
+    TypedLog::write(QStringLiteral("In checkForSyllableAndReturnString --------------       ") + syllable);
     return syllable;
 }
 
@@ -52,7 +53,7 @@ void FieldLessonController::speakCharacter(const SpokenCharacter& spoken, const 
 {
     AudioPlayer* player = characterAudioPLayer();
     sound().stop(player);
-    const auto speak = [this, player, text = spoken.text] { playTextToSpeech({}, player, text, false, true); };
+    const auto speak = [this, player, text = spoken.text] { playTextToSpeech({}, player, text, false, true, true); };
     if (spoken.audio.isEmpty() || isNullAudioName(spoken.audio)) {
         speak();
         return;

@@ -6,6 +6,7 @@
 #include "core/platform/log.h"
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
+#include "core/platform/typed_log.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
@@ -89,7 +90,7 @@ Verdict ExpectedKeyJudge::judge(const JudgedKey& key, const std::optional<SubTas
     }
     if (subTask)
         verdict.expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguage);
-    Log::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
+    TypedLog::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
         + QStringLiteral(" and keycode of user input is ") + key.code);
     verdict.isRight = verdict.expectedKeyCode && KeyCode::matches(key.code, *verdict.expectedKeyCode);
     return verdict;
@@ -111,7 +112,7 @@ bool missesKeystrokeCount(const SubTaskTableData& subTask, int pressCount)
 
 LessonRunner::LessonRunner(
     LessonCounters& counters, const UseCases& useCases, LessonRunnerTraits traits, LessonPolicies policies, QObject* parent)
-    : LessonScreenController(useCases, parent)
+    : LessonScreenController(useCases, ScreenPart::lesson, parent)
     , counters_(counters)
     , traits_(std::move(traits))
     , judge_(policies.judge ? *policies.judge : expectedKeyJudge())
@@ -366,10 +367,11 @@ void LessonRunner::replayInstructions()
 }
 
 void LessonRunner::playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson,
-    bool characterLocale)
+    bool characterLocale, bool typed)
 {
     SpeechRequest request;
     request.text = text;
+    request.typed = typed;
     request.player = player;
     request.carriesLesson = carriesLesson;
     request.characterLocale = characterLocale;
@@ -1043,12 +1045,12 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
     const auto speak = [this, spoken, followUp] {
         // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
         if (!followUp) {
-            playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale);
+            playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale, true);
             return;
         }
         continuation().afterSound(WaitPoint::keySound,
             [this, spoken](const Step& ended) {
-                playTextToSpeech(ended, characterAudioPLayer_, spoken, true, traits_.keySoundInCharacterLocale);
+                playTextToSpeech(ended, characterAudioPLayer_, spoken, true, traits_.keySoundInCharacterLocale, true);
             },
             followUp);
     };
@@ -1065,7 +1067,7 @@ void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step 
             if (!*started)
                 speak();
             else
-                playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale);
+                playTextToSpeech({}, characterAudioPLayer_, spoken, false, traits_.keySoundInCharacterLocale, true);
         });
     if (*started)
         then();

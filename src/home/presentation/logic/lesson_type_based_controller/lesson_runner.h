@@ -303,9 +303,10 @@ public:
     bool playInstruction(AudioPlayer* player, const QString& folder, const QString& audio, const QString& text,
         const Step& ended, const QStringList& failureLog);
     // carriesLesson: the callback moves the lesson on, so a key or newer speech that stops this
-    // speech still runs it. characterLocale: spoken in the locale for a character.
+    // speech still runs it. characterLocale: spoken in the locale for a character. typed: the text
+    // is what the learner typed (SpeechRequest::typed).
     void playTextToSpeech(Step callback, AudioPlayer* player, const QString& text, bool carriesLesson = false,
-        bool characterLocale = false);
+        bool characterLocale = false, bool typed = false);
     void setTimerForIdleScenario();
     void playIdleScenarioAudio();
     void stopTimerAndAudioOfIdleScenario() override;

@@ -41,21 +41,14 @@ void AccountFormSpeech::initializeTTS()
     }
 }
 
-int AccountFormSpeech::positionAfter(int cursorPosition, int textLength, ArrowDirection direction)
-{
-    if (direction == ArrowDirection::left)
-        return cursorPosition > 0 ? cursorPosition - 1 : cursorPosition;
-    return cursorPosition < textLength ? cursorPosition + 1 : cursorPosition;
-}
-
-void AccountFormSpeech::speakCharacter(const QString& text, int cursorPosition, ArrowDirection direction, bool masked)
+void AccountFormSpeech::speakCharacter(const QString& text, int cursorPosition, bool masked)
 {
     // A screen reader reads the character at the cursor, or the hidden one, itself.
     if (!ScreenVoices::programSays(ScreenPart::accountForms))
         return;
     if (!ready_)
         initializeTTS();
-    const int p = positionAfter(cursorPosition, int(text.size()), direction);
+    const int p = cursorPosition;
     if (p < 0 || p >= text.size() || text.isEmpty()) {
         Log::write(QStringLiteral("Invalid cursor position or empty text: cursorPos=%1, textLength=%2")
                        .arg(p)

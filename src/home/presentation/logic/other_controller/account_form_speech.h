@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/util/enum_values.h"
-
 #include <QObject>
 #include <QString>
 
@@ -26,15 +24,13 @@ public:
     explicit AccountFormSpeech(QObject* parent = nullptr);
     ~AccountFormSpeech() override;
 
-    // The field's text and its cursor before the arrow key moves it (-1 without a cursor).
-    void speakCharacter(const QString& text, int cursorPosition, ArrowDirection direction, bool masked);
+    // The character at the cursor: the field's text and where its cursor stands after the arrow key
+    // moved it (-1 without a cursor), as a screen reader says it.
+    void speakCharacter(const QString& text, int cursorPosition, bool masked);
     // After a PIN field's visibility changed.
     void announcePinVisibility(bool visible);
     void initializeTTS();
     bool isReady() const { return ready_; }
-
-    // Where the cursor stands after the arrow key; what speakCharacter reads.
-    static int positionAfter(int cursorPosition, int textLength, ArrowDirection direction);
 
 private:
     SpeechEngine& engine();

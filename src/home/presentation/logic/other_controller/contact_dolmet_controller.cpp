@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/form_validator.h"
+#include "core/util/screen_voices.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void ContactDolmetController::init()
 
 void ContactDolmetController::initializeTts()
 {
-    tts_ = Platform::current().speech->create();
+    tts_ = ScreenVoices::speechFor(ScreenPart::contactFormLesson);
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(true));
     tts_->setPitch(1.1);
     tts_->setSpeechRate(0.5);
@@ -115,7 +116,7 @@ void ContactDolmetController::onPickerRowFocused(int index)
     highlightedIndex_ = index;
     emit highlightedIndexChanged(index);
     const LessonTableData& lesson = courseLessons_.at(index);
-    speak(QString::number(lesson.number) + lesson.name);
+    speak(QString::number(lesson.number) + lesson.name, ScreenPart::lessonPicker);
 }
 
 void ContactDolmetController::setSelectedLesson(const LessonTableData& lesson)
@@ -132,13 +133,16 @@ void ContactDolmetController::onLessonFieldFocused()
 {
     if (tts_)
         tts_->stop();
-    speak(selectedLessonText_.isEmpty() ? selectLessonPrompt : selectedLessonPrefix + selectedLessonText_);
+    speak(selectedLessonText_.isEmpty() ? selectLessonPrompt : selectedLessonPrefix + selectedLessonText_,
+        ScreenPart::contactFormLesson);
 }
 
-void ContactDolmetController::speak(const QString& text)
+void ContactDolmetController::speak(const QString& text, ScreenPart part)
 {
-    if (tts_)
-        tts_->speak(text);
+    if (!tts_)
+        return;
+    ScreenVoices::setPart(*tts_, part);
+    tts_->speak(text);
 }
 
 void ContactDolmetController::validateContactDolmetData(std::function<void(bool passed)> done)

@@ -4,6 +4,7 @@
 #include "core/platform/speech_engine.h"
 #include "core/util/constant.h"
 #include "core/util/enum_values.h"
+#include "core/util/screen_voices.h"
 #include "home/domain/usecase/server_usecases.h"
 #include "home/presentation/view_state/record_list_view_state.h"
 
@@ -90,7 +91,8 @@ signals:
 
 private:
     void setState(ContactDolmetState state);
-    void speak(const QString& text);
+    // The field and the picker share the form's voice.
+    void speak(const QString& text, ScreenPart part);
 
     ContactDolmetUsercase useCase_;
     std::unique_ptr<SpeechEngine> tts_;

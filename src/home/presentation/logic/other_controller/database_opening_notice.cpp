@@ -4,6 +4,7 @@
 #include "core/platform/checked_write.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "home/data/datasource/progress_kept_for_run.h"
 #include "home/data/datasource/remote_datasource.h"
 #include "home/presentation/logic/components/spoken_alert.h"
 
@@ -37,6 +38,15 @@ const QString DatabaseOpeningNotice::fileCannotBeWrittenMessage = QStringLiteral
     "sent to the server.");
 const QString DatabaseOpeningNotice::speechLanguage = SpokenAlert::speechLanguage;
 
+QString DatabaseOpeningNotice::progressKeptForRunMessage(int rows)
+{
+    return QStringLiteral(
+        "%1 of the progress of the learner who logged out could not be sent to the server or saved on this "
+        "computer. It is kept only while Korumbela runs: please make room on the disk, and log in again before "
+        "closing Korumbela to send it.")
+        .arg(rows == 1 ? QStringLiteral("One record") : QStringLiteral("%1 records").arg(rows));
+}
+
 DatabaseOpeningNotice::DatabaseOpeningNotice(QObject* parent)
     : QObject(parent)
     , alert_(new SpokenAlert(this))
@@ -59,6 +69,7 @@ DatabaseOpeningNotice::~DatabaseOpeningNotice()
         return;
     db::DamagedFiles::setListener({});
     WriteRefusals::setListener({});
+    progress_kept_for_run::setListener({});
 }
 
 void DatabaseOpeningNotice::watchForDamage()
@@ -78,6 +89,7 @@ void DatabaseOpeningNotice::watchForDamage()
         tell(trouble == db::DamagedFiles::Trouble::damaged ? damagedInUseMessage : cannotSaveMessage);
     });
     WriteRefusals::setListener([tell](WriteRefusals::Kind kind) { tell(messageOf(kind)); });
+    progress_kept_for_run::setListener([tell](int rows) { tell(progressKeptForRunMessage(rows)); });
 }
 
 QStringList DatabaseOpeningNotice::check(HomeRemoteDatasource& database)

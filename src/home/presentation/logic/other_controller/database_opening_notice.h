@@ -14,7 +14,8 @@ class SpokenAlert;
 // progress it still held kept), a file that cannot be opened at all, a file that takes no writes
 // (progress is then kept elsewhere), or, once watching, a file found damaged or refusing writes
 // while in use. So too when the disk refuses another file of the program (WriteRefusals): the
-// disk is full, or the file cannot be written. The reason itself goes to the log; the learner gets
+// disk is full, or the file cannot be written; and when a logout left progress that only this
+// run keeps (progress_kept_for_run), how much. The reason itself goes to the log; the learner gets
 // a plain message in the shared alert dialog, spoken as it opens. Each message is told once in a
 // run, and one alert at a time: what is found while one is open waits for it to close.
 class DatabaseOpeningNotice final : public QObject {
@@ -30,6 +31,8 @@ public:
     // Another file of the program refused: no room on the disk, or it cannot be written.
     static const QString diskFullMessage;
     static const QString fileCannotBeWrittenMessage;
+    // Rows of the learner who logged out that neither the server nor a file took (how many).
+    static QString progressKeptForRunMessage(int rows);
     // The voice of the message: the program's own texts are English.
     static const QString speechLanguage;
 

@@ -3,6 +3,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/speech_engine.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 
 namespace {
 constexpr quint64 f4Key = LogicalKeys::f1 + 3;
@@ -10,7 +11,7 @@ constexpr quint64 f4Key = LogicalKeys::f1 + 3;
 
 ErrorRouteController::ErrorRouteController(QObject* parent)
     : QObject(parent)
-    , tts_(Platform::current().speech->create())
+    , tts_(ScreenVoices::speechFor(ScreenPart::errorPage))
     , doublePress_(*Platform::current().scheduler, DoublePressRecognizer::lessonWindowMs)
 {
 }

@@ -6,6 +6,7 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
+#include "core/util/screen_voices.h"
 
 #include <exception>
 
@@ -176,7 +177,7 @@ void KeyStrokesController::speakDescription(int index)
 
 std::unique_ptr<SpeechEngine> KeyStrokesController::newSpeechEngine()
 {
-    auto engine = Platform::current().speech->create();
+    auto engine = ScreenVoices::speechFor(ScreenPart::helpKeys);
     engine->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(false));
     return engine;
 }

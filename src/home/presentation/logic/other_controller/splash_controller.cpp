@@ -5,8 +5,10 @@
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
+#include "core/util/english_speech.h"
 #include "core/util/error_text.h"
 #include "core/util/route_names.h"
+#include "core/util/screen_voices.h"
 #include "home/data/datasource/local_sf_storage.h"
 #include "home/domain/usecase/use_cases.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
@@ -46,14 +48,25 @@ SplashUseCases SplashUseCases::of(const UseCases& all)
     return useCases;
 }
 
+const QString SplashController::waitingText = QStringLiteral("Please wait");
+
 SplashController::SplashController(SplashUseCases useCases, QObject* parent)
     : QObject(parent)
     , useCases_(std::move(useCases))
+    , voice_(ScreenVoices::speechFor(ScreenPart::splash))
+    , waitingSpeech_(Platform::current().scheduler->createTimer(
+          [this] {
+              // No screen reader hears of a wait: the program says it, in its turn beside one.
+              voice_->stop();
+              speakEnglish(*voice_, waitingText);
+          },
+          true))
 {
 }
 
 SplashController::~SplashController()
 {
+    waitingSpeech_->stop();
     disposeTunePlayer();
 }
 
@@ -146,7 +159,12 @@ void SplashController::decideNextScreen()
 void SplashController::logoutFromServer(std::function<void()> then)
 {
     // The local session ends whatever the server says, so such a learner always logs in again.
-    SessionController::logout(useCases_.logoutUser, this, QStringLiteral("Exception occur in splash screen "), std::move(then));
+    waitingSpeech_->start(waitingSpeechMs);
+    SessionController::logout(useCases_.logoutUser, this, QStringLiteral("Exception occur in splash screen "),
+        [this, then = std::move(then)] {
+            waitingSpeech_->stop();
+            then();
+        });
 }
 
 void SplashController::leave()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/platform/audio_player.h"
+#include "core/platform/scheduler.h"
+#include "core/platform/speech_engine.h"
 #include "home/presentation/logic/parent_controllers/session_controller.h"
 
 #include <QObject>
@@ -27,13 +29,18 @@ struct SplashUseCases {
 // The start of the program: plays the course language's start tune, loads its sounds into the
 // shared state, ends the session of a learner who is not an individual user and then, one second
 // after the tune (or at once without one), replaces the splash by the lesson list when a session
-// is live, else by the login screen. It navigates exactly once.
+// is live, else by the login screen. It navigates exactly once. While it waits for the server (a
+// logout to finish or to make), "Please wait" is said every few seconds; the logout's calls give
+// up within one transfer time-out.
 class SplashController final : public QObject {
     Q_OBJECT
 public:
     static constexpr int delayMs = 1000;
     // A tune whose end is never reported (a stalled sound system) still lets the splash go on.
     static constexpr int tuneLimitMs = 20000;
+    // Said while the server is waited for, at every tick.
+    static const QString waitingText;
+    static constexpr int waitingSpeechMs = 3000;
 
     explicit SplashController(SplashUseCases useCases, QObject* parent = nullptr);
     ~SplashController() override;
@@ -52,6 +59,8 @@ private:
 
     SplashUseCases useCases_;
     std::unique_ptr<AudioPlayer> appTunePlayer_;
+    std::unique_ptr<SpeechEngine> voice_;
+    std::unique_ptr<Timer> waitingSpeech_;
     bool navigationScheduled_ = false;
     bool navigated_ = false;
 };

@@ -42,19 +42,26 @@ const QList<FontColorThemeController::ColorPair>& FontColorThemeController::them
 
 void FontColorThemeController::init()
 {
-    LocalSfStorage storage;
-    storage.setThemeIfEmpty();
-    if (const auto size = storage.getFontSize())
-        fontSize = *size;
+    const LocalSfStorage storage;
+    const auto size = storage.getFontSize();
+    const auto foreground = storage.getForegroundColor();
+    const auto background = storage.getBackgroundColor();
+    // What is stored of a choice that is not whole does not count: the defaults are in force, and
+    // storeIfMissing stores them.
+    const bool whole = size && foreground && background;
+    fontSize = whole ? *size : LocalSfStorage::defaultFontSize;
     // A name without a colour keeps the colour as it is and stays in the store.
-    if (const auto name = storage.getForegroundColor())
-        if (const auto color = colorNamed(*name))
-            foregroundColor = *color;
-    if (const auto name = storage.getBackgroundColor())
-        if (const auto color = colorNamed(*name))
-            backgroundColor = *color;
+    if (const auto color = colorNamed(whole ? *foreground : LocalSfStorage::defaultForegroundColor))
+        foregroundColor = *color;
+    if (const auto color = colorNamed(whole ? *background : LocalSfStorage::defaultBackgroundColor))
+        backgroundColor = *color;
     Log::write(QStringLiteral("in init"));
     emit changed();
+}
+
+void FontColorThemeController::storeIfMissing()
+{
+    LocalSfStorage().setThemeIfEmpty();
 }
 
 void FontColorThemeController::setColors(const QColor& background, const QColor& foreground)
@@ -64,6 +71,8 @@ void FontColorThemeController::setColors(const QColor& background, const QColor&
     foregroundColor = foreground;
     backgroundColor = background;
     LocalSfStorage storage;
+    // A choice not yet whole in the store is stored first, so that the change is all that differs.
+    storage.setThemeIfEmpty();
     storage.setForegroundColor(getStringValueForColor(foreground).value_or(QStringLiteral("black")));
     storage.setBackgroundColor(getStringValueForColor(background).value_or(QStringLiteral("white")));
     emit changed();
@@ -74,7 +83,9 @@ void FontColorThemeController::setFontSize(double size)
     if (size == fontSize)
         return;
     fontSize = size;
-    LocalSfStorage().setFontSize(size);
+    LocalSfStorage storage;
+    storage.setThemeIfEmpty();
+    storage.setFontSize(size);
     emit changed();
 }
 

@@ -39,8 +39,12 @@ public:
     static constexpr double mediumFontSize = 22.0;
     static constexpr double largeFontSize = 26.0;
 
-    // Reads the stored choice, writing the defaults first unless all three keys are stored.
+    // Reads the stored choice; unless all three keys are stored, the defaults are in force, not yet
+    // written (storeIfMissing, or the first change).
     void init();
+    // Unless all three keys are stored, stores the defaults in force, in one write: at start, after
+    // the window's first frame, which waits for no file.
+    void storeIfMissing();
     // Stores and applies a colour scheme; the same scheme again changes nothing.
     void setColors(const QColor& background, const QColor& foreground);
     void setFontSize(double size);

@@ -47,9 +47,6 @@ void SessionController::logout(
         endLocally();
         return;
     }
-    // Until the local session has ended: a start that finds it finishes the logout first.
-    if (LocalSfStorage().isUserSessionLive())
-        LocalSfStorage().setLogoutUnfinished();
     try {
         serverLogout(context, endLocally);
     } catch (...) {
@@ -67,12 +64,25 @@ void SessionController::showLoginOnly()
 bool SessionController::endSessionWithoutToken(const SetAsideProgressUsecase& setAsideProgress)
 {
     LocalSfStorage storage;
+    // A logout that was cut short: the splash finishes it for its learner before anyone is signed in.
+    if (storage.isLogoutUnfinished())
+        return false;
     const bool live = storage.isUserSessionLive();
     const std::optional<QString> token = storage.getAccessToken();
-    if (live && token && !token->isEmpty())
+    const bool hasToken = token && !token->isEmpty();
+    if (live && hasToken && storage.tokenIsTheStoredLearners())
         return false;
+    // A token stored for another learner (whose login the preferences refused to record) signs in
+    // neither of them, and the table then holds rows of both, which nothing tells apart: nobody's.
+    const std::optional<qint64> owner = live && !hasToken ? storage.fetchCurrentActiveUserId() : std::nullopt;
+    if (!live && token) {
+        // A token kept by the credential store of a session whose end the preferences took: no
+        // session to trust it with.
+        Log::write(QStringLiteral("An access token without a session is forgotten"));
+        storage.terminateUserSession();
+    }
     try {
-        const int moved = setAsideProgress.call(live ? storage.fetchCurrentActiveUserId() : std::nullopt);
+        const int moved = setAsideProgress.call(owner);
         if (moved > 0)
             Log::write(QStringLiteral("Set aside %1 progress rows at start").arg(moved));
     } catch (...) {
@@ -81,7 +91,8 @@ bool SessionController::endSessionWithoutToken(const SetAsideProgressUsecase& se
     }
     if (!live)
         return false;
-    Log::write(QStringLiteral("The stored learner has no access token: the session ends, the login screen opens"));
+    Log::write(hasToken ? QStringLiteral("The stored token is not the stored learner's: the session ends, the login screen opens")
+                        : QStringLiteral("The stored learner has no access token: the session ends, the login screen opens"));
     storage.terminateUserSession();
     return true;
 }

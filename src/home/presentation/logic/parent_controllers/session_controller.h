@@ -37,19 +37,22 @@ public:
 
     // The server logout (when there is one) and then the local one, whatever the server answered
     // or when the call throws (logged with exceptionLog in front); afterwards runs then, unless
-    // context has gone by the time the server answers. A logout cut short (the program closed
-    // meanwhile) is marked as unfinished until the local session has ended, and the splash of the
-    // next start finishes it.
+    // context has gone by the time the server answers. The server logout forgets the session
+    // before anything else and marks the logout unfinished until the local one has ended: the
+    // splash of a start after a logout cut short (the program closed meanwhile) finishes it.
     static void logout(const ServerLogout& serverLogout, QObject* context, const QString& exceptionLog,
         std::function<void()> afterwards);
     // Every screen is replaced by the login screen, now.
     static void showLoginOnly();
 
     // At start, before the first screen. A learner stored without an access token (a credential
-    // store that kept it for the last run only, or lost it) would look signed in while every call
-    // went out as "Bearer null": the session ends here, locally, the progress rows set aside as
-    // that learner's, so the splash opens the login screen. Rows found while no learner is stored
-    // (left by an earlier version) are set aside as nobody's. True when a session was ended.
+    // store that kept it for the last run only, or lost it, or a logout whose record the
+    // preferences refused) would look signed in while every call went out as "Bearer null": the
+    // session ends here, locally, the progress rows set aside as that learner's, so the splash
+    // opens the login screen. A token stored without a learner is forgotten; one stored for another
+    // learner than the one stored signs nobody in. Rows found while no learner is stored (left by
+    // an earlier version) are set aside as nobody's. A logout cut short is left to the splash. True
+    // when a session was ended.
     static bool endSessionWithoutToken(const SetAsideProgressUsecase& setAsideProgress);
     // At start, instead of the above, when the preferences file was found damaged and moved aside:
     // the rows in the table are the progress of the learner who was signed in, whose id went with

@@ -4,6 +4,7 @@
 #include "core/platform/platform.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
+#include "core/util/screen_voices.h"
 #include "home/domain/usecase/use_cases.h"
 
 #include <QPointer>
@@ -73,7 +74,7 @@ void ContactDolmetDetailsController::getDetailsToServer()
 
 void ContactDolmetDetailsController::initializeTts()
 {
-    tts_ = Platform::current().speech->create();
+    tts_ = ScreenVoices::speechFor(ScreenPart::requestLessonName);
     tts_->setLanguage(CommonFunctionUtil::getForCurrentLanguageTTS(true));
     tts_->setPitch(1.1);
     tts_->setSpeechRate(0.5);

@@ -14,7 +14,7 @@ struct UseCases;
 
 // One contact request as the server keeps it, fetched once; a pending one can be cancelled. The
 // lesson's name is spoken by this controller's own speech, since its field stays out of the
-// screen reader's way.
+// screen reader's way; it is said in turn with the screen reader's echo of the Tab that reached it.
 class ContactDolmetDetailsController : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/speech_engine.h"
+#include "core/platform/typed_log.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
@@ -56,8 +57,9 @@ struct SoundDesk::Utterance {
     Step onDone;
 };
 
-SoundDesk::SoundDesk(QObject* parent)
+SoundDesk::SoundDesk(ScreenPart part, QObject* parent)
     : QObject(parent)
+    , part_(part)
     , idleTimer_(scheduler().createTimer([this] {
         if (onIdle_)
             onIdle_();
@@ -347,7 +349,7 @@ void SoundDesk::replaceEngine()
         retired->setParent(this);
         retired->deleteLater();
     }
-    engine_ = Platform::current().speech->create();
+    engine_ = ScreenVoices::speechFor(part_);
 }
 
 void SoundDesk::speak(SpeechRequest request, Step onDone)
@@ -449,7 +451,9 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
         complete(utterance);
         return;
     }
-    if (request.logged)
+    if (request.logged && request.typed)
+        TypedLog::write(request.text);
+    else if (request.logged)
         Log::write(request.text);
     const bool byName = request.style != SpeechStyle::plain || request.punctuationByName;
     engineSpeaking_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/tables/all_tables.h"
+#include "core/util/screen_voices.h"
 
 #include <QList>
 #include <QObject>
@@ -52,6 +53,9 @@ struct SpeechRequest {
     bool rememberForRepeat = true;
     // The text goes to the log before it is spoken.
     bool logged = true;
+    // The text is what the learner typed (a key's name, a read or removed part of the field): it
+    // goes to the log as such a line (TypedLog::write).
+    bool typed = false;
     // A text that is one punctuation mark is spoken by its name in the English and German courses
     // (always so in the lesson style).
     bool punctuationByName = false;
@@ -78,7 +82,8 @@ class SoundDesk final : public QObject {
 public:
     using Step = std::function<void()>;
 
-    explicit SoundDesk(QObject* parent = nullptr);
+    // Its speech is the part's (ScreenVoices).
+    explicit SoundDesk(ScreenPart part, QObject* parent = nullptr);
     ~SoundDesk() override;
 
     // ---- players
@@ -186,6 +191,7 @@ private:
     void complete(const std::shared_ptr<Utterance>& utterance);
     void replaceEngine();
 
+    const ScreenPart part_;
     std::vector<std::unique_ptr<AudioPlayer>> players_;
     struct FollowUp {
         Step step;

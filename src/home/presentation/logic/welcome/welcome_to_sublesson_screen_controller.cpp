@@ -26,7 +26,7 @@ const QString f10Code = QStringLiteral("4294969354");
 
 WelcomeToSublessonScreenController::WelcomeToSublessonScreenController(
     bool startsNewLesson, const UseCases& useCases, QObject* parent)
-    : LessonScreenController(useCases, parent)
+    : LessonScreenController(useCases, ScreenPart::welcome, parent)
     , startsNewLesson_(startsNewLesson)
     , subLessonStartTunePlayer(sound().createPlayer())
     , instructionPlayer(sound().createPlayer())

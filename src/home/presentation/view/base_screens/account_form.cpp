@@ -90,15 +90,21 @@ bool AccountFormKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if ((key->key() != Qt::Key_Left && key->key() != Qt::Key_Right) || key->isAutoRepeat())
         return false;
-    const ArrowDirection direction = key->key() == Qt::Key_Left ? ArrowDirection::left : ArrowDirection::right;
     for (const SpeakingField& field : fields_) {
-        if (watched == field.edit) { // key events go to the focused widget
-            speech_.speakCharacter(field.edit->text(), field.edit->cursorPosition(), direction,
-                field.isMasked && field.isMasked());
-            break;
-        }
+        if (watched != field.edit) // key events go to the focused widget
+            continue;
+        // The cursor moves first; the character it then stands on is said, as a screen reader says
+        // it. Left on a selection (the whole text, as Tab selects it) goes to its start and Right to
+        // its end, as on a Linux desktop, whatever the platform's own keys do.
+        QLineEdit& edit = *field.edit;
+        if (edit.hasSelectedText())
+            edit.setCursorPosition(key->key() == Qt::Key_Left ? edit.selectionStart() : edit.selectionEnd());
+        else
+            static_cast<QObject*>(&edit)->event(event);
+        speech_.speakCharacter(edit.text(), edit.cursorPosition(), field.isMasked && field.isMasked());
+        return true;
     }
-    return false; // the field moves its cursor as usual
+    return false;
 }
 
 AnnouncedField* accountFormLine(const QString& text, bool bold, QWidget* parent)

@@ -15,8 +15,8 @@ class QLineEdit;
 class QWidget;
 
 // The keys every account form shares. Left and Right pressed (not repeated) in one of the speaking
-// fields make the form's speech read the character the cursor moves onto; the field then moves its
-// cursor as usual. With moveFocusByUpDown, Up and Down move the focus through the form's elements.
+// fields move its cursor (Left on a selection to its start, Right to its end), and the form's speech
+// reads the character the cursor stands on then. With moveFocusByUpDown, Up and Down move the focus through the form's elements.
 // Tab and Shift+Tab move the focus through the form's elements in reading order (as laid out,
 // top to bottom and left to right), round from the last to the first.
 class AccountFormKeys final : public QObject {

@@ -92,6 +92,26 @@ bool parksFocus(QAccessibleEvent* event)
     return event->type() == QAccessible::Focus && qobject_cast<const QStackedWidget*>(event->object());
 }
 
+// A container a screen reader says nothing of as the focus lands on it: in the accessibility tree,
+// read as a plain container (a filler) without a name, and no stack of pages.
+bool isSilentPlace(QWidget& widget)
+{
+    if (isKeptOutOfAccessibilityTree(&widget) || qobject_cast<const QStackedWidget*>(&widget))
+        return false;
+    QAccessibleInterface* place = QAccessible::queryAccessibleInterface(&widget);
+    return place && place->role() == QAccessible::Client && place->text(QAccessible::Name).trimmed().isEmpty();
+}
+
+// The place the focus of a view that speaks for itself is told as: its nearest silent container in
+// its window, if any.
+QWidget* silentPlaceAround(QWidget& silent)
+{
+    for (QWidget* w = silent.parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (isSilentPlace(*w))
+            return w;
+    return nullptr;
+}
+
 // The list of a closed drop-down moves its current item with the drop-down's value as a letter
 // chooses one. It is hidden: told, a screen reader would move onto it and read a list there.
 bool movesInHiddenList(QAccessibleEvent* event)
@@ -174,6 +194,7 @@ ScreenReaderEvents::ScreenReaderEvents()
     , sinksInsteadOfPlatform_(false)
 {
     readPageStacksAsContainers();
+    readTextFieldsWhole();
     Q_ASSERT(!current);
     current = this;
     previousHandler = QAccessible::installUpdateHandler(&handle);
@@ -185,6 +206,7 @@ ScreenReaderEvents::ScreenReaderEvents(Sink sink, Installation installation)
     , installed_(installation == Installation::asQtsHandler)
 {
     readPageStacksAsContainers();
+    readTextFieldsWhole();
     if (!installed_)
         return;
     Q_ASSERT(!current);
@@ -222,8 +244,12 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
 {
     QObject* object = event->object();
     // A view that speaks for itself tells a screen reader nothing: not its focus, not its changes.
-    if (isKeptOutOfAccessibilityTree(widgetOf(object)) || activatesUntold(event) || parksFocus(event)
-        || movesInHiddenList(event))
+    if (auto* widget = qobject_cast<QWidget*>(object); isKeptOutOfAccessibilityTree(widget)) {
+        if (event->type() == QAccessible::Focus)
+            focusLeavesForSilentView(*widget);
+        return;
+    }
+    if (activatesUntold(event) || parksFocus(event) || movesInHiddenList(event))
         return;
     switch (event->type()) {
     case QAccessible::Focus:
@@ -249,6 +275,29 @@ void ScreenReaderEvents::take(QAccessibleEvent* event)
         break;
     }
     sink_(event);
+}
+
+void ScreenReaderEvents::focusLeavesForSilentView(QWidget& silent)
+{
+    // A screen reader takes a focus told on the control it last presented for no move, and says
+    // nothing: told nothing as the focus went into the view (the course language beside the search
+    // field), it would hear nothing as the focus comes back (Shift+Tab to the search field). So the
+    // focus it was told leaves as the focus goes: for the silent place around the view, which it
+    // says nothing of.
+    // Only within one window: a place in another would have the screen reader name the window
+    // around it, and a control of a window left (a dialog that closed) is gone or comes back as a
+    // move anyway.
+    const QWidget* told = widgetOf(focusTold_);
+    if (!told || focusTold_ == silentPlace_ || told->window() != silent.window())
+        return;
+    QWidget* place = silentPlaceAround(silent);
+    if (!place)
+        return;
+    silentPlace_ = place;
+    focusTold_ = place;
+    arriving_ = nullptr;
+    QAccessibleEvent moved(place, QAccessible::Focus);
+    sink_(&moved);
 }
 
 bool ScreenReaderEvents::movedByTheLearner(const QObject* field) const

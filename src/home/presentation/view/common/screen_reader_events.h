@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAccessibleEvent;
+class QWidget;
 
 // What a screen reader is told of the program's changes, mended on the way:
 //  - nothing of a view that speaks for itself (kept out of the accessibility tree): none of its
@@ -16,6 +17,9 @@ class QAccessibleEvent;
 //  - no focus on a stack of pages (the screens while they change), which every stack of pages is
 //    read as a plain container besides, and no activation of a dialog or of the window a dialog
 //    closed over: what takes the focus there is told, without the window's name before it;
+//  - the focus going into a view that speaks for itself leaves the control a screen reader was told
+//    last: a screen reader is told that it moved to the silent place around the view (a container
+//    it says nothing of), so that the focus coming back to that control is a move it reads;
 //  - nothing of a hidden list's moves (a closed drop-down's list, whose item follows the value);
 //  - a field whose characters are hidden (a PIN) reports the characters it shows, never the typed
 //    ones: a screen reader speaks the text of each insertion as its typing echo;
@@ -55,6 +59,7 @@ public:
 private:
     bool activatesUntold(QAccessibleEvent* event) const;
     bool movedByTheLearner(const QObject* field) const;
+    void focusLeavesForSilentView(QWidget& silent);
     void tellHidden(QAccessibleEvent* event);
 
     // A window's activation reaches a screen reader apart from the events above: from the
@@ -67,6 +72,8 @@ private:
     bool sinksInsteadOfPlatform_ = true;
     // The widget whose focus the screen reader was told last.
     QPointer<QObject> focusTold_;
+    // The silent place told as the focus, while the focus is in a view that speaks for itself.
+    QPointer<QObject> silentPlace_;
     // The object whose focus was told in this turn of the event loop.
     QPointer<QObject> arriving_;
 };

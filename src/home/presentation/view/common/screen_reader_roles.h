@@ -24,3 +24,7 @@ void sayWhereWithNextFocus(QWidget& control, const QString& where);
 // read as a plain container: never named as the focus enters it, never taken for a window. Once,
 // before the first window.
 void readPageStacksAsContainers();
+
+// Every one-line text field (QLineEdit) is read whole, its last character too, as the focus
+// reaches it and at every move of its caret. Once, before the first window.
+void readTextFieldsWhole();

@@ -1,8 +1,9 @@
 #include "home/presentation/view/components/font_color_theme_dialog.h"
 
 #include "core/platform/log.h"
-#include "core/platform/platform.h"
+#include "core/platform/speech_engine.h"
 #include "core/util/constant.h"
+#include "core/util/screen_voices.h"
 #include "home/presentation/logic/parent_controllers/font_color_theme_controller.h"
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
@@ -100,7 +101,7 @@ void OptionCheckBox::keyPressEvent(QKeyEvent* event)
 FontColorThemeDialog::FontColorThemeDialog(FontColorThemeController& controller, QWidget* parent)
     : DialogFrame(parent)
     , controller_(controller)
-    , tts_(Platform::current().speech->create())
+    , tts_(ScreenVoices::speechFor(ScreenPart::accessibilityOptions))
     , heading_(new AnnouncedField(heading, 2, this))
 {
     setObjectName(QStringLiteral("FontColorThemeDialog"));

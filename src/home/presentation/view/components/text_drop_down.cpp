@@ -10,32 +10,51 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
+#include <QScopedValueRollback>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
-// A combo box that knows whether a choice comes from its open list: the list closes just before
-// the choice is made, in the same turn of the event loop.
+#include <utility>
+
+// A combo box that knows whether a choice is made on it while closed: by a key it takes itself (a
+// letter, a number, Up, Down) or the wheel. Any other choice comes from its open list, whose Enter
+// can reach the list twice (with a screen reader on X11 a key comes once through the shortcut path
+// and again as the key itself, the second after the list has closed): a choice from the list is one
+// per opening.
 class TextDropDown::Options final : public QComboBox {
 public:
     using QComboBox::QComboBox;
 
-    bool listWasOpen() const { return listOpen_; }
+    bool choosingWhileClosed() const { return choosingWhileClosed_; }
+    // Whether the choice from the list is new since the list opened; true once.
+    bool takeListChoice() { return !std::exchange(listChoiceTaken_, true); }
+    // Runs a choice made on the closed drop-down.
+    template <typename Choose>
+    void whileClosed(Choose choose)
+    {
+        const QScopedValueRollback closed(choosingWhileClosed_, true);
+        choose();
+    }
 
     void showPopup() override
     {
-        listOpen_ = true;
+        listChoiceTaken_ = false;
         QComboBox::showPopup();
     }
-    void hidePopup() override
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
     {
-        QComboBox::hidePopup();
-        QTimer::singleShot(0, this, [this] { listOpen_ = isPopupVisible(); });
+        whileClosed([&] { QComboBox::keyPressEvent(event); });
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        whileClosed([&] { QComboBox::wheelEvent(event); });
     }
 
 private:
-    bool isPopupVisible() const { return view() && view()->isVisible(); }
-
-    bool listOpen_ = false;
+    bool choosingWhileClosed_ = false;
+    bool listChoiceTaken_ = false;
 };
 
 TextDropDown::TextDropDown(const QString& label, const QStringList& options, const QString& value,
@@ -76,8 +95,12 @@ TextDropDown::TextDropDown(const QString& label, const QStringList& options, con
         if (index < 0)
             return;
         // A screen reader reads the items of the open list, but no choice made on the closed
-        // drop-down (Qt 6.4 tells it none that it reads): the program says that one itself.
-        if (!combo_->listWasOpen() || ScreenVoices::programSays(voicedPartOf(this).value_or(ScreenPart::accountForms)))
+        // drop-down (Qt 6.4 tells it none that it reads): the program says that one itself, and one
+        // from the list only while no screen reader runs, once.
+        const bool fromList = !combo_->choosingWhileClosed();
+        if (fromList && !combo_->takeListChoice())
+            return;
+        if (!fromList || ScreenVoices::programSays(voicedPartOf(this).value_or(ScreenPart::accountForms)))
             sayChoice(combo_->itemText(index));
         if (onChosen_)
             onChosen_(combo_->itemText(index));
@@ -143,8 +166,10 @@ void TextDropDown::chooseIndex(int index)
 {
     if (index < 0 || index >= combo_->count())
         return;
-    combo_->setCurrentIndex(index);
-    emit combo_->activated(index);
+    combo_->whileClosed([this, index] {
+        combo_->setCurrentIndex(index);
+        emit combo_->activated(index);
+    });
 }
 
 void TextDropDown::choosesByTypedNumber()

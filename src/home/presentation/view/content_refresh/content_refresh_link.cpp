@@ -100,11 +100,14 @@ void ContentRefreshLink::showListArea(bool refreshShown)
         view_->setVisible(true);
         view_->takeFocus();
         screen_.setCoveredByRefresh(true);
+        screen_.controller().dropPendingSpeech();
         return;
     }
     if (!refreshEnds)
         return;
     screen_.setCoveredByRefresh(false);
+    // The refresh's last line ("100 %") is heard to its end before the row.
+    screen_.controller().followLineOf(controller_->voice());
     // The learner was on the refresh: the keys go back to the rows, which say where they are,
     // after a first download, a failure and its retry, or a change of course language alike.
     // Before the refresh hides, which would hand them on to the next control as Tab does.

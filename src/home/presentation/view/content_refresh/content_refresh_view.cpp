@@ -218,7 +218,7 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addMediaNote();
         addProgressBox(QStringLiteral("Preparing media"), &f, &ContentRefreshFractions::downloadProgress);
     } else if (s.hasZipFileError) {
-        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::zipErrorText,
+        addFailureView(ContentRefreshController::failureTextOf(s, ContentRefreshController::zipErrorText),
             ContentRefreshController::tryAgainText, ContentRefreshController::failureKeysText, QStringLiteral("Try Again"), "tryAgain",
             &ContentRefreshView::tryAgainRequested);
     } else if (s.hasDamagedStore) {
@@ -231,7 +231,7 @@ void ContentRefreshView::render(const FetchDataFromServerState& s, const Content
         addProgressBox(QStringLiteral("Extracting Media"));
     } else {
         // Restarting would not help: the learner tries again from here, or goes back to the lessons.
-        addFailureView(s.lacksRoomOnDisk ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::failedText,
+        addFailureView(ContentRefreshController::failureTextOf(s, ContentRefreshController::failedText),
             ContentRefreshController::tryAgainText, ContentRefreshController::failureKeysText, QStringLiteral("Retry"), "retry",
             &ContentRefreshView::retryRequested);
     }

@@ -24,7 +24,7 @@ GameSummaryScreen::GameSummaryScreen(GameType type, const QString& gameId, const
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
     if (state.failed) {
-        auto* error = new QLabel(QStringLiteral("Error occurred while fetching the data! "), this);
+        auto* error = new QLabel(GameSummaryScreenController::gradingFailedText, this);
         error->setAlignment(Qt::AlignCenter);
         layout->addWidget(error);
         return;

@@ -150,12 +150,21 @@ public:
             {QStringLiteral("marathi/audios/hello.mp3"), QByteArray(4000, 'h')}});
     }
 
-    // Earlier content of the course language: the seeded course and two recordings.
+    // Earlier content of the course language: the seeded course, two recordings and the archive
+    // they came in.
     void seedOldContent()
     {
         writeCourse(*database, QStringLiteral("MR"));
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3"), "old recording");
         writeFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3"), "old");
+        writeFile(paths().archivePath, "old archive");
+    }
+    // The kept archive is of the lessons' version, and no other waits beside it.
+    void expectKeptArchive(const QByteArray& bytes) const
+    {
+        EXPECT_EQ(readFile(paths().archivePath), bytes);
+        EXPECT_EQ(QDir(QFileInfo(paths().archivePath).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {QFileInfo(paths().archivePath).fileName()});
     }
 
     // What a refresh that fails or is cut short leaves as it was.
@@ -185,6 +194,7 @@ public:
         const QString beside = QFileInfo(QDir::cleanPath(paths().extractedDataPath)).absolutePath();
         EXPECT_EQ(QDir(beside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u' '), QStringLiteral("Korumbela-Data(MR)"))
             << "nothing staged or set aside is left";
+        expectKeptArchive("old archive");
     }
 
     // An empty database and a new controller, for the next case of a table.
@@ -770,7 +780,7 @@ TEST_F(ArchiveImportTest, AScrambledArchiveImportsTheSameCourse)
         (QStringList {"isReadingOfflineFile", "isExtractingZipFile", "isWipingOldData", "isSavingLessonData",
             "isSavingOtherMasterData", "isReadingLocalData", "isDataReady"}));
     EXPECT_EQ(rowsOfMR(), importedRows());
-    EXPECT_EQ(readFile(paths().archivePath), archive_fixture::zipOf(archive_fixture::courseEntries()));
+    expectKeptArchive(archive_fixture::zipOf(archive_fixture::courseEntries()));
     EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "new recording");
     EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/old.mp3")), "old");
     EXPECT_EQ(Constants::lessonIdList.size(), 2);
@@ -778,7 +788,7 @@ TEST_F(ArchiveImportTest, AScrambledArchiveImportsTheSameCourse)
     EXPECT_TRUE(h.server.requests().isEmpty()) << "an import needs no server";
     const QStringList lines = log.lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Original Zip file path is ") + *h.fake.filePicker.nextPick));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Decrypted ZIP file saved to: ") + paths().archivePath));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Decrypted ZIP file saved to: ") + content_archive::pendingArchiveOf(paths().archivePath)));
 }
 
 TEST_F(ArchiveImportTest, ABadArchiveShowsTheArchiveErrorAndLosesNothing)
@@ -819,6 +829,7 @@ TEST_F(ArchiveImportTest, ABadArchiveShowsTheArchiveErrorAndLosesNothing)
         EXPECT_EQ(phaseOf(controller->state()), QStringLiteral("hasZipFileError"));
         EXPECT_EQ(rowsOfMR(), before);
         EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        expectKeptArchive("old archive");
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(paths().extractedDataPath).absolutePath() + QStringLiteral("/escaped.mp3")));
         bool logged = false;
         for (const QString& line : log.lines())
@@ -879,6 +890,31 @@ TEST_F(ArchiveImportTest, ACancelledPickChangesNothingAndAnUnreadableFileStartsT
     EXPECT_EQ(rowsOfMR(), importedRows());
 }
 
+// The program closes while a large picked archive is being unscrambled: the controller that goes
+// stops it at its next block (the program's end waits for one block, not for the whole archive).
+// No copy of the new archive is left, and the kept one stays with the lessons it came with.
+TEST_F(ArchiveImportTest, TheControllerThatGoesWhileItUnscramblesEndsTheUnscrambling)
+{
+    seedOldContent();
+    const QStringList before = rowsOfMR();
+    // Far more blocks than can be unscrambled in the moment before the controller goes (a file
+    // with holes: nothing to write for the test).
+    const QString picked = h.fake.dir.filePath(QStringLiteral("Downloads/large course.bin"));
+    QDir().mkpath(QFileInfo(picked).path());
+    QFile large(picked);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(qint64(256) << 20));
+    large.close();
+    h.fake.filePicker.nextPick = picked;
+
+    ASSERT_TRUE(controller->syncDataOffline());
+    controller.reset();
+    QThreadPool::globalInstance()->waitForDone();
+
+    EXPECT_TRUE(endings.isEmpty());
+    EXPECT_EQ(rowsOfMR(), before);
+    expectKeptArchive("old archive");
+}
+
 TEST_F(ArchiveImportTest, WithoutAStoredCourseLanguageNothingHappens)
 {
     h.fake.preferences.remove(LocalSfStorage::currentCourseLanguageKey);
@@ -918,32 +954,38 @@ TEST_F(ContentRefreshTest, AFailedRefreshSaysSoAndRetryRunsItAgainForTheSameCour
     EXPECT_EQ(rowsOfMR(), importedRows());
 }
 
-// A file of the refresh that does not fit on the disk: the failure says so, and nothing changed.
-TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
+// A file of the refresh that the disk refuses (no room, or read-only): the failure says which,
+// nothing changed, and the learner's picked archive is never replaced by a server download.
+TEST_F(ArchiveImportTest, ADiskThatRefusesIsWhatTheFailureSays)
 {
+    using Fault = FaultyDisk::FileFault;
+    enum class Where { support, archiveFolder, besideContent, contentFolder, database };
     struct Case {
         const char* name;
         bool online;
-        // Makes the disk full where the refresh writes.
-        std::function<void(ContentRefreshTest&, FaultyDisk&)> fill;
+        Where where;
+        // For the database: full or read-only.
+        Fault fault;
         const char* phase;
     };
-    const auto filesIn = [](std::function<QString(ContentRefreshTest&)> folder) {
-        return [folder](ContentRefreshTest& t, FaultyDisk& disk) { disk.refuseFiles(folder(t), FaultyDisk::FileFault::fullAtWrite); };
-    };
-    const auto support = filesIn([](ContentRefreshTest& t) { return t.h.fake.platform.folders->applicationSupport(); });
-    const auto archiveFolder = filesIn([](ContentRefreshTest& t) { return QFileInfo(t.paths().archivePath).path(); });
-    const auto besideContent
-        = filesIn([](ContentRefreshTest& t) { return QFileInfo(QDir::cleanPath(t.paths().extractedDataPath)).path(); });
     const Case cases[] = {
-        {"the large lessons body, kept in a file while it comes", true, support, "failed"},
-        {"the recordings archive", true, archiveFolder, "failed"},
-        {"the unpacked recordings and the record of their move", true, besideContent, "failed"},
+        {"the large lessons body, kept in a file while it comes", true, Where::support, Fault::fullAtWrite, "failed"},
+        {"the large lessons body, in a read-only folder", true, Where::support, Fault::readOnlyFolder, "failed"},
+        {"the recordings archive", true, Where::archiveFolder, Fault::fullAtWrite, "failed"},
+        {"the recordings archive, in a read-only folder", true, Where::archiveFolder, Fault::readOnlyFolder, "failed"},
+        {"the unpacked recordings and the record of their move", true, Where::besideContent, Fault::fullAtWrite, "failed"},
+        {"the unpacked recordings, in a read-only folder", true, Where::besideContent, Fault::readOnlyFolder, "failed"},
+        // Unpacked without a wait for each: the one wait for all of them, before the commit.
+        {"the recordings moved in, at the wait for the disk", true, Where::contentFolder, Fault::fullAtSync, "failed"},
         // The transaction's connection is opened after the disk is there.
-        {"the database", true, [](ContentRefreshTest& t, FaultyDisk& disk) { disk.fill(t.databasePath()); }, "failed"},
-        {"the archive the learner picked unpacked", false, besideContent, "hasZipFileError"},
-        // Not saved, the pick gives way to the server's refresh, whose archive does not fit either.
-        {"the archive the learner picked", false, archiveFolder, "failed"},
+        {"the database", true, Where::database, Fault::fullAtWrite, "failed"},
+        {"the database, read-only", true, Where::database, Fault::readOnlyFile, "failed"},
+        {"the archive the learner picked unpacked", false, Where::besideContent, Fault::fullAtWrite, "hasZipFileError"},
+        {"the archive the learner picked unpacked, in a read-only folder", false, Where::besideContent, Fault::readOnlyFolder,
+            "hasZipFileError"},
+        {"the archive the learner picked", false, Where::archiveFolder, Fault::fullAtWrite, "failed"},
+        {"the archive the learner picked, in a read-only folder", false, Where::archiveFolder, Fault::readOnlyFolder, "failed"},
+        {"the archive the learner picked, into a read-only database", false, Where::database, Fault::readOnlyFile, "failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -955,7 +997,17 @@ TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
         serve(kLessonsPath, raw(content_test::readFixture(QStringLiteral("content/lessons.json")) + QByteArray(300 * 1024, ' ')));
         offer(archive_fixture::courseEntries());
         FaultyDisk disk;
-        c.fill(*this, disk);
+        switch (c.where) {
+        case Where::support: disk.refuseFiles(h.fake.platform.folders->applicationSupport(), c.fault); break;
+        case Where::archiveFolder: disk.refuseFiles(QFileInfo(paths().archivePath).path(), c.fault); break;
+        case Where::besideContent: disk.refuseFiles(QFileInfo(QDir::cleanPath(paths().extractedDataPath)).path(), c.fault); break;
+        case Where::contentFolder: disk.refuseFiles(QDir::cleanPath(paths().extractedDataPath), c.fault); break;
+        case Where::database:
+            c.fault == Fault::readOnlyFile ? disk.refuseWritesTo(databasePath()) : disk.fill(databasePath());
+            break;
+        }
+        const bool full = c.fault == Fault::fullAtWrite || c.fault == Fault::fullAtSync;
+        const qsizetype requestsBefore = h.server.requests().size();
         DatabaseOpeningNotice notice;
         notice.watchForDamage();
 
@@ -963,21 +1015,51 @@ TEST_F(ArchiveImportTest, ADiskWithoutRoomIsWhatTheFailureSays)
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(endings, QStringList {"MR failed"});
         EXPECT_EQ(phaseOf(controller->state()), QLatin1String(c.phase));
-        EXPECT_TRUE(controller->state().lacksRoomOnDisk);
+        EXPECT_EQ(controller->state().lacksRoomOnDisk, full);
+        EXPECT_EQ(controller->state().diskRefusesWrites, !full);
         ASSERT_FALSE(spoken().isEmpty());
         EXPECT_EQ(spoken().last(),
-            ContentRefreshController::notEnoughRoomText + QStringLiteral(". Please try again. ") + ContentRefreshController::failureKeysText);
+            (full ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::cannotWriteText)
+                + QStringLiteral(". Please try again. ") + ContentRefreshController::failureKeysText);
+        if (!c.online) {
+            EXPECT_EQ(h.server.requests().size(), requestsBefore) << "no server download in place of the learner's archive";
+        }
         EXPECT_EQ(rowsOfMR(), before);
         EXPECT_EQ(readFile(paths().extractedDataPath + QStringLiteral("marathi/sub_tasks/st1.mp3")), "old recording");
+        expectKeptArchive("old archive");
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(spoken().filter(DatabaseOpeningNotice::diskFullMessage).isEmpty()) << "told by the failure view alone";
+        EXPECT_TRUE(spoken().filter(DatabaseOpeningNotice::fileCannotBeWrittenMessage).isEmpty()) << "told by the failure view alone";
     }
-    // The disk has room again: the failure is what it was before.
+    // The disk takes writes again: the failure is what it was before.
     startAfresh();
     serve(kLessonsPath, raw(R"({"message":"down"})", 500));
     controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_FALSE(controller->state().lacksRoomOnDisk);
+    EXPECT_FALSE(controller->state().diskRefusesWrites);
+}
+
+// The import refused by the disk is tried again from its failure view as the import: the learner
+// picks the archive again, and it goes in once the disk takes it.
+TEST_F(ArchiveImportTest, RetryAfterTheDiskRefusedTheArchiveImportsItAgain)
+{
+    seedOldContent();
+    serveCourse(raw(mediaZip()));
+    offer(archive_fixture::courseEntries());
+    {
+        FaultyDisk disk;
+        disk.refuseFiles(QFileInfo(paths().archivePath).path(), FaultyDisk::FileFault::fullAtWrite);
+        ASSERT_TRUE(controller->syncDataOffline());
+        ASSERT_TRUE(waitForEnd());
+        ASSERT_TRUE(controller->hasFailed());
+    }
+    ASSERT_TRUE(controller->retry());
+    ASSERT_TRUE(waitForEnd(2));
+    EXPECT_EQ(endings, (QStringList {"MR failed", "MR ok"}));
+    EXPECT_EQ(h.fake.transcript.lines().count(QStringLiteral("pick file zip")), 2);
+    EXPECT_TRUE(h.server.requests().isEmpty());
+    EXPECT_EQ(rowsOfMR(), importedRows());
 }
 
 // The failure view is read by a screen reader as it takes the focus (its texts are shown): the
@@ -1009,4 +1091,23 @@ TEST_F(ContentRefreshTest, WhileTheServerDoesNotAnswerTheLearnerHearsThatItWaits
     h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
     EXPECT_EQ(waits(), before + 2) << "said again at every tick while it waits";
     EXPECT_FALSE(controller->hasFailed());
+}
+
+// Beside a screen reader that is reading, "Please wait" waits for its turn: the next tick does not
+// ask for it again over the one still waiting, which would begin only to be cut.
+TEST_F(ContentRefreshTest, APleaseWaitStillToBeHeardIsNotAskedForAgain)
+{
+    h.fake.speech.speechDurationMs = 4000;
+    serve(kLessonsPath, Answer::hanging());
+    controller->fetchDataEitherOnlineOrOffline(QStringLiteral("MR"));
+    ASSERT_TRUE(waitUntil([&] { return h.server.requestsTo(kLessonsPath).size() == 1; }));
+    h.fake.transcript.clear();
+    const auto waits = [&] { return h.fake.transcript.lines().filter(QStringLiteral("\"Please wait\"")).size(); };
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(waits(), 1);
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(waits(), 1) << "the first is still to be heard";
+    h.fake.scheduler.advance(ContentRefreshController::waitingSpeechMs);
+    EXPECT_EQ(waits(), 2) << "heard, it is said again at the next tick";
+    EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("stop speech")), QStringList {}) << "nothing cut";
 }

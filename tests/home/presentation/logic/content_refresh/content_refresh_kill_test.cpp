@@ -68,6 +68,7 @@ public:
         writeFile(content() + QStringLiteral("marathi/sub_tasks/st2.mp3"), "old second recording");
         writeFile(content() + QStringLiteral("marathi/old.mp3"), "old");
         writeFile(content() + QStringLiteral("start.mp3"), "old tune");
+        writeFile(paths().archivePath, "old archive");
     }
 
     // The archive the learner picks: the fixture course with four recordings, in folders that are
@@ -161,6 +162,13 @@ TEST_P(ContentRefreshKillMoment, LeavesLessonsAndRecordingsThatAgreeOnceStartedO
     }
     startOver();
 
+    // The kept archive is the one the lessons came with, and no other waits beside it.
+    const QString archiveFolder = QFileInfo(paths().archivePath).path();
+    EXPECT_EQ(QDir(archiveFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList {QFileInfo(paths().archivePath).fileName()});
+    QFile archive(paths().archivePath);
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    EXPECT_EQ(archive.readAll(), c.expected == After::Previous ? QByteArray("old archive") : archive_fixture::zipOf(newEntries()));
     if (c.expected == After::Previous) {
         EXPECT_EQ(rowsOfMR(), previousRows);
         EXPECT_EQ(content_test::folderSnapshot(content()), previousRecordings) << "every recording back, byte for byte";

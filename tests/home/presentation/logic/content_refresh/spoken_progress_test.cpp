@@ -114,12 +114,54 @@ TEST_F(SpokenProgressTest, APercentageIsNotSaidAgainRightAfterItselfWithinARun)
     progress.report(1.0);
     progress.start({}); // and one that takes its time
     advanceTo(9000);
-    progress.report(1.0);
+    progress.report(1.0); // after the "0 %" of the same moment
+    advanceTo(10000);
     progress.beginRun();
     progress.start({});
     progress.report(0.99);
     note();
-    EXPECT_EQ(timeline, (QStringList {"3000 ms: 40 %", "6000 ms: 100 %", "9000 ms: 0 %", "9000 ms: 100 %", "9000 ms: 100 %"}));
+    EXPECT_EQ(timeline, (QStringList {"3000 ms: 40 %", "6000 ms: 100 %", "9000 ms: 0 %", "9500 ms: 100 %", "10000 ms: 100 %"}));
+}
+
+// No line is begun only to be cut by the next: while the line before is still to be heard (here
+// one that waits 4 s for its turn behind a screen reader), a tick says nothing, its percentage
+// being old by the next tick, and "100 %" follows the line, even once the step has stopped; a new
+// run, or something else said on the engine, drops it.
+TEST_F(SpokenProgressTest, TheLineBeforeIsHeardToItsEndAndOneHundredFollowsIt)
+{
+    fake.speech.speechDurationMs = 4000;
+    progress.start({});
+    progress.report(0.4);
+    advanceTo(6000);
+    EXPECT_EQ(fake.transcript.lines().filter(QStringLiteral("stop speech")), QStringList {});
+    progress.report(0.6);
+    advanceTo(6500);
+    progress.report(0.99);
+    progress.stop();
+    advanceTo(12000);
+    EXPECT_EQ(timeline, (QStringList {"3000 ms: 40 %", "7000 ms: 100 %"}));
+
+    for (const bool newRun : {true, false}) {
+        SCOPED_TRACE(newRun ? "a new run" : "something else said");
+        timeline.clear();
+        progress.beginRun();
+        progress.start({});
+        progress.report(0.5);
+        advanceTo(elapsed_ + SpokenProgress::tickMs);
+        progress.report(1.0);
+        if (newRun) {
+            progress.beginRun();
+        } else {
+            progress.dropOwed();
+            engine->speak(QStringLiteral("Something went wrong"));
+        }
+        progress.stop();
+        advanceTo(elapsed_ + 10000);
+        QStringList said;
+        for (const QString& entry : timeline)
+            said << entry.section(QStringLiteral(": "), 1);
+        EXPECT_EQ(said, (newRun ? QStringList {"50 %"} : QStringList {"50 %", "Something went wrong"}));
+    }
 }
 
 } // namespace

@@ -233,8 +233,89 @@ TEST_F(GameSummaryTest, aVerdictWithoutMessagesFailsSilentlyAndEnterPlaysAgain)
     EXPECT_TRUE(controller->viewState().failed);
     advance(10000);
     EXPECT_EQ(events(), QStringList());
+    // A key with no action says what the screen shows.
+    release(LogicalKeys::tab);
+    EXPECT_EQ(events(), QStringList {QStringLiteral("say en-US \"%1\"").arg(GameSummaryScreenController::gradingFailedText)});
+    advance(2000);
     release(LogicalKeys::enter);
     EXPECT_EQ(events(), QStringList {QStringLiteral("replace ") + RouteNames::gameScreenName(GameType::word_puzzle)});
+}
+
+// No key meets silence: once the result has been heard, a key with no action of its own says the
+// score; a modifier alone is no key (Control quiets a screen reader).
+TEST_F(GameSummaryTest, aKeyWithNoActionSaysTheScoreOnceTheResultHasBeenHeard)
+{
+    struct Case {
+        const char* name;
+        quint64 key;
+        bool shift;
+        bool heard;
+    };
+    const Case cases[] {
+        {"Tab", LogicalKeys::tab, false, true},
+        {"Shift+Tab", LogicalKeys::tab, true, true},
+        {"Escape", LogicalKeys::escape, false, true},
+        {"a letter", 97, false, true},
+        {"Space", LogicalKeys::space, false, true},
+        {"Down", LogicalKeys::arrowDown, false, true},
+        {"F1", LogicalKeys::function(1), false, true},
+        {"F4 once", LogicalKeys::function(4), false, true},
+        {"Control", LogicalKeys::controlLeft, false, false},
+        {"Shift", LogicalKeys::shiftRight, false, false},
+        {"Alt", LogicalKeys::altLeft, false, false},
+    };
+    start(3, 5);
+    advance(1000 + 1000 + 400 + 1000);
+    events();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardHub& hub = *Platform::current().keyboard;
+        hub.dispatch(KeyEvent {KeyEvent::Type::Down, c.key, 0, {}, c.shift, false});
+        hub.dispatch(KeyEvent {KeyEvent::Type::Up, c.key, 0, {}, c.shift, false});
+        EXPECT_EQ(events(), c.heard ? QStringList {sayScore(QStringLiteral("Average Score"))} : QStringList {});
+        // Heard to its end, and past the double press's window.
+        advance(2000);
+        EXPECT_EQ(events(), QStringList {});
+        EXPECT_TRUE(Platform::current().keyboard->hasHandler(controller.get())) << "the screen is still there";
+    }
+}
+
+// While the result is still being said, it answers the key: nothing is cut or said over it.
+TEST_F(GameSummaryTest, aKeyWithNoActionLeavesTheResultThatIsBeingSaid)
+{
+    for (const qint64 keyAt : {qint64(500), qint64(1000 + 500), qint64(1000 + 1000 + 200), qint64(1000 + 1000 + 400 + 500)}) {
+        SCOPED_TRACE(keyAt);
+        start(4, 5);
+        advance(keyAt);
+        release(LogicalKeys::escape);
+        advance(10000);
+        const QStringList whole {
+            sayScore(QStringLiteral("Good Score")), QStringLiteral("play good.mp3"), sayMessage(QStringLiteral("Well played"))};
+        EXPECT_EQ(events(), whole);
+    }
+}
+
+// F10 opens the games list; from a game that was itself opened from that list it opens nothing,
+// and the key is answered by the score.
+TEST_F(GameSummaryTest, f10ThatOpensNoListSaysTheScore)
+{
+    const NavigationState before = Constants::navigationState;
+    for (const bool startedFromAList : {false, true}) {
+        SCOPED_TRACE(startedFromAList);
+        Constants::navigationState
+            = startedFromAList ? NavigationState::started_a_lesson_after_f10_f11 : NavigationState::before_f10_f11;
+        start(4, 5);
+        advance(1000 + 1000 + 400 + 1000);
+        events();
+        release(LogicalKeys::function(10));
+        const QStringList seen = events();
+        if (startedFromAList)
+            EXPECT_EQ(seen, QStringList {sayScore(QStringLiteral("Good Score"))});
+        else
+            EXPECT_EQ(seen, QStringList {QStringLiteral("push ") + RouteNames::gameAndTestTypeLessonList}) << seen.join(u'\n').toStdString();
+        controller.reset();
+    }
+    Constants::navigationState = before;
 }
 
 TEST_F(GameSummaryTest, aReleaseWhosePressWentToTheGameIsNoKeyOfTheResult)

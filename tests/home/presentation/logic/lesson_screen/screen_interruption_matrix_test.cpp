@@ -188,7 +188,7 @@ public:
         };
         controller->stopKeyboardListener = [this] { keys_.detach(); };
         setKeysOwner(keys_.owner());
-        auto testScreen = std::make_unique<SoundDesk>();
+        auto testScreen = std::make_unique<SoundDesk>(ScreenPart::lesson);
         SpeechRequest success;
         success.text = QStringLiteral("Good 4802");
         testScreen->speak(std::move(success));

@@ -189,6 +189,8 @@ TEST_F(ContactDolmetControllerTest, ThePickerFramesTheLessonInTheFieldAfter100Ms
     EXPECT_EQ(controller->highlightedIndex(), 3);
     controller->onPickerRowFocused(2);
     EXPECT_EQ(spoken(), (QStringList {say(QStringLiteral("3Name")), say(QStringLiteral("12Basics"))}));
+    // In turn with a screen reader's echo of the key, as on the rest of the form.
+    EXPECT_EQ(h.fake.speech.utterances, (QStringList {"3Name (in turn)", "12Basics (in turn)"}));
 }
 
 TEST_F(ContactDolmetControllerTest, ARowReachedBeforeTheOpeningFrameKeepsTheFrame)
@@ -219,6 +221,8 @@ TEST_F(ContactDolmetControllerTest, AChosenLessonFillsTheFieldAndIsSpoken200MsLa
     controller->filterList(QString());
     controller->onLessonFieldFocused();
     EXPECT_EQ(spoken(), QStringList {say(QStringLiteral("Select Lesson,tap to activate"))});
+    EXPECT_EQ(h.fake.speech.utterances,
+        (QStringList {"Selected Lesson 12-Basics (in turn)", "Select Lesson,tap to activate (in turn)"}));
 }
 
 TEST_F(ContactDolmetControllerTest, TheLessonFieldStopsSpeechBeforeItSpeaks)

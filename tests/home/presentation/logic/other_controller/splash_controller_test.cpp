@@ -142,7 +142,7 @@ TEST_F(SplashControllerTest, ALearnerWhoIsNotAnIndividualIsLoggedOutEvenWithoutA
 TEST_F(SplashControllerTest, ALogoutTheLastRunDidNotFinishIsFinishedBeforeAnyoneIsSignedIn)
 {
     storeSession(QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual","topics":[]})"));
-    LocalSfStorage().setLogoutUnfinished();
+    LocalSfStorage().beginLogout();
     SplashController splash(useCases);
     splash.start();
     fake.scheduler.advance(1000);
@@ -150,6 +150,37 @@ TEST_F(SplashControllerTest, ALogoutTheLastRunDidNotFinishIsFinishedBeforeAnyone
     EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
     EXPECT_FALSE(fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
     EXPECT_FALSE(LocalSfStorage().isLogoutUnfinished());
+}
+
+// A start that waits for the server says so every few seconds, with a screen reader or without
+// (no screen reader hears of a wait), and nothing once the server has answered.
+TEST_F(SplashControllerTest, AWaitForTheServerIsHeardEveryFewSeconds)
+{
+    for (const bool screenReader : {false, true}) {
+        SCOPED_TRACE(screenReader ? "with a screen reader" : "without one");
+        fake.screenReader.running = screenReader;
+        std::function<void()> answer;
+        useCases.logoutUser = [&](const QObject*, std::function<void()> done) { answer = std::move(done); };
+        storeSession(QStringLiteral(R"({"id":7,"name":"Asha","user_type":"Individual"})"));
+        LocalSfStorage().beginLogout();
+        SplashController splash(useCases);
+        splash.start();
+        fake.transcript.clear();
+        fake.scheduler.advance(SplashController::delayMs + SplashController::waitingSpeechMs - 1);
+        EXPECT_TRUE(fake.transcript.lines().isEmpty()) << "an answer within a few seconds needs no word";
+        fake.scheduler.advance(1);
+        const QString waiting = QStringLiteral("say en-US 0.5 \"Please wait\"");
+        ASSERT_EQ(fake.transcript.take().filter(QStringLiteral("say ")), QStringList {waiting});
+        EXPECT_EQ(fake.speech.utterances.last(), QStringLiteral("Please wait (in turn)"))
+            << "in its turn beside a screen reader, never cutting it off";
+        fake.scheduler.advance(2 * SplashController::waitingSpeechMs);
+        EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("say ")), (QStringList {waiting, waiting}));
+        ASSERT_TRUE(answer);
+        answer();
+        fake.scheduler.advance(3 * SplashController::waitingSpeechMs);
+        EXPECT_EQ(fake.transcript.take().filter(QStringLiteral("say ")), QStringList {}) << "quiet once the server answered";
+        EXPECT_TRUE(splash.hasNavigated());
+    }
 }
 
 TEST_F(SplashControllerTest, AUserWithoutATypeOrWithADamagedRecordCountsAsAnIndividual)
@@ -224,7 +255,10 @@ TEST_F(SplashControllerTest, TheTunesEndAfterItsLimitDecidesNothingTwice)
         fake.scheduler.advance(SplashController::tuneLimitMs + lateByMs);
         fake.scheduler.advance(10 * SplashController::delayMs);
         EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
-        EXPECT_EQ(fake.transcript.take(),
+        // Less the waiting's "Please wait".
+        QStringList happened = fake.transcript.take();
+        happened.removeIf([](const QString& line) { return line.startsWith(QLatin1String("say ")); });
+        EXPECT_EQ(happened,
             (QStringList {QStringLiteral("play ") + tune, QStringLiteral("logout on server"), QStringLiteral("replace LoginScreen")}));
     }
 }

@@ -125,19 +125,23 @@ TEST_F(SessionControllerTest, TheServersEndOfASessionIsToldOnceOverTheLoginScree
     }
 }
 
-// While the server logout runs the logout is marked as unfinished (a start that finds the mark
-// finishes it); the local end removes the mark with the session.
-TEST_F(SessionControllerTest, ALogoutUnderWayIsMarkedUntilTheLocalSessionEnds)
+// The server logout marks the logout as unfinished (a start that finds the mark finishes it);
+// the local end removes the mark with the rest of the session, in one write of the preferences.
+TEST_F(SessionControllerTest, TheLocalEndRemovesTheMarkOfTheLogout)
 {
     std::function<void()> answer;
-    SessionController::logout([&](const QObject*, std::function<void()> done) { answer = std::move(done); }, &screen,
-        QString(), [] {});
+    SessionController::logout(
+        [&](const QObject*, std::function<void()> done) {
+            LocalSfStorage().beginLogout();
+            answer = std::move(done);
+        },
+        &screen, QString(), [] {});
     EXPECT_TRUE(LocalSfStorage().isLogoutUnfinished());
-    EXPECT_TRUE(sessionLive());
+    EXPECT_FALSE(sessionLive()) << "forgotten as the logout began";
     ASSERT_TRUE(answer);
     answer();
     EXPECT_FALSE(LocalSfStorage().isLogoutUnfinished());
-    EXPECT_FALSE(sessionLive());
+    EXPECT_FALSE(fake.preferences.contains(LocalSfStorage::logoutLearnerKey));
     EXPECT_FALSE(fake.secrets.read(LocalSfStorage::accessTokenKey).has_value());
 }
 
@@ -215,6 +219,48 @@ TEST_F(StartWithoutTokenTest, ALearnerWithATokenKeepsTheSessionAndTheRows)
     EXPECT_TRUE(LocalSfStorage().isUserSessionLive());
     EXPECT_EQ(tableRows(), rows);
     EXPECT_FALSE(QFile::exists(pending().fileOf(7)));
+}
+
+// A logout cut short is the splash's to finish for its learner: nothing of it is ended here, and
+// the rows are not taken for nobody's.
+TEST_F(StartWithoutTokenTest, ALogoutCutShortIsLeftToTheSplash)
+{
+    storeLearner(QStringLiteral("tok"));
+    LocalSfStorage().beginLogout();
+    EXPECT_FALSE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_TRUE(LocalSfStorage().isLogoutUnfinished());
+    EXPECT_EQ(LocalSfStorage().unfinishedLogoutLearner(), 7);
+    EXPECT_EQ(tableRows(), rows);
+    EXPECT_FALSE(QFile::exists(pending().fileOf(std::nullopt)));
+}
+
+// The credential store kept a token whose session the preferences no longer hold (its logout's
+// record reached them, the removal did not reach the store): nothing is signed in with it.
+TEST_F(StartWithoutTokenTest, ATokenWithoutALearnerIsForgotten)
+{
+    h.fake.secrets.write(LocalSfStorage::accessTokenKey, QStringLiteral("tok"));
+    EXPECT_FALSE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_FALSE(LocalSfStorage().getAccessToken().has_value());
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+}
+
+// A token stored for another learner than the one the preferences name (her login's record was
+// refused): neither is signed in with it, and the table's rows, of both, are nobody's.
+TEST_F(StartWithoutTokenTest, ATokenOfAnotherLearnerSignsNobodyIn)
+{
+    storeLearner(QStringLiteral("tok"));
+    h.fake.secrets.write(LocalSfStorage::tokenLearnerKey, QStringLiteral("8"));
+    EXPECT_TRUE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_FALSE(LocalSfStorage().isUserSessionLive());
+    EXPECT_FALSE(LocalSfStorage().getAccessToken().has_value());
+    EXPECT_EQ(pending().rowsOf(std::nullopt), rows);
+    EXPECT_FALSE(QFile::exists(pending().fileOf(7)));
+
+    // Stored for the learner the preferences name, it signs her in.
+    storeLearner(QStringLiteral("tok"));
+    h.fake.secrets.write(LocalSfStorage::tokenLearnerKey, QStringLiteral("7"));
+    EXPECT_FALSE(SessionController::endSessionWithoutToken(h.useCases.setAsideProgress));
+    EXPECT_TRUE(LocalSfStorage().isUserSessionLive());
 }
 
 // Rows without a stored learner (left by an earlier version's logout) belong to nobody known: they

@@ -270,6 +270,8 @@ TEST_F(ContactDolmetControllersTest, TheLessonNameIsSpokenOnceTheFetchHasEnded)
     const QStringList said = harness.fake.transcript.lines().filter(QStringLiteral("say "));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said.first().endsWith(QStringLiteral("\"Home row\""))) << said.first().toStdString();
+    // After a screen reader's echo of the Tab that reached the field, not over it.
+    EXPECT_EQ(harness.fake.speech.utterances.last(), QStringLiteral("Home row (in turn)"));
 }
 
 TEST_F(ContactDolmetControllersTest, ACancellationIsAcknowledgedAndOkClosesTheScreenWithAResult)

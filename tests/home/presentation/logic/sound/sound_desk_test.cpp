@@ -48,7 +48,7 @@ protected:
     }
 
     FakePlatform fake;
-    SoundDesk desk;
+    SoundDesk desk {ScreenPart::lesson};
 };
 
 TEST_F(SoundDeskTest, theLessonsSpeechSettlesSetsRateByLengthAndPausesAfterOneCharacter)
@@ -113,7 +113,7 @@ TEST_F(SoundDeskTest, speechThatCarriesTheLessonSettlesOnlyAfterACutSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundDesk fresh;
+        SoundDesk fresh {ScreenPart::lesson};
         AudioPlayer* player = fresh.createPlayer();
         SpeechRequest instruction;
         instruction.text = QStringLiteral("instruction");
@@ -151,7 +151,7 @@ TEST_F(SoundDeskTest, speechThatCarriesTheLessonSettlesOnlyAfterACutSound)
 TEST_F(SoundDeskTest, aDeskThatGoesLeavesTheSpeechOfTheScreenThatTookItsPlace)
 {
     // The screen that was left spoke last; the new screen on top speaks now.
-    auto left = std::make_unique<SoundDesk>();
+    auto left = std::make_unique<SoundDesk>(ScreenPart::lesson);
     left->speak(lesson(QStringLiteral("Good 4991")));
     fake.scheduler.advance(50 + 1000);
     int done = 0;
@@ -228,7 +228,7 @@ TEST_F(SoundDeskTest, aBurstOfLessonSpeechCollapsesToTheLastAndOnlyTheNewestComp
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundDesk fresh;
+        SoundDesk fresh {ScreenPart::lesson};
         said();
         QList<int> completions(c.requests.size(), 0);
         qint64 now = 0;
@@ -622,7 +622,7 @@ TEST_F(SoundDeskTest, aSubTaskGetsTheExpectedCharactersRecordingAndTheRightAndWr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SoundDesk one;
+        SoundDesk one {ScreenPart::lesson};
         if (c.released)
             one.releaseAll();
         fake.audio.preloaded.clear();

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <functional>
+
 using Answer = LoopbackServer::Answer;
 
 namespace {
@@ -161,6 +163,39 @@ TEST(EditProfileScreen, WithoutAStoredUserItSaysSoAndAnotherUserTypeHasNoChangeP
     }
     ProfileFixture f(R"({"data":{"user":{"id":7,"name":"School","user_type":"Institute","topics":[]}}})");
     EXPECT_EQ(f.screen->changePasswordButton(), nullptr);
+}
+
+// The character said is the one at the cursor after the move, as a screen reader says it: Left on
+// the whole text (selected as Tab brings the focus) goes to its start, Right to its end.
+TEST(EditProfileScreen, AnArrowSaysTheCharacterTheCursorStandsOnAfterTheMove)
+{
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit&)> before;
+        Qt::Key key;
+        int cursorAfter;
+        const char* said; // nothing at the end of the text
+    } cases[] = {
+        {"Left on the whole text", [](QLineEdit& f) { f.selectAll(); }, Qt::Key_Left, 0, "A"},
+        {"Right on the whole text", [](QLineEdit& f) { f.selectAll(); }, Qt::Key_Right, 4, nullptr},
+        {"Right from the start", [](QLineEdit& f) { f.setCursorPosition(0); }, Qt::Key_Right, 1, "s"},
+        {"Left from the end", [](QLineEdit& f) { f.end(false); }, Qt::Key_Left, 3, "a"},
+        {"Left at the start", [](QLineEdit& f) { f.setCursorPosition(0); }, Qt::Key_Left, 0, "A"},
+        {"Left on a part selected backwards", [](QLineEdit& f) { f.setSelection(3, -2); }, Qt::Key_Left, 1, "s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFixture f;
+        QLineEdit& name = f.screen->nameField(); // "Asha"
+        name.setFocus();
+        c.before(name);
+        QTest::keyClick(&name, c.key);
+        f.h.fake.scheduler.advance(AccountFormSpeech::settleDelayMs);
+        EXPECT_EQ(name.cursorPosition(), c.cursorAfter);
+        EXPECT_FALSE(name.hasSelectedText());
+        EXPECT_EQ(spokenLines(f.h.fake.transcript),
+            c.said ? QStringList {QStringLiteral("say en-US 0.5 \"%1\"").arg(QLatin1String(c.said))} : QStringList {});
+    }
 }
 
 TEST(EditProfileScreen, ArrowsSpeakInTheTextFieldsOnly)

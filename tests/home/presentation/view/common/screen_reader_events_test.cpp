@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -336,6 +339,182 @@ TEST(ScreenReaderRoles, StacksOfPagesDrawnFramesAndDialogWindowsAreReadAsPlainCo
     QMenu menu(&window);
     menu.addAction(QStringLiteral("Logout"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&menu)->role(), QAccessible::PopupMenu) << "a menu keeps its entries";
+}
+
+// The lesson list's bar, as a screen reader meets it: a readable field and button beside labels
+// that speak for themselves, in a plain container; and rows that speak for themselves on a stack of
+// pages right in the window, with no plain container around them.
+struct BarBesideSilentLabels {
+    BarBesideSilentLabels()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        bar = new QWidget(&window);
+        bar->setObjectName(QStringLiteral("bar"));
+        auto* inBar = new QHBoxLayout(bar);
+        search = new QLineEdit(bar);
+        search->setObjectName(QStringLiteral("search"));
+        language = new QLabel(QStringLiteral("Marathi"), bar);
+        language->setObjectName(QStringLiteral("language"));
+        learner = new QLabel(QStringLiteral("Asha"), bar);
+        learner->setObjectName(QStringLiteral("learner"));
+        more = new QPushButton(QStringLiteral("More Options"), bar);
+        more->setObjectName(QStringLiteral("more"));
+        for (QWidget* w : {static_cast<QWidget*>(search), static_cast<QWidget*>(language), static_cast<QWidget*>(learner),
+                 static_cast<QWidget*>(more)})
+            inBar->addWidget(w);
+        keepOutOfAccessibilityTree(language);
+        keepOutOfAccessibilityTree(learner);
+        auto* pages = new QStackedWidget(&window);
+        rows = new QListWidget(pages);
+        rows->setObjectName(QStringLiteral("rows"));
+        pages->addWidget(rows);
+        keepOutOfAccessibilityTree(rows);
+        layout->addWidget(bar);
+        layout->addWidget(pages);
+        auto* dialogBox = new QWidget(&dialog);
+        (new QVBoxLayout(&dialog))->addWidget(dialogBox);
+        auto* dialogText = new QLabel(QStringLiteral("Font size small"), dialogBox);
+        dialogText->setObjectName(QStringLiteral("silentDialogText"));
+        (new QVBoxLayout(dialogBox))->addWidget(dialogText);
+        keepOutOfAccessibilityTree(dialogText);
+    }
+    QWidget* named(const char* name)
+    {
+        QWidget* found = window.findChild<QWidget*>(QLatin1String(name));
+        return found ? found : dialog.findChild<QWidget*>(QLatin1String(name));
+    }
+
+    QWidget window;
+    QWidget dialog;
+    QWidget* bar;
+    QLineEdit* search;
+    QLabel* language;
+    QLabel* learner;
+    QPushButton* more;
+    QListWidget* rows;
+};
+
+// A screen reader takes a focus told on the control it presented last for no move, and says
+// nothing: the focus going into a view that speaks for itself is told as the silent place around
+// it, once, so that coming back is a move. Each row: the focus moves, then what was told.
+TEST_F(ScreenReaderEventsTest, TheFocusComingBackFromAViewThatSpeaksForItselfIsAMove)
+{
+    const struct {
+        const char* name;
+        QList<const char*> focus;
+        const char* told;
+    } cases[] = {
+        {"Tab to the course language, Shift+Tab back", {"search", "language", "search"}, "focus search\nfocus bar\nfocus search"},
+        {"through two silent labels and back", {"more", "learner", "language", "learner", "more"}, "focus more\nfocus bar\nfocus more"},
+        {"a move between readable controls", {"search", "more", "search"}, "focus search\nfocus more\nfocus search"},
+        {"nothing told before: nothing to leave", {"language", "search"}, "focus search"},
+        // No plain container around the rows (a stack of pages is never told as the focus): nothing
+        // is told as the focus goes there.
+        {"rows with no silent place around them", {"search", "rows", "search"}, "focus search\nfocus search"},
+        // A view of another window (a dialog over the bar): its window would be named.
+        {"a silent view in another window", {"search", "silentDialogText", "search"}, "focus search\nfocus search"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarBesideSilentLabels bar;
+        ScreenReaderEvents events(&record);
+        told.clear();
+        for (const char* name : c.focus) {
+            QAccessibleEvent focus(bar.named(name), QAccessible::Focus);
+            events.take(&focus);
+        }
+        EXPECT_EQ(told.join(u'\n').toStdString(), c.told);
+    }
+}
+
+// The line a screen reader (Orca) reads of a text field as the focus reaches it: the line at the
+// caret (at the last character when the caret is past it), split into runs of the same text
+// attributes, as it splits a line by language, and said run by run.
+QString lineAsAScreenReaderReadsIt(QAccessibleTextInterface& text)
+{
+    const int count = text.characterCount();
+    if (count == 0)
+        return {};
+    const int at = std::min(text.cursorPosition(), count - 1);
+    int start = at;
+    int end = at + 1;
+    const QString line = count == 1 ? text.text(at, end) : text.textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+    end = start + int(line.size());
+    // The runs, merged while their attributes stay the same.
+    int runStart = -1;
+    int runEnd = -1;
+    QString runAttributes;
+    QString read;
+    const auto sayRun = [&] {
+        if (runStart >= 0 && start < runEnd && runStart < end)
+            read += text.text(std::max(start, runStart), std::min(end, runEnd));
+    };
+    for (int offset = start; offset < end;) {
+        int from = 0;
+        int to = 0;
+        const QString attributes = text.attributes(offset, &from, &to);
+        if (runStart >= 0 && attributes == runAttributes) {
+            runEnd = to;
+        } else {
+            sayRun();
+            runStart = std::max(from, offset);
+            runEnd = to;
+            runAttributes = attributes;
+        }
+        offset = std::max(to, offset + 1);
+    }
+    sayRun();
+    return read;
+}
+
+// A text field is read whole as the focus reaches it, whatever its length and wherever its caret
+// (Qt's own line field gives each offset a run that ends where it begins: "Asha Pati", "1", and a
+// lone "1" not at all).
+TEST(ScreenReaderRoles, ATextFieldIsReadWholeAsTheFocusReachesIt)
+{
+    const ScreenReaderEvents events([](QAccessibleEvent*) {});
+    for (const char* value : {"Asha Patil", "asha@example.org", "12", "1"}) {
+        for (const bool selectedByTab : {true, false}) {
+            SCOPED_TRACE(std::string(value) + (selectedByTab ? ", all selected" : ", the caret at the start"));
+            QLineEdit field;
+            field.setText(QString::fromLatin1(value));
+            if (selectedByTab)
+                field.selectAll();
+            else
+                field.setCursorPosition(0);
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(&field);
+            ASSERT_NE(told, nullptr);
+            ASSERT_NE(told->textInterface(), nullptr);
+            EXPECT_EQ(lineAsAScreenReaderReadsIt(*told->textInterface()).toStdString(), value);
+            EXPECT_EQ(told->text(QAccessible::Value).toStdString(), value);
+            int start = -1;
+            int end = -1;
+            told->textInterface()->selection(0, &start, &end);
+            EXPECT_EQ(std::pair(start, end), selectedByTab ? std::pair(0, int(field.text().size())) : std::pair(0, 0));
+        }
+    }
+}
+
+// A field that hides its characters (a PIN) tells none of them, and is told as one that hides them.
+TEST(ScreenReaderRoles, AFieldThatHidesItsCharactersTellsNoneOfThem)
+{
+    const ScreenReaderEvents events([](QAccessibleEvent*) {});
+    for (const QLineEdit::EchoMode mode : {QLineEdit::Password, QLineEdit::PasswordEchoOnEdit, QLineEdit::NoEcho}) {
+        SCOPED_TRACE(int(mode));
+        QLineEdit pin;
+        pin.setEchoMode(mode);
+        pin.setText(QStringLiteral("Asha2001"));
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(&pin);
+        ASSERT_NE(told->textInterface(), nullptr);
+        QAccessibleTextInterface& text = *told->textInterface();
+        int start = 0;
+        int end = 0;
+        EXPECT_EQ(text.text(0, text.characterCount()), QString());
+        EXPECT_EQ(text.textAtOffset(3, QAccessible::LineBoundary, &start, &end), QString());
+        EXPECT_EQ(lineAsAScreenReaderReadsIt(text), QString());
+        EXPECT_FALSE(told->text(QAccessible::Value).contains(QStringLiteral("Asha")));
+        EXPECT_TRUE(told->state().passwordEdit);
+    }
 }
 
 // A closed drop-down's list moves its current item with the value a letter chooses; it is hidden.

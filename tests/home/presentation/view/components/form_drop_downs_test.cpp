@@ -202,6 +202,19 @@ TEST(FormDropDowns, EveryChoiceIsHeardOnceWithAScreenReaderAndWithout)
         QTest::keyClick(on.box().view(), Qt::Key_Return);
         ASSERT_FALSE(on.box().view()->isVisible());
     };
+    // With a screen reader on X11 the list's Enter comes twice: through the shortcut path, which
+    // chooses and closes the list, then as the key itself, which reaches the closed list again.
+    const auto fromTheListEnterTwice = [](DropDownOnAForm& on) {
+        on.box().showPopup();
+        ASSERT_TRUE(on.box().view()->isVisible());
+        QTest::keyClick(on.box().view(), Qt::Key_Down);
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent enter(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(on.box().view(), &enter);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_FALSE(on.box().view()->isVisible());
+    };
     const auto numbered = [](QStringList options, const char* placeholder) {
         return [options, placeholder] {
             auto dropDown = std::make_unique<TextDropDown>(QString(), options, QString::fromLatin1(placeholder), nullptr);
@@ -225,6 +238,7 @@ TEST(FormDropDowns, EveryChoiceIsHeardOnceWithAScreenReaderAndWithout)
         {"a state by its first letter", state, typed("M"), "Madhya Pradesh (MP)", false},
         {"a reason with Down", reason, down, "App  related issue", false},
         {"a reason from the open list", reason, fromTheList, "App  related issue", true},
+        {"a reason from the open list, its Enter twice", reason, fromTheListEnterTwice, "App  related issue", true},
     };
     for (const auto& c : cases) {
         for (const bool screenReaderRuns : {false, true}) {

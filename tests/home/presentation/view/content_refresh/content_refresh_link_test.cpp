@@ -124,10 +124,12 @@ protected:
         watch.reached.removeDuplicates();
         return watch.reached.join(u',');
     }
-    // What was spoken or played last, once the screen had its time to speak.
+    // What was spoken or played last, once the screen had its time to speak: the refresh's lines
+    // are heard to their end before the row (those of a refresh run while the fake clock stood
+    // still, one after the other).
     QString lastHeard()
     {
-        h.fake.scheduler.advance(1000);
+        h.fake.scheduler.advance(5000);
         const QStringList heard = h.fake.transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) ")));
         return heard.isEmpty() ? QString() : heard.last();
     }
@@ -195,6 +197,28 @@ TEST_F(ContentRefreshLinkTest, RefreshContentInTheMenuRunsTheRefreshAndReloadsTh
     EXPECT_TRUE(lastHeard().contains(QStringLiteral("\"1. "))) << lastHeard().toStdString();
 }
 
+// The row that the list says as it comes back waits for the refresh's last line ("100 %", here
+// one that takes 3 s): begun, that line would be cut by the row at once.
+TEST_F(ContentRefreshLinkTest, TheRowComesAfterTheRefreshsLastLine)
+{
+    open();
+    QApplication::setActiveWindow(screen.get());
+    ASSERT_TRUE(waitUntil([&] { return listShown(); }, 20000));
+    h.fake.scheduler.advance(5000);
+    h.fake.speech.speechDurationMs = 3000;
+    controlsReachedUntilTheListIsBack([&] { screen->controller().onPopupMenuItemSelected(QStringLiteral("Refresh Content")); });
+    const auto heard = [&] { return h.fake.transcript.lines().filter(QRegularExpression(QStringLiteral("^(say|play) "))); };
+    ASSERT_FALSE(heard().isEmpty());
+    EXPECT_TRUE(heard().last().endsWith(QStringLiteral("\"100 %\""))) << h.fake.transcript.lines().join(u'\n').toStdString();
+    ASSERT_TRUE(link().controller().voice().isSpeaking());
+
+    h.fake.scheduler.advance(LessonListController::nameSpeechDelayMs + 2000);
+    EXPECT_TRUE(heard().last().endsWith(QStringLiteral("\"100 %\""))) << "still being said";
+    h.fake.scheduler.advance(1000);
+    EXPECT_TRUE(heard().last().contains(QStringLiteral("\"1. "))) << heard().join(u'\n').toStdString();
+    EXPECT_EQ(h.fake.transcript.lines().filter(QStringLiteral("stop speech")), QStringList {}) << "nothing cut";
+}
+
 // A refresh is a state of the screen, from the Enter that chose it in the menu: its view has the
 // keys at once (a screen reader reads its first text), and the rows and the app bar are gone from
 // under it, so nothing but the view answers a key. The waiting is heard in turn with what a screen
@@ -235,7 +259,9 @@ TEST_F(ContentRefreshLinkTest, ARefreshIsTheScreensStateFromTheEnterThatChoseIt)
     h.fake.transcript.clear();
     h.server.releaseHeld();
     ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
-    h.fake.scheduler.advance(1000);
+    // What the refresh's voice still has to say ("Please wait" of the last tick, then "100 %") is
+    // heard to its end, then the row after the list's pause.
+    h.fake.scheduler.advance(2 * h.fake.speech.speechDurationMs + LessonListController::nameSpeechDelayMs);
     EXPECT_FALSE(screen->isCoveredByRefresh());
     EXPECT_TRUE(screen->moreOptionsButton().isVisible());
     EXPECT_TRUE(screen->rows().hasFocus());
@@ -330,8 +356,12 @@ TEST_F(ContentRefreshLinkTest, TheArchiveImportHookImportsAndTryAgainLoadsTheLis
     ASSERT_TRUE(waitUntil([&] { return !link().controller().isRunning() && listShown(); }, 20000));
     EXPECT_FALSE(link().view().isVisible());
     EXPECT_EQ(screen->rows().count(), 2);
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Decrypted ZIP file saved to: ")
-        + QDir(h.fake.platform.folders->applicationSupport()).filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"))));
+    // Unscrambled beside the kept archive, which it replaced with the lessons.
+    const QString kept = QDir(h.fake.platform.folders->applicationSupport()).filePath(QStringLiteral("Korumbela/MR/Korumbela-Data(MR).zip"));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Decrypted ZIP file saved to: ") + kept + QStringLiteral(".incoming")));
+    QFile keptArchive(kept);
+    ASSERT_TRUE(keptArchive.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptArchive.readAll(), archive);
 }
 
 // A lesson table damaged before the start: the list cannot read its lessons, and nothing can be

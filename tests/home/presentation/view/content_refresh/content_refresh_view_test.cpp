@@ -96,6 +96,17 @@ TEST(ContentRefreshView, EachPhaseShowsItsOwnView)
         EXPECT_EQ(spinnerShown, spinner);
     }
 
+    // A failure the disk caused says first which way it refused, in either failure view.
+    for (const Flag flag : {Flag(nullptr), &FetchDataFromServerState::hasZipFileError}) {
+        for (const bool full : {true, false}) {
+            FetchDataFromServerState failed = phase(flag);
+            (full ? failed.lacksRoomOnDisk : failed.diskRefusesWrites) = true;
+            view.render(failed, fractions, true);
+            EXPECT_EQ(view.shownTexts().value(0),
+                full ? ContentRefreshController::notEnoughRoomText : ContentRefreshController::cannotWriteText);
+        }
+    }
+
     // Nothing to show before a refresh and once the lessons are ready.
     view.render({}, fractions, true);
     EXPECT_FALSE(ContentRefreshView::showsSomething({}));

@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/acquaintance_type_controller/acquaintance_controller.h"
 
 #include "core/platform/log.h"
+#include "core/platform/typed_log.h"
 #include "core/util/key_code.h"
 
 #include <utility>
@@ -26,7 +27,7 @@ Verdict AcquaintanceKeyJudge::judge(const JudgedKey& key, const std::optional<Su
     Verdict verdict;
     if (subTask && !subTask->expectedInput.isEmpty())
         verdict.expectedKeyCode = expectedKeyCode(subTask->expectedInput, courseLanguage, reading_);
-    Log::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
+    TypedLog::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
         + QStringLiteral(" and keycode of user input is ") + key.code);
     verdict.isRight = verdict.expectedKeyCode && KeyCode::matches(key.code, *verdict.expectedKeyCode);
     return verdict;

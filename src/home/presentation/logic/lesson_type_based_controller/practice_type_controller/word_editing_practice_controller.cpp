@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_editing_practice_controller.h"
 
 #include "core/platform/log.h"
+#include "core/platform/typed_log.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/input_flags.h"
@@ -106,7 +107,7 @@ Verdict WordEditingPracticeController::judge(const JudgedKey& key, const std::op
     Verdict verdict;
     if (subTask)
         verdict.expectedKeyCode = KeyCode::forExpectedInput(subTask->expectedInput, courseLanguage);
-    Log::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
+    TypedLog::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
         + QStringLiteral(" and keycode of user input is ") + key.code);
     if (!subTask) {
         verdict.isRight = false;
@@ -149,7 +150,7 @@ void WordEditingPracticeController::onReleasedWhileBlocked()
     // Whatever the field did by itself during a dialog or a transition is undone.
     AnswerFieldModel& field = textEditingController();
     field.setText(field.typedCharacters().join(QString()));
-    Log::write(QStringLiteral("639 ") + field.text());
+    TypedLog::write(QStringLiteral("639 ") + field.text());
 }
 
 bool WordEditingPracticeController::onKeyCode(const QString& code)
@@ -186,7 +187,7 @@ void WordEditingPracticeController::typeCharacter(const QString& character, cons
     playCharacterSoundPressedByUser(keyCode, {});
     AnswerFieldModel& field = textEditingController();
     field.typeAtCursor(character);
-    Log::write(QStringLiteral("Text on screen is ") + field.text());
+    TypedLog::write(QStringLiteral("Text on screen is ") + field.text());
 }
 
 void WordEditingPracticeController::onReleaseHandled()

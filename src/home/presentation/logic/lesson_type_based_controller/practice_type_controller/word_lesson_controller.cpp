@@ -3,6 +3,7 @@
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
+#include "core/platform/typed_log.h"
 #include "core/util/common_function_util.h"
 #include "core/util/constant.h"
 #include "core/util/content_file.h"
@@ -113,7 +114,7 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
         return;
     AnswerFieldModel& field = textEditingController();
     field.typeAtCursor(*character);
-    Log::write(QStringLiteral("Text on screen is ") + field.text());
+    TypedLog::write(QStringLiteral("Text on screen is ") + field.text());
     // A character that the lesson has emptied from the field by then (the answer was taken) is not
     // spoken: it would only cover the next instruction. Nor is one typed while a judgement's dialog
     // is open: it goes with the judged answer when the dialog closes, and its sound would close it.
@@ -233,6 +234,7 @@ void WordLessonController::playCharSoundDeletedByEditingKeys(const QString& text
         request.rate = spoken.size() < 4 ? 0.3 : 0.5;
         request.punctuationByName = true;
         request.rememberForRepeat = false;
+        request.typed = true;
         sound().speak(std::move(request));
     };
     if (recording.isEmpty())

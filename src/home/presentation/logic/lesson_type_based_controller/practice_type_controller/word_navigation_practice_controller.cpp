@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/word_navigation_practice_controller.h"
 
 #include "core/platform/log.h"
+#include "core/platform/typed_log.h"
 #include "core/util/kecode_mapping_german.h"
 #include "core/util/key_code.h"
 #include "core/util/keycode_mapping.h"
@@ -62,7 +63,7 @@ Verdict WordNavigationPracticeController::judge(const JudgedKey& key, const std:
     Verdict verdict;
     if (subTask)
         verdict.expectedKeyCode = expectedKeyCodeOf(subTask->expectedInput, courseLanguage);
-    Log::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
+    TypedLog::write(QStringLiteral("keycode of expected input is ") + verdict.expectedKeyCode.value_or(QStringLiteral("null"))
         + QStringLiteral(" and keycode of user input is ") + key.code);
     verdict.isRight = verdict.expectedKeyCode && KeyCode::matches(key.code, *verdict.expectedKeyCode);
     return verdict;

@@ -1,6 +1,7 @@
 #include "home/presentation/logic/lesson_type_based_controller/test_type_controller/line_editing_test_controller.h"
 
 #include "core/platform/log.h"
+#include "core/platform/typed_log.h"
 #include "core/util/key_code.h"
 #include "home/presentation/logic/components/prepared_text.h"
 
@@ -56,7 +57,7 @@ Verdict LineEditingTestController::judge(
     }
     const QString answer = answerOf(textEditingController().text());
     const QString expected = subTask->expectedInput.trimmed();
-    Log::write(QStringLiteral("Expected input is ") + expected + QStringLiteral(" User input is ") + answer);
+    TypedLog::write(QStringLiteral("Expected input is ") + expected + QStringLiteral(" User input is ") + answer);
     verdict.isRight = expected == answer;
     return verdict;
 }
@@ -98,7 +99,7 @@ bool LineEditingTestController::onKeyCode(const QString& code)
 
 void LineEditingTestController::playTextDisplayedOnScreen(const QString& text)
 {
-    playTextToSpeech({}, nullptr, text, false, true);
+    playTextToSpeech({}, nullptr, text, false, true, true);
 }
 
 void LineEditingTestController::speakRemovedByBackspace(const QString& entry)

@@ -4,6 +4,7 @@
 #include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
+#include "core/platform/typed_log.h"
 #include "core/util/common_function_util.h"
 #include "core/util/route_names.h"
 #include "home/presentation/logic/components/prepared_text.h"
@@ -55,7 +56,7 @@ Verdict TestRunner::judgeWithoutBlanks(const std::optional<SubTaskTableData>& su
     answer = answer.remove(u' ').trimmed();
     QString expected = subTask->expectedInput;
     expected.remove(u' ');
-    Log::write(QStringLiteral("Expected input is ") + expected + QStringLiteral(" User input is ") + answer);
+    TypedLog::write(QStringLiteral("Expected input is ") + expected + QStringLiteral(" User input is ") + answer);
     verdict.isRight = answer == expected;
     return verdict;
 }

@@ -60,7 +60,7 @@ QString describe(const std::exception& error)
 
 TestSummaryController::TestSummaryController(
     const UseCases& useCases, Step onNext, Step onRetry, double accuracy, double wpm, QObject* parent)
-    : LessonScreenController(useCases, parent)
+    : LessonScreenController(useCases, ScreenPart::testSummary, parent)
     , onNext_(std::move(onNext))
     , onRetry_(std::move(onRetry))
     , accuracy_(accuracy)
