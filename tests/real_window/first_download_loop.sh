@@ -32,7 +32,7 @@ for run in $(seq 1 "$runs"); do
   sign_up
   choose_course_language 1
   expect "utterance focus QListWidget /lessons/LessonListScreen/" 240
-  expect_spoken "1. " 20
+  expect_first_row_after_import
   key Down
   expect_spoken "2. " 20
   stop_app

@@ -218,6 +218,13 @@ expect_spoken() {
   [[ "$line" == *"$1"* ]] || fail "heard \"${line#*utterance say }\" instead of: $1"
 }
 
+# The list's first row said after an import: the refresh's "100 %" may end after the list has the
+# focus, and the row waits for it, so the row need not be the next thing said.
+expect_first_row_after_import() {
+  wait_for 30 sh -c "tail -n +$((mark + 1)) '$work/app.log' | grep -aqE 'utterance say [^ ]+ 1\\. '" \
+    || fail "the first row was not said after the import (last lines: $(new_lines | tail -n 5 | tr '\n' '|'))"
+}
+
 # Waits for a log line that is exactly the text (where a shorter text is also the start of a longer
 # one), then moves the mark past it. The failure says what is missing and the last lines written,
 # unless the caller gives its own message.
