@@ -617,6 +617,7 @@ void GameController::stopAudios()
 
 void GameController::cancelKeySounds()
 {
+    dropTypedSounds();
     characterSoundTimer_->stop();
     characterSound_ = {};
     beepTimer_->stop();
@@ -870,15 +871,19 @@ void GameController::closePicture()
 
 void GameController::afterCharacterSoundDelay(Step speak)
 {
-    // Only the last of a quick run of typed or removed characters is spoken.
+    // Only the last of a quick run of removed characters is spoken.
     characterSound_ = std::move(speak);
     characterSoundTimer_->start(characterSoundDelayMs);
 }
 
 void GameController::playCharacterSoundPressedByUser(const QString& keyCode)
 {
-    sound().stop(characterPlayer_);
-    afterCharacterSoundDelay([this, keyCode] {
+    // Every typed character is heard, whole and in the order typed: the desk has each wait for the
+    // one before it.
+    scheduler().singleShot(characterSoundDelayMs, this, [this, keyCode, typed = typedSounds_] {
+        if (typed != typedSounds_)
+            return;
+        keySoundStarts();
         const auto& names = courseLanguageLower() == QLatin1String("de") ? KeyCodeMappingGerman().keyCodeToKeyNameMap
                                                                          : KeyCodeMapping().keyCodeToKeyNameMap;
         const auto found = names.constFind(keyCode);
@@ -887,19 +892,32 @@ void GameController::playCharacterSoundPressedByUser(const QString& keyCode)
             return;
         }
         const QString keyName = *found.value();
-        QString text = keyName;
-        QString recording;
+        SoundDesk::TypedCharacter character;
+        character.spoken.text = keyName;
         for (const auto& row : Constants::otherMasterCharactersTableData) {
             if (row.englishCharacter == keyName || row.symbol == keyName) {
                 if (!row.translatedCharacter.trimmed().isEmpty())
-                    text = row.translatedCharacter;
-                recording = row.translatedAudio;
+                    character.spoken.text = row.translatedCharacter;
+                character.recording = row.translatedAudio;
                 break;
             }
         }
-        speakCharacter(text, Audios::characterAudioFilePath().isEmpty() ? QString() : supportFolder() + Audios::characterAudioFilePath(),
-            recording, QStringLiteral("Exception occur in playing character audio in game controller"));
+        character.player = characterPlayer_;
+        character.folder = Audios::characterAudioFilePath().isEmpty() ? QString() : supportFolder() + Audios::characterAudioFilePath();
+        character.recordingFailureLog = QStringLiteral("Exception occur in playing character audio in game controller");
+        character.spoken.style = SpeechStyle::game;
+        character.spoken.characterLocale = true;
+        character.spoken.player = characterPlayer_;
+        character.spoken.rememberForRepeat = false;
+        character.spoken.typed = true;
+        sound().sayTyped(std::move(character));
     });
+}
+
+void GameController::dropTypedSounds()
+{
+    ++typedSounds_;
+    sound().stopTyped();
 }
 
 void GameController::speakCharacter(
@@ -927,6 +945,8 @@ void GameController::speakCharacter(
 
 void GameController::playCharSoundDeletedByEditingKeys(const QString& text)
 {
+    // What the removal says stands for what was typed and is still to be heard.
+    dropTypedSounds();
     sound().stop(characterPlayer_);
     afterCharacterSoundDelay([this, text] {
         const auto [spoken, recording] = SpokenFieldEditing::removedSound(text);

@@ -201,6 +201,8 @@ private:
     void playBeepSound();
     void speakCharacter(const QString& text, const QString& folder, const QString& recording, const QString& failureLog);
     void afterCharacterSoundDelay(Step speak);
+    // The typed characters still to be heard, those whose delay runs included, are not.
+    void dropTypedSounds();
     void cancelKeySounds();
     // The spoken stand-in for an instruction, the prompt or a step: ended follows its end (at once
     // for nothing to say).
@@ -244,6 +246,8 @@ private:
     DoublePressRecognizer recognizer_;
     std::unique_ptr<Timer> characterSoundTimer_;
     Step characterSound_;
+    // Raised when the typed characters still to be heard are dropped.
+    quint64 typedSounds_ = 0;
     std::unique_ptr<Timer> beepTimer_;
 
     // The step whose time runs: raised whenever a step starts or the game stops, so that a clock or

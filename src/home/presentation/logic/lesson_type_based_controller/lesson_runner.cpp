@@ -818,6 +818,8 @@ void LessonRunner::evaluateUserInput()
     for (AudioPlayer* player : {taskAudioPlayer_, subTaskAudioPlayer_, sound().lastPlayer()})
         sound().stop(player);
     sound().stopSpeech();
+    // The answer is taken: what is still to be heard of its typing would only cover the judgement.
+    sound().stopTyped();
     inputFlags().blockKeyboard();
     // A judged key: nothing the lesson waited for before it (the rest of the instructions, the
     // guidance, a replay) follows it, and what follows the judging ends in waiting for a key.
@@ -1019,29 +1021,58 @@ void LessonRunner::playRightWrongAudio(bool isRightAnswer)
     sound().playFile(player, Constants::getRightWrongAudioMessagePath(), *audioName, {}, speakInstead, true);
 }
 
+std::optional<LessonRunner::KeySound> LessonRunner::keySoundOf(const QString& keyCode) const
+{
+    const std::optional<QString> keyName = keyNameOf(keyCode);
+    if (!keyName) {
+        Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
+        return std::nullopt;
+    }
+    KeySound sound {*keyName, {}};
+    for (const auto& row : Constants::otherMasterCharactersTableData) {
+        if (row.englishCharacter == *keyName || row.symbol == *keyName) {
+            if (!row.translatedCharacter.isEmpty())
+                sound.spoken = row.translatedCharacter;
+            sound.recording = row.translatedAudio;
+            break;
+        }
+    }
+    return sound;
+}
+
+void LessonRunner::sayTypedCharacter(const QString& keyCode, std::function<bool()> stillWanted)
+{
+    const std::optional<KeySound> key = keySoundOf(keyCode);
+    if (!key)
+        return;
+    SoundDesk::TypedCharacter typed;
+    typed.player = characterAudioPLayer_;
+    typed.folder = Constants::getCharacterAudioFilePath();
+    typed.recording = key->recording;
+    typed.recordingFailureLog = traits_.keySoundFailureLog;
+    typed.spoken.text = key->spoken;
+    typed.spoken.typed = true;
+    typed.spoken.player = characterAudioPLayer_;
+    typed.spoken.characterLocale = traits_.keySoundInCharacterLocale;
+    typed.spoken.rememberForRepeat = false;
+    typed.stillWanted = std::move(stillWanted);
+    sound().sayTyped(std::move(typed));
+}
+
 void LessonRunner::playCharacterSoundPressedByUser(const QString& keyCode, Step followUp)
 {
     sound().stop(characterAudioPLayer_);
-    const std::optional<QString> keyName = keyNameOf(keyCode);
+    const std::optional<KeySound> key = keySoundOf(keyCode);
     const auto then = [followUp] {
         if (followUp)
             followUp();
     };
-    if (!keyName) {
-        Log::write(QStringLiteral("Key name is null in showKeySymbolWithSoundOnScreen in charcater_acquaintance_controller"));
+    if (!key) {
         then();
         return;
     }
-    QString spoken = *keyName;
-    QString recording;
-    for (const auto& row : Constants::otherMasterCharactersTableData) {
-        if (row.englishCharacter == *keyName || row.symbol == *keyName) {
-            if (!row.translatedCharacter.isEmpty())
-                spoken = row.translatedCharacter;
-            recording = row.translatedAudio;
-            break;
-        }
-    }
+    const QString spoken = key->spoken;
+    const QString recording = key->recording;
     const auto speak = [this, spoken, followUp] {
         // The sound of a typed character carries nothing on; a right key's sound carries the lesson.
         if (!followUp) {

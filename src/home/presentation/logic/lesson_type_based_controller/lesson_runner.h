@@ -324,6 +324,9 @@ public:
     void callRightWrongDialogWithAudio(bool isRightAnswer, Step onClosed);
     void playRightWrongAudio(bool isRightAnswer);
     void playCharacterSoundPressedByUser(const QString& keyCode, Step followUp);
+    // The sound of a character typed into the field: each heard whole, in the order typed
+    // (SoundDesk::sayTyped). stillWanted is asked as its turn comes.
+    void sayTypedCharacter(const QString& keyCode, std::function<bool()> stillWanted = {});
     void playCharPositionAudio(const QString& expectedKeyCode);
 
     // Advancing and the end of the sub-lesson.
@@ -366,6 +369,12 @@ protected:
     // tables, the course language in lower case.
     void publishViewState(LessonViewState state) { publish(std::move(state)); }
     std::optional<QString> keyNameOf(const QString& keyCode) const;
+    // What a key sounds like: its name as the characters' table translates it, and its recording.
+    struct KeySound {
+        QString spoken;
+        QString recording;
+    };
+    std::optional<KeySound> keySoundOf(const QString& keyCode) const;
     QString courseLanguageLower() const;
 
 private:

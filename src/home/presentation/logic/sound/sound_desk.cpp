@@ -122,6 +122,8 @@ AudioPlayer* SoundDesk::renewPlayer(AudioPlayer* player)
 {
     const auto found = std::find_if(players_.begin(), players_.end(), [player](const auto& p) { return p.get() == player; });
     if (found != players_.end()) {
+        if (player == typedPlayer_)
+            forgetTyped();
         followUps_.erase(player);
         if (!isReleased(player)) {
             if (player->state() == PlayerState::Playing)
@@ -160,6 +162,12 @@ bool SoundDesk::playFile(AudioPlayer* player, const QString& folder, const QStri
 bool SoundDesk::playPath(
     AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed, bool carries)
 {
+    return play(player, path, std::move(followUp), std::move(onFailed), carries, false);
+}
+
+bool SoundDesk::play(
+    AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed, bool carries, bool typed)
+{
     const std::optional<QByteArray> bytes = isReleased(player) || suspended_ || !path || path->isEmpty()
         ? std::nullopt
         : CommonFunctionUtil::getFileFromPath(*path);
@@ -168,6 +176,8 @@ bool SoundDesk::playPath(
             onFailed();
         return false;
     }
+    if (!typed && player != background_)
+        stopTyped();
     stop(player);
     if (!silenceOthers(player, true) || isReleased(player))
         return true;
@@ -182,6 +192,8 @@ void SoundDesk::playAsset(AudioPlayer* player, const QString& asset)
 {
     if (isReleased(player) || suspended_)
         return;
+    if (player != background_)
+        stopTyped();
     stop(player);
     if (!silenceOthers(player, true) || isReleased(player))
         return;
@@ -231,6 +243,8 @@ void SoundDesk::stop(AudioPlayer* player)
 {
     if (isReleased(player))
         return;
+    if (typedHeard_ != 0 && player == typedPlayer_)
+        forgetTyped();
     followUps_.erase(player);
     if (player->state() == PlayerState::Playing)
         noteCut();
@@ -253,6 +267,7 @@ bool SoundDesk::isSounding() const
 
 void SoundDesk::stopAll()
 {
+    stopTyped();
     for (const auto& player : players_)
         stop(player.get());
     stopSpeech();
@@ -261,6 +276,7 @@ void SoundDesk::stopAll()
 void SoundDesk::suspend()
 {
     suspended_ = true;
+    forgetTyped();
     followUps_.clear();
     if (current_)
         current_->done = true;
@@ -281,6 +297,7 @@ void SoundDesk::releaseAll()
     // Nothing may complete once the desk lets go, not even speech that carried the lesson.
     ++generation_;
     current_.reset();
+    forgetTyped();
     followUps_.clear();
     for (const auto& player : players_) {
         if (isReleased(player.get()))
@@ -354,9 +371,16 @@ void SoundDesk::replaceEngine()
 
 void SoundDesk::speak(SpeechRequest request, Step onDone)
 {
+    say(std::move(request), std::move(onDone), false, false);
+}
+
+std::shared_ptr<SoundDesk::Utterance> SoundDesk::say(SpeechRequest request, Step onDone, bool typed, bool afterTyped)
+{
     // Nothing of a covered screen is heard; what it waits for is kept by its continuation.
     if (released_ || suspended_)
-        return;
+        return nullptr;
+    if (!typed)
+        stopTyped();
     auto utterance = std::make_shared<Utterance>();
     utterance->carriesLesson = request.carriesLesson;
     utterance->player = request.player;
@@ -367,10 +391,12 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
         // The screen went on to a sound of its own: this one is not heard, but what it carries goes on.
         if (utterance->carriesLesson)
             complete(utterance);
-        return;
+        return nullptr;
     }
     ++soundsStarted_;
     utterance->generation = ++generation_;
+    if (typed)
+        typedUtterance_ = utterance;
     // What was asked for last is what a repeat says, even when a key cut it before it began.
     if (request.rememberForRepeat)
         lastSpokenText_ = request.text;
@@ -383,18 +409,23 @@ void SoundDesk::speak(SpeechRequest request, Step onDone)
             overtaken->done = true;
         // The lesson, moved on by that step, has spoken again: this utterance is overtaken in turn.
         if (current_ != utterance)
-            return;
+            return utterance;
     }
     if (request.style == SpeechStyle::lesson) {
-        const int settle = settleFor(request);
+        const int settle = settleFor(request, afterTyped);
         scheduler().singleShot(settle, this, [this, utterance, request = std::move(request)] { start(utterance, request); });
-        return;
+        return utterance;
     }
     start(utterance, request);
+    return utterance;
 }
 
-int SoundDesk::settleFor(const SpeechRequest& request) const
+int SoundDesk::settleFor(const SpeechRequest& request, bool afterTyped) const
 {
+    // A typed character that follows another one heard to its end: nothing was cut, and nothing
+    // may collapse it.
+    if (afterTyped)
+        return 0;
     // The settle lets a burst of requests collapse to the last: nothing of speech overtaken within
     // it reaches the speech daemon, which says what it has begun for a moment at least. Speech that
     // carries the lesson is the lesson's own next step, asked for while its keys are held off and
@@ -488,6 +519,10 @@ void SoundDesk::stopEngine()
 
 void SoundDesk::stopSpeech()
 {
+    // A typed character answers its key: the release of that key, or of one rolled over it, is no
+    // reason to cut it.
+    if (current_ && current_ == typedUtterance_ && !current_->done)
+        return;
     stopEngine();
     const std::shared_ptr<Utterance> stopped = current_;
     if (!stopped || stopped->done)
@@ -501,6 +536,105 @@ void SoundDesk::stopSpeech()
 bool SoundDesk::isCarryingLesson() const
 {
     return current_ && current_->carriesLesson && !current_->done;
+}
+
+// ---------------------------------------------------------------- typed characters
+
+void SoundDesk::sayTyped(TypedCharacter character)
+{
+    if (released_ || suspended_)
+        return;
+    // One heard that was cut without the desk knowing: those waiting for it go with it.
+    if (typedHeard_ != 0 && !isTypedHeard())
+        forgetTyped();
+    typedWaiting_.push_back(std::move(character));
+    sayNextTyped(false);
+}
+
+void SoundDesk::sayNextTyped(bool afterTyped)
+{
+    while (typedHeard_ == 0 && !typedWaiting_.empty() && !released_ && !suspended_) {
+        TypedCharacter next = std::move(typedWaiting_.front());
+        typedWaiting_.pop_front();
+        if (next.stillWanted && !next.stillWanted())
+            continue;
+        beginTyped(std::move(next), afterTyped);
+    }
+}
+
+void SoundDesk::beginTyped(TypedCharacter character, bool afterTyped)
+{
+    const quint64 typed = ++typedCount_;
+    typedHeard_ = typed;
+    const Step ended = [this, typed] { typedEnded(typed); };
+    const Step speakInstead = [this, typed, ended, afterTyped, spoken = character.spoken] {
+        if (typedHeard_ != typed)
+            return;
+        typedPlayer_ = nullptr;
+        if (!say(spoken, ended, true, afterTyped) && typedHeard_ == typed)
+            forgetTyped();
+    };
+    if (character.recording.isEmpty() || isNullAudioName(character.recording)) {
+        speakInstead();
+        return;
+    }
+    const Step failed = [speakInstead, log = character.recordingFailureLog] {
+        if (!log.isEmpty())
+            Log::write(log);
+        speakInstead();
+    };
+    AudioPlayer* player = character.player;
+    if (play(player, isReleased(player) ? std::nullopt : contentFilePath(character.folder, character.recording), ended,
+            failed, false, true)
+        && typedHeard_ == typed) {
+        if (player->state() == PlayerState::Playing)
+            typedPlayer_ = player;
+        else
+            forgetTyped();
+    }
+}
+
+void SoundDesk::typedEnded(quint64 typed)
+{
+    if (typed != typedHeard_)
+        return;
+    typedHeard_ = 0;
+    typedPlayer_ = nullptr;
+    typedUtterance_.reset();
+    sayNextTyped(true);
+}
+
+bool SoundDesk::isTypedHeard() const
+{
+    if (typedHeard_ == 0)
+        return false;
+    if (typedUtterance_)
+        return typedUtterance_ == current_ && !typedUtterance_->done;
+    return typedPlayer_ && typedPlayer_->state() == PlayerState::Playing;
+}
+
+void SoundDesk::forgetTyped()
+{
+    typedHeard_ = 0;
+    typedPlayer_ = nullptr;
+    typedUtterance_.reset();
+    typedWaiting_.clear();
+}
+
+void SoundDesk::stopTyped()
+{
+    typedWaiting_.clear();
+    if (typedHeard_ == 0)
+        return;
+    const QPointer<AudioPlayer> player = typedPlayer_;
+    const std::shared_ptr<Utterance> utterance = typedUtterance_;
+    forgetTyped();
+    if (player)
+        stop(player);
+    if (utterance && utterance == current_ && !utterance->done) {
+        stopEngine();
+        utterance->done = true;
+    }
 }
 
 // ---------------------------------------------------------------- repeat

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,8 @@ struct SpeechRequest {
 // complete. An overtaken or stopped utterance stays silent and never completes, unless it carries
 // the lesson: then it completes once, right away. Of the lesson speech asked for within its settle,
 // only the last is heard: nothing of one overtaken before it begins is said.
+//
+// Typed characters are the exception to both: each is heard whole, in the order typed (sayTyped).
 class SoundDesk final : public QObject {
     Q_OBJECT
 public:
@@ -139,11 +142,34 @@ public:
     // onDone runs when the utterance completes (after its player has been marked completed).
     void speak(SpeechRequest request, Step onDone = {});
     // Stops what is being spoken, which then never completes; an utterance that carries the lesson
-    // completes at once, even one still settling. (Speech that has yet to begin is left to begin.)
+    // completes at once, even one still settling. (Speech that has yet to begin is left to begin,
+    // and a typed character is left to be heard: it answers a key, it is not what a key cuts.)
     void stopSpeech();
     // An utterance that carries the lesson is under way.
     bool isCarryingLesson() const;
     QString lastSpokenText() const { return lastSpokenText_; }
+
+    // ---- typed characters
+    // The sound of a character the learner typed: its recording, else its speech.
+    struct TypedCharacter {
+        AudioPlayer* player = nullptr;
+        // No recording when empty; one that cannot be played is logged (recordingFailureLog) and
+        // the speech said instead.
+        QString folder;
+        QString recording;
+        QString recordingFailureLog;
+        SpeechRequest spoken;
+        // Asked as its turn comes: false drops it (the answer it was typed into has been taken).
+        std::function<bool()> stillWanted;
+    };
+    // A fast typist's characters are each heard whole, in the order typed: one asked for while
+    // another is heard waits for that one's end and begins right after it, with no settle; one
+    // asked for on a quiet desk begins as any sound does. Any other sound of the desk cuts the
+    // character heard and drops those waiting, as do a stop of its player, stopTyped, stopAll,
+    // suspend and releaseAll.
+    void sayTyped(TypedCharacter character);
+    // Cuts the typed character heard and drops those waiting.
+    void stopTyped();
 
     // ---- repeat (F6)
     // The recording that repeatLast() plays again, on its player (a name that is not a bare file
@@ -175,6 +201,20 @@ signals:
 private:
     struct Utterance;
 
+    // speak, playPath: a typed character's own sound neither cuts nor drops the typed characters.
+    std::shared_ptr<Utterance> say(SpeechRequest request, Step onDone, bool typed, bool afterTyped);
+    bool play(AudioPlayer* player, const std::optional<QString>& path, Step followUp, Step onFailed, bool carries,
+        bool typed);
+    // Begins the next typed character, when none is heard (afterTyped: one has just ended).
+    void sayNextTyped(bool afterTyped);
+    void beginTyped(TypedCharacter character, bool afterTyped);
+    // The typed character heard has just ended by itself.
+    void typedEnded(quint64 typed);
+    // Something of the typed character heard still sounds (or settles).
+    bool isTypedHeard() const;
+    // The typed characters no longer concern the desk: the one heard is cut elsewhere or has ended.
+    void forgetTyped();
+
     void onPlayerState(AudioPlayer* player, int state);
     void onPlayerFailed(AudioPlayer* player);
     // One voice: silences every player but keep and the background, and the speech with
@@ -182,7 +222,7 @@ private:
     // yields to.
     bool silenceOthers(const AudioPlayer* keep, bool speechToo);
     // How long lesson speech waits before it begins.
-    int settleFor(const SpeechRequest& request) const;
+    int settleFor(const SpeechRequest& request, bool afterTyped) const;
     void start(const std::shared_ptr<Utterance>& utterance, const SpeechRequest& request);
     // Stops the speech engine; what it was saying counts as cut.
     void stopEngine();
@@ -218,4 +258,10 @@ private:
     Step onIdle_;
     bool released_ = false;
     bool suspended_ = false;
+    // The typed character heard (by its number), its player and its speech, and those waiting.
+    quint64 typedCount_ = 0;
+    quint64 typedHeard_ = 0;
+    QPointer<AudioPlayer> typedPlayer_;
+    std::shared_ptr<Utterance> typedUtterance_;
+    std::deque<TypedCharacter> typedWaiting_;
 };

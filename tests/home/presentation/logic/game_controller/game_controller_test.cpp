@@ -277,11 +277,16 @@ TEST_F(GameControllerTest, keysReleasedWhileAPictureIsUpAreNotSeen)
     EXPECT_TRUE(events().contains(QStringLiteral("dialog right")));
 }
 
-TEST_F(GameControllerTest, onlyTheLastOfAQuickRunOfTypedCharactersIsSpoken)
+TEST_F(GameControllerTest, aQuickRunOfTypedCharactersIsSpokenEachWholeInTurn)
 {
     startSteps(GameType::word_input, {{QStringLiteral("cat")}});
     type(QStringLiteral("ca"));
-    advance(299 - 100);
+    advance(299 - 200);
+    EXPECT_EQ(events(), QStringList());
+    advance(1);
+    EXPECT_EQ(events(), QStringList {say(QStringLiteral("c"))});
+    // The second waits for the first to be said to its end.
+    advance(1000 - 1);
     EXPECT_EQ(events(), QStringList());
     advance(1);
     EXPECT_EQ(events(), QStringList {say(QStringLiteral("a"))});

@@ -274,6 +274,53 @@ INSTANTIATE_TEST_SUITE_P(Games, GameKeysAfterAskingAgainMatrix,
             + (std::get<1>(info.param) == Voice::recorded ? "_Recorded" : "_Spoken");
     });
 
+// A fast typist rolls the keys of the answer while the letter falls: each key types its character
+// once, in the order pressed, and each typed character is heard once, whole, in that order (its
+// text spoken, or its recording played).
+class GameRolledKeys : public GameMatrixBase, public ::testing::WithParamInterface<Voice> {
+protected:
+    GameRolledKeys()
+    {
+        if (GetParam() == Voice::recorded) {
+            Constants::otherMasterCharactersTableData = recordedLetters();
+            for (const OtherMasterCharactersTableData& row : Constants::otherMasterCharactersTableData)
+                writeFile(Platform::current().folders->applicationSupport() + Audios::characterAudioFilePath(),
+                    row.translatedAudio);
+        }
+        addGame({QStringLiteral("Catch the letters")}, {{QStringLiteral("k")}});
+    }
+    ~GameRolledKeys() override { Constants::otherMasterCharactersTableData.clear(); }
+};
+
+TEST_P(GameRolledKeys, eachTypedCharacterIsHeardWholeInTheOrderTyped)
+{
+    for (const Roll& keys : rolls()) {
+        SCOPED_TRACE(keys.name);
+        auto run = std::make_unique<GameOnScreen>(fake(), local.useCases(), GameType::character_falling, gameId, animations);
+        run->advance(10'000);
+        run->press({enterKey});
+        run->advance(4000);
+        ASSERT_EQ(run->currentStep(), QStringLiteral("step 0"));
+        fake().transcript.clear();
+        const qsizetype spokenSince = fake().speech.spokenToTheEnd.size();
+        const qsizetype playedSince = fake().audio.playedToTheEnd.size();
+        roll(*run, keys);
+        run->advance(12'000);
+        const QStringList lines = fake().transcript.take();
+        const TypedHearing heard = typedHearing(fake(), lines, keys.letters(), spokenSince, playedSince);
+        EXPECT_EQ(run->controller->answerField().text(), keys.letters().join(QString()));
+        EXPECT_EQ(heard.begun, keys.letters()) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(heard.ended, keys.letters()) << lines.join(u'\n').toStdString();
+        run.reset();
+        leaveNothingBehind(fake());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameRolledKeys, ::testing::Values(Voice::spoken, Voice::recorded),
+    [](const ::testing::TestParamInfo<Voice>& info) {
+        return std::string("CharacterFalling") + (info.param == Voice::recorded ? "_Recorded" : "_Spoken");
+    });
+
 // ---------------------------------------------------------------- the result
 
 struct ResultRow {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace interruption_matrix {
@@ -993,6 +994,125 @@ inline void checkF4PressedElsewhere(ScreenOnTest& run, const Interruption& inter
     run.press(function(4));
     if (!run.isOnScreen())
         fail(QStringLiteral("an F4 pressed on the screen before counts towards a double F4"));
+}
+
+// ---------------------------------------------------------------- keys rolled
+
+// A key of a roll: a fast typist's next key goes down before the one before it is up.
+struct RolledKey {
+    char16_t letter;
+    bool down;
+    // From the first key down.
+    qint64 atMs;
+};
+
+struct Roll {
+    const char* name;
+    std::vector<RolledKey> keys;
+
+    // The letters, in the order their keys went down.
+    QStringList letters() const
+    {
+        QStringList pressed;
+        for (const RolledKey& key : keys)
+            if (key.down)
+                pressed << QString(QChar(key.letter));
+        return pressed;
+    }
+};
+
+inline const std::vector<Roll>& rolls()
+{
+    constexpr bool down = true;
+    constexpr bool up = false;
+    static const std::vector<Roll> all {
+        {"two keys, the second down before the first is heard",
+            {{u'k', down, 0}, {u'h', down, 15}, {u'k', up, 60}, {u'h', up, 80}}},
+        {"two keys, each up while the first is heard",
+            {{u'k', down, 0}, {u'h', down, 90}, {u'k', up, 150}, {u'h', up, 400}}},
+        {"three keys down before the first is up",
+            {{u's', down, 0}, {u'a', down, 20}, {u't', down, 40}, {u's', up, 90}, {u'a', up, 110}, {u't', up, 130}}},
+        {"three keys in a chain",
+            {{u'c', down, 0}, {u'a', down, 50}, {u'c', up, 100}, {u't', down, 150}, {u'a', up, 200}, {u't', up, 260}}},
+    };
+    return all;
+}
+
+inline void PrintTo(const Roll& roll, std::ostream* out)
+{
+    *out << roll.name;
+}
+
+// The rows of the characters' table for the letters of every roll, each recorded as "<letter>.mp3".
+inline QList<OtherMasterCharactersTableData> recordedLetters()
+{
+    QList<OtherMasterCharactersTableData> rows;
+    QSet<QString> seen;
+    for (const Roll& roll : rolls())
+        for (const QString& letter : roll.letters()) {
+            if (seen.contains(letter))
+                continue;
+            seen.insert(letter);
+            OtherMasterCharactersTableData row {};
+            row.englishCharacter = letter;
+            row.symbol = letter;
+            row.translatedCharacter = letter;
+            row.translatedAudio = letter + QStringLiteral(".mp3");
+            rows << row;
+        }
+    return rows;
+}
+
+// Plays the roll on the screen, from now on.
+inline void roll(ScreenOnTest& run, const Roll& roll)
+{
+    const qint64 start = run.elapsedMs();
+    for (const RolledKey& key : roll.keys) {
+        run.advanceTo(start + key.atMs);
+        const Stroke stroke = typed(QChar(key.letter));
+        if (key.down)
+            run.pressOnly(stroke);
+        else
+            run.releaseOnly(stroke);
+    }
+}
+
+// What the learner heard of typed letters in the transcript's lines and since the counts of what
+// ended (spokenToTheEnd, playedToTheEnd) were taken: each letter's sound as it began (said, or its
+// recording "<letter>.mp3" played) and as it was heard to its end, in order.
+struct TypedHearing {
+    QStringList begun;
+    QStringList ended;
+};
+
+inline TypedHearing typedHearing(const FakePlatform& fake, const QStringList& lines, const QStringList& letters,
+    qsizetype spokenSince, qsizetype playedSince)
+{
+    const auto letterOfFile = [&letters](const QString& source) -> std::optional<QString> {
+        const QString name = QFileInfo(source).fileName();
+        for (const QString& letter : letters)
+            if (name == letter + QStringLiteral(".mp3"))
+                return letter;
+        return std::nullopt;
+    };
+    TypedHearing heard;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("say "))) {
+            const QString text = line.section(u'"', 1, -2);
+            if (letters.contains(text))
+                heard.begun << text;
+        } else if (line.startsWith(QLatin1String("play "))) {
+            if (const std::optional<QString> letter = letterOfFile(line.mid(5)))
+                heard.begun << *letter;
+        }
+    }
+    for (const QString& text : fake.speech.spokenToTheEnd.mid(spokenSince))
+        if (letters.contains(text))
+            heard.ended << text;
+    for (const QString& source : fake.audio.playedToTheEnd.mid(playedSince))
+        if (const std::optional<QString> letter = letterOfFile(source))
+            heard.ended << *letter;
+    return heard;
 }
 
 } // namespace interruption_matrix

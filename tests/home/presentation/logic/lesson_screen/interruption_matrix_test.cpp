@@ -924,3 +924,44 @@ INSTANTIATE_TEST_SUITE_P(Families, WindowBackAfterAWarning,
 
 INSTANTIATE_TEST_SUITE_P(Families, KeyExplorer, ::testing::ValuesIn(familyRuns()),
     [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });
+
+// A fast typist rolls the keys into the answer field, the instructions heard: each key types its
+// character once, in the order pressed, and each typed character is heard once, whole, in that
+// order (its text spoken, or its recording played).
+class RolledKeys : public InterruptionMatrix {
+protected:
+    RolledKeys()
+    {
+        if (!recorded())
+            return;
+        Constants::otherMasterCharactersTableData = recordedLetters();
+        for (const OtherMasterCharactersTableData& row : Constants::otherMasterCharactersTableData)
+            writeFile(Constants::getCharacterAudioFilePath(), row.translatedAudio);
+    }
+};
+
+TEST_P(RolledKeys, eachTypedCharacterIsHeardWholeInTheOrderTyped)
+{
+    for (const Roll& keys : rolls()) {
+        SCOPED_TRACE(keys.name);
+        std::unique_ptr<LessonOnScreen> run = open();
+        run->advance(10'000);
+        ASSERT_TRUE(run->waitsOnTheLearner());
+        fake().transcript.clear();
+        const qsizetype spokenSince = fake().speech.spokenToTheEnd.size();
+        const qsizetype playedSince = fake().audio.playedToTheEnd.size();
+        roll(*run, keys);
+        run->advance(8000);
+        const QStringList lines = fake().transcript.take();
+        const TypedHearing heard = typedHearing(fake(), lines, keys.letters(), spokenSince, playedSince);
+        EXPECT_EQ(run->field()->text(), keys.letters().join(QString()));
+        EXPECT_EQ(heard.begun, keys.letters()) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(heard.ended, keys.letters()) << lines.join(u'\n').toStdString();
+        run.reset();
+        close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, RolledKeys,
+    ::testing::ValuesIn(familyRunsOf({"WordPractice", "SentencePractice", "WordTest", "CharacterTest", "SentenceTest"})),
+    [](const ::testing::TestParamInfo<FamilyRun>& info) { return nameOf(info.param); });

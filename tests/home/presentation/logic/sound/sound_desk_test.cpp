@@ -253,6 +253,128 @@ TEST_F(SoundDeskTest, aBurstOfLessonSpeechCollapsesToTheLastAndOnlyTheNewestComp
     }
 }
 
+// A fast typist's characters are each heard whole, in the order typed: one asked for while another
+// is heard waits for its end, and begins right after it. Any other sound cuts them and drops those
+// waiting; a stop of the speech (a key's release) does not.
+TEST_F(SoundDeskTest, typedCharactersAreEachHeardWholeInTheOrderTyped)
+{
+    enum class Ask { typed, recorded, unwanted, other, stopSpeech, stopTyped };
+    struct Request {
+        qint64 atMs; // from the first request
+        Ask ask;
+        const char* text = "";
+    };
+    struct Case {
+        const char* name;
+        std::vector<Request> requests;
+        QStringList heard; // what began, and what was stopped
+    };
+    const Case cases[] = {
+        {"two 10 ms apart", {{0, Ask::typed, "k"}, {10, Ask::typed, "h"}}, {"say k", "say h"}},
+        {"three in one turn", {{0, Ask::typed, "s"}, {0, Ask::typed, "a"}, {0, Ask::typed, "t"}},
+            {"say s", "say a", "say t"}},
+        {"the second asked for while the first is said", {{0, Ask::typed, "k"}, {600, Ask::typed, "h"}},
+            {"say k", "say h"}},
+        {"a recording, then speech", {{0, Ask::recorded, "r"}, {10, Ask::typed, "h"}}, {"play r.mp3", "say h"}},
+        {"speech, then a recording", {{0, Ask::typed, "h"}, {10, Ask::recorded, "r"}}, {"say h", "play r.mp3"}},
+        {"a key's release stops none of them", {{0, Ask::typed, "k"}, {10, Ask::typed, "h"}, {60, Ask::stopSpeech},
+                                                   {400, Ask::stopSpeech}},
+            {"say k", "say h"}},
+        {"one no longer wanted when its turn comes", {{0, Ask::typed, "k"}, {10, Ask::unwanted, "x"}, {20, Ask::typed, "h"}},
+            {"say k", "say h"}},
+        {"other speech cuts them", {{0, Ask::typed, "k"}, {10, Ask::typed, "h"}, {500, Ask::other, "Well done"}},
+            {"say k", "stop speech", "say Well done"}},
+        {"stopTyped cuts them", {{0, Ask::recorded, "r"}, {10, Ask::typed, "h"}, {500, Ask::stopTyped}},
+            {"play r.mp3", "stop audio"}},
+    };
+    const QString folder = recording(QStringLiteral("r.mp3"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDesk fresh {ScreenPart::lesson};
+        AudioPlayer* player = fresh.createPlayer();
+        fake.transcript.clear();
+        qint64 now = 0;
+        for (const Request& r : c.requests) {
+            if (r.atMs > now)
+                fake.scheduler.advance(r.atMs - now);
+            now = r.atMs;
+            SoundDesk::TypedCharacter typed;
+            typed.player = player;
+            typed.spoken.text = QString::fromLatin1(r.text);
+            typed.spoken.typed = true;
+            typed.spoken.player = player;
+            switch (r.ask) {
+            case Ask::recorded:
+                typed.folder = folder;
+                typed.recording = QString::fromLatin1(r.text) + QStringLiteral(".mp3");
+                [[fallthrough]];
+            case Ask::typed:
+                fresh.sayTyped(std::move(typed));
+                break;
+            case Ask::unwanted:
+                typed.stillWanted = [] { return false; };
+                fresh.sayTyped(std::move(typed));
+                break;
+            case Ask::other:
+                fresh.speak(lesson(QString::fromLatin1(r.text)));
+                break;
+            case Ask::stopSpeech:
+                fresh.stopSpeech();
+                break;
+            case Ask::stopTyped:
+                fresh.stopTyped();
+                break;
+            }
+        }
+        fake.scheduler.advance(10'000);
+        QStringList heard;
+        for (const QString& line : fake.transcript.take()) {
+            if (line.startsWith(QLatin1String("say ")))
+                heard << QStringLiteral("say ") + line.section(u'"', 1, -2);
+            else if (line.startsWith(QLatin1String("play ")))
+                heard << QStringLiteral("play ") + QFileInfo(line).fileName();
+            else if (line.startsWith(QLatin1String("stop ")))
+                heard << line;
+        }
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_FALSE(fresh.isSounding());
+    }
+}
+
+// The first typed character begins as it always has (speech after the settle, a recording at
+// once); the next one begins as the one before it ends, with no settle of its own.
+TEST_F(SoundDeskTest, aTypedCharacterAddsNothingToTheFirstsWaitAndFollowsTheOneBeforeAtItsEnd)
+{
+    AudioPlayer* player = desk.createPlayer();
+    const auto typed = [player](const char* text) {
+        SoundDesk::TypedCharacter character;
+        character.player = player;
+        character.spoken.text = QString::fromLatin1(text);
+        return character;
+    };
+    desk.sayTyped(typed("k"));
+    fake.scheduler.advance(10);
+    desk.sayTyped(typed("h"));
+    fake.scheduler.advance(39);
+    EXPECT_TRUE(said().isEmpty());
+    fake.scheduler.advance(1);
+    EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.3 \"k\"")});
+    // One second of speech, and the pause after one character.
+    fake.scheduler.advance(1000 + 100 - 1);
+    EXPECT_TRUE(said().isEmpty());
+    fake.scheduler.advance(1);
+    EXPECT_EQ(said(), QStringList {QStringLiteral("say hi-IN 0.3 \"h\"")});
+
+    const QString folder = recording(QStringLiteral("r.mp3"));
+    fake.scheduler.advance(5000);
+    fake.transcript.clear();
+    SoundDesk::TypedCharacter recorded = typed("r");
+    recorded.folder = folder;
+    recorded.recording = QStringLiteral("r.mp3");
+    desk.sayTyped(std::move(recorded));
+    EXPECT_EQ(fake.transcript.take(), QStringList {QStringLiteral("play ") + folder + QStringLiteral("r.mp3")});
+}
+
 TEST_F(SoundDeskTest, aStopSilencesWhatIsSpokenAndCompletesOnlySpeechThatCarriesTheLesson)
 {
     for (const bool carries : {false, true}) {

@@ -184,7 +184,7 @@ void WordEditingPracticeController::editAtRelease(const QString& code)
 
 void WordEditingPracticeController::typeCharacter(const QString& character, const QString& keyCode)
 {
-    playCharacterSoundPressedByUser(keyCode, {});
+    sayTypedCharacter(keyCode);
     AnswerFieldModel& field = textEditingController();
     field.typeAtCursor(character);
     TypedLog::write(QStringLiteral("Text on screen is ") + field.text());

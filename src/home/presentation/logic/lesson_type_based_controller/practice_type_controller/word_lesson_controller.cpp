@@ -115,13 +115,15 @@ void WordLessonController::onKeyDown(const KeyEvent& event)
     AnswerFieldModel& field = textEditingController();
     field.typeAtCursor(*character);
     TypedLog::write(QStringLiteral("Text on screen is ") + field.text());
-    // A character that the lesson has emptied from the field by then (the answer was taken) is not
-    // spoken: it would only cover the next instruction. Nor is one typed while a judgement's dialog
-    // is open: it goes with the judged answer when the dialog closes, and its sound would close it.
+    // A character that the lesson has emptied from the field by the time its turn comes (the
+    // answer was taken) is not spoken: it would only cover the next instruction. Nor is one typed
+    // while a judgement's dialog is open: it goes with the judged answer when the dialog closes,
+    // and its sound would close it.
     Platform::current().scheduler->singleShot(echoDelayMs_, this,
         [this, code = code.trimmed(), emptiedBefore = fieldsEmptied_] {
-            if (fieldsEmptied_ == emptiedBefore && !InputFlags::isEvaluationRunning())
-                playCharacterSoundPressedByUser(code, {});
+            sayTypedCharacter(code, [this, emptiedBefore] {
+                return fieldsEmptied_ == emptiedBefore && !InputFlags::isEvaluationRunning();
+            });
         });
 }
 

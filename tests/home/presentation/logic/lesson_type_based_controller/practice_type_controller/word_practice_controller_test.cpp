@@ -49,8 +49,14 @@ TEST_F(WordPracticeTest, typingCatAndEnterIsHeardJudgedAndTheLessonMovesOnToItsE
     advance(1);
     EXPECT_EQ(events(), QStringList({sayCharacter(QStringLiteral("c"))}));
     advance(120);
+    // Typed faster than they are said, the next character waits for the one before it to be heard
+    // to its end (1 s of speech, 100 ms after one character), then follows at once.
     typeWord(QStringLiteral("at"));
-    EXPECT_EQ(events(), QStringList({sayCharacter(QStringLiteral("a")), sayCharacter(QStringLiteral("t"))}));
+    EXPECT_TRUE(events().isEmpty());
+    advance(80 + 1100 - 600);
+    EXPECT_EQ(events(), QStringList({sayCharacter(QStringLiteral("a"))}));
+    advance(1100);
+    EXPECT_EQ(events(), QStringList({sayCharacter(QStringLiteral("t"))}));
     EXPECT_EQ(field().text(), QStringLiteral("cat"));
     EXPECT_EQ(field().typedCharacters(), QStringList({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("t")}));
 

@@ -422,7 +422,8 @@ TYPED_TEST(TypedTextTest, editingKeysAreHeardAndTheTypedEntriesFollowTheField)
     this->start();
     this->runInstructions();
     this->typeWord(QStringLiteral("abc"));
-    this->advance(500);
+    // Each character heard in turn, to its end.
+    this->advance(4000);
     EXPECT_EQ(this->field().typedCharacters(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     this->events();
 
