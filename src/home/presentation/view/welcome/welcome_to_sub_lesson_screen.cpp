@@ -3,6 +3,7 @@
 #include "core/platform/log.h"
 #include "core/platform/platform.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/enter_presses_buttons.h"
 #include "home/presentation/view/common/input_method_refusal.h"
 
 #include <QFocusEvent>
@@ -17,6 +18,7 @@ ColorChangingButton::ColorChangingButton(QWidget* parent)
     setObjectName(QStringLiteral("start"));
     setAccessibleName(QStringLiteral("START"));
     setFocusPolicy(Qt::StrongFocus);
+    EnterPressesButtons::leaveEnterToScreen(*this);
     setMinimumWidth(160);
     QFont f = font();
     f.setPointSizeF(f.pointSizeF() * 1.5);

@@ -1,7 +1,10 @@
 #include "home/presentation/logic/welcome/welcome_to_sublesson_screen_controller.h"
 #include "home/presentation/view/welcome/welcome_to_sub_lesson_screen.h"
 
+#include "core/platform/keyboard_hub.h"
+#include "core/platform/qt_key_adapter.h"
 #include "core/resource/audios.h"
+#include "core/util/input_flags.h"
 #include "core/util/constant.h"
 #include "core/util/route_names.h"
 #include "home/data/datasource/local_sf_storage.h"
@@ -9,7 +12,9 @@
 #include "home/domain/usecase/fetch_list_of_lesson_type_object_usecase.h"
 #include "home/domain/usecase/fetch_sub_lesson_list_usecase.h"
 #include "home/presentation/view/common/accessibility.h"
+#include "home/presentation/view/common/enter_presses_buttons.h"
 #include "home/presentation/view/route_generator.h"
+#include "support/qt_printers.h"
 #include "support/seeded_course.h"
 
 #include <QApplication>
@@ -521,6 +526,53 @@ TEST_F(WelcomeControllerTest, TheStartButtonIsARealButtonAndReachingItByTabPlays
     EXPECT_TRUE(fake().transcript.lines().filter(QStringLiteral("replace")).isEmpty()) << "pressing START does nothing";
     EXPECT_FALSE(start.isReady());
     screen->grab().save(QStringLiteral("/tmp/welcome_start_focused.png"));
+}
+
+
+// Return as Qt delivers it in the running program: to the focused widget, through the hub's key
+// filter and the filter by which Enter presses a focused button (asked first, as main installs it).
+TEST_F(WelcomeControllerTest, EnterOnTheStartButtonReachedByTabStartsTheSubLessonAsEnterElsewhereDoes)
+{
+    QtKeyEventFilter keyFilter(*Platform::current().keyboard);
+    qApp->installEventFilter(&keyFilter);
+    EnterPressesButtons enterPressesButtons;
+    qApp->installEventFilter(&enterPressesButtons);
+    QStringList heardAfterReturn[2];
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "START reached by Tab" : "no control focused");
+        const auto page = RouteGenerator(local.services()).generateRoute(Routes::welcomeToSubLesson(true));
+        auto* screen = qobject_cast<WelcomeToSubLEssonScreen*>(page.get());
+        ASSERT_NE(screen, nullptr);
+        screen->resize(800, 600);
+        screen->show();
+        QApplication::setActiveWindow(screen);
+        ColorChangingButton& start = screen->startButton();
+        fake().scheduler.advance(10'000); // all is said; the screen waits for Enter
+        ASSERT_TRUE(start.isReady());
+        start.clearFocus();
+        if (byTab) {
+            QTest::keyClick(screen, Qt::Key_Tab);
+            ASSERT_TRUE(start.hasFocus());
+        }
+        fake().scheduler.advance(5000);
+        fake().transcript.clear();
+        log.clear();
+
+        QWidget* focused = byTab ? static_cast<QWidget*>(&start) : screen;
+        QTest::keyClick(focused, Qt::Key_Return);
+        fake().scheduler.advance(1000);
+        QTest::keyClick(focused, Qt::Key_Return); // the move is under way: nothing more
+        fake().scheduler.advance(5000);
+        heardAfterReturn[byTab ? 1 : 0] = fake().transcript.lines();
+        EXPECT_EQ(fake().transcript.lines().filter(QStringLiteral("replace")),
+            QStringList {QStringLiteral("replace LessonTypeName.WORD_PRACTICE")})
+            << fake().transcript.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("LessonTypeName.WORD_PRACTICE"))) << log.lines().join(u'\n').toStdString();
+        fake().navigator.replaceAll(RouteNames::lessonList);
+        fake().navigator.push(QStringLiteral("WelcomeToSubLEssonScreen"), nullptr, {});
+        InputFlags::reset();
+    }
+    EXPECT_EQ(heardAfterReturn[1], heardAfterReturn[0]);
 }
 
 } // namespace

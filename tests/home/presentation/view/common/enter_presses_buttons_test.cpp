@@ -100,4 +100,50 @@ INSTANTIATE_TEST_SUITE_P(Controls, EnterPressesButtonsTest,
         EnterCase {"space_still_presses", pushButton, Qt::Key_Space, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// Counts the Enter presses that reach it on the button, asked after EnterPressesButtons (installed
+// before it), as the keyboard hub's filter is in the program.
+class EnterPressesSeen final : public QObject {
+public:
+    const QObject* button = nullptr;
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == button && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST(EnterPressesButtons, AButtonLeftToTheScreenIsNotPressedAndItsEnterGoesOnToTheScreensKeys)
+{
+    for (const bool leftToScreen : {false, true}) {
+        SCOPED_TRACE(leftToScreen ? "left to the screen" : "a button");
+        EnterPressesSeen seen;
+        qApp->installEventFilter(&seen);
+        EnterPressesButtons filter;
+        qApp->installEventFilter(&filter);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        int presses = 0;
+        auto* button = static_cast<QPushButton*>(pushButton(window, presses));
+        seen.button = button;
+        if (leftToScreen)
+            EnterPressesButtons::leaveEnterToScreen(*button);
+        layout->addWidget(button);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, busyMachineLimitMs));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(presses, leftToScreen ? 0 : 1);
+        EXPECT_EQ(seen.presses, leftToScreen ? 1 : 0);
+        qApp->removeEventFilter(&filter);
+        qApp->removeEventFilter(&seen);
+    }
+}
+
 } // namespace
