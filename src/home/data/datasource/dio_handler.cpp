@@ -132,8 +132,9 @@ void DioHandler::transmit(ApiRequest request, HttpCompletion completion)
 
     const qint64 remainingMs = request.deadline.remainingTime();
     // The timers that end a call at the deadline may fire a little early (a coarse timer, up to
-    // 5 %): what is left then is too short for an answer, and the next call is given up too.
-    constexpr qint64 shortestWaitMs = 250;
+    // 5 % of its interval): what is left then is too short for an answer, and the next call is given
+    // up too. A first call, with nearly the whole wait ahead of it, always goes.
+    const qint64 shortestWaitMs = std::max<qint64>(20, ServerSettings::transferTimeoutMs() / 20);
     if (remainingMs == 0 || (remainingMs > 0 && remainingMs < shortestWaitMs)) {
         Log::write(QStringLiteral("Request given up: its wait for the server is over"));
         QMetaObject::invokeMethod(

@@ -87,6 +87,13 @@ TEST_F(DioHandlerTest, ACallWithTooLittleOfItsSharedWaitLeftIsGivenUp)
         ASSERT_TRUE(outcome);
         EXPECT_EQ(h.server.requests().size() - before, c.sent ? 1 : 0);
     }
+    // Under a short time-out, a first call with nearly all of its wait ahead still goes.
+    h.shortenTransferTimeout();
+    const qsizetype before = h.server.requests().size();
+    ApiRequest request {"GET", h.server.url(QStringLiteral("/api/v2/notifications")), {}, std::nullopt};
+    request.deadline = QDeadlineTimer(ServerHarness::shortTransferTimeoutMs - 10);
+    ASSERT_TRUE(awaitResult<HttpOutcome>([&](auto done) { h.dio.send(request, &h.context, done); }));
+    EXPECT_EQ(h.server.requests().size() - before, 1);
 }
 
 TEST_F(DioHandlerTest, TheApiKeyIsTheSetting)
