@@ -195,6 +195,8 @@ int main(int argc, char* argv[])
     QtNavigator& navigator = *screens;
     platform->navigator = std::move(screens);
     platform->dialogs = std::make_unique<NavigatorDialogs>(navigator, services.useCases(), &theme);
+    // The keys follow the window on top: an open dialog has them, and no screen under it.
+    platform->keyboard->setRoute([&navigator] { return navigator.windowWithKeys(); });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableSize();
@@ -247,6 +249,7 @@ int main(int argc, char* argv[])
     databaseCheck.waitForFinished();
     // The screens and dialogs go before the services and the controllers they were handed, in the
     // reverse order of their making: a screen's end may still close its picture.
+    platform->keyboard->setRoute({});
     closeScreens(*platform, navigator);
     FontColorThemeController::setShared(nullptr);
     UserDataUpdateController::setShared(nullptr);

@@ -147,6 +147,7 @@ public:
     ~FirstRun()
     {
         writeTranscript();
+        fake.platform.keyboard->setRoute({});
         // The navigator's screens live inside the window: they go first, as main ends them, then
         // whatever they left running on workers or queued for deletion, before the database closes.
         if (fake.platform.navigator)
@@ -339,6 +340,8 @@ private:
     {
         fake.platform.navigator
             = std::make_unique<QtNavigator>(root.screens(), [this](const Route& route) { return routes.generateRoute(route); });
+        // As the program routes the keys: to the window on top.
+        fake.platform.keyboard->setRoute([this] { return navigator().windowWithKeys(); });
         if (lessonDialogs_ == LessonDialogs::shown)
             fake.platform.dialogs = std::make_unique<NavigatorDialogs>(*fake.platform.navigator, services.useCases(), &theme);
         else

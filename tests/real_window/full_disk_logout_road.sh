@@ -102,6 +102,20 @@ welcome_begun() {
   expect_one_of 30 "utterance play" "utterance say hi-IN" "percent completed"
 }
 
+# Goes back to the lesson list from a welcome screen. The full disk's alert may be up over it (the
+# skip's writes found no room): the alert has the keys until Return closes it, and the welcome
+# screen beneath goes on once it has.
+back_to_the_list() {
+  sleep 2
+  if grep -a "^utterance focus" "$work/app.log" | tail -n 1 | grep -aqF "/ShowAlertDialog/"; then
+    key Return
+    welcome_begun
+  fi
+  key F4
+  key F4
+  expect "$first_row" 30
+}
+
 # Skips the welcome screen's sub-lesson with Shift+F2, which saves its completion and the next start.
 skip_sub_lesson() {
   welcome_begun
@@ -134,9 +148,7 @@ dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 skip_sub_lesson
 no_empty_or_scratch_files
 welcome_begun
-key F4 # twice: back to the lesson list, closing the full disk's alert if it is up
-key F4
-expect "$first_row" 30
+back_to_the_list
 log_out
 expect_heard "$disk_full" 60 # SQLite may still find room for the skip's rows; the logout's writes find none
 no_empty_or_scratch_files
@@ -181,9 +193,7 @@ key Return
 expect "$welcome" 30
 skip_sub_lesson
 welcome_begun
-key F4
-key F4
-expect "$first_row" 30
+back_to_the_list
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 stop_server
 open_menu_entry 4

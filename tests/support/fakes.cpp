@@ -285,6 +285,7 @@ void FakeNavigator::showDialog(const QString& name, ScreenFactory factory, const
         if (auto widget = factory())
             if (!dialogs_.empty() && !dialogs_.back().widget && dialogs_.back().name == name)
                 dialogs_.back().widget = std::move(widget);
+    emit dialogsChanged();
 }
 
 void FakeNavigator::closeDialog(const QVariant& result)
@@ -295,6 +296,7 @@ void FakeNavigator::closeDialog(const QVariant& result)
     dialogs_.pop_back();
     transcript_.add(QStringLiteral("close dialog ") + top.name);
     dispose(top);
+    emit dialogsChanged();
     deliver(top, result);
 }
 
@@ -308,8 +310,17 @@ bool FakeNavigator::closeThisDialog(const QWidget* dialog, const QVariant& resul
     dialogs_.erase(it);
     transcript_.add(QStringLiteral("close dialog ") + entry.name);
     dispose(entry);
+    emit dialogsChanged();
     deliver(entry, result);
     return true;
+}
+
+Navigator::DialogWithKeys FakeNavigator::dialogWithKeys() const
+{
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
+        if (!it->widget || !leavesKeysBeneath(*it->widget))
+            return {true, it->widget.get(), it->context.data()};
+    return {};
 }
 
 QWidget* FakeNavigator::dialogWidget() const

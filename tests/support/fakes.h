@@ -108,6 +108,7 @@ public:
     void closeDialog(const QVariant& result) override;
     bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
+    DialogWithKeys dialogWithKeys() const override;
     QStringList routeStack() const override;
     QStringList dialogStack() const;
     // The widget of the topmost open dialog, or null.

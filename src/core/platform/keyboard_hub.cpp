@@ -1,6 +1,29 @@
 #include "core/platform/keyboard_hub.h"
 
+#include <QWidget>
+
 #include <algorithm>
+
+namespace {
+
+const QWidget* windowOfOwner(const QObject* owner)
+{
+    for (const QObject* o = owner; o; o = o->parent())
+        if (o->isWidgetType())
+            return static_cast<const QWidget*>(o)->window();
+    return nullptr;
+}
+
+// A window of its own above the screens' one.
+bool isDialogWindow(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Dialog || type == Qt::Popup || type == Qt::Tool || type == Qt::Sheet;
+}
+
+} // namespace
 
 void KeyboardHub::addHandler(const QObject* owner, Handler handler)
 {
@@ -27,6 +50,14 @@ QList<quint64> KeyboardHub::keysHeldSince(quint64 mark) const
     return keys;
 }
 
+bool KeyboardHub::belongsTo(const Entry& entry, const QWidget* window)
+{
+    const QWidget* own = windowOfOwner(entry.owner);
+    if (!window)
+        return !isDialogWindow(own);
+    return own == window;
+}
+
 bool KeyboardHub::dispatch(const KeyEvent& event)
 {
     const bool down = event.type != KeyEvent::Type::Up;
@@ -46,11 +77,30 @@ bool KeyboardHub::dispatch(const KeyEvent& event)
 
     handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const Entry& e) { return !e.alive; }),
         handlers_.end());
+    PressTarget target;
+    if (route_) {
+        const auto pressed = pressTargets_.find(event.logicalKey);
+        if (event.isDown() || pressed == pressTargets_.end()) {
+            const QWidget* window = route_();
+            target = {window, window != nullptr};
+        } else {
+            target = pressed->second;
+        }
+        if (event.isDown())
+            pressTargets_[event.logicalKey] = target;
+        else if (event.isUp())
+            pressTargets_.erase(event.logicalKey);
+        // The dialog it was pressed in has gone (the press closed it): nothing beneath gets it.
+        if (target.toDialog && !target.window)
+            return false;
+    }
     // A handler may add or remove handlers while it runs: walk a snapshot.
     const auto snapshot = handlers_;
     bool handled = false;
     for (const auto& entry : snapshot) {
         if (!entry.alive || !hasHandler(entry.owner))
+            continue;
+        if (route_ && !belongsTo(entry, target.window))
             continue;
         handled = entry.handler(event) || handled;
     }

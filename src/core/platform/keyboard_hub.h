@@ -10,13 +10,22 @@
 #include <map>
 #include <vector>
 
-// The hardware keyboard as screens see it: every key event goes to every handler that screens
-// have added, in the order they were added, whatever the focus; the event counts as handled when
-// any of them handled it. The hub also knows whether Shift and Control are held.
+class QWidget;
+
+// The hardware keyboard as screens see it: a key event goes to the handlers of the window that has
+// the keys (the route: an open dialog, else the screens' window), in the order they were added,
+// whatever the focus inside that window; the event counts as handled when any of them handled it.
+// A handler belongs to the window of its owner's nearest widget; an owner without one, to the
+// screens' window. A release and a repeat go where their press went. Without a route every handler
+// gets every key. The hub also knows whether Shift and Control are held.
 class KeyboardHub : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<bool(const KeyEvent&)>;
+    // The window that has the keys now: a dialog or a popup; null for the screens' window.
+    using Route = std::function<const QWidget*()>;
+
+    void setRoute(Route route) { route_ = std::move(route); }
 
     // The handler is removed by removeHandler(owner) or when owner is destroyed.
     void addHandler(const QObject* owner, Handler handler);
@@ -40,7 +49,17 @@ private:
         QPointer<const QObject> alive;
         Handler handler;
     };
+    // Whether the handler belongs to the window (null: the screens' window).
+    static bool belongsTo(const Entry& entry, const QWidget* window);
+
     std::vector<Entry> handlers_;
+    Route route_;
+    // Where each key held went as it was pressed: a dialog gone since gets nothing of it.
+    struct PressTarget {
+        QPointer<const QWidget> window;
+        bool toDialog = false;
+    };
+    std::map<quint64, PressTarget> pressTargets_;
     bool shiftHeld_ = false;
     bool controlHeld_ = false;
     quint64 presses_ = 0;

@@ -63,6 +63,23 @@ public:
     virtual bool closeThisDialog(const QWidget* dialog, const QVariant& result = {}) = 0;
     virtual bool hasDialog() const = 0;
 
+    // The open dialog that has the keys, with the object it was opened for: the top one, unless it
+    // leaves them to what is beneath it (leaveKeysBeneath). Nothing when the screens have them.
+    struct DialogWithKeys {
+        bool open = false;
+        const QWidget* window = nullptr;
+        const QObject* context = nullptr;
+    };
+    virtual DialogWithKeys dialogWithKeys() const = 0;
+    // A dialog that is part of the screen beneath it (the lesson's right/wrong picture): the keys
+    // stay with that screen while it is up.
+    static void leaveKeysBeneath(QWidget& dialog);
+    static bool leavesKeysBeneath(const QWidget& dialog);
+
     // Names of the screens, bottom first.
     virtual QStringList routeStack() const = 0;
+
+signals:
+    // A dialog opened or closed: which one has the keys may have changed.
+    void dialogsChanged();
 };

@@ -145,6 +145,7 @@ void QtNavigator::showDialog(const QString& name, ScreenFactory factory, const Q
     if (activate)
         w->activateWindow();
     w->setFocus();
+    emit dialogsChanged();
 }
 
 void QtNavigator::activateTopWindow()
@@ -169,6 +170,7 @@ void QtNavigator::closeDialog(const QVariant& result)
     top.widget->hide();
     dispose(std::move(top.widget));
     activateTopWindow();
+    emit dialogsChanged();
     deliver(top, result);
 }
 
@@ -182,8 +184,24 @@ bool QtNavigator::closeThisDialog(const QWidget* dialog, const QVariant& result)
     entry.widget->hide();
     dispose(std::move(entry.widget));
     activateTopWindow();
+    emit dialogsChanged();
     deliver(entry, result);
     return true;
+}
+
+Navigator::DialogWithKeys QtNavigator::dialogWithKeys() const
+{
+    for (auto it = dialogs_.rbegin(); it != dialogs_.rend(); ++it)
+        if (it->widget && !leavesKeysBeneath(*it->widget))
+            return {true, it->widget.get(), it->context.data()};
+    return {};
+}
+
+const QWidget* QtNavigator::windowWithKeys() const
+{
+    if (const QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return dialogWithKeys().window;
 }
 
 QStringList QtNavigator::routeStack() const

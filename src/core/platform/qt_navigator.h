@@ -34,6 +34,10 @@ public:
     void closeDialog(const QVariant& result) override;
     bool closeThisDialog(const QWidget* dialog, const QVariant& result) override;
     bool hasDialog() const override { return !dialogs_.empty(); }
+    DialogWithKeys dialogWithKeys() const override;
+    // Where a key goes now: an open drop-down list or menu, else the dialog with the keys; nothing
+    // when the screen on top has them.
+    const QWidget* windowWithKeys() const;
     // The end of the program: every dialog, then every screen, top first, each at once and none
     // answered. Whatever a screen's end reaches (its picture's dialogs port, this navigator) is
     // still whole while it goes.

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "home/presentation/logic/components/dialog_voice.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-class SpeechEngine;
 
 // An alert of the program's own over the current screen ("Alert", the message, "Okay"). A screen
 // reader reads it as it opens; without one the program says the message itself, in English, or in
@@ -24,5 +23,5 @@ public:
     void show(const QString& message, std::function<void()> onClosed = {});
 
 private:
-    std::unique_ptr<SpeechEngine> tts_;
+    DialogVoice voice_;
 };

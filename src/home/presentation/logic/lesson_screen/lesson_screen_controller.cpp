@@ -3,6 +3,7 @@
 #include "core/platform/dialogs.h"
 #include "core/platform/keyboard_hub.h"
 #include "core/platform/log.h"
+#include "core/platform/navigator.h"
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/system_services.h"
@@ -14,7 +15,13 @@ LessonScreenController::LessonScreenController(const UseCases& useCases, ScreenP
     , continuation_(new LessonContinuation(this))
 {
     if (WindowFocus* focus = Platform::current().windowFocus.get())
-        connect(focus, &WindowFocus::activeChanged, this, [this](bool active) { windowActiveChanged(active); });
+        connect(focus, &WindowFocus::activeChanged, this, [this] { keysAwayChanged(); });
+    if (Navigator* navigator = Platform::current().navigator.get()) {
+        connect(navigator, &Navigator::dialogsChanged, this, [this] { keysAwayChanged(); });
+        // Made under a dialog that is already open (an alert raised as the screen was asked for).
+        if (navigator->dialogWithKeys().open)
+            QMetaObject::invokeMethod(this, [this] { keysAwayChanged(); }, Qt::QueuedConnection);
+    }
 }
 
 LessonScreenController::~LessonScreenController() = default;
@@ -182,6 +189,26 @@ bool LessonScreenController::isBusyForRepeat()
 bool LessonScreenController::mayGoQuiet() const
 {
     return !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning();
+}
+
+bool LessonScreenController::dialogOfAnotherHasKeys() const
+{
+    const Navigator* navigator = Platform::current().navigator.get();
+    if (!navigator)
+        return false;
+    // The screen's own dialogs (its notice, its question) are part of what it is doing.
+    const Navigator::DialogWithKeys dialog = navigator->dialogWithKeys();
+    return dialog.open && dialog.context != this;
+}
+
+void LessonScreenController::keysAwayChanged()
+{
+    const WindowFocus* focus = Platform::current().windowFocus.get();
+    const bool windowActive = !focus || focus->isActive();
+    const bool active = windowActive && !dialogOfAnotherHasKeys();
+    if (active == !awayFromWindow_ && (!active || !quietForAway_))
+        return;
+    windowActiveChanged(active);
 }
 
 void LessonScreenController::windowActiveChanged(bool active)

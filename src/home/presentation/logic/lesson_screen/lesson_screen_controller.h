@@ -132,8 +132,11 @@ private:
 
     void owedRepeatDue();
     void repeatOwedNow();
-    // Another window has the keyboard: the screen is quiet, as under a covering screen, and says
+    // Another window has the keyboard (another program's, or a dialog that another part of the
+    // program opened over this screen): the screen is quiet, as under a covering screen, and says
     // where the learner is when they are back.
+    void keysAwayChanged();
+    bool dialogOfAnotherHasKeys() const;
     void windowActiveChanged(bool active);
     void goQuietWhenFree();
     bool awayFromWindow_ = false;

@@ -1,5 +1,6 @@
 #include "home/presentation/view/common/right_wrong_image_dialog.h"
 
+#include "core/platform/navigator.h"
 #include "home/presentation/view/common/accessibility.h"
 
 #include <QLabel>
@@ -12,6 +13,8 @@ ShowRightWrongDialog::ShowRightWrongDialog(const QString& imagePath, QWidget* pa
     , imagePath_(imagePath)
 {
     setObjectName(QStringLiteral("ShowRightWrongDialog"));
+    // The lesson's own feedback: the lesson beneath keeps the keys.
+    Navigator::leaveKeysBeneath(*this);
     // Only the picture shows: no frame, no background.
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);

@@ -234,6 +234,41 @@ TEST_F(KeyRuleTest, anotherWindowTakingTheKeyboardLeavesTheLessonQuietAndItsRetu
     EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
 }
 
+TEST_F(KeyRuleTest, aDialogOfAnotherPartOverTheLessonLeavesItQuietAndItsCloseSaysWhereTheLearnerIs)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    fake().scheduler.advance(300 + 50 + 200);
+    ASSERT_TRUE(fake().speech.isSpeaking());
+    events();
+    // An alert of another part (a refused write) over the lesson.
+    QObject alertOwner;
+    fake().navigator.showDialog(Dialogs::alertDialogName, {}, &alertOwner, {});
+    EXPECT_FALSE(fake().speech.isSpeaking()) << "the lesson's instruction would talk over the alert";
+    fake().scheduler.advance(60'000);
+    QStringList seen = events();
+    EXPECT_TRUE(spoken(seen).isEmpty()) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler removed")));
+    fake().navigator.closeDialog({});
+    fake().scheduler.advance(2000);
+    seen = events();
+    EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added")));
+    EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+}
+
+TEST_F(KeyRuleTest, aDialogTheLessonOpensForItselfLeavesItGoingOn)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    events();
+    fake().navigator.showDialog(QStringLiteral("its own"), {}, controller.get(), {});
+    fake().scheduler.advance(1000);
+    const QStringList seen = events();
+    EXPECT_FALSE(seen.contains(QStringLiteral("keyboard handler removed"))) << seen.join(u'\n').toStdString();
+    fake().navigator.closeDialog({});
+}
+
 TEST_F(KeyRuleTest, aJudgementUnderWayWhenTheWindowGoesEndsBeforeTheLessonFallsQuiet)
 {
     windowGoesDuringAJudgement();

@@ -575,26 +575,41 @@ protected:
     LoopbackServer::Answer certificateAnswer = LoopbackServer::Answer::json(QJsonObject {}, 404);
 };
 
-TEST_F(CertificateOfferTest, theOfferComesTwoHundredMillisecondsAfterEnterOnceAndSilently)
+TEST_F(CertificateOfferTest, theOfferComesTwoHundredMillisecondsAfterEnterOnceWithOnlyItsQuestionSaid)
 {
-    useLesson("102");
-    marks(4, 5);
-    start();
-    advance(2500);
-    events();
-    press(LogicalKeys::enter);
-    advance(TestSummaryController::certificateOfferDelayMs - 1);
-    EXPECT_FALSE(fake().dialogs.hasDialog());
-    pressAnyway(LogicalKeys::enter); // past the removed handler: still one offer
-    advance(1);
-    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::confirmationDialogName});
-    EXPECT_EQ(fake().dialogs.topTitle(), QStringLiteral("Download"));
-    advance(5000);
-    EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::confirmationDialogName}) << "one offer";
-    const QStringList seen = events();
-    EXPECT_TRUE(seen.filter(QRegularExpression(QStringLiteral("^(play|say)"))).isEmpty())
-        << "the summary's sound is released before the offer: " << seen.join(u'\n').toStdString();
-    EXPECT_EQ(nexts, 0);
+    for (const bool screenReader : {false, true}) {
+        SCOPED_TRACE(screenReader ? "with a screen reader" : "without a screen reader");
+        fake().screenReader.running = screenReader;
+        useLesson("102");
+        marks(4, 5);
+        start();
+        const int nextsBefore = nexts;
+        advance(2500);
+        events();
+        press(LogicalKeys::enter);
+        advance(TestSummaryController::certificateOfferDelayMs - 1);
+        EXPECT_FALSE(fake().dialogs.hasDialog());
+        pressAnyway(LogicalKeys::enter); // past the removed handler: still one offer
+        advance(1);
+        EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::confirmationDialogName});
+        EXPECT_EQ(fake().dialogs.topTitle(), QStringLiteral("Download"));
+        advance(5000);
+        EXPECT_EQ(fake().dialogs.openDialogs(), QStringList {Dialogs::confirmationDialogName}) << "one offer";
+        const QStringList seen = events().filter(QRegularExpression(QStringLiteral("^(play|say)")));
+        // The summary's sound is released before the offer; the question is the dialog's, read by
+        // a screen reader when one runs.
+        if (screenReader) {
+            EXPECT_TRUE(seen.isEmpty()) << seen.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(seen.size(), 1) << seen.join(u'\n').toStdString();
+            EXPECT_TRUE(seen.first().endsWith(u'"' + TestSummaryController::certificateQuestion + u'"')) << seen.first().toStdString();
+        }
+        EXPECT_EQ(nexts, nextsBefore);
+        // The answer ends the question's speech.
+        fake().dialogs.answer(QStringLiteral("No"));
+        EXPECT_FALSE(fake().speech.isSpeaking());
+        controller.reset();
+    }
 }
 
 TEST_F(CertificateOfferTest, cancelMovesOnWithoutAnyCall)
