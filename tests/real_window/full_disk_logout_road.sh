@@ -106,8 +106,13 @@ welcome_begun() {
 # skip's writes found no room): the alert has the keys until Return closes it, and the welcome
 # screen beneath goes on once it has.
 back_to_the_list() {
+  expect_one_of 30 "utterance play" "utterance say hi-IN" "percent completed" "/ShowAlertDialog/"
+  # The alert, when the skip's writes found no room, opens within moments of the screen: the
+  # screen beneath is quiet under it.
   sleep 2
   if grep -a "^utterance focus" "$work/app.log" | tail -n 1 | grep -aqF "/ShowAlertDialog/"; then
+    # Heard to its end before Return closes it; the mark stays for the road's own count.
+    wait_for 60 grep -aqF -- "$disk_full" "$heard" || fail "the disk's alert was not heard to its end"
     key Return
     welcome_begun
   fi
@@ -147,7 +152,6 @@ dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 [ "$(df --output=avail -B1 "$disk" | tail -n 1)" -lt 65536 ] || fail "the disk is not full"
 skip_sub_lesson
 no_empty_or_scratch_files
-welcome_begun
 back_to_the_list
 log_out
 expect_heard "$disk_full" 60 # SQLite may still find room for the skip's rows; the logout's writes find none
@@ -192,7 +196,6 @@ log_in asha Asha2001
 key Return
 expect "$welcome" 30
 skip_sub_lesson
-welcome_begun
 back_to_the_list
 dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null || true
 stop_server
