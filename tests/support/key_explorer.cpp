@@ -523,6 +523,10 @@ private:
             owedJudgings_.clear();
         }
         const bool here = !left() && !screen_->isCovered() && active_;
+        // A cover or another window takes the keys held from the screen: their releases are no
+        // keys of it.
+        if (!here)
+            downOnScreen_.clear();
         const bool heardNow = screen_->isSomethingHeard();
         if (!here || heardNow)
             lastSoundOrKeyMs_ = now();

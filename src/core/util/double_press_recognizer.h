@@ -50,6 +50,9 @@ public:
     // pendingStep, when given, is the single-press step of this release; a double press stops it.
     std::optional<QString> recognizeDoubleTap(Timer* pendingStep = nullptr);
 
+    // A release's single-press step is still to run.
+    bool hasPendingStep() const { return pendingSingleStep_ && pendingStep_ && pendingStep_->isActive(); }
+
     // Whether a single-press step may still act. Shortcut keys handled at once disarm it.
     bool isEvaluationArmed() const { return isEvaluationArmed_; }
     void setEvaluationArmed(bool armed) { isEvaluationArmed_ = armed; }

@@ -114,6 +114,8 @@ protected:
     // Whether the screen may fall quiet now because the learner went to another window: not in the
     // middle of a judgement, its dialog or an automatic step, which end first.
     virtual bool mayGoQuiet() const;
+    // Another window has the keyboard.
+    bool isWindowAway() const { return awayFromWindow_; }
 
 private:
     const UseCases& useCases_;

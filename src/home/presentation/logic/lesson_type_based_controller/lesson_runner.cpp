@@ -511,6 +511,7 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
     keyActedOn_ = false;
     const bool pressSeen = keysDown_.take(event);
     if (event.isDown()) {
+        presses_.insert(event.logicalKey, {++pressCount_, subTaskShownCount_});
         ignoreNextKeyUp_ = false;
         field_.onKeyDown(event);
     }
@@ -518,6 +519,8 @@ bool LessonRunner::onKeyPressedByUser(const KeyEvent& event)
     // of this lesson: it would be judged against a sub-task the learner has not heard.
     if (event.isUp() && pressSeen && !ignoreNextKeyUp_)
         onKeyReleased(event);
+    if (event.isUp())
+        presses_.remove(event.logicalKey);
     return keyActedOn_ || !field_.passesOn(event);
 }
 
@@ -527,15 +530,22 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     //    the keys are judged in the order they went. Every decision below is taken on the input
     //    flags as they stood then: stopping the speech may close a dialog and clear them, and that
     //    must not let a shortcut through.
+    //    A key pressed before the last one is judged before it: the last one waits its turn.
     const QString code = keyCodeOf(event);
+    // A key held since the keys came back is taken as pressed now.
+    const Press press = presses_.value(event.logicalKey, {++pressCount_, subTaskShownCount_});
+    if (isJudgedRelease(code) || judge_.alsoJudges(code, viewState_.subTask))
+        judgedReleaseInHand_ = press.order;
     recognizer_.releaseComing(code);
+    judgedReleaseInHand_.reset();
     releaseFlags_ = {InputFlags::isKeyboardBlocked(), InputFlags::isEvaluationRunning()};
 
     // 1. Every release starts the idle prompts over and stops the speech. Speech that carries the
     //    lesson on completes, and the key that stopped it is not judged against what follows.
     counters_.idleMessagesPlayed = 0;
-    const bool releasedWhileCarrying = sound().isCarryingLesson();
-    if (isAutoModePending() || releaseFlags_.evaluationRunning) {
+    const bool stopsSpeech = !(isAutoModePending() || releaseFlags_.evaluationRunning);
+    const bool releasedWhileCarrying = stopsSpeech && sound().isCarryingLesson();
+    if (!stopsSpeech) {
         // The introduction runs on, and so does a judgement's sound or notice: the key changes
         // nothing of it (what it cut would be owed, and nothing would say it again); only the
         // idle timer starts again.
@@ -545,8 +555,9 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     }
 
     // 2. A key released while the keyboard is blocked: the answer field goes back as it was.
+    bool takenBack = false;
     if (releaseFlags_.keyboardBlocked) {
-        field_.onReleasedWhileBlocked();
+        takenBack = field_.onReleasedWhileBlocked();
         Log::write(QStringLiteral("Keyboard is Blocked !!"));
     }
 
@@ -625,7 +636,11 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     // 8. This release's evaluation step runs after its delay [traits.evaluationDelayMs,
     //    traits.judgedReleases, judge.alsoJudges]; a newer release cancels it, so one key is judged
     //    at most once and never as another, and only against the sub-task it was released on.
-    //    An Enter released while the keyboard is blocked is not judged and not kept for later.
+    //    A key whose turn has not come (a judgement under way, keys pressed before it waiting) is
+    //    kept and judged after them, against the sub-task it was pressed on, unless the field took
+    //    back what it did.
+    //    An Enter released while the keyboard is blocked is not judged and not kept for later: the
+    //    field it would answer went back as it was.
     const JudgedKey key {code};
     const bool judgedAnyway = judge_.alsoJudges(code, viewState_.subTask);
     const bool refused = releaseFlags_.keyboardBlocked
@@ -633,8 +648,15 @@ void LessonRunner::onKeyReleased(const KeyEvent& event)
     const quint64 subTask = subTaskShownCount_;
     const std::optional<QString> doublePress = recognizer_.keyReleased(code,
         traits_.evaluationDelayMs.value_or(DoublePressRecognizer::evaluationDelayMsFor(code)),
-        [this, key, releasedWhileCarrying, judgedAnyway, refused, subTask] {
-            if (!refused && subTask == subTaskShownCount_)
+        [this, key, releasedWhileCarrying, judgedAnyway, refused, subTask, press, takenBack] {
+            if (refused)
+                return;
+            if ((judgedAnyway || isJudgedRelease(key.code)) && !takenBack && press.subTask == subTaskShownCount_
+                && waitsItsTurn(press.order)) {
+                carryOutWhenFree({key.code, false, true, press.order, press.subTask});
+                return;
+            }
+            if (subTask == subTaskShownCount_)
                 evaluationStep(key, releasedWhileCarrying, judgedAnyway);
         });
 
@@ -694,10 +716,19 @@ void LessonRunner::carryOut(const Command& command)
 
 void LessonRunner::carryOutWhenFree(const Command& command)
 {
-    Log::write(QStringLiteral("Carried out once the keys are free: ") + command.code);
-    if (std::none_of(commandsWaiting_.begin(), commandsWaiting_.end(),
-            [&](const Command& c) { return c.code == command.code && c.doublePress == command.doublePress; }))
-        commandsWaiting_.push_back(command);
+    if (command.judged) {
+        Log::write(QStringLiteral("Judged once its turn comes: ") + command.code);
+        // Before the first key waiting that went down after it.
+        const auto later = std::find_if(commandsWaiting_.begin(), commandsWaiting_.end(),
+            [&](const Command& c) { return c.judged && c.pressOrder > command.pressOrder; });
+        commandsWaiting_.insert(later, command);
+    } else {
+        Log::write(QStringLiteral("Carried out once the keys are free: ") + command.code);
+        if (std::none_of(commandsWaiting_.begin(), commandsWaiting_.end(), [&](const Command& c) {
+                return !c.judged && c.code == command.code && c.doublePress == command.doublePress;
+            }))
+            commandsWaiting_.push_back(command);
+    }
     if (!commandTimer_)
         commandTimer_ = Platform::current().scheduler->createTimer([this] { commandsDue(); }, true);
     if (!commandTimer_->isActive())
@@ -710,16 +741,72 @@ void LessonRunner::commandsDue()
         dropWaitingCommands();
         return;
     }
-    if (InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning() || advancing_ || noticeOpen_)
+    if (commandsWaiting_.empty()) {
+        commandTimer_->stop();
+        return;
+    }
+    // While another window has the keyboard nothing is carried out: the lesson goes quiet once
+    // free, and what waits goes with it.
+    if (!keysFree() || isWindowAway())
+        return;
+    // A key released before, whose evaluation step is still to run, may have gone down first.
+    if (commandsWaiting_.front().judged && recognizer_.hasPendingStep())
         return;
     commandTimer_->stop();
-    const std::vector<Command> due = std::exchange(commandsWaiting_, {});
-    for (const Command& command : due) {
-        carryOut(command);
+    std::vector<Command> due = std::exchange(commandsWaiting_, {});
+    for (auto command = due.begin(); command != due.end(); ++command) {
+        if (command->judged)
+            judgeKeptKey(*command);
+        else
+            carryOut(*command);
         // A command that leaves or covers the lesson takes the keys with it.
         if (sound().isReleased() || continuation().isSuspended())
             break;
+        // A judgement holds the rest until it has ended.
+        if (!keysFree()) {
+            commandsWaiting_.insert(commandsWaiting_.begin(), command + 1, due.end());
+            if (noticeOpen_)
+                dropKeptKeys();
+            if (!commandsWaiting_.empty())
+                commandTimer_->start(commandRetryMs);
+            break;
+        }
     }
+}
+
+bool LessonRunner::keysFree() const
+{
+    return !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning() && !advancing_ && !noticeOpen_;
+}
+
+bool LessonRunner::waitsItsTurn(quint64 pressOrder) const
+{
+    if (sound().isReleased() || isAutoModePending() || advancing_ || noticeOpen_)
+        return false;
+    if (InputFlags::isEvaluationRunning())
+        return true;
+    if (judgedReleaseInHand_ && *judgedReleaseInHand_ < pressOrder)
+        return true;
+    return std::any_of(commandsWaiting_.begin(), commandsWaiting_.end(), [](const Command& c) { return c.judged; });
+}
+
+void LessonRunner::judgeKeptKey(const Command& key)
+{
+    // A key pressed on a sub-task answered meanwhile answers nothing that is left.
+    if (key.subTask != subTaskShownCount_ || isAutoModePending() || advancing_) {
+        Log::write(QStringLiteral("Not judged, its sub-task is over: ") + key.code);
+        return;
+    }
+    pressedKeyCode_ = key.code;
+    judgedKey_ = {key.code};
+    Log::write(QStringLiteral("work executed"));
+    startEvaluation(judgedKey_);
+}
+
+void LessonRunner::dropKeptKeys()
+{
+    // The human-help notice answers the keys around it: none waits to be judged after it.
+    std::erase_if(commandsWaiting_, [](const Command& c) { return c.judged; });
 }
 
 void LessonRunner::dropWaitingCommands()
@@ -935,6 +1022,7 @@ void LessonRunner::showHumanHelpNotice()
     sound().stop(taskAudioPlayer_);
     sound().stop(subTaskAudioPlayer_);
     noticeOpen_ = true;
+    dropKeptKeys();
     Platform::current().dialogs->showHumanHelpNotice(this, [this](bool closed) {
         noticeOpen_ = false;
         if (sound().lastSpokenText() == Dialogs::humanHelpNoticeText)

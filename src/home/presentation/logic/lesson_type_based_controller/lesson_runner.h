@@ -210,8 +210,9 @@ public:
     // A release the field takes for itself before any code is made; true ends its handling, and
     // the next release is ignored as well.
     virtual bool swallowsRelease(const KeyEvent&) { return false; }
-    // A key was released while the keyboard is blocked.
-    virtual void onReleasedWhileBlocked() {}
+    // A key was released while the keyboard is blocked. True: what it did to the field was taken
+    // back, so the key changes nothing and is not kept to be judged once the keys are free.
+    virtual bool onReleasedWhileBlocked() { return false; }
     // The released key's code is made; the field acts on its own keys (Tab, arrows, editing).
     // True ends the key's handling there.
     virtual bool onKeyCode(const QString&) { return false; }
@@ -386,17 +387,30 @@ private:
     // A lone modifier the lesson does not judge: its release changes nothing of what is owed.
     bool judgesNothing(const KeyEvent& event, const QString& code) const;
     void evaluationStep(const JudgedKey& key, bool releasedWhileCarrying, bool judgedAnyway);
-    // A shortcut key, or a double press, the lesson acts on.
+    // A shortcut key, or a double press, the lesson acts on; or a key kept to be judged.
     struct Command {
         QString code;
         bool doublePress = false;
+        // A key to judge once its turn comes: when it went down, and the sub-task it went down on.
+        bool judged = false;
+        quint64 pressOrder = 0;
+        quint64 subTask = 0;
     };
     void carryOut(const Command& command);
     // The keys are not free (a judgement, its dialog, the human-help notice, an automatic step):
     // the command is carried out as soon as they are, unless the lesson is covered or left first.
+    // A key to judge waits in the order the keys went down.
     void carryOutWhenFree(const Command& command);
     void commandsDue();
     void dropWaitingCommands();
+    // A judged release whose turn has not come: a judgement is under way (keys rolled over a wrong
+    // key, a key during its warning), keys pressed before it wait to be judged, or the release in
+    // hand is of a key pressed before it. It is judged after them, against the sub-task it was
+    // pressed on.
+    bool waitsItsTurn(quint64 pressOrder) const;
+    void judgeKeptKey(const Command& key);
+    void dropKeptKeys();
+    bool keysFree() const;
     // The human-help notice, said by the lesson when no screen reader reads it.
     void sayHumanHelpNotice();
     void startEvaluation(const JudgedKey& key);
@@ -462,6 +476,15 @@ private:
     // An answer was taken and the next sub-task is not shown yet (AnswerFeedback::none).
     bool advancing_ = false;
     KeysPressedHere keysDown_;
+    // Each key down here: the order it went down in and the sub-task it went down on.
+    struct Press {
+        quint64 order = 0;
+        quint64 subTask = 0;
+    };
+    QHash<quint64, Press> presses_;
+    quint64 pressCount_ = 0;
+    // The press order of the judged key whose release is in hand.
+    std::optional<quint64> judgedReleaseInHand_;
     // The input flags as they stood when the key in hand was released.
     struct ReleaseFlags {
         bool keyboardBlocked = false;

@@ -200,7 +200,11 @@ const std::vector<Family>& families()
                 return WordPracticeWithStepsController::checkSubtaskIsNonCharacter(subTask) ? theKey(subTask, course)
                                                                                             : typedThenEnter(subTask, course);
             },
-            aStrayLetterThenEnter},
+            // A key step judges every key: a stray letter is its wrong answer, and Enter after it a second one.
+            [](const SubTaskTableData& subTask, const QString& course) {
+                return WordPracticeWithStepsController::checkSubtaskIsNonCharacter(subTask) ? aStrayLetter(subTask, course)
+                                                                                            : aStrayLetterThenEnter(subTask, course);
+            }},
         {"WordEditingPractice", enMr, twoTasks(k, l), made<WordEditingPracticeController>(), theKey, aStrayLetter},
         {"WordNavigationPractice", enMr, twoTasks(QStringLiteral("RightArrow"), QStringLiteral("RightArrow"), QStringLiteral("ab cd ef")),
             made<WordNavigationPracticeController>(),

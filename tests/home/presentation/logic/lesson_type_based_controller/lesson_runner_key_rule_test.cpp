@@ -96,22 +96,156 @@ TEST_F(KeyRuleTest, aKeyDuringTheWarningLeavesItHeardAndF6IsCarriedOutOnceTheDia
     }
 }
 
-TEST_F(KeyRuleTest, rolledKeysAreJudgedInTheirOrderAndEachAtMostOnce)
+TEST_F(KeyRuleTest, keysRolledOverAWrongKeyAreEachJudgedInTheOrderPressedTheSecondOnceTheWarningEnds)
 {
-    // x down, z down, x up, z up: x is judged (wrong); z meets its judgement and is refused.
+    struct Case {
+        const char* name;
+        // The key released first after both went down.
+        quint64 firstUp;
+    };
+    for (const Case& c : {Case {"released in the order pressed", keyX}, Case {"released the other way round", keyZ}}) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        events();
+        log.clear();
+        down(keyX);
+        down(keyZ);
+        up(c.firstUp);
+        fake().scheduler.advance(40);
+        up(c.firstUp == keyX ? keyZ : keyX);
+        fake().scheduler.advance(1000);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1) << "x alone, while its warning is due";
+        fake().scheduler.advance(10'000);
+        EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 2) << log.lines().join(u'\n').toStdString();
+        EXPECT_EQ(log.lines().filter(QStringLiteral("keycode of expected input is 107 and keycode of user input is")),
+            QStringList({QStringLiteral("keycode of expected input is 107 and keycode of user input is 120"),
+                QStringLiteral("keycode of expected input is 107 and keycode of user input is 122")}))
+            << log.lines().join(u'\n').toStdString();
+        // z's warning follows x's once it has closed: one at a time, each heard to its end.
+        const QStringList seen = events();
+        EXPECT_EQ(seen.filter(QRegularExpression(QStringLiteral("dialog wrong$"))),
+            QStringList({QStringLiteral("dialog wrong"), QStringLiteral("close dialog wrong"), QStringLiteral("dialog wrong"),
+                QStringLiteral("close dialog wrong")}))
+            << seen.join(u'\n').toStdString();
+        EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 2);
+        EXPECT_FALSE(InputFlags::isKeyboardBlocked());
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(KeyRuleTest, anAnswerPressedDuringTheWarningIsJudgedOnceTheWarningHasEnded)
+{
     useSingleSubTask(QStringLiteral("k"));
     start();
     runInstructions();
+    wrongKeyUntilTheWarning();
+    events();
     log.clear();
-    down(keyX);
-    down(keyZ);
-    up(keyX);
-    fake().scheduler.advance(40);
-    up(keyZ);
-    fake().scheduler.advance(5000);
+    const int marksBefore = Constants::practiceMarksObtained;
+    release(keyK);
+    fake().scheduler.advance(200);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << "the warning is heard out";
+    fake().scheduler.advance(3000);
+    const QStringList seen = events();
+    ASSERT_TRUE(seen.contains(QStringLiteral("close dialog wrong"))) << seen.join(u'\n').toStdString();
+    const QStringList afterTheWarning = seen.mid(seen.indexOf(QStringLiteral("close dialog wrong")));
+    EXPECT_TRUE(afterTheWarning.contains(QStringLiteral("dialog right"))) << seen.join(u'\n').toStdString();
     EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is 107 and keycode of user input is 120")))
-        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(Constants::practiceMarksObtained, marksBefore + 1);
+}
+
+TEST_F(KeyRuleTest, aKeyRolledOverARightKeyIsNotJudgedAgainstTheNextSubTask)
+{
+    // Sub-tasks "k" then "l": l rolled over the right k answers nothing of the sub-task it went
+    // down on, which k answered, and is not the answer to the next one, which it was never heard on.
+    start();
+    runInstructions();
+    log.clear();
+    down(keyK);
+    down(keyL);
+    up(keyK);
+    fake().scheduler.advance(40);
+    up(keyL);
+    fake().scheduler.advance(15'000);
+    ASSERT_TRUE(controller->viewState().subTask);
+    EXPECT_EQ(controller->viewState().subTask->expectedInput, QStringLiteral("l")) << "k took the lesson on, l did not";
+    EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 0);
+}
+
+TEST_F(KeyRuleTest, aKeyKeptForAfterTheWarningIsNotJudgedWhileAnotherWindowHasTheKeyboard)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    wrongKeyUntilTheWarning();
+    log.clear();
+    release(keyZ);
+    fake().scheduler.advance(200);
+    fake().windowFocus.setActive(false);
+    fake().scheduler.advance(10'000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Another window has the keyboard")));
+    fake().windowFocus.setActive(true);
+    fake().scheduler.advance(10'000);
+    EXPECT_FALSE(log.contains(QStringLiteral("work executed"))) << "a key of before the window went is no key now";
+}
+
+TEST_F(KeyRuleTest, aKeyReleasedAsTheWarningEndsIsJudgedOnceItHasEnded)
+{
+    // When the spoken warning ends, on the clock of a run without the key.
+    qint64 closesAtMs = 0;
+    for (const bool withTheKey : {false, true}) {
+        SCOPED_TRACE(withTheKey ? "z released 50 ms before the warning ends" : "finding when the warning ends");
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        wrongKeyUntilTheWarning();
+        events();
+        log.clear();
+        const qint64 since = fake().scheduler.nowMs();
+        if (!withTheKey) {
+            while (!fake().transcript.contains(QStringLiteral("close dialog wrong")) && fake().scheduler.nowMs() - since < 10'000)
+                fake().scheduler.advance(10);
+            closesAtMs = fake().scheduler.nowMs() - since;
+        } else {
+            ASSERT_GT(closesAtMs, 50);
+            fake().scheduler.advance(closesAtMs - 50);
+            release(keyZ);
+            fake().scheduler.advance(5000);
+            EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1) << log.lines().join(u'\n').toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("keycode of expected input is 107 and keycode of user input is 122")));
+        }
+        controller.reset();
+        InputFlags::reset();
+    }
+}
+
+TEST_F(KeyRuleTest, keysKeptBehindAKeyThatBringsTheHumanHelpNoticeAreNotJudgedAfterIt)
+{
+    // Two wrong keys; during the second one's warning z and then x: z is the third wrong key,
+    // which brings the notice; x, kept behind it, answers nothing once the notice has closed.
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    release(keyX);
+    fake().scheduler.advance(100 + 1000 + 50 + 1000 + 500);
+    wrongKeyUntilTheWarning();
+    log.clear();
+    release(keyZ);
+    fake().scheduler.advance(300);
+    release(keyX);
+    fake().scheduler.advance(5000);
+    ASSERT_TRUE(fake().dialogs.isHumanHelpNoticeOpen());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1) << log.lines().join(u'\n').toStdString();
+    release(LogicalKeys::escape);
+    fake().dialogs.closeHumanHelpNotice(true);
+    fake().scheduler.advance(10'000);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("work executed")).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(fake().dialogs.isHumanHelpNoticeOpen());
 }
 
 TEST_F(KeyRuleTest, theHumanHelpNoticeIsSaidAgainOnAKeyAndAtTheIdleTimeAndTheInstructionComesBackOnceClosed)

@@ -88,9 +88,14 @@ TEST_F(LessonRacesTest, aKeyIsJudgedOnceAndNeverAsTheKeyReleasedAfterIt)
     fake().scheduler.advance(50);
     release(keyL);
     fake().scheduler.advance(5000);
-    EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), 1);
-    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 1);
-    EXPECT_EQ(events().count(QStringLiteral("dialog wrong")), 1);
+    // F8 as itself at L's release, then L in its own turn, once F8's warning has ended.
+    EXPECT_EQ(log.lines().filter(QStringLiteral("keycode of user input is")),
+        QStringList({QStringLiteral("keycode of expected input is 107 and keycode of user input is ") + QString::number(keyF8),
+            QStringLiteral("keycode of expected input is 107 and keycode of user input is 108")}))
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().count(QStringLiteral("work executed")), 2);
+    EXPECT_EQ(CharacterPracticeController::typeCounters().wrongAttemptCount, 2);
+    EXPECT_EQ(events().count(QStringLiteral("dialog wrong")), 2);
 }
 
 TEST_F(LessonRacesTest, nothingOfTheLessonIsHeardBehindTheHelpKeys)

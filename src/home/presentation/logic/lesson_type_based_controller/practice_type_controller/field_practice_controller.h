@@ -21,7 +21,11 @@ protected:
     const QString& savedText() const { return savedText_; }
     void putFieldBack();
 
-    void onReleasedWhileBlocked() override { putFieldBack(); }
+    bool onReleasedWhileBlocked() override
+    {
+        putFieldBack();
+        return true;
+    }
     bool onKeyCode(const QString& code) override;
     void onWrong() override { putFieldBack(); }
 

@@ -145,12 +145,13 @@ bool WordEditingPracticeController::swallowsRelease(const KeyEvent& event)
     return false;
 }
 
-void WordEditingPracticeController::onReleasedWhileBlocked()
+bool WordEditingPracticeController::onReleasedWhileBlocked()
 {
     // Whatever the field did by itself during a dialog or a transition is undone.
     AnswerFieldModel& field = textEditingController();
     field.setText(field.typedCharacters().join(QString()));
     TypedLog::write(QStringLiteral("639 ") + field.text());
+    return true;
 }
 
 bool WordEditingPracticeController::onKeyCode(const QString& code)

@@ -35,7 +35,7 @@ protected:
 
     void onKeyDown(const KeyEvent&) override {}
     bool swallowsRelease(const KeyEvent& event) override;
-    void onReleasedWhileBlocked() override;
+    bool onReleasedWhileBlocked() override;
     bool onKeyCode(const QString& code) override;
     bool actsAtOnce(const QString&) override { return false; }
     void onReleaseHandled() override;

@@ -30,7 +30,11 @@ protected:
     Verdict judge(const JudgedKey& key, const std::optional<SubTaskTableData>& subTask, const LessonCounters& counters,
         const QString& courseLanguage) const override;
 
-    void onReleasedWhileBlocked() override { putSelectionBack(); }
+    bool onReleasedWhileBlocked() override
+    {
+        putSelectionBack();
+        return true;
+    }
     bool onKeyCode(const QString& code) override;
     void onRight() override;
     int rightDialogWaitMs() const override { return beepsBeforeRightDialog_ ? beepDelayMs : 0; }
