@@ -42,7 +42,7 @@ TEST(DialogKeys, AnAlertOverTheWelcomeScreenHasEveryKeyAndEnterClosesItWithTheSc
     run.let(20000);
     EXPECT_TRUE(said(run.fake.transcript.take()).isEmpty());
 
-    // Keys of the screen beneath reach nothing there.
+    // Keys of the screen beneath reach nothing there; each says the alert again.
     for (const auto& [key, modifiers] : {std::pair {Qt::Key_F6, Qt::NoModifier}, std::pair {Qt::Key_F2, Qt::ShiftModifier},
              std::pair {Qt::Key_K, Qt::NoModifier}}) {
         SCOPED_TRACE(key);
@@ -50,8 +50,10 @@ TEST(DialogKeys, AnAlertOverTheWelcomeScreenHasEveryKeyAndEnterClosesItWithTheSc
         run.let(1500);
         EXPECT_EQ(run.route(), LessonListController::welcomeRouteName);
         EXPECT_NE(run.dialog(), nullptr);
+        // The alert again, and nothing of the screen beneath.
         const QStringList seen = said(run.fake.transcript.take());
-        EXPECT_TRUE(seen.filter(QStringLiteral("Enter")).isEmpty()) << seen.join(u'\n').toStdString();
+        ASSERT_EQ(seen.size(), 1) << seen.join(u'\n').toStdString();
+        EXPECT_TRUE(seen.first().contains(alertText)) << seen.join(u'\n').toStdString();
     }
 
     // Enter closes it; the welcome screen beneath does not take that Enter, and says where the

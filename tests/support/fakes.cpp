@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include "home/presentation/logic/components/dialog_voice.h"
+
 #include "core/util/guarded_callback.h"
 
 #include <QNetworkAccessManager>
@@ -476,11 +478,24 @@ void FakeDialogs::returnFromHelpKeys()
     std::exchange(helpKeysReturn_, {})();
 }
 
+FakeDialogs::FakeDialogs(Transcript& transcript)
+    : transcript_(transcript)
+    , voice_(std::make_unique<DialogVoice>())
+{
+}
+
+FakeDialogs::~FakeDialogs() = default;
+
 void FakeDialogs::open(const QString& name, const QString& text, const QObject* context,
     std::function<void(const QVariant&)> onAnswer, const QString& title)
 {
+    static const QStringList withKnownWords {alertDialogName, confirmationDialogName, noLessonsDialogName,
+        notificationAlertName, acknowledgementDialogName};
     transcript_.add(QStringLiteral("dialog ") + name);
-    open_.push_back({name, text, title, guarded<const QVariant&>(context, std::move(onAnswer))});
+    const bool says = withKnownWords.contains(name) && !text.isEmpty();
+    open_.push_back({name, text, title, guarded<const QVariant&>(context, std::move(onAnswer)), says});
+    if (says)
+        voice_->say(text);
 }
 
 void FakeDialogs::openThemeDialog()
@@ -585,6 +600,8 @@ void FakeDialogs::answer(const QVariant& result)
     Open top = std::move(open_.back());
     open_.pop_back();
     transcript_.add(QStringLiteral("close dialog ") + top.name);
+    if (top.said)
+        voice_->stop();
     top.onAnswer(result);
 }
 

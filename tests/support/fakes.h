@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
+
+class DialogVoice;
 
 // Plays nothing; writes "play <source>" and ends each sound after playDurationMs of fake time
 // (never by itself when it is negative; completeAll() ends it then). A source whose name ends with
@@ -212,12 +215,12 @@ public:
 // stay open until the test answers them (closeHumanHelpNotice, returnFromHelpKeys); the others stay
 // open until the test answers the topmost one (answer). Each answer reaches the opener unless its
 // context has gone.
+// As the real dialogs do, a dialog whose words are known here (an alert, a question) says them as it
+// opens where no screen reader runs, and its answer ends that speech.
 class FakeDialogs final : public Dialogs {
 public:
-    explicit FakeDialogs(Transcript& transcript)
-        : transcript_(transcript)
-    {
-    }
+    explicit FakeDialogs(Transcript& transcript);
+    ~FakeDialogs() override;
     void showFeedbackPicture(FeedbackPicture picture) override;
     void closeFeedbackPicture() override;
     void showHumanHelpNotice(const QObject* context, std::function<void(bool closed)> onClosed) override;
@@ -266,11 +269,13 @@ private:
         QString text;
         QString title;
         std::function<void(const QVariant&)> onAnswer;
+        bool said = false;
     };
     void open(const QString& name, const QString& text, const QObject* context,
         std::function<void(const QVariant&)> onAnswer, const QString& title = {});
 
     Transcript& transcript_;
+    std::unique_ptr<DialogVoice> voice_;
     QString feedbackPicture_;
     std::function<void(bool)> humanHelpClosed_;
     std::function<void()> helpKeysReturn_;

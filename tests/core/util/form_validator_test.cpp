@@ -230,9 +230,12 @@ TEST_F(ScreenCheck, TheSuccessAlertLeadsToTheLessonListOrTheLoginScreen)
         bool sessionLive;
         QStringList after;
     } cases[] = {
-        {true, true, {QStringLiteral("close dialog ShowAlertDialog"), QStringLiteral("replaceAll Lesson list screen")}},
-        {true, false, {QStringLiteral("close dialog ShowAlertDialog"), QStringLiteral("replaceAll LoginScreen")}},
-        {false, true, {QStringLiteral("close dialog ShowAlertDialog")}},
+        // The alert's close ends its speech first.
+        {true, true, {QStringLiteral("close dialog ShowAlertDialog"), QStringLiteral("stop speech"),
+            QStringLiteral("replaceAll Lesson list screen")}},
+        {true, false, {QStringLiteral("close dialog ShowAlertDialog"), QStringLiteral("stop speech"),
+            QStringLiteral("replaceAll LoginScreen")}},
+        {false, true, {QStringLiteral("close dialog ShowAlertDialog"), QStringLiteral("stop speech")}},
     };
     for (const auto& c : cases) {
         if (c.sessionLive)

@@ -2,8 +2,6 @@
 
 #include "core/util/form_validator.h"
 
-const QString SpokenAlert::speechLanguage = QStringLiteral("en-US");
-
 SpokenAlert::SpokenAlert(QObject* parent)
     : QObject(parent)
 {
@@ -13,10 +11,8 @@ SpokenAlert::~SpokenAlert() = default;
 
 void SpokenAlert::show(const QString& message, std::function<void()> onClosed)
 {
-    FormValidator::showDialogBox(this, false, message, false, [this, onClosed = std::move(onClosed)](bool) {
-        voice_.stop();
+    FormValidator::showDialogBox(this, false, message, false, [onClosed = std::move(onClosed)](bool) {
         if (onClosed)
             onClosed();
     });
-    voice_.say(message);
 }

@@ -36,7 +36,6 @@ const QString DatabaseOpeningNotice::fileCannotBeWrittenMessage = QStringLiteral
     "Korumbela could not save a file on this computer: the file or its folder cannot be written, as when it is "
     "read-only. What it had saved before is kept as it was. Progress not saved is kept while Korumbela runs and "
     "sent to the server.");
-const QString DatabaseOpeningNotice::speechLanguage = SpokenAlert::speechLanguage;
 
 QString DatabaseOpeningNotice::progressKeptForRunMessage(int rows)
 {

@@ -33,8 +33,6 @@ public:
     static const QString fileCannotBeWrittenMessage;
     // Rows of the learner who logged out that neither the server nor a file took (how many).
     static QString progressKeptForRunMessage(int rows);
-    // The voice of the message: the program's own texts are English.
-    static const QString speechLanguage;
 
     explicit DatabaseOpeningNotice(QObject* parent = nullptr);
     ~DatabaseOpeningNotice() override;

@@ -60,6 +60,11 @@ ShowAlertDialog::ShowAlertDialog(const QString& title, const QString& message,
     fitText();
 }
 
+QString ShowAlertDialog::spokenText() const
+{
+    return message_->announcedText();
+}
+
 void ShowAlertDialog::fitText()
 {
     QLayout* box = layout();

@@ -29,6 +29,8 @@ public:
     AnnouncedField* title() const { return title_; }
     AnnouncedField& message() const { return *message_; }
     int actionCount() const { return actionCount_; }
+    // Its message: "Alert" or "Success" before it would only delay what the learner needs.
+    QString spokenText() const override;
 
 private:
     // The box grows downwards until the whole message fits (a long rule is not cut off).

@@ -4,6 +4,8 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/announced_field.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -18,9 +20,11 @@ DialogFrame::DialogFrame(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     // Read by a screen reader, unless the dialog is voiced otherwise.
     voiceAs(*this, ScreenPart::dialogs);
+    // The dialog has the keys while it is open (the hub's route): its handler sees them first.
+    Platform::current().keyboard->addHandler(this, [this](const KeyEvent& event) { return onKey(event); });
 }
 
-// The keyboard hub drops the Escape handler by itself when the frame goes.
+// The keyboard hub drops the handler by itself when the frame goes.
 DialogFrame::~DialogFrame() = default;
 
 QSize DialogFrame::screenSize()
@@ -43,18 +47,59 @@ void DialogFrame::setFocusOnOpen(QWidget* field)
 
 void DialogFrame::setEscapeAction(std::function<void()> action)
 {
-    KeyboardHub& keyboard = *Platform::current().keyboard;
-    if (escapeAction_)
-        keyboard.removeHandler(this);
     escapeAction_ = std::move(action);
-    if (!escapeAction_)
-        return;
-    keyboard.addHandler(this, [this](const KeyEvent& event) {
-        if (!open_ || event.logicalKey != LogicalKeys::escape || !event.isUp())
+}
+
+bool DialogFrame::onKey(const KeyEvent& event)
+{
+    if (!open_)
+        return false;
+    if (event.logicalKey == LogicalKeys::escape) {
+        if (!escapeAction_ || !event.isUp())
             return false;
         escapeAction_();
         return true;
-    });
+    }
+    // Keys that answer the dialog or move its focus; a modifier alone changes only other keys.
+    static const QList<quint64> answersOrMoves {LogicalKeys::enter, LogicalKeys::tab, LogicalKeys::space,
+        LogicalKeys::arrowDown, LogicalKeys::arrowLeft, LogicalKeys::arrowRight, LogicalKeys::arrowUp, LogicalKeys::home,
+        LogicalKeys::end, LogicalKeys::pageDown, LogicalKeys::pageUp, LogicalKeys::capsLock};
+    if (event.isDown() && isWindow() && isVisible() && !LogicalKeys::isModifier(event.logicalKey)
+        && !answersOrMoves.contains(event.logicalKey) && focusIsOnItsTexts())
+        sayItself();
+    // Qt's own handling of the key (a button's Space, a list's letters) goes on as before.
+    return false;
+}
+
+bool DialogFrame::focusIsOnItsTexts() const
+{
+    const QWidget* focus = focusWidget();
+    return !focus || focus == this || qobject_cast<const AnnouncedField*>(focus)
+        || qobject_cast<const QAbstractButton*>(focus);
+}
+
+QString DialogFrame::spokenText() const
+{
+    const QWidget* first = focusProxy() ? focusProxy() : this;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(first));
+    if (!read)
+        return {};
+    QString text = read->text(QAccessible::Name).trimmed();
+    const QString description = read->text(QAccessible::Description).trimmed();
+    if (!description.isEmpty() && description != text)
+        text += (text.isEmpty() ? QString() : QStringLiteral(". ")) + description;
+    return text;
+}
+
+void DialogFrame::sayItself()
+{
+    // Dialogs of a part that speaks for itself (the accessibility options, the lesson picker) have
+    // voices of their own.
+    if (voicedPartOf(this) != ScreenPart::dialogs)
+        return;
+    const QString text = spokenText();
+    if (!text.isEmpty())
+        voice_.say(text);
 }
 
 void DialogFrame::setCancelButton(QAbstractButton* button)
@@ -79,8 +124,7 @@ void DialogFrame::closeSelf(const QVariant& result)
     if (!open_)
         return;
     open_ = false;
-    if (escapeAction_)
-        Platform::current().keyboard->removeHandler(this);
+    voice_.stop();
     Navigator* navigator = navigator_ ? navigator_.data() : Platform::current().navigator.get();
     if (navigator)
         navigator->closeThisDialog(this, result);
@@ -95,6 +139,13 @@ void DialogFrame::closeEvent(QCloseEvent* event)
     event->ignore();
     if (Platform::current().window)
         Platform::current().window->close(QStringLiteral("Asked to close the window while a dialog is open"));
+}
+
+void DialogFrame::hideEvent(QHideEvent* event)
+{
+    // Hidden as it closes, however it closes (its own button, or the navigator closing every dialog).
+    voice_.stop();
+    QFrame::hideEvent(event);
 }
 
 void DialogFrame::keyPressEvent(QKeyEvent* event)
@@ -113,8 +164,16 @@ void DialogFrame::keyPressEvent(QKeyEvent* event)
 void DialogFrame::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
+    // A frame set inside a screen (a download's progress) is that screen's to voice.
+    if (!isWindow())
+        return;
+    if (!openingSaid_) {
+        openingSaid_ = true;
+        if (saysItsOpening_)
+            sayItself();
+    }
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!isWindow() || !over)
+    if (!over)
         return;
     const QRect area = over->geometry();
     if (anchor_ == Anchor::TopRight)

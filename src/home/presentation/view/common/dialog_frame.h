@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/navigator.h"
+#include "home/presentation/logic/components/dialog_voice.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -11,12 +12,15 @@
 #include <memory>
 
 class AnnouncedField;
+struct KeyEvent;
 
 // The frame of the program's modal dialogs. Its size is a fraction of the main window's, it is drawn
 // in the theme of the window it is shown over, and it refuses every request to close it (the
 // window's close button, a click outside); only its own controls and its Escape action close it.
 // It closes itself through the navigator, once. A close asked of its window (Alt+F4) closes the
-// program instead, as it would without the dialog.
+// program instead, as it would without the dialog. Where no screen reader reads it, the dialog says
+// itself as it opens, and again on a key on its texts or buttons that neither answers it nor moves
+// the focus; its close ends that speech.
 class DialogFrame : public QFrame {
     Q_OBJECT
 public:
@@ -62,6 +66,13 @@ public:
     // The navigator the dialog is shown on (the platform's unless set), through which it closes.
     void setNavigator(Navigator& navigator) { navigator_ = &navigator; }
 
+    // What the dialog says of itself where no screen reader reads it. By default what a screen reader
+    // says first: the text that has the focus as it opens, with its description.
+    virtual QString spokenText() const;
+    // A dialog whose screen says its opening in the screen's own voice (the lesson's notice): the
+    // frame says it again on a key only.
+    void leaveOpeningToItsScreen() { saysItsOpening_ = false; }
+
     bool isOpen() const { return open_; }
     // Closes this dialog with the result, if it is still open; later calls do nothing.
     void closeSelf(const QVariant& result = {});
@@ -70,9 +81,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    bool onKey(const KeyEvent& event);
+    // The focus is on the dialog's texts or buttons, where a key that does nothing leaves the
+    // learner wondering where they are (a list or a field has keys of its own).
+    bool focusIsOnItsTexts() const;
+    void sayItself();
+
     bool open_ = true;
+    bool saysItsOpening_ = true;
+    bool openingSaid_ = false;
+    DialogVoice voice_;
     QPointer<Navigator> navigator_;
     Anchor anchor_ = Anchor::Centre;
     std::function<void()> escapeAction_;

@@ -92,6 +92,8 @@ void DownloadingDialog::buildNotice()
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     setFocusOnOpen(field);
+    // The lesson says it as it opens, in its own voice, and again when the learner is idle.
+    leaveOpeningToItsScreen();
     setEscapeAction([this, field] {
         field->clearFocus();
         closeNotice();

@@ -2,6 +2,7 @@
 #include "home/presentation/view/common/accessibility.h"
 #include "home/presentation/view/common/dialog_frame.h"
 #include "support/busy_machine.h"
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,7 @@ namespace {
 // dialog's window, nameless, would be heard as "frame" before the dialog's title.
 TEST(ScreenReaderRoles, StacksOfPagesDrawnFramesAndDialogWindowsAreReadAsPlainContainers)
 {
+    FakePlatform fake; // a dialog takes its keys from the platform's keyboard
     const ScreenReaderEvents events([](QAccessibleEvent*) {});
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -556,6 +558,7 @@ bool activate(QWidget& window)
 // told: the text that takes the focus says what the dialog is, and the focus given back is told.
 TEST(DialogActivations, OnlyTheLearnersOwnActivationsOfAWindowAreTold)
 {
+    FakePlatform fake; // a dialog takes its keys from the platform's keyboard
     QStringList seen;
     told.clear();
     ScreenReaderEvents filtered(&record);

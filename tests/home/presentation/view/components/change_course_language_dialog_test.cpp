@@ -134,7 +134,7 @@ TEST_F(ChangeCourseLanguageDialogTest, AStoredLanguageTheDialogDoesNotOfferIsSho
     EXPECT_EQ(dialog->controller().selectedCourseLanguage, QStringLiteral("DE"));
 }
 
-TEST_F(ChangeCourseLanguageDialogTest, EachOptionTheLearnerReachesIsHeardOnceWithOrWithoutAScreenReader)
+TEST_F(ChangeCourseLanguageDialogTest, ItsTitleAndEachOptionTheLearnerReachesAreHeardOnceWithOrWithoutAScreenReader)
 {
     const auto saidOptions = [this] {
         QStringList said;
@@ -163,7 +163,8 @@ TEST_F(ChangeCourseLanguageDialogTest, EachOptionTheLearnerReachesIsHeardOnceWit
             EXPECT_EQ(saidOptions(), QStringList()) << "the screen reader says them; the program does not double it";
         } else {
             EXPECT_EQ(saidOptions(),
-                (QStringList {"say en-US 0.5 \"Select Language\"", "say en-US 0.5 \"Marathi\"",
+                (QStringList {"say en-US 0.5 \"Course Language Option\"", "say en-US 0.5 \"Select Language\"",
+                    "say en-US 0.5 \"Marathi\"",
                     "say en-US 0.5 \"Hindi\"", "say en-US 0.5 \"Marathi\""}));
         }
         press(*dialog, "cancel");

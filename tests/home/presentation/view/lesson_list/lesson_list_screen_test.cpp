@@ -430,7 +430,11 @@ TEST_F(LessonListScreenTest, LeavingADialogOfTheMenuTheRowAtTheCursorSaysItselfO
             dialogWindow.show();
             QApplication::setActiveWindow(&dialogWindow);
             local.platform.scheduler.advance(1000);
-            EXPECT_EQ(takeSaid(local.platform), QStringList {}) << "said as the dialog opened";
+            // Nothing of the list; the dialog's own words are its own (where no screen reader runs).
+            QStringList said = takeSaid(local.platform);
+            const QString dialogText = local.platform.dialogs.topText();
+            said.removeIf([&](const QString& u) { return !dialogText.isEmpty() && u.contains(dialogText); });
+            EXPECT_EQ(said, QStringList {}) << "said as the dialog opened";
 
             local.platform.dialogs.answer(c.answer);
             dialogWindow.hide();

@@ -366,10 +366,7 @@ void TestSummaryController::retry()
 
 void TestSummaryController::callDialogToDownloadCertificate(bool isMaster)
 {
-    // Said before it opens: an answer given at once stops it.
-    questionVoice_.say(certificateQuestion);
     Platform::current().dialogs->offerDownload(certificateQuestion, this, [this, isMaster](const QString& answer) {
-        questionVoice_.stop();
         if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0) {
             isCertificateDialogScheduled_ = false;
             moveOn();

@@ -4,7 +4,6 @@
 #include "core/platform/key_event.h"
 #include "core/util/double_press_recognizer.h"
 #include "core/util/keys_pressed_here.h"
-#include "home/presentation/logic/components/dialog_voice.h"
 #include "home/presentation/logic/lesson_screen/lesson_screen_controller.h"
 
 #include <QString>
@@ -124,7 +123,6 @@ private:
     int firstTestLessonNumber_ = 0;
     int masterTestLessonNumber_ = 0;
     bool isCertificateDialogScheduled_ = false;
-    DialogVoice questionVoice_;
     bool ignoreNextKeyUp_ = false;
     bool left_ = false;
     AudioPlayer* feedbackAudioPlayer_;
