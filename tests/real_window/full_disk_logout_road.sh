@@ -44,10 +44,7 @@ road_releases+=(resume_server)
 
 mkdir -p "$disk"
 if [ "$(id -u)" -ne 0 ] || ! mount -t tmpfs -o size=48m tmpfs "$disk" 2>/dev/null; then
-  echo "skipped: a disk of the road's own cannot be mounted here (not root, or no tmpfs)"
-  trap - EXIT
-  rm -rf "$work"
-  exit 77
+  skip_road "a disk of the road's own cannot be mounted here (not root, or no tmpfs)"
 fi
 mounted=1
 

@@ -74,6 +74,46 @@ end_processes() {
 # file it made immutable): commands, run in turn however the road ends.
 road_releases=()
 
+# A road with nothing to show here, before it has started anything: exit code 77, which its ctest
+# counts as skipped.
+skip_road() {
+  echo "skipped: $*"
+  trap - EXIT
+  rm -rf "$work"
+  exit 77
+}
+
+# Files made immutable (chattr +i) take no write, not even through a descriptor the program already
+# holds. Whatever the road made so is made writable again at its end, or its folder could not go.
+immutable_files=()
+make_immutable() {
+  immutable_files+=("$@")
+  chattr +i "$@" 2>/dev/null
+}
+make_writable() {
+  chattr -i "$@"
+  local file kept=() other
+  for file in "${immutable_files[@]}"; do
+    for other in "$@"; do [ "$file" = "$other" ] && continue 2; done
+    kept+=("$file")
+  done
+  immutable_files=(${kept[@]+"${kept[@]}"})
+}
+release_immutable_files() {
+  [ "${#immutable_files[@]}" -eq 0 ] || chattr -i "${immutable_files[@]}" 2>/dev/null || true
+}
+road_releases+=(release_immutable_files)
+
+# Whether a file in the scratch folder can be made immutable here (root, on a file system that
+# knows chattr +i).
+can_make_immutable() {
+  local probe="$work/immutable-probe"
+  touch "$probe"
+  chattr +i "$probe" 2>/dev/null || { rm -f "$probe"; return 1; }
+  chattr -i "$probe"
+  rm -f "$probe"
+}
+
 stop_all() {
   local status=$? release
   # The watcher first, so that it does not take part in the ending below.

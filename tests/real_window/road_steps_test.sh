@@ -24,7 +24,7 @@ key() {
 
 printf '%s\n' "start" "utterance say hi-IN क टाइप करें" "utterance say hi-IN कत तक टाईप करा" "other" \
   "utterance say hi-IN क" "utterance say hi-IN तक टाईप करा" "utterance say hi-IN बहुत बढ़िया!" >"$work/app.log"
-printf '%s\n' "hi|क टाइप करें" "hi|कत तक टाईप करा" "hi|तक टाईप करा" >"$heard"
+printf '%s\n' "hi|क टाइप करें" "hi|कत तक टाईप करा" "hi|तक टाईप करा" "hi|क" >"$heard"
 
 failures=0
 # Runs the step from the marks given, in a shell of its own (a failing step exits), and compares
@@ -51,13 +51,16 @@ check "one of several, none"                        0    0      "1"        "hear
 check "said and heard, a line that holds it"        0    0      "0 2 1"    ""              said_and_heard "क" 1
 check "said and heard, the line alone"              0    0      "0 5 1"    ""              said_and_heard --exactly "क" 1
 check "said and heard, heard only after the mark"   0    3      "1"        "not heard: |क टाइप करें" said_and_heard "क टाइप करें" 1
+check "heard whole, past a longer line"            0    0      "0 0 4"    ""              expect_heard_line "hi|क" 1
+check "heard whole, only inside a longer one"       0    0      "1"        "not heard whole: hi|तक (heard: " expect_heard_line "hi|तक" 1
+check "heard whole, only before the mark"           0    4      "1"        "not heard whole: hi|क (heard: )" expect_heard_line "hi|क" 1
 
 # A key pressed: what was heard before it is behind the heard mark, and the key is noted for a
 # screen reader's echo.
 heard_mark=0
 pressed=()
 press --delay 300 F4 F4
-[ "$heard_mark" = 3 ] || { echo "press left the heard mark at $heard_mark" >&2; failures=$((failures + 1)); }
+[ "$heard_mark" = 4 ] || { echo "press left the heard mark at $heard_mark" >&2; failures=$((failures + 1)); }
 if [ "${pressed[*]}" != "--delay 300 F4 F4" ] || [ "${sent[*]}" != "--delay 300 F4 F4" ]; then
   echo "press noted \"${pressed[*]}\" and sent \"${sent[*]}\"" >&2
   failures=$((failures + 1))

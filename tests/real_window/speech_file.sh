@@ -70,6 +70,17 @@ expect_heard() {
   heard_mark=$((heard_mark + at))
 }
 
+# Waits for a heard line that is the language and the text alone ("hi|क"), since the heard mark: a
+# letter said on its own, not the start of a longer utterance. Moves the mark past it.
+expect_heard_line() {
+  local line=$1 seconds=${2:-30}
+  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqxF -- \"\$0\"" "$line" \
+    || fail "not heard whole: $line (heard: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
+  local at
+  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
+  heard_mark=$((heard_mark + at))
+}
+
 # The keys pressed since a road last emptied the list: a screen reader may echo them, and a road
 # that checks what it says tells such an echo from anything else.
 pressed=()

@@ -23,11 +23,6 @@ database="$support/korumbela_database_client_release_2"
 cannot_save="Progress cannot be saved on this computer"
 first_row="utterance say hi-IN 1. होम रो: दायाँ हाथ"
 
-# The file is made writable again whatever happens, or the scratch folder could not be removed.
-immutable=
-release_file() { [ -z "$immutable" ] || chattr -i "$database" 2>/dev/null || true; }
-road_releases+=(release_file)
-
 # The progress rows of the database file, read without writing to it.
 progress_rows() {
   python3 -c 'import sqlite3, sys
@@ -35,26 +30,11 @@ print(sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True).execute("SEL
     "$database" 2>/dev/null || echo none
 }
 rows_are() { [ "$(progress_rows)" = "$1" ]; }
-# The signed-in learner's pending progress file, and how many rows it holds.
-pending_file() { find "$support" -maxdepth 1 -name 'pending_progress_[0-9]*.json' | head -n 1; }
-pending_rows() {
-  local file
-  file=$(pending_file)
-  if [ -n "$file" ]; then jq length "$file"; else echo 0; fi
-}
-pending_at_least() { [ "$(pending_rows)" -ge "$1" ]; }
 
 # Where the file cannot be made unwritable (root, on a file system without chattr +i), the road
 # has nothing to show: it is skipped before it starts anything.
-if [ "$(id -u)" -eq 0 ]; then
-  touch "$work/probe"
-  if ! chattr +i "$work/probe" 2>/dev/null; then
-    echo "skipped: root cannot make a file immutable here (no chattr +i on this file system)"
-    trap - EXIT
-    rm -rf "$work"
-    exit 77
-  fi
-  chattr -i "$work/probe"
+if [ "$(id -u)" -eq 0 ] && ! can_make_immutable; then
+  skip_road "root cannot make a file immutable here (no chattr +i on this file system)"
 fi
 
 start_display
@@ -75,7 +55,8 @@ stop_app
 rows_before=$(progress_rows)
 
 step "the file made unwritable"
-if chattr +i "$database" 2>/dev/null; then
+immutable=
+if make_immutable "$database"; then
   immutable=1
   echo "the database file is immutable (chattr +i)"
 else
@@ -109,7 +90,7 @@ jq -e 'map(.status) | index("completed") != null' "$(pending_file)" >/dev/null |
 echo "kept aside: $(jq -c 'map(.sublesson_id + " " + .status)' "$(pending_file)")"
 
 step "writable again: the start after that says nothing of it"
-if [ -n "$immutable" ]; then chattr -i "$database"; immutable=; else chmod u+w "$database"; fi
+if [ -n "$immutable" ]; then make_writable "$database"; else chmod u+w "$database"; fi
 start_app
 expect "$first_row" 60
 stop_app

@@ -193,6 +193,18 @@ new_lines() { tail -n +"$((mark + 1))" "$work/app.log"; }
 has_line() { new_lines | grep -aqF -- "$1"; }
 has_whole_line() { new_lines | grep -aqxF -- "$1"; }
 
+# The signed-in learner's pending progress file (the progress rows the database did not take), and
+# how many rows it holds.
+pending_file() {
+  find "${data_root:-$work/data}/support" -maxdepth 1 -name 'pending_progress_[0-9]*.json' 2>/dev/null | head -n 1
+}
+pending_rows() {
+  local file
+  file=$(pending_file)
+  if [ -n "$file" ]; then jq length "$file"; else echo 0; fi
+}
+pending_at_least() { [ "$(pending_rows)" -ge "$1" ]; }
+
 # Fails when a line holding the text was written since the line number.
 never_since() {
   local from=$1 text=$2
