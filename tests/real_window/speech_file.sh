@@ -60,26 +60,23 @@ CONF
   wait_for 20 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || fail "speech-dispatcher did not start"
 }
 
-# Waits for a heard line holding the text, since the heard mark; moves the mark past it.
-expect_heard() {
-  local text=$1 seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqF -- \"\$0\"" "$text" \
-    || fail "not heard: $text (heard: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
+# Waits for a heard line since the heard mark that holds the text (grep flags F) or is it whole
+# (xF); moves the mark past it.
+heard_since_mark() {
+  local flags=$1 text=$2 seconds=$3 missing=$4
+  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aq$flags -- \"\$0\"" "$text" \
+    || fail "$missing: $text (heard: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
   local at
-  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anF -- "$text" | head -n 1 | cut -d: -f1)
+  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -an$flags -- "$text" | head -n 1 | cut -d: -f1)
   heard_mark=$((heard_mark + at))
 }
 
+# Waits for a heard line holding the text, since the heard mark; moves the mark past it.
+expect_heard() { heard_since_mark F "$1" "${2:-30}" "not heard"; }
+
 # Waits for a heard line that is the language and the text alone ("hi|क"), since the heard mark: a
 # letter said on its own, not the start of a longer utterance. Moves the mark past it.
-expect_heard_line() {
-  local line=$1 seconds=${2:-30}
-  wait_for "$seconds" sh -c "tail -n +$((heard_mark + 1)) '$heard' | grep -aqxF -- \"\$0\"" "$line" \
-    || fail "not heard whole: $line (heard: $(tail -n +$((heard_mark + 1)) "$heard" | tr '\n' ' '))"
-  local at
-  at=$(tail -n +"$((heard_mark + 1))" "$heard" | grep -anxF -- "$line" | head -n 1 | cut -d: -f1)
-  heard_mark=$((heard_mark + at))
-}
+expect_heard_line() { heard_since_mark xF "$1" "${2:-30}" "not heard whole"; }
 
 # The keys pressed since a road last emptied the list: a screen reader may echo them, and a road
 # that checks what it says tells such an echo from anything else.
