@@ -58,7 +58,7 @@ std::vector<OpenedDialog> dialogs()
     };
 }
 
-class DialogVoiceTest : public ::testing::Test {
+class DialogFrameVoiceTest : public ::testing::Test {
 protected:
     DialogFrame* open(const OpenedDialog& dialog)
     {
@@ -93,7 +93,7 @@ protected:
     QObject caller;
 };
 
-TEST_F(DialogVoiceTest, WithoutAScreenReaderEachDialogSaysItselfAsItOpensAndAgainOnAKeyThatDoesNothingThere)
+TEST_F(DialogFrameVoiceTest, WithoutAScreenReaderEachDialogSaysItselfAsItOpensAndAgainOnAKeyThatDoesNothingThere)
 {
     for (const OpenedDialog& dialog : dialogs()) {
         SCOPED_TRACE(dialog.name);
@@ -118,7 +118,7 @@ TEST_F(DialogVoiceTest, WithoutAScreenReaderEachDialogSaysItselfAsItOpensAndAgai
     }
 }
 
-TEST_F(DialogVoiceTest, AScreenReaderReadsEveryDialogAndTheProgramSaysNothingOfIt)
+TEST_F(DialogFrameVoiceTest, AScreenReaderReadsEveryDialogAndTheProgramSaysNothingOfIt)
 {
     fake.screenReader.running = true;
     for (const OpenedDialog& dialog : dialogs()) {
@@ -132,7 +132,7 @@ TEST_F(DialogVoiceTest, AScreenReaderReadsEveryDialogAndTheProgramSaysNothingOfI
 }
 
 // A list or a field has keys of its own (a letter moves a list to it): the dialog is not said over them.
-TEST_F(DialogVoiceTest, AKeyOnItsListIsTheListsAndSaysNothingOfTheDialog)
+TEST_F(DialogFrameVoiceTest, AKeyOnItsListIsTheListsAndSaysNothingOfTheDialog)
 {
     const auto all = dialogs();
     const auto language = std::find_if(all.begin(), all.end(), [](const OpenedDialog& d) {
@@ -151,7 +151,7 @@ TEST_F(DialogVoiceTest, AKeyOnItsListIsTheListsAndSaysNothingOfTheDialog)
     EXPECT_EQ(said(), QStringList());
 }
 
-TEST_F(DialogVoiceTest, ItsOwnButtonClosingItEndsItsSpeech)
+TEST_F(DialogFrameVoiceTest, ItsOwnButtonClosingItEndsItsSpeech)
 {
     DialogFrame* frame = open(dialogs().front());
     ASSERT_NE(frame, nullptr);
