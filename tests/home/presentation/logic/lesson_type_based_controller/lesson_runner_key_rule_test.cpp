@@ -335,6 +335,58 @@ TEST_F(KeyRuleTest, aCommandOverTheQuietNoticeSaysItAgainAndIsCarriedOutOnceItHa
     }
 }
 
+// F10 and then F4 twice, both waiting for the keys: the learner leaves. The games list asked for
+// first would cover the lesson and take the leaving with its keys (over the notice), or open
+// between the two presses of F4 (as a judgement ends).
+TEST_F(KeyRuleTest, f4TwiceAfterAWaitingF10LeavesTheLesson)
+{
+    struct Case {
+        const char* name;
+        // The keys held up when F10 is pressed.
+        std::function<void()> keysHeld;
+        // F4 twice, and whatever frees the keys.
+        std::function<void()> f4Twice;
+    };
+    const auto f4Twice = [this] {
+        release(LogicalKeys::function(4));
+        fake().scheduler.advance(300);
+        release(LogicalKeys::function(4));
+    };
+    const Case cases[] = {
+        {"over the notice, closed after them", [this] { wrongKeysUntilTheNotice(); },
+            [&] {
+                f4Twice();
+                fake().scheduler.advance(100);
+                release(LogicalKeys::escape);
+                fake().dialogs.closeHumanHelpNotice(true);
+            }},
+        {"during a warning, as the keys come free", [this] { wrongKeyUntilTheWarning(); },
+            [&] {
+                for (int ms = 0; ms < 10'000 && (InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning()); ++ms)
+                    fake().scheduler.advance(1);
+                f4Twice();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        c.keysHeld();
+        release(LogicalKeys::function(10));
+        fake().scheduler.advance(100);
+        c.f4Twice();
+        fake().scheduler.advance(3000);
+        const QStringList seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("popUntil ") + RouteNames::lessonList)) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName))
+            << seen.join(u'\n').toStdString();
+        controller.reset();
+        InputFlags::reset();
+        fake().navigator.replaceAll(RouteNames::lessonList);
+    }
+}
+
 TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
 {
     fake().screenReader.running = true;
