@@ -442,6 +442,48 @@ TEST_F(KeyRuleTest, aDialogOfAnotherPartOverTheLessonLeavesItQuietAndItsCloseSay
     EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
 }
 
+// The keys go elsewhere in the second between the games list left and the lesson going on: the
+// lesson stays quiet until they are back, and then says where the learner is.
+TEST_F(KeyRuleTest, keysAwayAsTheGamesListIsLeftKeepTheLessonQuietUntilTheyAreBack)
+{
+    QObject alertOwner;
+    struct Case {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"an alert of another part", [&] { fake().navigator.showDialog(Dialogs::alertDialogName, {}, &alertOwner, {}); },
+            [&] { fake().navigator.closeDialog({}); }},
+        {"another window", [&] { fake().windowFocus.setActive(false); }, [&] { fake().windowFocus.setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        release(LogicalKeys::function(10));
+        ASSERT_EQ(fake().navigator.routeStack().last(), ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
+        fake().scheduler.advance(2000);
+        fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+        fake().scheduler.advance(300);
+        events();
+        c.away();
+        fake().scheduler.advance(60'000);
+        QStringList seen = events();
+        EXPECT_TRUE(spoken(seen).isEmpty()) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("keyboard handler added"))) << seen.join(u'\n').toStdString();
+        c.back();
+        fake().scheduler.advance(3000);
+        seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added"))) << seen.join(u'\n').toStdString();
+        EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+        controller.reset();
+        InputFlags::reset();
+        fake().navigator.replaceAll(RouteNames::lessonList);
+    }
+}
+
 TEST_F(KeyRuleTest, aDialogTheLessonOpensForItselfLeavesItGoingOn)
 {
     useSingleSubTask(QStringLiteral("k"));
