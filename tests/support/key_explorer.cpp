@@ -4,6 +4,7 @@
 #include "core/platform/qt_key_adapter.h"
 #include "core/util/input_flags.h"
 #include "core/util/shortcut_key_implementation.h"
+#include "support/other_part_alert.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -73,6 +74,7 @@ const char* nameOf(Event::Kind kind)
     case Event::Kind::doublePress: return "doublePress";
     case Event::Kind::wait: return "wait";
     case Event::Kind::away: return "away";
+    case Event::Kind::dialog: return "dialog";
     }
     return "?";
 }
@@ -177,12 +179,18 @@ public:
         , adapter_(adapter)
         , rng_(coverRng)
         , filter_(*Platform::current().keyboard)
+        , route_(*Platform::current().keyboard, fake.navigator)
+        , alert_(fake)
         , screen_(adapter.open())
         , startMs_(fake.scheduler.nowMs())
     {
         lastSoundOrKeyMs_ = lastKeyMs_ = fake.scheduler.nowMs();
-        // Where a field of the screen takes a key going down, as ScreenOnTest::press does.
+        screen_->othersSpeech = OtherPartAlert::text;
+        // Where a field of the screen takes a key going down, as ScreenOnTest::press does: a handler
+        // of the screens' window, which no key pressed over the alert may reach.
         Platform::current().keyboard->addHandler(&hands_, [this](const KeyEvent& event) {
+            if (const std::optional<QString> wrong = alert_.reachedTheScreen(event))
+                fail(*wrong);
             if (event.isDown())
                 screen_->keyWentDown(event);
             return false;
@@ -192,6 +200,7 @@ public:
     {
         Platform::current().keyboard->removeHandler(&hands_);
         fake_.windowFocus.setActive(true);
+        alert_.end();
         screen_.reset();
         adapter_.close();
     }
@@ -216,6 +225,8 @@ public:
 private:
     qint64 now() const { return fake_.scheduler.nowMs(); }
     bool left() const { return adapter_.hasLeft(*screen_); }
+    // Another window or the alert has the keys.
+    bool keysElsewhere() const { return !active_ || alert_.hasTheKeys(); }
 
     void fail(const QString& what)
     {
@@ -263,10 +274,11 @@ private:
     void down(const Sent& key)
     {
         // A key that went down under a cover or before the keys came back is no key of the screen.
-        if (screen_->hasKeys() && !screen_->isCovered() && active_)
+        if (screen_->hasKeys() && !screen_->isCovered() && !keysElsewhere())
             downOnScreen_.insert(key.logical);
         else
             downOnScreen_.erase(key.logical);
+        alert_.keyDown(key.logical);
         deliver(QEvent::KeyPress, key);
     }
 
@@ -275,7 +287,7 @@ private:
     void up(const Sent& key, std::optional<Key> command, bool answersTheStep)
     {
         const bool wentDownHere = downOnScreen_.erase(key.logical) > 0;
-        const bool mine = screen_->hasKeys() && !screen_->isCovered() && active_;
+        const bool mine = screen_->hasKeys() && !screen_->isCovered() && !keysElsewhere();
         const bool free = mine && wentDownHere && !InputFlags::isKeyboardBlocked() && !InputFlags::isEvaluationRunning()
             && !screen_->isOwnDialogUp() && adapter_.takesAnswers(*screen_);
         const Commands commands = mine ? adapter_.commands(*screen_) : Commands {};
@@ -302,9 +314,9 @@ private:
         lastKeyMs_ = at;
         deliver(QEvent::KeyRelease, key);
         lastSoundOrKeyMs_ = now();
-        // The notice closes on Escape or Enter, as the real one does.
+        // The notice closes on Escape or Enter, as the real one does: a key of its window.
         if ((key.logical == LogicalKeys::escape || key.logical == LogicalKeys::enter)
-            && fake_.dialogs.isHumanHelpNoticeOpen())
+            && fake_.dialogs.isHumanHelpNoticeOpen() && !alert_.wentDownOverTheAlert(key.logical))
             fake_.dialogs.closeHumanHelpNotice(true);
     }
 
@@ -331,7 +343,7 @@ private:
             break;
         case Event::Kind::doublePress: {
             const bool honoured = e.key == Key::f4 && screen_->hasKeys() && !screen_->isCovered()
-                && adapter_.commands(*screen_).doubleF4;
+                && !keysElsewhere() && adapter_.commands(*screen_).doubleF4;
             stroke(e.key, 80);
             wait(300);
             stroke(e.key, 80);
@@ -393,15 +405,19 @@ private:
         case Event::Kind::away:
             away(e.ms);
             break;
+        case Event::Kind::dialog:
+            dialog(e);
+            break;
         }
     }
 
     // ---------------------------------------------------------------- covers and the window
 
-    // A learner who opened the help keys or a list comes back from it after a while.
+    // A learner who opened the help keys or a list comes back from it after a while (not while an
+    // alert over it has the keys).
     void comeBackFromACover()
     {
-        if (!screen_->isCovered() || failure_)
+        if (!screen_->isCovered() || failure_ || alert_.isOpen())
             return;
         owedHelpKeys_ = owedGamesList_ = false;
         wait(300 + qint64(rng_() % 2200), false);
@@ -432,6 +448,39 @@ private:
         active_ = true;
         lastSoundOrKeyMs_ = now();
         if (wasMine && !left() && !screen_->isCovered())
+            oweTheInstruction();
+    }
+
+    // An alert of another part over the screen, answered by the learner's keys.
+    void dialog(const Event& e)
+    {
+        alertOverMine_ = !left() && !screen_->isCovered();
+        judgementAtAlert_ = InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning();
+        owedJudgings_.clear();
+        alert_.open();
+        check();
+        wait(e.ms);
+        const bool closes = e.key == Key::enter || e.key == Key::escape;
+        const Key closing = closes ? e.key : e.second == Key::escape ? Key::escape : Key::enter;
+        if (e.key == Key::f4) {
+            // A double F4 over it leaves nothing beneath.
+            stroke(Key::f4, 80);
+            wait(300);
+        }
+        stroke(e.key, 80);
+        if (alert_.isOpen() && !closes) {
+            wait(400);
+            stroke(closing, 80);
+        }
+        if (alert_.isOpen())
+            fail(QStringLiteral("the alert does not close on %1").arg(QString::fromLatin1(nameOf(closing))));
+    }
+
+    void alertClosed()
+    {
+        lastSoundOrKeyMs_ = now();
+        // As after another window: the learner hears where they are.
+        if (alertOverMine_ && !left() && !screen_->isCovered() && active_)
             oweTheInstruction();
     }
 
@@ -469,7 +518,7 @@ private:
             fail(QStringLiteral("F10 never opened the games list"));
         if (owedLeaving_ && now() > due)
             fail(QStringLiteral("a double F4 never left the screen"));
-        if (!owedJudgings_.empty() && (screen_->isCovered() || !active_))
+        if (!owedJudgings_.empty() && (screen_->isCovered() || keysElsewhere()))
             owedJudgings_.clear();
         // A key released as its step ended may be judged against the next step; where it answers
         // nothing there it changes nothing, and is owed no judgement.
@@ -493,6 +542,13 @@ private:
     {
         if (failure_)
             return;
+        if (alert_.takeClosed())
+            alertClosed();
+        if (const std::optional<QString> wrong = alert_.check(screen_->soundsHeard()))
+            fail(*wrong);
+        // Only a judgement under way as it opened may take the learner on beneath it.
+        if (alert_.hasTheKeys() && left() && !judgementAtAlert_)
+            fail(QStringLiteral("the screen beneath the alert left"));
         if (!screen_->soundsAtOnce.isEmpty())
             fail(QStringLiteral("two sounds at once: ") + screen_->soundsAtOnce.join(QStringLiteral(" / ")));
         const QStringList heard = screen_->soundsHeard();
@@ -522,7 +578,7 @@ private:
                          .arg(first.key));
             owedJudgings_.clear();
         }
-        const bool here = !left() && !screen_->isCovered() && active_;
+        const bool here = !left() && !screen_->isCovered() && !keysElsewhere();
         // A cover or another window takes the keys held from the screen: their releases are no
         // keys of it.
         if (!here)
@@ -595,6 +651,10 @@ private:
     ExploredScreen& adapter_;
     std::mt19937_64& rng_;
     QtKeyEventFilter filter_;
+    KeysFollowTheNavigator route_;
+    AlertWatch alert_;
+    bool alertOverMine_ = false;
+    bool judgementAtAlert_ = false;
     QWidget target_;
     QObject hands_;
     std::unique_ptr<ScreenOnTest> screen_;
@@ -621,6 +681,8 @@ std::optional<Failure> runWithSeed(FakePlatform& fake, ExploredScreen& screen, c
 {
     // The learner's time under a cover comes from the stream, so a replay is the same run.
     std::mt19937_64 rng(stream.size() * 7919 + 17);
+    // The voice is shared: a run starts from the program's, not from what the run before set.
+    fake.platform.speech->settings() = SpeechSettings {};
     Run run(fake, screen, rng);
     return run.play(stream);
 }
@@ -696,6 +758,13 @@ Stream generate(quint64 seed, int index)
         } else if (kind < 40) {
             e.kind = Event::Kind::wait;
             e.ms = pause();
+        } else if (kind < 45) {
+            // Heard for a while or answered at once; mostly by its own keys.
+            e.kind = Event::Kind::dialog;
+            e.ms = below(3) == 0 ? 50 + below(700) : 800 + below(5000);
+            const int answer = below(100);
+            e.key = answer < 35 ? Key::enter : answer < 55 ? Key::escape : answer < 70 ? Key::f4 : e.key;
+            e.second = below(2) == 0 ? Key::enter : Key::escape;
         }
         stream.push_back(e);
     }

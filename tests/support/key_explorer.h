@@ -2,8 +2,9 @@
 
 // The key explorer: a screen driven by generated key streams on the fake clock, as a learner's hands
 // and X11 deliver them (random keys of every class at random moments, keys held with auto-repeat,
-// rolled keys, bursts, double presses, another window taking the keyboard for a while), with the
-// invariants of the key rule checked after every event and every step of the clock:
+// rolled keys, bursts, double presses, another window taking the keyboard for a while, an alert of
+// another part of the program raised over the screen), with the invariants of the key rule checked
+// after every event and every step of the clock:
 //  - at most one sound of the screen at a time, and nothing heard behind a covering screen;
 //  - no silence longer than the screen's own bound (its idle timing and what a judgement or dialog
 //    takes), unless the screen says it may be quiet (its idle prompts are used up, it waits);
@@ -15,6 +16,10 @@
 //    window) leaves the learner hearing what they are on, F1 opens the help keys, F10 the games
 //    list, a double F4 leaves the screen;
 //  - quiet while another window has the keyboard;
+//  - under an alert of another part: no key pressed while it has the keys reaches the screen (not
+//    the one that closes it either), the alert's text is heard first and nothing of the screen
+//    while it is open (once a judgement under way has ended), and once it closes the screen says
+//    where the learner is, as after another window;
 //  - on a screen without idle timing, no key of its own leaves the learner in silence.
 // A stream is seeded and reproducible; a failing one is shrunk to a minimal case and printed as a
 // C++ list to keep as a named case (replay()).
@@ -55,6 +60,10 @@ struct Event {
         doublePress, // key twice, 300 ms apart
         wait,        // nothing for `ms`
         away,        // another window has the keyboard for `ms`
+        // An alert of another part opens over the screen; `ms` later the learner answers it with
+        // `key`: Enter or Escape closes it; F4 is pressed twice, any other key once, and then
+        // `second` (Enter or Escape) closes it.
+        dialog,
     };
     Kind kind;
     Key key = Key::f6;

@@ -26,6 +26,7 @@ public:
     using Route = std::function<const QWidget*()>;
 
     void setRoute(Route route) { route_ = std::move(route); }
+    const Route& route() const { return route_; }
 
     // The handler is removed by removeHandler(owner) or when owner is destroyed.
     void addHandler(const QObject* owner, Handler handler);

@@ -18,6 +18,12 @@ void DialogVoice::say(const QString& text)
         tts_ = ScreenVoices::speechFor(ScreenPart::dialogs);
     if (!tts_->setLanguage(speechLanguage))
         Log::write(QStringLiteral("No voice for ") + speechLanguage + QStringLiteral(": the dialog is spoken in another"));
+    // The voice is shared: the screen beneath may have set it for its own line (a character is said
+    // slower).
+    const SpeechSettings normal;
+    tts_->setSpeechRate(normal.rate);
+    tts_->setPitch(normal.pitch);
+    tts_->setVolume(normal.volume);
     tts_->speak(text);
 }
 

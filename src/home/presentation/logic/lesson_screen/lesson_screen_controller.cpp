@@ -35,10 +35,22 @@ ShortcutKeyImplementation LessonScreenController::shortcutFor(const QString& key
     shortcut.disposeAudioObject = [this] { disposeAudioObject(); };
     shortcut.stopKeyboardListener = [this] { detachKeyboard(); };
     shortcut.stopCurrentPlayingAudio = [this] { stopCurrentPlayingAudio(); };
-    shortcut.afterNextPagePopped = [this] { onResumeAfterGettingFocusAgain(); };
+    shortcut.afterNextPagePopped = [this] { backFromAList(); };
     shortcut.stopTimerAndAudioOfIdleScenario = [this] { stopTimerAndAudioOfIdleScenario(); };
     shortcut.spellStepPending = true;
     return shortcut;
+}
+
+void LessonScreenController::backFromAList()
+{
+    // Another window or another part's dialog took the keys meanwhile, while there was nothing to
+    // keep quiet: the screen stays quiet and goes on when they are back.
+    if (awayFromWindow_) {
+        quietForAway_ = true;
+        Log::write(QStringLiteral("Another window has the keyboard"));
+        return;
+    }
+    onResumeAfterGettingFocusAgain();
 }
 
 void LessonScreenController::attachKeyboard()

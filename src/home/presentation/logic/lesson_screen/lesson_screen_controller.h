@@ -139,6 +139,8 @@ private:
     // where the learner is when they are back.
     void keysAwayChanged();
     bool dialogOfAnotherHasKeys() const;
+    // The list the learner opened is left: the screen goes on, unless the keys are away now.
+    void backFromAList();
     void windowActiveChanged(bool active);
     void goQuietWhenFree();
     bool awayFromWindow_ = false;

@@ -28,6 +28,7 @@ namespace {
 const QString f1Code = QStringLiteral("4294969345");
 const QString shiftF2Code = QStringLiteral("S4294969346");
 const QString f3Code = QStringLiteral("4294969347");
+const QString f4Code = QStringLiteral("4294969348");
 const QString f6Code = QStringLiteral("4294969350");
 const QString f10Code = QStringLiteral("4294969354");
 const QString f11Code = QStringLiteral("4294969355");
@@ -724,6 +725,10 @@ void LessonRunner::carryOutWhenFree(const Command& command)
         commandsWaiting_.insert(later, command);
     } else {
         Log::write(QStringLiteral("Carried out once the keys are free: ") + command.code);
+        // Leaving (F4 twice) is the learner's last word: a list or the help keys asked for before it
+        // would cover the lesson first and take the leaving with its keys.
+        if (command.doublePress && command.code == f4Code)
+            std::erase_if(commandsWaiting_, [](const Command& c) { return !c.judged; });
         if (std::none_of(commandsWaiting_.begin(), commandsWaiting_.end(), [&](const Command& c) {
                 return !c.judged && c.code == command.code && c.doublePress == command.doublePress;
             }))
@@ -749,8 +754,10 @@ void LessonRunner::commandsDue()
     // free, and what waits goes with it.
     if (!keysFree() || isWindowAway())
         return;
-    // A key released before, whose evaluation step is still to run, may have gone down first.
-    if (commandsWaiting_.front().judged && recognizer_.hasPendingStep())
+    // A key released before, whose evaluation step is still to run, may have gone down first; or
+    // it is the first of a double press (F4 twice), which a list or the help keys opened now would
+    // split.
+    if (recognizer_.hasPendingStep())
         return;
     commandTimer_->stop();
     std::vector<Command> due = std::exchange(commandsWaiting_, {});

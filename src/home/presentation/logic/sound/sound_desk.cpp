@@ -462,9 +462,12 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
         engine->setVolume(*request.volume);
     engine->awaitSpeakCompletion(request.awaitCompletion);
     const bool pauseAfter = request.style == SpeechStyle::lesson && length == 1;
-    connect(engine, &SpeechEngine::completed, this, [this, utterance, pauseAfter] {
-        // Only the engine of the newest utterance is connected.
-        engineSpeaking_ = false;
+    // Only the engine of the newest utterance is connected. Its line is over once: at its end, or
+    // when another voice of the program (an alert's) speaks in its place, which reports no end of
+    // it: what waits for it goes on either way. The desk's own stops are its own.
+    const auto over = [this, utterance, pauseAfter] {
+        if (!std::exchange(engineSpeaking_, false))
+            return;
         if (utterance != current_)
             return;
         if (pauseAfter)
@@ -474,7 +477,9 @@ void SoundDesk::start(const std::shared_ptr<Utterance>& utterance, const SpeechR
             });
         else
             complete(utterance);
-    });
+    };
+    connect(engine, &SpeechEngine::completed, this, over);
+    connect(engine, &SpeechEngine::lineOver, this, over);
     if (request.text.isEmpty()) {
         // The games' routine has nothing to say and only reports the player's end.
         if (request.style == SpeechStyle::game)

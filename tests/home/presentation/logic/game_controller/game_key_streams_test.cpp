@@ -1,21 +1,27 @@
 // The four games under seeded streams of keys: every class of key (the lone modifiers, Caps Lock,
 // F1 to F12, Escape, Backspace, the arrows, Enter, letters, a right and a wrong answer) at random
 // moments, tapped, held with auto-repeat, rolled over one another and in bursts, with the games
-// list opened and left. After every key event and at every step of the fake clock, what a learner
-// relies on:
+// list opened and left and an alert of another part raised over the game. After every key event
+// and at every step of the fake clock, what a learner relies on:
 //  - at most one sound of the game at a time (its clock aside), and none behind the list;
 //  - never silent longer than the game's own bound: in the instruction phase a second or two
 //    while something is owed (the instructions, the prompt), in a step its time and the picture;
 //  - a key is judged at most once, and only Enter judges;
 //  - a command is carried out: Enter starts the steps, F5 goes back to the first instruction,
-//    F10 opens the games list, F4 and F9 twice leave and restart, F3 has the step heard again.
+//    F10 opens the games list, F4 and F9 twice leave and restart, F3 has the step heard again;
+//  - under the alert: no key pressed while it has the keys reaches the game (not the one that closes
+//    it either), the alert's text is heard first and nothing of the game while it is open, and
+//    once it closes the game says where the learner is (its instructions, or the step again).
 // A stream that ever failed is kept by its seed in keptStreams() and runs first.
 
 #include "game_fixture.h"
 
+#include "core/platform/dialogs.h"
 #include "core/platform/log.h"
+#include "core/util/input_flags.h"
 #include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
+#include "support/other_part_alert.h"
 #include "support/sanitized_build.h"
 
 #include <QRegularExpression>
@@ -110,7 +116,9 @@ private:
 
 // One thing the learner does, after waiting afterMs.
 struct Action {
-    enum class Kind { tap, hold, x11Hold, roll, burst, answer, wrongAnswer, doubleTap, leaveList };
+    // alert: an alert of another part, open holdMs before the learner's first key (keys[0]: F4 is
+    // pressed twice); keys[1] (Enter or Escape) closes it unless that key did.
+    enum class Kind { tap, hold, x11Hold, roll, burst, answer, wrongAnswer, doubleTap, leaveList, alert };
     Kind kind;
     qint64 afterMs;
     std::vector<StreamKey> keys;
@@ -135,7 +143,7 @@ QString nameOf(const StreamKey& key)
 
 QString describe(const Action& action)
 {
-    static const char* kinds[] {"tap", "hold", "x11-hold", "roll", "burst", "answer", "wrong", "double", "leave-list"};
+    static const char* kinds[] {"tap", "hold", "x11-hold", "roll", "burst", "answer", "wrong", "double", "leave-list", "alert"};
     QStringList keys;
     for (const StreamKey& key : action.keys)
         keys << nameOf(key);
@@ -171,7 +179,7 @@ std::vector<Action> drawStream(quint32 seed, int length)
     for (int i = 0; i < length; ++i) {
         const int wait = pick(10);
         const qint64 afterMs = wait < 4 ? between(0, 300) : wait < 8 ? between(300, 2500) : between(2500, 9000);
-        const int kind = pick(20);
+        const int kind = pick(21);
         Action action {Action::Kind::tap, afterMs, {}};
         if (kind < 8) {
             action.keys = {anyKey()};
@@ -190,9 +198,18 @@ std::vector<Action> drawStream(quint32 seed, int length)
             action.kind = Action::Kind::answer;
         } else if (kind < 18) {
             action.kind = Action::Kind::wrongAnswer;
-        } else {
+        } else if (kind < 20) {
             action.kind = Action::Kind::doubleTap;
             action.keys = {{LogicalKeys::function(pick(3) ? 9 : 4), {}}};
+        } else {
+            action.kind = Action::Kind::alert;
+            action.holdMs = pick(3) == 0 ? between(50, 700) : between(800, 5000);
+            const int first = pick(10);
+            action.keys = {first < 4 ? StreamKey {LogicalKeys::enter, {}}
+                    : first < 6      ? StreamKey {LogicalKeys::escape, {}}
+                    : first < 7      ? StreamKey {LogicalKeys::function(4), {}}
+                                     : anyKey(),
+                pick(2) ? StreamKey {LogicalKeys::enter, {}} : StreamKey {LogicalKeys::escape, {}}};
         }
         // The same key twice in a roll is no roll.
         if (action.kind == Action::Kind::roll && action.keys[0].key == action.keys[1].key)
@@ -211,6 +228,8 @@ public:
     StreamExplorer(FakePlatform& fake, GameOnStream& game)
         : fake_(fake)
         , game_(game)
+        , route_(*Platform::current().keyboard, fake.navigator)
+        , alert_(fake)
     {
         previousSink_ = Log::setSink([this](const QString& line) {
             onLog(line);
@@ -219,9 +238,18 @@ public:
         });
         fake.transcript.setObserver([this](const QString& line) { onLine(line); });
         fake.scheduler.stepObserver = [this] { observe(); };
+        // A handler of the screens' window, where the game's is: no key pressed over the alert
+        // reaches it.
+        Platform::current().keyboard->addHandler(&screensWindow_, [this](const KeyEvent& event) {
+            if (const std::optional<QString> wrong = alert_.reachedTheScreen(event))
+                fault(*wrong);
+            return false;
+        });
     }
     ~StreamExplorer()
     {
+        Platform::current().keyboard->removeHandler(&screensWindow_);
+        alert_.end();
         fake_.scheduler.stepObserver = {};
         fake_.transcript.setObserver({});
         Log::setSink(previousSink_);
@@ -320,10 +348,47 @@ private:
         }
         case Action::Kind::leaveList:
             return;
+        case Action::Kind::alert:
+            alert(action);
+            return;
         }
     }
 
-    bool hasTheKeys() { return game_.hasKeys() && !game_.isCovered() && !left_; }
+    // An alert of another part over the game, answered by the learner's keys.
+    void alert(const Action& action)
+    {
+        alertOverTheGame_ = !game_.isCovered();
+        judgementAtAlert_ = InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning();
+        alert_.open();
+        observe();
+        wait(action.holdMs);
+        const StreamKey& first = action.keys[0];
+        const bool closes = first.key == LogicalKeys::enter || first.key == LogicalKeys::escape;
+        if (first.key == LogicalKeys::function(4)) {
+            // A double F4 over it leaves nothing beneath.
+            tap(first);
+            wait(300);
+        }
+        tap(first);
+        if (alert_.isOpen() && !closes) {
+            wait(400);
+            tap(action.keys[1]);
+        }
+        if (alert_.isOpen())
+            fault(QStringLiteral("the alert does not close on ") + nameOf(closes ? first : action.keys[1]));
+    }
+
+    // As after the games list, the learner hears where they are: the instructions, or in a step
+    // (noted as the alert closes, before the game answers it) the step.
+    bool owedWhereTheLearnerIs() { return alertOverTheGame_ && !left_ && !game_.isCovered(); }
+    void alertClosed()
+    {
+        silentMs_ = 0;
+        if (owedWhereTheLearnerIs() && game_.controller().viewState().instructionPhase)
+            instructionsOwed_ = true;
+    }
+
+    bool hasTheKeys() { return game_.hasKeys() && !game_.isCovered() && !left_ && !alert_.hasTheKeys(); }
 
     void tap(const StreamKey& key)
     {
@@ -370,8 +435,10 @@ private:
         const bool withKeys = std::exchange(pressedWithKeys_[key.key], false) && hasTheKeys();
         const GameViewState before = game_.controller().viewState();
         const bool modified = shift_ || control_;
-        if (withKeys)
+        if (withKeys) {
             lastRelease_[key.key] = nowMs();
+            lastKeyMs_ = nowMs();
+        }
         // F3's step may begin within the release itself.
         if (withKeys && !modified && key.key == LogicalKeys::function(3) && !before.instructionPhase) {
             stepAskedAt_ = nowMs();
@@ -387,8 +454,11 @@ private:
     void send(KeyEvent::Type type, const StreamKey& key)
     {
         const KeyEvent event {type, key.key, 0, key.label, shift_, control_};
+        if (type == KeyEvent::Type::Down)
+            alert_.keyDown(key.key);
         Platform::current().keyboard->dispatch(event);
-        if (type == KeyEvent::Type::Down && !left_)
+        // The field is the game's, in the screens' window.
+        if (type == KeyEvent::Type::Down && !left_ && !alert_.wentDownOverTheAlert(key.key))
             game_.controller().answerField().applyKeyDown(event);
         observe();
     }
@@ -422,7 +492,8 @@ private:
     {
         if (left_)
             return;
-        const bool silent = heard().isEmpty() && fake_.dialogs.feedbackPicture().isEmpty() && !game_.isCovered();
+        const bool silent = heard().isEmpty() && fake_.dialogs.feedbackPicture().isEmpty() && !game_.isCovered()
+            && !alert_.isOpen();
         silentMs_ = silent ? silentMs_ + ms : 0;
         if (!silent)
             return;
@@ -443,7 +514,7 @@ private:
         for (const QString& source : fake_.audio.playingSources())
             if (!GameOnStream::isBackground(source))
                 now << source;
-        if (fake_.speech.isSpeaking())
+        if (fake_.speech.isSpeaking() && !alert_.isAlertSpeaking())
             now << QStringLiteral("say ") + fake_.speech.lastText();
         return now;
     }
@@ -452,8 +523,12 @@ private:
     {
         if (left_)
             return;
+        if (alert_.takeClosed())
+            alertClosed();
         const bool owedBefore = instructionsOwed_;
         const QStringList now = heard();
+        if (const std::optional<QString> wrong = alert_.check(now))
+            fault(*wrong);
         if (now.size() > 1)
             fault(QStringLiteral("two sounds at once: ") + now.join(QStringLiteral(" with ")));
         const GameViewState& state = game_.controller().viewState();
@@ -492,10 +567,18 @@ private:
         heardBefore_ = now;
         spokenSeen_ = fake_.speech.spokenToTheEnd.size();
         playedSeen_ = fake_.audio.playedToTheEnd.size();
-        if (stepAskedAt_ && nowMs() - *stepAskedAt_ > 8000) {
+        // A key after it puts the step off until the key has had its effect.
+        if (stepAskedAt_ && nowMs() - std::max(*stepAskedAt_, lastKeyMs_) > 8000) {
             if (state.stepIndex == stepAsked_)
                 fault(QStringLiteral("F3 is not carried out: the step is not heard again"));
             stepAskedAt_.reset();
+        }
+        // Back from the alert in a step: the step (or the next, or the instructions) is heard.
+        if (stepOwedAt_ && (state.instructionPhase || game_.isCovered()))
+            stepOwedAt_.reset();
+        if (stepOwedAt_ && nowMs() - *stepOwedAt_ > game_.silenceBoundMs(false).value_or(0)) {
+            fault(QStringLiteral("back from the alert, the step is not heard"));
+            stepOwedAt_.reset();
         }
     }
 
@@ -503,13 +586,22 @@ private:
     {
         if (telling_)
             std::cout << nowMs() - startMs_ << " " << line.toStdString() << "\n";
-        if (line.startsWith(QLatin1String("replace ")) || line.startsWith(QLatin1String("popUntil ")))
+        if (line.startsWith(QLatin1String("replace ")) || line.startsWith(QLatin1String("popUntil "))) {
+            // Only a judgement under way as the alert opened may take the learner on beneath it.
+            if (!left_ && alert_.hasTheKeys() && !judgementAtAlert_)
+                fault(QStringLiteral("the game beneath the alert left: ") + line);
             left_ = true;
+        }
         if (line.startsWith(QLatin1String("push ")) || line.startsWith(QLatin1String("replace "))
             || line.startsWith(QLatin1String("popUntil ")))
             done_ << line;
         if (stepAskedAt_ && !left_ && game_.isStepInstruction(line))
             stepAskedAt_.reset();
+        if (line == QStringLiteral("close dialog ") + Dialogs::alertDialogName && owedWhereTheLearnerIs()
+            && !game_.controller().viewState().instructionPhase)
+            stepOwedAt_ = nowMs();
+        if (stepOwedAt_ && !left_ && game_.isStepInstruction(line))
+            stepOwedAt_.reset();
     }
     void onLog(const QString& line)
     {
@@ -535,6 +627,13 @@ private:
 
     FakePlatform& fake_;
     GameOnStream& game_;
+    KeysFollowTheNavigator route_;
+    AlertWatch alert_;
+    QObject screensWindow_;
+    bool alertOverTheGame_ = false;
+    bool judgementAtAlert_ = false;
+    // The learner came back from the alert in a step, then.
+    std::optional<qint64> stepOwedAt_;
     Log::Sink previousSink_;
     const qint64 startMs_ = fake_.scheduler.nowMs();
     QStringList faults_;
@@ -557,6 +656,8 @@ private:
     std::optional<quint64> releasing_;
     std::optional<qint64> stepAskedAt_;
     int stepAsked_ = -1;
+    // The last key released while the game had the keys.
+    qint64 lastKeyMs_ = 0;
 };
 
 // ---------------------------------------------------------------- the streams
@@ -573,18 +674,38 @@ void PrintTo(const StreamCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// Streams that failed once, by game, voice and seed, with what they found.
+// Streams that failed once, by game, voice and seeds, with what they found.
 struct KeptStream {
     const char* found;
     GameType type;
     Voice voice;
-    quint32 seed;
+    std::vector<quint32> seeds;
 };
 const std::vector<KeptStream>& keptStreams()
 {
+    static const char* const listLeftUnderTheAlert
+        = "an alert of another part in the second after the games list was left: the game went on beneath it";
     static const std::vector<KeptStream> kept {
         {"F10 held after a wait at START and the list left at once: the wait counted as silence owed",
-            GameType::character_input, Voice::spoken, 721},
+            GameType::character_input, Voice::spoken, {721}},
+        {listLeftUnderTheAlert, GameType::character_input, Voice::spoken,
+            {57, 89, 138, 285, 435, 527, 543, 759}},
+        {listLeftUnderTheAlert, GameType::character_input, Voice::recorded,
+            {10010, 10026, 10146, 10208, 10271, 10277, 10419, 10424, 10452, 10465, 10516, 10544, 10572, 10765}},
+        {listLeftUnderTheAlert, GameType::character_falling, Voice::spoken,
+            {100015, 100064, 100089, 100109, 100120, 100188, 100203, 100227, 100242, 100247, 100263, 100330,
+                100355, 100454, 100504, 100638, 100650, 100686, 100691, 100696, 100703, 100725}},
+        {listLeftUnderTheAlert, GameType::character_falling, Voice::recorded,
+            {110037, 110071, 110269, 110353, 110431, 110441, 110459, 110644, 110689, 110717}},
+        {listLeftUnderTheAlert, GameType::word_input, Voice::spoken,
+            {200081, 200193, 200201, 200283, 200302, 200448, 200470, 200581, 200607, 200744, 200774}},
+        {listLeftUnderTheAlert, GameType::word_input, Voice::recorded,
+            {210000, 210001, 210112, 210160, 210203, 210315, 210391, 210468, 210540, 210595, 210617, 210625}},
+        {listLeftUnderTheAlert, GameType::word_puzzle, Voice::spoken,
+            {300002, 300003, 300062, 300090, 300118, 300223, 300230, 300249, 300259, 300260, 300330, 300560,
+                300709, 300733, 300760}},
+        {listLeftUnderTheAlert, GameType::word_puzzle, Voice::recorded,
+            {310184, 310222, 310233, 310236, 310242, 310448, 310485, 310507, 310540, 310640, 310672}},
     };
     return kept;
 }
@@ -625,10 +746,14 @@ protected:
             recorded ? QStringLiteral("rule.mp3") : QStringLiteral("null"),
             recorded ? QStringLiteral("step.mp3") : QStringLiteral("null"));
         GameOnStream game(fake(), controller, GetParam().type, [this] { start(GetParam().type); });
-        StreamExplorer explorer(fake(), game);
-        if (tell)
-            explorer.tell();
-        const QStringList faults = explorer.run(drawStream(seed, actionsPerStream));
+        QStringList faults;
+        {
+            // It watches the game until the game goes: the game's going is none of the stream's.
+            StreamExplorer explorer(fake(), game);
+            if (tell)
+                explorer.tell();
+            faults = explorer.run(drawStream(seed, actionsPerStream));
+        }
         controller.reset();
         return faults;
     }
@@ -657,7 +782,8 @@ TEST_P(GameKeyStreams, everyKeyAtAnyMomentIsJudgedOnceCarriedOutOrChangesNothing
     };
     for (const KeptStream& kept : keptStreams())
         if (kept.type == c.type && kept.voice == c.voice)
-            tryStream(kept.seed, QString::fromUtf8(kept.found));
+            for (const quint32 seed : kept.seeds)
+                tryStream(seed, QString::fromUtf8(kept.found));
     // The seeds of a game and voice are their own, the same in every run.
     const quint32 first = quint32(c.type) * 100'000 + quint32(c.voice) * 10'000;
     for (quint32 seed = first; seed < first + streams && failed < 5; ++seed)

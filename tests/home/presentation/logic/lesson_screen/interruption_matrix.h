@@ -180,7 +180,14 @@ public:
             || (!screens.isEmpty() && screens.last() == ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
     }
     bool isSomethingUp() const { return isCovered() || isOwnDialogUp(); }
-    bool isSomethingHeard() const { return fake_.speech.isSpeaking() || fake_.audio.playingPlayers() > 0; }
+    bool isSomethingHeard() const { return isSpeaking() || fake_.audio.playingPlayers() > 0; }
+    // The text of another part's speech over the screen (an alert's): not the screen's.
+    QString othersSpeech;
+    // The screen's own speech is heard now.
+    bool isSpeaking() const
+    {
+        return fake_.speech.isSpeaking() && (othersSpeech.isEmpty() || fake_.speech.lastText() != othersSpeech);
+    }
     // The screen has its keys: its handler is on the keyboard.
     virtual bool hasKeys() const = 0;
     // A sound the screen plays under the others by design (a game's clock): not a second voice.
@@ -192,7 +199,7 @@ public:
         for (const QString& source : fake_.audio.playingSources())
             if (!isBackgroundSound(source))
                 heard << QFileInfo(source).fileName();
-        if (fake_.speech.isSpeaking())
+        if (isSpeaking())
             heard << QStringLiteral("speech \"%1\"").arg(fake_.speech.lastText());
         return heard;
     }
@@ -233,7 +240,7 @@ protected:
         if (!isCovered())
             return;
         coveredSinceWatch = true;
-        if (fake_.speech.isSpeaking())
+        if (isSpeaking())
             soundingBehind << QStringLiteral("speech \"%1\"").arg(fake_.speech.lastText());
         if (const int playing = fake_.audio.playingPlayers())
             soundingBehind << QStringLiteral("%1 playing").arg(playing);

@@ -789,8 +789,8 @@ using key_explorer::Key;
 
 // Streams that once broke the key rule on a family, kept as they were shrunk.
 struct KeptStream {
-    const char* family;
-    const char* what;
+    std::string family;
+    std::string what;
     key_explorer::Stream stream;
 };
 
@@ -843,11 +843,118 @@ const std::vector<KeptStream> keptStreams {
             {Event::Kind::hold, Key::rightAnswer, Key::escape, 1998, 1412}}},
 };
 
+// Streams kept on several families: each on the families and voices it broke the rule on.
+struct KeptOnFamilies {
+    std::vector<const char*> runs;
+    const char* what;
+    key_explorer::Stream stream;
+};
+
+const std::vector<KeptOnFamilies> keptOnFamilies {
+    // The alert's voice takes the place of the judged character, whose end the lesson waited for.
+    {{"CharacterPractice_Spoken", "CharacterPractice_Recorded", "CharacterWithoutKanaMatraPractice_Spoken",
+         "CharacterWithoutKanaMatraPractice_Recorded", "CharacterAcquaintance_Spoken", "CharacterAcquaintance_Recorded"},
+        "an alert of another part while the judged character is said: the keys blocked for good in silence",
+        {{Event::Kind::press, Key::super, Key::wrongAnswer, 104, 309}, {Event::Kind::press, Key::rightAnswer, Key::altLeft, 125, 434},
+            {Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::dialog, Key::enter, Key::enter, 867, 1401}}},
+    // F10 while a wrong answer's dialog holds the keys, F4 twice under the human-help notice.
+    {{"CharacterPractice_Spoken", "CharacterPractice_Recorded", "CharacterWithoutKanaMatraPractice_Spoken",
+         "CharacterWithoutKanaMatraPractice_Recorded", "WordPracticeWithSteps_Spoken", "WordPracticeWithSteps_Recorded",
+         "CharacterAcquaintance_Spoken", "CharacterAcquaintance_Recorded", "CharacterEditingAcquaintance_Spoken",
+         "CharacterEditingAcquaintance_Recorded", "CharacterNavigationAcquaintance_Spoken", "CharacterNavigationAcquaintance_Recorded"},
+        "F10 and then F4 twice waiting for the keys: the games list opened first and the leaving was lost",
+        {{Event::Kind::burst, Key::wrongAnswer, Key::insert, 6, 3133}, {Event::Kind::press, Key::f10, Key::f12, 171, 998},
+            {Event::Kind::doublePress, Key::f4, Key::rightAnswer, 115, 118}}},
+    // F10 while a right answer is judged, F4 twice as the keys come free.
+    {{"WordPracticeReinforcement_Spoken", "WordPracticeReinforcement_Recorded"},
+        "F10 waiting for the keys, carried out between the two presses of F4",
+        {{Event::Kind::press, Key::rightAnswer, Key::altLeft, 125, 434}, {Event::Kind::press, Key::f10, Key::capsLock, 137, 242},
+            {Event::Kind::press, Key::rightAnswer, Key::f10, 44, 1465}, {Event::Kind::doublePress, Key::f4, Key::f5, 123, 3746}}},
+    // The rows below: an alert after a line the lesson says slower (a character, a short word),
+    // said at that rate, not in the dialogs' own voice.
+    {{"CharacterEditingPractice_Spoken", "CharacterNavigationPractice_Recorded", "CharacterNavigationPractice_Spoken",
+         "LineNavigationPractice_Recorded", "LineNavigationPractice_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::f10, Key::f12, 171, 998},
+            {Event::Kind::press, Key::wrongAnswer, Key::rightAnswer, 239, 1447},
+            {Event::Kind::press, Key::rightAnswer, Key::backspace, 159, 4306},
+            {Event::Kind::press, Key::backspace, Key::enter, 196, 469},
+            {Event::Kind::press, Key::rightAnswer, Key::control, 160, 1291},
+            {Event::Kind::dialog, Key::enter, Key::enter, 3195, 1175}}},
+    {{"CharacterEditingAcquaintance_Recorded", "CharacterEditingAcquaintance_Spoken", "CharacterEditingPractice_Recorded",
+         "CharacterEditingPractice_Spoken", "CharacterNavigationAcquaintance_Recorded",
+         "CharacterNavigationAcquaintance_Spoken", "CharacterNavigationPractice_Recorded",
+         "CharacterNavigationPractice_Spoken", "Help_Recorded", "Help_Spoken", "LineNavigationPractice_Recorded",
+         "LineNavigationPractice_Spoken", "NavigationAcquaintance_Recorded", "NavigationAcquaintance_Spoken",
+         "WordNavigationAcquaintance_Recorded", "WordNavigationAcquaintance_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::rightAnswer, 90, 399},
+            {Event::Kind::dialog, Key::escape, Key::enter, 4750, 1111}}},
+    {{"CharacterEditingPractice_Recorded", "Help_Recorded", "WordNavigationAcquaintance_Recorded"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::control, 160, 1291},
+            {Event::Kind::dialog, Key::enter, Key::enter, 3195, 1175}}},
+    {{"WordNavigationAcquaintance_Recorded", "WordNavigationAcquaintance_Spoken", "WordPracticeReinforcement_Recorded",
+         "WordPracticeReinforcement_Spoken", "WordPractice_Recorded", "WordPractice_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::f7, 40, 189},
+            {Event::Kind::dialog, Key::escape, Key::escape, 4473, 4475}}},
+    {{"WordPracticeWithSteps_Recorded"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::doublePress, Key::rightAnswer, Key::altLeft, 166, 1314},
+            {Event::Kind::dialog, Key::wrongAnswer, Key::enter, 5056, 2053},
+            {Event::Kind::press, Key::rightAnswer, Key::f7, 40, 189},
+            {Event::Kind::dialog, Key::escape, Key::escape, 4473, 4475}}},
+    {{"SentencePractice_Recorded", "SentencePractice_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::hold, Key::wrongAnswer, Key::altRight, 1816, 243},
+            {Event::Kind::press, Key::rightAnswer, Key::rightAnswer, 220, 983},
+            {Event::Kind::press, Key::space, Key::wrongAnswer, 158, 664},
+            {Event::Kind::press, Key::escape, Key::escape, 83, 816},
+            {Event::Kind::press, Key::wrongAnswer, Key::menu, 116, 1499},
+            {Event::Kind::dialog, Key::wrongAnswer, Key::enter, 5056, 2053}}},
+    {{"NavigationAcquaintance_Recorded"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::altLeft, 125, 434},
+            {Event::Kind::dialog, Key::enter, Key::enter, 867, 1401}}},
+    {{"Help_Spoken", "WordNavigationAcquaintance_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::backspace, 159, 4306},
+            {Event::Kind::press, Key::backspace, Key::enter, 196, 469},
+            {Event::Kind::press, Key::rightAnswer, Key::control, 160, 1291},
+            {Event::Kind::dialog, Key::enter, Key::enter, 3195, 1175}}},
+    {{"Help_Recorded", "Help_Spoken"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::press, Key::rightAnswer, Key::altLeft, 125, 434},
+            {Event::Kind::doublePress, Key::f4, Key::f5, 123, 3746},
+            {Event::Kind::hold, Key::rightAnswer, Key::tab, 1718, 1017},
+            {Event::Kind::hold, Key::rightAnswer, Key::f12, 1860, 881},
+            {Event::Kind::dialog, Key::enter, Key::enter, 867, 1401}}},
+    {{"LineEditingTest_Recorded"},
+        "an alert after a short line is said at its rate",
+        {{Event::Kind::burst, Key::rightAnswer, Key::down, 3, 382},
+            {Event::Kind::dialog, Key::escape, Key::enter, 4750, 1111}}},
+};
+
+// Every kept stream with the family run it replays on.
+const std::vector<KeptStream>& allKeptStreams()
+{
+    static const std::vector<KeptStream> all = [] {
+        std::vector<KeptStream> kept = keptStreams;
+        for (const KeptOnFamilies& row : keptOnFamilies)
+            for (const char* run : row.runs)
+                kept.push_back({run, row.what, row.stream});
+        return kept;
+    }();
+    return all;
+}
+
 std::vector<FamilyRun> keptStreamRuns()
 {
     std::vector<FamilyRun> runs;
     for (const FamilyRun& run : familyRuns())
-        if (std::any_of(keptStreams.begin(), keptStreams.end(), [&](const KeptStream& k) { return nameOf(run) == k.family; }))
+        if (std::any_of(allKeptStreams().begin(), allKeptStreams().end(),
+                [&](const KeptStream& k) { return nameOf(run) == k.family; }))
             runs.push_back(run);
     return runs;
 }
@@ -859,7 +966,7 @@ class KeptKeyStreams : public KeyExplorer {};
 TEST_P(KeptKeyStreams, theStreamsThatOnceBrokeTheKeyRuleKeepIt)
 {
     ExploredLesson lesson = explored();
-    for (const KeptStream& kept : keptStreams) {
+    for (const KeptStream& kept : allKeptStreams()) {
         if (nameOf(GetParam()) != kept.family)
             continue;
         SCOPED_TRACE(kept.what);

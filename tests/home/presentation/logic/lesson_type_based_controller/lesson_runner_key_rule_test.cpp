@@ -335,6 +335,58 @@ TEST_F(KeyRuleTest, aCommandOverTheQuietNoticeSaysItAgainAndIsCarriedOutOnceItHa
     }
 }
 
+// F10 and then F4 twice, both waiting for the keys: the learner leaves. The games list asked for
+// first would cover the lesson and take the leaving with its keys (over the notice), or open
+// between the two presses of F4 (as a judgement ends).
+TEST_F(KeyRuleTest, f4TwiceAfterAWaitingF10LeavesTheLesson)
+{
+    struct Case {
+        const char* name;
+        // The keys held up when F10 is pressed.
+        std::function<void()> keysHeld;
+        // F4 twice, and whatever frees the keys.
+        std::function<void()> f4Twice;
+    };
+    const auto f4Twice = [this] {
+        release(LogicalKeys::function(4));
+        fake().scheduler.advance(300);
+        release(LogicalKeys::function(4));
+    };
+    const Case cases[] = {
+        {"over the notice, closed after them", [this] { wrongKeysUntilTheNotice(); },
+            [&] {
+                f4Twice();
+                fake().scheduler.advance(100);
+                release(LogicalKeys::escape);
+                fake().dialogs.closeHumanHelpNotice(true);
+            }},
+        {"during a warning, as the keys come free", [this] { wrongKeyUntilTheWarning(); },
+            [&] {
+                for (int ms = 0; ms < 10'000 && (InputFlags::isKeyboardBlocked() || InputFlags::isEvaluationRunning()); ++ms)
+                    fake().scheduler.advance(1);
+                f4Twice();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        c.keysHeld();
+        release(LogicalKeys::function(10));
+        fake().scheduler.advance(100);
+        c.f4Twice();
+        fake().scheduler.advance(3000);
+        const QStringList seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("popUntil ") + RouteNames::lessonList)) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("push ") + ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName))
+            << seen.join(u'\n').toStdString();
+        controller.reset();
+        InputFlags::reset();
+        fake().navigator.replaceAll(RouteNames::lessonList);
+    }
+}
+
 TEST_F(KeyRuleTest, theNoticeIsLeftToAScreenReaderWhenOneRuns)
 {
     fake().screenReader.running = true;
@@ -388,6 +440,48 @@ TEST_F(KeyRuleTest, aDialogOfAnotherPartOverTheLessonLeavesItQuietAndItsCloseSay
     seen = events();
     EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added")));
     EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+}
+
+// The keys go elsewhere in the second between the games list left and the lesson going on: the
+// lesson stays quiet until they are back, and then says where the learner is.
+TEST_F(KeyRuleTest, keysAwayAsTheGamesListIsLeftKeepTheLessonQuietUntilTheyAreBack)
+{
+    QObject alertOwner;
+    struct Case {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const Case cases[] = {
+        {"an alert of another part", [&] { fake().navigator.showDialog(Dialogs::alertDialogName, {}, &alertOwner, {}); },
+            [&] { fake().navigator.closeDialog({}); }},
+        {"another window", [&] { fake().windowFocus.setActive(false); }, [&] { fake().windowFocus.setActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useSingleSubTask(QStringLiteral("k"));
+        start();
+        runInstructions();
+        release(LogicalKeys::function(10));
+        ASSERT_EQ(fake().navigator.routeStack().last(), ShortcutKeyImplementation::gameAndTestTypeLessonListScreenName);
+        fake().scheduler.advance(2000);
+        fake().navigator.pop(QVariant(ShortcutKeyImplementation::exitFromListResult));
+        fake().scheduler.advance(300);
+        events();
+        c.away();
+        fake().scheduler.advance(60'000);
+        QStringList seen = events();
+        EXPECT_TRUE(spoken(seen).isEmpty()) << seen.join(u'\n').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("keyboard handler added"))) << seen.join(u'\n').toStdString();
+        c.back();
+        fake().scheduler.advance(3000);
+        seen = events();
+        EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added"))) << seen.join(u'\n').toStdString();
+        EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+        controller.reset();
+        InputFlags::reset();
+        fake().navigator.replaceAll(RouteNames::lessonList);
+    }
 }
 
 TEST_F(KeyRuleTest, aDialogTheLessonOpensForItselfLeavesItGoingOn)

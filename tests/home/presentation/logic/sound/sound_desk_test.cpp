@@ -8,6 +8,7 @@
 #include "support/damaged_sounds.h"
 #include "support/fakes.h"
 #include "home/data/datasource/local_sf_storage.h"
+#include "home/presentation/logic/components/dialog_voice.h"
 
 #include <optional>
 #include <memory>
@@ -163,6 +164,38 @@ TEST_F(SoundDeskTest, aDeskThatGoesLeavesTheSpeechOfTheScreenThatTookItsPlace)
     fake.scheduler.advance(1000);
     EXPECT_FALSE(fake.transcript.contains(QStringLiteral("stop speech")));
     EXPECT_EQ(done, 1) << "the new screen's utterance is heard to its end";
+}
+
+TEST_F(SoundDeskTest, anotherVoiceSpeakingInItsPlaceEndsTheLineAndWhatWaitsForItGoesOn)
+{
+    // An alert of another part says its text while the screen's line is said: the speech replaces
+    // the line, and reports no end of it.
+    struct Case {
+        QString text;
+        bool carries;
+        // After the other voice began: the pause after one character.
+        qint64 goesOnAfterMs;
+    };
+    for (const Case& c : {Case {QStringLiteral("k"), true, 100}, Case {QStringLiteral("Type k"), true, 0},
+             Case {QStringLiteral("Type k"), false, 0}}) {
+        SCOPED_TRACE(c.text.toStdString() + (c.carries ? " carrying" : ""));
+        int done = 0;
+        desk.speak(lesson(c.text, c.carries), [&] { ++done; });
+        fake.scheduler.advance(50 + 300);
+        ASSERT_EQ(fake.speech.lastText(), c.text);
+        DialogVoice alert;
+        alert.say(QStringLiteral("Progress cannot be saved on this computer"));
+        if (c.goesOnAfterMs > 0) {
+            fake.scheduler.advance(c.goesOnAfterMs - 1);
+            EXPECT_EQ(done, 0);
+        }
+        fake.scheduler.advance(1);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(desk.isCarryingLesson());
+        // The alert's own end is none of the desk's.
+        fake.scheduler.advance(5000);
+        EXPECT_EQ(done, 1);
+    }
 }
 
 TEST_F(SoundDeskTest, theGamesSpeechStartsAtOnceRunsItsStepBeforeThePlayerIsMarked)
