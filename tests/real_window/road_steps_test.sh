@@ -113,6 +113,14 @@ split_heard
 want_split=$'100.3|program|0.300|b\n100.5|orca|0|b\n101.0|orca|0|Welcome Welcome, Asha.\n104.0|orca|0|1. घर'
 [ "$(cat "$work/heard-by-client")" = "$want_split" ] \
   || { echo "split: got \"$(cat "$work/heard-by-client")\"" >&2; failures=$((failures + 1)); }
+# The watcher reads lines written together at once: one time for each, and each heard in its turn.
+printf '%s\n' "200.00 utterance say hi-IN space" "200.00 utterance say hi-IN तक" "200.00 utterance say hi-IN तक" \
+  >"$work/app.stamped"
+printf '%s\n' "200.02|hi|space" "200.09|hi|तक" "200.15|hi|तक" >"$heard_timed"
+split_heard
+want_split=$'200.02|program|0.020|space\n200.09|program|0.090|तक\n200.15|program|0.150|तक'
+[ "$(cat "$work/heard-by-client")" = "$want_split" ] \
+  || { echo "split, lines read together: got \"$(cat "$work/heard-by-client")\"" >&2; failures=$((failures + 1)); }
 
 # A part judged: the heard utterances (start|client|delay|text), the part's kind and its options;
 # the faults it prints, one a line, or "" when there are none.

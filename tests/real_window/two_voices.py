@@ -78,20 +78,20 @@ def split(app_stamped, heard_timed):
                 # same text from the next start is not its, however late.
                 for a in asked:
                     a[3] = min(a[3], float(at))
-    # The log's watcher sees a line a moment after the program wrote it. The program's speech is
-    # heard in the order it asked for it: a request older than the last one heard was never said
-    # (it was stopped or overtaken).
-    seen_late, last = 0.2, 0.0
+    # The log's watcher sees a line a moment after the program wrote it, and the lines it reads at
+    # once share one time. The program's speech is heard in the order it asked for it: a request
+    # before the last one heard was never said (it was stopped or overtaken).
+    seen_late, last = 0.2, -1
     for start, _, text in heard_lines(heard_timed):
         first_line = text.split("\n", 1)[0]
-        mine = [a for a in asked
-                if not a[2] and a[1] == first_line and last < a[0] <= start + seen_late
+        mine = [i for i, a in enumerate(asked)
+                if i > last and not a[2] and a[1] == first_line and a[0] <= start + seen_late
                 and start <= a[3] + seen_late]
         shown = text.replace("\n", " ")
         if mine:
-            mine[0][2] = True
-            last = mine[0][0]
-            print(f"{start}|program|{max(0.0, start - last):.3f}|{shown}")
+            last = mine[0]
+            asked[last][2] = True
+            print(f"{start}|program|{max(0.0, start - asked[last][0]):.3f}|{shown}")
         else:
             print(f"{start}|orca|0|{shown}")
 
