@@ -133,11 +133,15 @@ std::optional<QString> AlertWatch::check(const QStringList& screenHeard)
         return QStringLiteral("heard beneath the alert %1 ms after it opened: %2")
             .arg(now - openedMs_)
             .arg(screenHeard.join(QStringLiteral(", ")));
-    const bool textOver = !isAlertSpeaking();
-    if (voiced_ && textOver && !textCut_ && !fake_.speech.spokenToTheEnd.mid(spokenAtOpen_).contains(OtherPartAlert::text)) {
-        textCut_ = true;
-        // A judgement under way may sound over it; nothing else may cut it.
-        if (!judgementMaySound_)
+    const bool heardWhole = fake_.speech.spokenToTheEnd.mid(spokenAtOpen_).contains(OtherPartAlert::text);
+    if (voiced_ && !isAlertSpeaking() && !heardWhole) {
+        // A judgement under way may sound over it, and it is said again once the screen is quiet;
+        // nothing else may cut it.
+        if (judgementMaySound_)
+            textCut_ = true;
+        else if (textCut_)
+            return QStringLiteral("the alert's text, cut by a judgement under way, is not heard whole once the screen is quiet");
+        else
             return QStringLiteral("the alert's text is cut before its end");
     }
     return std::nullopt;

@@ -62,8 +62,8 @@ private:
 
 // What the screen beneath owes the alert, from the moment it opens:
 //  - the alert's text is the first thing heard, in the dialogs' own voice (English, at the normal
-//    rate), and heard to its end unless the learner closes the alert first or a judgement under
-//    way sounds over it;
+//    rate), and heard to its end unless the learner closes the alert first; a judgement under way
+//    may sound over it, and then it is said again, whole, once the screen has fallen quiet;
 //  - nothing of the screen is heard while it is open: the screen falls quiet at once, or, when a
 //    judgement held the keys as the alert opened, once the keys have been free for the screen's look
 //    again (it looks every 100 ms), and in any case within the bound another window has;
@@ -112,7 +112,7 @@ private:
     // A judgement held the keys as it opened, and may still sound.
     bool judgementMaySound_ = false;
     std::optional<qint64> keysFreeSince_;
-    // Something of the screen was heard over the alert's text (a judgement's sound).
+    // A judgement's sound cut the alert's text: it is owed again, whole.
     bool textCut_ = false;
     QSet<quint64> overTheAlert_;
 };

@@ -58,6 +58,11 @@ bool SpeechEngine::isSpeaking() const
     return factory_.speaker_ == this;
 }
 
+bool SpeechEngine::isAnotherSpeaking() const
+{
+    return factory_.speaker_ && factory_.speaker_ != this;
+}
+
 void SpeechEngine::afterLine(const QObject* context, std::function<void()> then)
 {
     if (!isSpeaking()) {

@@ -75,6 +75,8 @@ public:
     void stop();
     // What this handle said last is still to be heard: waiting for its turn or being said.
     bool isSpeaking() const;
+    // Another handle's line is being said: it replaced this handle's, or came after it.
+    bool isAnotherSpeaking() const;
     // Runs then once this handle's line is over (at once when it is not speaking), unless the
     // handle or context has gone first. A line said meanwhile through this handle is waited for too.
     void afterLine(const QObject* context, std::function<void()> then);

@@ -7,6 +7,7 @@
 #include "core/platform/platform.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/system_services.h"
+#include "home/presentation/logic/components/dialog_voice.h"
 
 LessonScreenController::LessonScreenController(const UseCases& useCases, ScreenPart part, QObject* parent)
     : QObject(parent)
@@ -264,4 +265,8 @@ void LessonScreenController::goQuietWhenFree()
     stopTimerAndAudioOfIdleScenario();
     stopCurrentPlayingAudio();
     detachKeyboard();
+    // A judgement that held the keys as a dialog opened may have sounded over it: with the screen
+    // quiet, the learner hears the dialog whole.
+    if (dialogOfAnotherHasKeys())
+        DialogVoice::sayAgainWhereCut();
 }

@@ -10,6 +10,7 @@
 #include "core/util/route_names.h"
 #include "core/util/shortcut_key_implementation.h"
 #include "home/presentation/logic/lesson_type_based_controller/practice_type_controller/navigation_practice_controller.h"
+#include "support/other_part_alert.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,33 @@ TEST_F(KeyRuleTest, aDialogOfAnotherPartOverTheLessonLeavesItQuietAndItsCloseSay
     seen = events();
     EXPECT_TRUE(seen.contains(QStringLiteral("keyboard handler added")));
     EXPECT_TRUE(says(seen, instruction)) << seen.join(u'\n').toStdString();
+}
+
+// An alert of another part opens as a wrong key's warning is due: the warning, part of the judgement
+// under way, sounds over it, and once the lesson has fallen quiet the alert is said again, whole.
+TEST_F(KeyRuleTest, anAlertCutByAJudgementUnderWayIsSaidAgainWholeOnceTheLessonIsQuiet)
+{
+    useSingleSubTask(QStringLiteral("k"));
+    start();
+    runInstructions();
+    events();
+    release(keyX);
+    fake().scheduler.advance(100 + 900);
+    ASSERT_TRUE(InputFlags::isKeyboardBlocked()) << "the judgement holds the keys";
+    ASSERT_FALSE(says(events(), warning)) << "the warning is still to come";
+    const qsizetype wholeBefore = fake().speech.spokenToTheEnd.size();
+    OtherPartAlert alert;
+    fake().scheduler.advance(5000);
+    const QStringList seen = spoken(events());
+    const QString alertSaid = QStringLiteral("\"%1\"").arg(OtherPartAlert::text);
+    const auto saysAlert = [&](const QString& line) { return line.endsWith(alertSaid); };
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(saysAlert(seen.first())) << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(says(seen, warning)) << "the judgement under way goes on: " << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(saysAlert(seen.last())) << "said again once the lesson is quiet: " << seen.join(u'\n').toStdString();
+    EXPECT_TRUE(fake().speech.spokenToTheEnd.mid(wholeBefore).contains(OtherPartAlert::text));
+    fake().scheduler.advance(60'000);
+    EXPECT_TRUE(spoken(events()).isEmpty()) << "nothing more under the alert";
 }
 
 // The keys go elsewhere in the second between the games list left and the lesson going on: the
