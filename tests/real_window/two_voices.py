@@ -67,30 +67,29 @@ def heard_lines(path):
 
 
 def split(app_stamped, heard_timed):
-    asked = []  # [time, text, taken, when that run of the program was ended]
+    asked = []  # [time, text, when that run of the program was ended]
     with open(app_stamped, encoding="utf-8", errors="replace") as log:
         for line in log:
             at, _, rest = line.rstrip("\n").partition(" ")
             if rest.startswith("utterance say ") and rest.count(" ") >= 3:
-                asked.append([float(at), rest.split(" ", 3)[3], False, float("inf")])
+                asked.append([float(at), rest.split(" ", 3)[3], float("inf")])
             elif rest.startswith("Asked to terminate"):
                 # What a program that has been ended asked for and had not begun is never said: the
                 # same text from the next start is not its, however late.
                 for a in asked:
-                    a[3] = min(a[3], float(at))
+                    a[2] = min(a[2], float(at))
     # The log's watcher sees a line a moment after the program wrote it, and the lines it reads at
     # once share one time. The program's speech is heard in the order it asked for it: a request
-    # before the last one heard was never said (it was stopped or overtaken).
+    # before the last one heard, or that one, is not heard again (it was stopped or overtaken).
     seen_late, last = 0.2, -1
     for start, _, text in heard_lines(heard_timed):
         first_line = text.split("\n", 1)[0]
         mine = [i for i, a in enumerate(asked)
-                if i > last and not a[2] and a[1] == first_line and a[0] <= start + seen_late
-                and start <= a[3] + seen_late]
+                if i > last and a[1] == first_line and a[0] <= start + seen_late
+                and start <= a[2] + seen_late]
         shown = text.replace("\n", " ")
         if mine:
             last = mine[0]
-            asked[last][2] = True
             print(f"{start}|program|{max(0.0, start - asked[last][0]):.3f}|{shown}")
         else:
             print(f"{start}|orca|0|{shown}")
